@@ -1,0 +1,37 @@
+#include "run/usage.h"
+
+namespace zorvel {
+
+QString UsageText() {
+    return QStringLiteral(
+        "Usage: zorvel [FOLDER]\n"
+        "       zorvel /f FILTERFILE [/d FOLDER] [/t p|t|a|h] [/o OUTPUTFILE] [/g]\n"
+        "\n"
+        "Lists a folder, and optionally the folders below it, on the printer, into a\n"
+        "file or on the screen.\n"
+        "\n"
+        "  FOLDER         open the main window on this folder (default: the current one)\n"
+        "  /f FILTERFILE  load every listing setting from this filter file (required\n"
+        "                 whenever a switch is given)\n"
+        "  /d FOLDER      the folder to list, in place of the filter file's\n"
+        "  /t LETTER      output kind: p printer, t text in fixed columns,\n"
+        "                 a tab-delimited text, h HTML page\n"
+        "  /o OUTPUTFILE  the output file for t, a and h (\".txt\" or \".html\" is added\n"
+        "                 when the name has no \".\")\n"
+        "  /g             produce the listing now and end, without the main window\n"
+        "\n"
+        "Switches may also be written with \"-\" instead of \"/\". A switch's value is\n"
+        "every argument up to the next switch, so it cannot contain a \"/\" switch.\n"
+        "\n"
+        "  --help         show this text\n"
+        "  --version      show the version\n"
+        "\n"
+        "Exit status: 0 done, 1 the listing could not be produced, 2 command-line\n"
+        "error, 3 cancelled.\n");
+}
+
+QString VersionText() {
+    return QStringLiteral("Zorvel %1\n").arg(QStringLiteral(ZORVEL_VERSION));
+}
+
+}  // namespace zorvel

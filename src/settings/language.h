@@ -1,0 +1,45 @@
+#pragma once
+// The user-interface texts of one language, and the help page that goes
+// with it.
+
+#include <QString>
+#include <array>
+
+#include "settings/settings.h"
+
+namespace zorvel {
+
+inline constexpr int kMessageCount = 301;
+inline constexpr int kMessageBuffer = 300;
+inline const QString kMessagesSection = QStringLiteral("Messages");
+inline const QString kFallbackLanguage = QStringLiteral("english.ini");
+inline const QString kFallbackHelpFile = QStringLiteral("zorvel35.html");
+
+// Messages 0 to 300. An entry the language file does not give reads "**N**",
+// which marks the gap on screen.
+class MessageTable {
+public:
+    MessageTable();
+
+    // Message n; "**n**" for a number outside the table as well.
+    QString msg(int n) const;
+    void Set(int n, const QString& text);
+
+    static QString Placeholder(int n);
+
+private:
+    std::array<QString, kMessageCount> texts_;
+};
+
+struct LanguageTexts {
+    MessageTable messages;
+    QString helpFile;  // full path of the help page
+};
+
+// Loads the language file Settings::Language from the program's folder, or
+// "english.ini" (written back into settings.Language) when there is no such
+// entry. The help page is the language file's name up to its first "." plus
+// ".html" when that is a plain file, else "zorvel35.html".
+LanguageTexts LoadLanguage(Settings& settings, const QString& programFolder);
+
+}  // namespace zorvel

@@ -1,0 +1,62 @@
+#pragma once
+// Private-profile (INI) files: filter files and language files.
+//
+// "[Section]" and "key=value" lines; sections and keys match without regard
+// to letter case (the first of several wins); blanks around keys and values
+// are dropped; a value in one pair of matching quotes loses them; lines
+// starting with ";" are comments. Writing replaces a key's line in place,
+// appends a new key at the end of its section and a new section at the end of
+// the file, and keeps every other line as it was.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace zorvel {
+
+class ProfileFile {
+public:
+    // A file that is missing or cannot be read loads as an empty profile.
+    // Bytes that are not valid UTF-8 are read as Windows-1252.
+    static ProfileFile Load(const QString& path);
+    static ProfileFile FromText(const QString& text);
+
+    // The value of key in section, unquoted and trimmed; nothing when absent.
+    std::optional<QString> Value(const QString& section, const QString& key) const;
+
+    // Sets key in section. Returns false, changing nothing, for a value that
+    // no profile line can hold (one with a line break).
+    bool SetValue(const QString& section, const QString& key, const QString& value);
+
+    // The whole file with CR LF line ends.
+    QString ToText() const;
+
+    // Replaces the file atomically, in UTF-8. A read-only file is refused.
+    // On failure the reason is put in *error and the old file stays as it was.
+    bool Save(const QString& path, QString* error) const;
+
+private:
+    struct Section {
+        QString name;
+        QStringList lines;          // the header line first
+        QHash<QString, int> keys;   // case-folded key -> first line index
+        void IndexKeys();
+    };
+
+    Section* FindSection(const QString& name);
+    const Section* FindSection(const QString& name) const;
+    Section& AddSection(const QString& name);
+
+    QStringList preamble_;  // lines before the first section
+    std::vector<Section> sections_;
+    QHash<QString, int> sectionIndex_;  // case-folded name -> first section
+};
+
+// A value as a fixed buffer of bufferSize characters receives it: at most
+// bufferSize - 1 characters; defaultValue when the key is absent.
+QString ReadProfileString(const ProfileFile& file, const QString& section, const QString& key,
+                          const QString& defaultValue, int bufferSize);
+
+}  // namespace zorvel

@@ -1,0 +1,106 @@
+#pragma once
+// The one record that holds every option of the program. Field names are the
+// keys under which the options are stored; the initial values are the
+// defaults a fresh user gets.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace zorvel {
+
+// The main window's output choice (key OutputTo).
+enum class OutputTarget : std::int32_t { Printer = 0, File = 1, Screen = 2 };
+
+// The listing format (key Format).
+enum class ListFormat : std::int32_t {
+    NoSubdirectories = 0,
+    IncludeSubdirectories = 1,
+    TreeStyle = 2,
+    DirectoryView = 3,
+    FullPathList = 4,
+};
+
+// One attribute condition of the filter: the attribute must be clear, must be
+// set, or may be either. The numbers are the stored digits.
+enum class AttrState : std::uint8_t { Clear = 0, Set = 1, Either = 2 };
+
+// Positions in the digit strings.
+enum FileColumn { kColName, kColShortName, kColSize, kColDate, kColAttributes, kFileColumnCount };
+enum DirColumn { kColFiles, kColDirSize, kColTotalFiles, kColTotalSize, kDirColumnCount };
+enum FilterSwitch { kFilterName, kFilterSize, kFilterDate, kFilterAttr, kFilterSwitchCount };
+enum AttrIndex { kAttrArchive, kAttrReadOnly, kAttrHidden, kAttrSystem, kAttrDirectory, kAttrCount };
+
+inline QDateTime LocalMidnight(int year, int month, int day) {
+    return QDateTime(QDate(year, month, day), QTime(0, 0));
+}
+
+struct Settings {
+    // General group.
+    QString TextViewer = QStringLiteral("xdg-open");
+    std::int32_t TextWidth = 80;
+    std::int32_t TextHeight = 26;
+    std::int16_t DateFormat = 5;
+    bool Inches = false;
+    bool ExitWhenDone = true;
+    bool FilesFirst = true;
+    bool CapitalizeNames = false;
+    float MarginLeft = 20;
+    float MarginRight = 20;
+    float MarginTop = 15;
+    float MarginBottom = 20;
+    bool Port = true;
+    QString FontName = QStringLiteral("Courier New");
+    std::int16_t FontSize = 10;
+    QString Header = QStringLiteral("Zorvel - %d %t   %p (%g)");
+    QString Footer = QStringLiteral("- %n -");
+    QString Language = QStringLiteral("english.ini");
+
+    // Columns group.
+    std::int32_t SubLevel = 0;
+    std::array<bool, kFileColumnCount> FShow = {true, false, true, true, false};
+    std::array<bool, kDirColumnCount> TShow = {true, true, true, true};
+
+    // Printer group.
+    QString PrinterName = QStringLiteral("(no printer)");
+    std::int16_t PrinterCopies = 1;
+    std::int16_t PrinterDuplex = 1;
+    std::int16_t PrinterQuality = -2;
+    std::int16_t PrinterPaperBin = 1;
+
+    // Filter group.
+    std::array<bool, kFilterSwitchCount> Filter = {true, false, false, false};
+    QString FilterName = QStringLiteral("*.*");
+    bool FilterSizeMin = true;
+    std::int32_t FilterSize = 0;
+    QDateTime FilterDateMin = LocalMidnight(1980, 1, 1);
+    QDateTime FilterDateMax = LocalMidnight(2039, 12, 31);
+    std::array<AttrState, kAttrCount> Attr = {AttrState::Either, AttrState::Either,
+                                              AttrState::Clear, AttrState::Clear,
+                                              AttrState::Either};
+    std::int16_t OrderBy = 1;
+    bool OrderAZ = true;
+
+    // Format group.
+    std::int32_t Format = static_cast<std::int32_t>(ListFormat::IncludeSubdirectories);
+
+    // Only in filter files: the folder to list (the root of the file system
+    // when a filter file names none).
+    QString Path = QStringLiteral("/");
+
+    // Options dialog page shown first; read when it opens, written on close.
+    std::int16_t LastTab = 1;
+
+    // Store routing: while FilterFileMode is set, the store reads and writes
+    // FilterFileName instead of the per-user store; LoadPathAndTarget makes a
+    // load from it take Path and OutputTo as well.
+    bool FilterFileMode = false;
+    QString FilterFileName;
+    bool LoadPathAndTarget = false;
+
+    bool operator==(const Settings&) const = default;
+};
+
+}  // namespace zorvel

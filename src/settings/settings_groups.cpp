@@ -1,0 +1,360 @@
+#include "settings/settings_groups.h"
+
+#include <limits>
+
+namespace zorvel {
+
+namespace {
+
+const Settings kDefaults{};
+
+// Which store a key lives in: only the per-user store, or the per-user store
+// and filter files alike.
+enum class Route { User, Both };
+
+// Reads keys into Settings: the stored text, or the default's own text when
+// the key is absent, decoded; the default when that text is unusable.
+class KeyLoader {
+public:
+    KeyLoader(Settings& settings, SettingsStore& store) : settings_(settings), store_(store) {}
+
+    void Text(Route route, const QString& key, QString Settings::*field) {
+        if (Skipped(route)) {
+            return;
+        }
+        settings_.*field = Read(route, key, kDefaults.*field);
+    }
+
+    void Bool(Route route, const QString& key, bool Settings::*field) {
+        Decode(route, key, field, ValueCodec::EncodeBool(kDefaults.*field), ValueCodec::DecodeBool);
+    }
+
+    template <class T>
+    void Int(Route route, const QString& key, T Settings::*field,
+             std::int64_t low = std::numeric_limits<T>::min(),
+             std::int64_t high = std::numeric_limits<T>::max()) {
+        Decode(route, key, field, ValueCodec::EncodeInt(kDefaults.*field),
+               [low, high](const QString& text) -> std::optional<T> {
+                   if (const auto number = ValueCodec::DecodeInt(text, low, high)) {
+                       return static_cast<T>(*number);
+                   }
+                   return std::nullopt;
+               });
+    }
+
+    void Real(Route route, const QString& key, float Settings::*field) {
+        const ValueCodec& codec = store_.codec();
+        Decode(route, key, field, codec.EncodeReal(kDefaults.*field),
+               [&codec](const QString& text) { return codec.DecodeReal(text); });
+    }
+
+    void Date(Route route, const QString& key, QDateTime Settings::*field) {
+        const ValueCodec& codec = store_.codec();
+        Decode(route, key, field, codec.EncodeDate(kDefaults.*field),
+               [&codec](const QString& text) { return codec.DecodeDate(text); });
+    }
+
+    // fallback, when given, is read in place of the key's own default text.
+    template <std::size_t N>
+    void Flags(Route route, const QString& key, std::array<bool, N> Settings::*field,
+               const std::optional<QString>& fallback = std::nullopt) {
+        Decode(route, key, field, fallback.value_or(ValueCodec::EncodeFlags(kDefaults.*field)),
+               ValueCodec::DecodeFlags<N>);
+    }
+
+    void AttrStates(Route route, const QString& key,
+                    std::array<AttrState, kAttrCount> Settings::*field,
+                    const std::optional<QString>& fallback) {
+        Decode(route, key, field, fallback.value_or(ValueCodec::EncodeAttrStates(kDefaults.*field)),
+               ValueCodec::DecodeAttrStates);
+    }
+
+    // An older key that is only read, to serve as another key's default.
+    std::optional<QString> Legacy(const QString& key, const QString& defaultText) {
+        return Read(Route::Both, key, defaultText);
+    }
+
+private:
+    bool Skipped(Route route) const { return route == Route::User && store_.InFilterFileMode(); }
+
+    QString Read(Route route, const QString& key, const QString& defaultText) {
+        return route == Route::User
+                   ? store_.ReadUserSetting(kAppName, kUserSection, key, defaultText)
+                   : store_.ReadSetting(kAppName, kUserSection, key, defaultText);
+    }
+
+    template <class T, class Decoder>
+    void Decode(Route route, const QString& key, T Settings::*field, const QString& defaultText,
+                Decoder decode) {
+        if (Skipped(route)) {
+            return;
+        }
+        settings_.*field = decode(Read(route, key, defaultText)).value_or(kDefaults.*field);
+    }
+
+    Settings& settings_;
+    SettingsStore& store_;
+};
+
+// Writes keys from Settings, with the same calls as KeyLoader.
+class KeySaver {
+public:
+    KeySaver(const Settings& settings, SettingsStore& store) : settings_(settings), store_(store) {}
+
+    void Text(Route route, const QString& key, QString Settings::*field) {
+        Write(route, key, settings_.*field);
+    }
+    void Bool(Route route, const QString& key, bool Settings::*field) {
+        Write(route, key, ValueCodec::EncodeBool(settings_.*field));
+    }
+    template <class T>
+    void Int(Route route, const QString& key, T Settings::*field, std::int64_t = 0,
+             std::int64_t = 0) {
+        Write(route, key, ValueCodec::EncodeInt(settings_.*field));
+    }
+    void Real(Route route, const QString& key, float Settings::*field) {
+        Write(route, key, store_.codec().EncodeReal(settings_.*field));
+    }
+    void Date(Route route, const QString& key, QDateTime Settings::*field) {
+        Write(route, key, store_.codec().EncodeDate(settings_.*field));
+    }
+    template <std::size_t N>
+    void Flags(Route route, const QString& key, std::array<bool, N> Settings::*field,
+               const std::optional<QString>& = std::nullopt) {
+        Write(route, key, ValueCodec::EncodeFlags(settings_.*field));
+    }
+    void AttrStates(Route route, const QString& key,
+                    std::array<AttrState, kAttrCount> Settings::*field,
+                    const std::optional<QString>&) {
+        Write(route, key, ValueCodec::EncodeAttrStates(settings_.*field));
+    }
+    std::optional<QString> Legacy(const QString&, const QString&) { return std::nullopt; }
+
+private:
+    void Write(Route route, const QString& key, const QString& value) {
+        if (route == Route::User) {
+            store_.WriteUserSetting(kAppName, kUserSection, key, value);
+        } else {
+            store_.WriteSetting(kAppName, kUserSection, key, value);
+        }
+    }
+
+    const Settings& settings_;
+    SettingsStore& store_;
+};
+
+// The key lists, in the order in which they are read and written. The
+// per-user keys come first; filter files see only the "Both" keys, so a new
+// filter file lists its keys in this order.
+
+template <class Io>
+void GeneralKeys(Io& io) {
+    io.Text(Route::User, QStringLiteral("TextViewer"), &Settings::TextViewer);
+    io.Int(Route::User, QStringLiteral("TextWidth"), &Settings::TextWidth);
+    io.Int(Route::User, QStringLiteral("TextHeight"), &Settings::TextHeight);
+    io.Int(Route::User, QStringLiteral("DateFormat"), &Settings::DateFormat, 0, 5);
+    io.Bool(Route::User, QStringLiteral("Inches"), &Settings::Inches);
+    io.Bool(Route::User, QStringLiteral("ExitWhenDone"), &Settings::ExitWhenDone);
+    io.Bool(Route::User, QStringLiteral("FilesFirst"), &Settings::FilesFirst);
+    io.Text(Route::User, QStringLiteral("Language"), &Settings::Language);
+    io.Bool(Route::User, QStringLiteral("CapitalizeNames"), &Settings::CapitalizeNames);
+    io.Real(Route::Both, QStringLiteral("MarginLeft"), &Settings::MarginLeft);
+    io.Real(Route::Both, QStringLiteral("MarginRight"), &Settings::MarginRight);
+    io.Real(Route::Both, QStringLiteral("MarginTop"), &Settings::MarginTop);
+    io.Real(Route::Both, QStringLiteral("MarginBottom"), &Settings::MarginBottom);
+    io.Bool(Route::Both, QStringLiteral("Port"), &Settings::Port);
+    io.Text(Route::Both, QStringLiteral("FontName"), &Settings::FontName);
+    io.Int(Route::Both, QStringLiteral("FontSize"), &Settings::FontSize);
+    io.Text(Route::Both, QStringLiteral("Header"), &Settings::Header);
+    io.Text(Route::Both, QStringLiteral("Footer"), &Settings::Footer);
+}
+
+template <class Io>
+void ColumnKeys(Io& io) {
+    io.Int(Route::Both, QStringLiteral("SubLevel"), &Settings::SubLevel);
+    const std::optional<QString> show = io.Legacy(QStringLiteral("Show"), QStringLiteral("10110"));
+    io.Flags(Route::Both, QStringLiteral("FShow"), &Settings::FShow, show);
+    io.Flags(Route::Both, QStringLiteral("TShow"), &Settings::TShow);
+}
+
+template <class Io>
+void PrinterKeys(Io& io) {
+    io.Text(Route::User, QStringLiteral("PrinterName"), &Settings::PrinterName);
+    io.Int(Route::User, QStringLiteral("PrinterCopies"), &Settings::PrinterCopies, 1, 999);
+    io.Int(Route::User, QStringLiteral("PrinterDuplex"), &Settings::PrinterDuplex, 1, 3);
+    io.Int(Route::User, QStringLiteral("PrinterQuality"), &Settings::PrinterQuality, -4, -1);
+    io.Int(Route::User, QStringLiteral("PrinterPaperBin"), &Settings::PrinterPaperBin);
+}
+
+template <class Io>
+void FilterKeys(Io& io) {
+    io.Flags(Route::Both, QStringLiteral("Filter"), &Settings::Filter);
+    io.Text(Route::Both, QStringLiteral("FilterName"), &Settings::FilterName);
+    io.Bool(Route::Both, QStringLiteral("FilterSizeMin"), &Settings::FilterSizeMin);
+    io.Int(Route::Both, QStringLiteral("FilterSize"), &Settings::FilterSize);
+    io.Date(Route::Both, QStringLiteral("FilterDateMin"), &Settings::FilterDateMin);
+    io.Date(Route::Both, QStringLiteral("FilterDateMax"), &Settings::FilterDateMax);
+    // The older key Show held the attribute states in its characters 6 to 10.
+    const std::optional<QString> show =
+        io.Legacy(QStringLiteral("Show"), QStringLiteral("1011122002"));
+    io.AttrStates(Route::Both, QStringLiteral("Attr"), &Settings::Attr,
+                  show ? std::optional<QString>(show->mid(5, 5)) : std::nullopt);
+    io.Int(Route::Both, QStringLiteral("OrderBy"), &Settings::OrderBy, 1, 5);
+    io.Bool(Route::Both, QStringLiteral("OrderAZ"), &Settings::OrderAZ);
+}
+
+template <class Io>
+void FormatKeys(Io& io) {
+    io.Int(Route::Both, QStringLiteral("Format"), &Settings::Format, 0, 4);
+}
+
+template <class Io>
+void PathAndTargetKeys(Io& io) {
+    io.Text(Route::Both, QStringLiteral("Path"), &Settings::Path);
+}
+
+const QString kOutputToKey = QStringLiteral("OutputTo");
+
+// Per-user saves go to disk at once; a filter file is written once, at the
+// end of SaveAllSettings.
+template <void (*Keys)(KeySaver&)>
+bool SaveGroup(const Settings& settings, SettingsStore& store, QString* error) {
+    KeySaver saver(settings, store);
+    Keys(saver);
+    return store.InFilterFileMode() || store.Commit(error);
+}
+
+// Routes the store to one filter file for the duration of one call.
+class FilterFileScope {
+public:
+    FilterFileScope(Settings& settings, const QString& fileName, bool loadPathAndTarget)
+        : settings_(settings) {
+        settings_.FilterFileName = fileName;
+        settings_.FilterFileMode = true;
+        settings_.LoadPathAndTarget = loadPathAndTarget;
+    }
+    ~FilterFileScope() {
+        settings_.FilterFileMode = false;
+        settings_.LoadPathAndTarget = false;
+    }
+    FilterFileScope(const FilterFileScope&) = delete;
+    FilterFileScope& operator=(const FilterFileScope&) = delete;
+
+private:
+    Settings& settings_;
+};
+
+}  // namespace
+
+void LoadGeneralSettings(Settings& settings, SettingsStore& store) {
+    KeyLoader loader(settings, store);
+    GeneralKeys(loader);
+}
+
+void LoadColumnSettings(Settings& settings, SettingsStore& store) {
+    KeyLoader loader(settings, store);
+    ColumnKeys(loader);
+}
+
+void LoadPrinterSettings(Settings& settings, SettingsStore& store,
+                         const DefaultPrinterSource& printers) {
+    if (store.InFilterFileMode()) {
+        return;
+    }
+    KeyLoader loader(settings, store);
+    PrinterKeys(loader);
+    if (settings.PrinterName == kDefaults.PrinterName) {
+        const QString defaultPrinter = printers.DefaultPrinterName();
+        if (!defaultPrinter.isEmpty()) {
+            settings.PrinterName = defaultPrinter;
+        }
+    }
+}
+
+void LoadFilterSettings(Settings& settings, SettingsStore& store) {
+    KeyLoader loader(settings, store);
+    FilterKeys(loader);
+}
+
+void LoadFormatSetting(Settings& settings, SettingsStore& store) {
+    KeyLoader loader(settings, store);
+    FormatKeys(loader);
+}
+
+bool SaveGeneralSettings(const Settings& settings, SettingsStore& store, QString* error) {
+    return SaveGroup<GeneralKeys<KeySaver>>(settings, store, error);
+}
+
+bool SaveColumnSettings(const Settings& settings, SettingsStore& store, QString* error) {
+    return SaveGroup<ColumnKeys<KeySaver>>(settings, store, error);
+}
+
+bool SavePrinterSettings(const Settings& settings, SettingsStore& store, QString* error) {
+    return SaveGroup<PrinterKeys<KeySaver>>(settings, store, error);
+}
+
+bool SaveFilterSettings(const Settings& settings, SettingsStore& store, QString* error) {
+    return SaveGroup<FilterKeys<KeySaver>>(settings, store, error);
+}
+
+bool SaveFormatSetting(const Settings& settings, SettingsStore& store, QString* error) {
+    return SaveGroup<FormatKeys<KeySaver>>(settings, store, error);
+}
+
+void LoadAllSettings(Settings& settings, SettingsStore& store, MainWindowView& window,
+                     const DefaultPrinterSource& printers) {
+    LoadGeneralSettings(settings, store);
+    LoadColumnSettings(settings, store);
+    LoadPrinterSettings(settings, store, printers);
+    LoadFilterSettings(settings, store);
+    LoadFormatSetting(settings, store);
+    window.MakeFilterLabel();
+    window.MakeFormatLabel();
+    if (settings.FilterFileMode && settings.LoadPathAndTarget) {
+        KeyLoader loader(settings, store);
+        PathAndTargetKeys(loader);
+        window.MakePathLabel();
+        const QString target = store.ReadSetting(kAppName, kUserSection, kOutputToKey,
+                                                 QStringLiteral("0"));
+        window.SetOutputTo(static_cast<OutputTarget>(
+            ValueCodec::DecodeInt(target, 0, 2).value_or(0)));
+    }
+    store.ReleaseFilterFile();
+}
+
+bool SaveAllSettings(const Settings& settings, SettingsStore& store, const MainWindowView& window,
+                     QString* error) {
+    QString groupError;
+    bool ok = SaveGeneralSettings(settings, store, &groupError);
+    ok = SaveColumnSettings(settings, store, &groupError) && ok;
+    ok = SavePrinterSettings(settings, store, &groupError) && ok;
+    ok = SaveFilterSettings(settings, store, &groupError) && ok;
+    ok = SaveFormatSetting(settings, store, &groupError) && ok;
+    if (store.InFilterFileMode()) {
+        KeySaver saver(settings, store);
+        PathAndTargetKeys(saver);
+        store.WriteSetting(kAppName, kUserSection, kOutputToKey,
+                           ValueCodec::EncodeInt(static_cast<int>(window.GetOutputTo())));
+        ok = store.Commit(&groupError) && ok;
+        store.ReleaseFilterFile();
+    }
+    if (!ok && error != nullptr) {
+        *error = groupError;
+    }
+    return ok;
+}
+
+void LoadFilterFile(Settings& settings, SettingsStore& store, MainWindowView& window,
+                    const DefaultPrinterSource& printers, const QString& fileName,
+                    bool loadPathAndTarget) {
+    const FilterFileScope scope(settings, fileName, loadPathAndTarget);
+    LoadAllSettings(settings, store, window, printers);
+}
+
+bool SaveFilterFile(Settings& settings, SettingsStore& store, const MainWindowView& window,
+                    const QString& fileName, QString* error) {
+    const FilterFileScope scope(settings, fileName, false);
+    return SaveAllSettings(settings, store, window, error);
+}
+
+}  // namespace zorvel

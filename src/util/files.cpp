@@ -1,0 +1,91 @@
+#include "util/files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <memory>
+
+#include "util/paths.h"
+
+namespace zorvel {
+
+namespace {
+
+bool HasWildcard(const QString& name) {
+    return name.contains(u'*') || name.contains(u'?');
+}
+
+// The folder part of a path whose last component is searched; "." for a
+// bare name, "/" for a name directly under the root.
+QString SearchFolder(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(kPathSeparator);
+    if (slash < 0) {
+        return QStringLiteral(".");
+    }
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+}  // namespace
+
+bool IsPlainFile(const QString& path) {
+    const QString name = FileNamePart(path);
+    if (name.isEmpty() || name.startsWith(u'.')) {
+        return false;
+    }
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileExists(const QString& path) {
+    const QString pattern = path.mid(path.lastIndexOf(kPathSeparator) + 1);
+    if (!HasWildcard(pattern)) {
+        return IsPlainFile(path);
+    }
+    const QString folder = SearchFolder(path);
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(QFile::encodeName(folder).constData()));
+    if (!dir) {
+        return false;
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (MatchesWildcard(pattern, name) && IsPlainFile(AddSeparator(folder) + name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MatchesWildcard(const QString& pattern, const QString& name) {
+    // Greedy matching with one backtrack point: linear in practice, never
+    // exponential however many stars the pattern holds.
+    qsizetype p = 0;
+    qsizetype n = 0;
+    qsizetype starP = -1;
+    qsizetype starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            starP = p++;
+            starN = n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*') {
+        ++p;
+    }
+    const bool onlyEmptyExtensionLeft = QStringView(pattern).mid(p) == u".*" && !name.contains(u'.');
+    return p == pattern.size() || onlyEmptyExtensionLeft;
+}
+
+}  // namespace zorvel
