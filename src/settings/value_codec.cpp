@@ -88,11 +88,11 @@ QDate ParseWithSeparator(const QString& text, QChar separator) {
 QString ValueCodec::EncodeDate(const QDateTime& value) const {
     const QDate date = value.date();
     const QChar separator = DateSeparator(locale_);
-    return QStringLiteral("%1%4%2%4%3")
-        .arg(date.year(), 4, 10, QChar(u'0'))
-        .arg(date.month(), 2, 10, QChar(u'0'))
-        .arg(date.day(), 2, 10, QChar(u'0'))
-        .arg(separator);
+    const auto digits = [](int number, int width) {
+        return QString::number(number).rightJustified(width, u'0');
+    };
+    return digits(date.year(), 4) + separator + digits(date.month(), 2) + separator +
+           digits(date.day(), 2);
 }
 
 std::optional<QDateTime> ValueCodec::DecodeDate(const QString& text) const {

@@ -1,0 +1,323 @@
+#include "settings/settings_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
+
+#include "support/test_files.h"
+
+namespace zorvel {
+namespace {
+
+using test::ReadBytes;
+using test::TempFolder;
+
+class FixedDefaultPrinter final : public DefaultPrinterSource {
+public:
+    explicit FixedDefaultPrinter(QString name) : name_(std::move(name)) {}
+    QString DefaultPrinterName() const override { return name_; }
+
+private:
+    QString name_;
+};
+
+// A fresh per-user store under a temporary XDG_CONFIG_HOME, in the en_US locale.
+class SettingsTest : public ::testing::Test {
+protected:
+    SettingsTest()
+        : user_(UserConfigFolder() + QStringLiteral("/Zorvel")),
+          store_(user_, settings_, ValueCodec(QLocale(QStringLiteral("en_US")))) {}
+
+    void LoadUser() { LoadAllSettings(settings_, store_, window_, printers_); }
+    void WriteUserFile(const QByteArray& text) {
+        QDir().mkpath(configHome_.path() + QStringLiteral("/Zorvel"));
+        QFile file(configHome_.path() + QStringLiteral("/Zorvel/Zorvel 3.0.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    // A store opened afresh, as the next start of the program would.
+    Settings Reload() {
+        Settings fresh;
+        IniUserStore user(UserConfigFolder() + QStringLiteral("/Zorvel"));
+        SettingsStore store(user, fresh, ValueCodec(QLocale(QStringLiteral("en_US"))));
+        HeadlessMainWindow window;
+        LoadAllSettings(fresh, store, window, printers_);
+        return fresh;
+    }
+    void LoadFile(const QString& path, bool pathAndTarget) {
+        LoadFilterFile(settings_, store_, window_, printers_, path, pathAndTarget);
+    }
+    bool SaveFile(const QString& path, QString* error = nullptr) {
+        return SaveFilterFile(settings_, store_, window_, path, error);
+    }
+
+    test::ScopedConfigHome configHome_;
+    TempFolder folder_{};  // separate from the config home, for filter files
+    NoPrinters printers_;
+    Settings settings_;
+    IniUserStore user_;
+    SettingsStore store_;
+    HeadlessMainWindow window_;
+};
+
+// The defaults of every key as a new filter file shows them.
+const QByteArray kDefaultFilterFile =
+    "[Zorvel 3.5]\r\nMarginLeft=20\r\nMarginRight=20\r\nMarginTop=15\r\nMarginBottom=20\r\n"
+    "Port=True\r\nFontName=Courier New\r\nFontSize=10\r\n"
+    "Header=Zorvel - %d %t   %p (%g)\r\nFooter=- %n -\r\nSubLevel=0\r\nFShow=10110\r\n"
+    "TShow=1111\r\nFilter=1000\r\nFilterName=*.*\r\nFilterSizeMin=True\r\nFilterSize=0\r\n"
+    "FilterDateMin=1980/01/01\r\nFilterDateMax=2039/12/31\r\nAttr=22002\r\nOrderBy=1\r\n"
+    "OrderAZ=True\r\nFormat=1\r\nPath=/data\r\nOutputTo=2\r\n";
+
+TEST_F(SettingsTest, FreshUserGetsExactlyTheDefaults) {
+    settings_.TextWidth = 5;
+    settings_.FilterName = QStringLiteral("changed");
+    LoadUser();
+    EXPECT_EQ(settings_.TextViewer, QStringLiteral("xdg-open"));
+    EXPECT_EQ(settings_.TextWidth, 80);
+    EXPECT_EQ(settings_.TextHeight, 26);
+    EXPECT_EQ(settings_.DateFormat, 5);
+    EXPECT_FALSE(settings_.Inches);
+    EXPECT_TRUE(settings_.ExitWhenDone);
+    EXPECT_TRUE(settings_.FilesFirst);
+    EXPECT_FALSE(settings_.CapitalizeNames);
+    EXPECT_EQ(settings_.Language, QStringLiteral("english.ini"));
+    EXPECT_EQ(settings_.PrinterName, QStringLiteral("(no printer)"));
+    EXPECT_EQ(settings_.PrinterCopies, 1);
+    EXPECT_EQ(settings_.PrinterDuplex, 1);
+    EXPECT_EQ(settings_.PrinterQuality, -2);
+    EXPECT_EQ(settings_.PrinterPaperBin, 1);
+    EXPECT_EQ(settings_.LastTab, 1);
+    EXPECT_EQ(settings_, Settings{});
+
+    // Every listing setting, as written into a new filter file.
+    settings_.Path = QStringLiteral("/data");
+    window_.SetOutputTo(OutputTarget::Screen);
+    const QString file = folder_.file(QStringLiteral("new.zvf"));
+    ASSERT_TRUE(SaveFile(file));
+    EXPECT_EQ(ReadBytes(file), kDefaultFilterFile);
+}
+
+TEST_F(SettingsTest, OlderShowKeyServesAsColumnAndAttributeDefaults) {
+    WriteUserFile("[Settings]\nShow=0100110201\n");
+    LoadUser();
+    EXPECT_EQ(ValueCodec::EncodeFlags(settings_.FShow), QStringLiteral("01001"));
+    EXPECT_EQ(ValueCodec::EncodeAttrStates(settings_.Attr), QStringLiteral("10201"));
+
+    // The newer keys win over it.
+    WriteUserFile("[Settings]\nShow=0100110201\nFShow=11111\nAttr=00000\n");
+    const Settings reloaded = Reload();
+    EXPECT_EQ(ValueCodec::EncodeFlags(reloaded.FShow), QStringLiteral("11111"));
+    EXPECT_EQ(ValueCodec::EncodeAttrStates(reloaded.Attr), QStringLiteral("00000"));
+
+    // A short Show is unusable: the keys' own defaults apply.
+    WriteUserFile("[Settings]\nShow=01\n");
+    const Settings shortShow = Reload();
+    EXPECT_EQ(shortShow.FShow, Settings{}.FShow);
+    EXPECT_EQ(shortShow.Attr, Settings{}.Attr);
+}
+
+TEST_F(SettingsTest, UnusableStoredValuesGiveTheKeysDefaults) {
+    WriteUserFile(
+        "[Settings]\nTextWidth=wide\nDateFormat=9\nInches=maybe\nMarginLeft=\nFShow=10\n"
+        "TShow=1x11\nFilterDateMin=someday\nFormat=7\nOrderBy=0\nPrinterCopies=0\n"
+        "FontSize=99999\nAttr=33333\nFilter=\n");
+    LoadUser();
+    EXPECT_EQ(settings_, Settings{});
+}
+
+TEST_F(SettingsTest, GroupSavesReachTheStoreAtOnce) {
+    settings_.Port = false;
+    settings_.MarginLeft = 12.5f;
+    settings_.TextViewer = QStringLiteral("viewer, with a comma");
+    settings_.CapitalizeNames = true;
+    settings_.FilterDateMax = QDateTime(QDate(2024, 2, 29), QTime(18, 30));
+    settings_.Attr[kAttrHidden] = AttrState::Set;
+    ASSERT_TRUE(SaveGeneralSettings(settings_, store_));
+    ASSERT_TRUE(SaveFilterSettings(settings_, store_));
+
+    const Settings reloaded = Reload();
+    EXPECT_FALSE(reloaded.Port);
+    EXPECT_EQ(reloaded.MarginLeft, 12.5f);
+    EXPECT_EQ(reloaded.TextViewer, QStringLiteral("viewer, with a comma"));
+    EXPECT_TRUE(reloaded.CapitalizeNames);
+    // Only the day is stored.
+    EXPECT_EQ(reloaded.FilterDateMax, QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    EXPECT_EQ(reloaded.Attr[kAttrHidden], AttrState::Set);
+}
+
+TEST_F(SettingsTest, NoPrinterNameTakesTheSystemDefault) {
+    const FixedDefaultPrinter office(QStringLiteral("Office"));
+    LoadAllSettings(settings_, store_, window_, office);
+    EXPECT_EQ(settings_.PrinterName, QStringLiteral("Office"));
+
+    WriteUserFile("[Settings]\nPrinterName=Lab\n");
+    Settings other;
+    IniUserStore user(UserConfigFolder() + QStringLiteral("/Zorvel"));
+    SettingsStore store(user, other);
+    LoadAllSettings(other, store, window_, office);
+    EXPECT_EQ(other.PrinterName, QStringLiteral("Lab"));
+}
+
+TEST_F(SettingsTest, UserStoreHonoursConfigHome) {
+    settings_.TextWidth = 132;
+    ASSERT_TRUE(SaveGeneralSettings(settings_, store_));
+    const QByteArray stored = ReadBytes(configHome_.path() + QStringLiteral("/Zorvel/Zorvel 3.0.ini"));
+    EXPECT_TRUE(stored.contains("[Settings]")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("TextWidth=132")) << stored.toStdString();
+}
+
+TEST_F(SettingsTest, UnwritableUserStoreIsReported) {
+    // The config home is a file, so no folder can be made in it.
+    const QString blocker = folder_.Write(QStringLiteral("not-a-folder"), "x");
+    IniUserStore user(blocker + QStringLiteral("/Zorvel"));
+    SettingsStore store(user, settings_);
+    QString error;
+    EXPECT_FALSE(SaveGeneralSettings(settings_, store, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(SettingsTest, FilterFileRoundTripByButtonAndByCommandLine) {
+    settings_.FilterName = QStringLiteral("*.txt, *.doc");
+    settings_.SubLevel = 3;
+    settings_.Format = 4;
+    settings_.MarginTop = 7.25f;
+    settings_.Path = QStringLiteral("/srv/share");
+    window_.SetOutputTo(OutputTarget::File);
+    const QString file = folder_.file(QStringLiteral("round.zvf"));
+    ASSERT_TRUE(SaveFile(file));
+    EXPECT_FALSE(settings_.FilterFileMode);
+    const Settings saved = settings_;
+
+    // The button's load keeps the folder and the output choice.
+    settings_ = Settings{};
+    settings_.Path = QStringLiteral("/home");
+    window_.SetOutputTo(OutputTarget::Screen);
+    LoadFile(file, false);
+    EXPECT_EQ(settings_.FilterName, saved.FilterName);
+    EXPECT_EQ(settings_.SubLevel, 3);
+    EXPECT_EQ(settings_.Format, 4);
+    EXPECT_EQ(settings_.MarginTop, 7.25f);
+    EXPECT_EQ(settings_.Path, QStringLiteral("/home"));
+    EXPECT_EQ(window_.GetOutputTo(), OutputTarget::Screen);
+    EXPECT_FALSE(settings_.FilterFileMode);
+    EXPECT_FALSE(settings_.LoadPathAndTarget);
+
+    // The command line's load takes them as well.
+    LoadFile(file, true);
+    EXPECT_EQ(settings_.Path, QStringLiteral("/srv/share"));
+    EXPECT_EQ(window_.GetOutputTo(), OutputTarget::File);
+    EXPECT_FALSE(settings_.LoadPathAndTarget);
+}
+
+TEST_F(SettingsTest, FilterFileNeverHoldsNorChangesUserKeys) {
+    settings_.TextViewer = QStringLiteral("my-viewer");
+    settings_.Language = QStringLiteral("german.ini");
+    settings_.DateFormat = 2;
+    settings_.PrinterName = QStringLiteral("Lab");
+    settings_.LastTab = 3;
+    const QString file = folder_.file(QStringLiteral("keys.zvf"));
+    ASSERT_TRUE(SaveFile(file));
+    const QString text = QString::fromUtf8(ReadBytes(file));
+    for (const char* userKey : {"TextViewer", "TextWidth", "TextHeight", "DateFormat", "Inches",
+                                "ExitWhenDone", "FilesFirst", "Language", "CapitalizeNames",
+                                "Printer", "LastTab", "\nShow="}) {
+        EXPECT_FALSE(text.contains(QString::fromUtf8(userKey))) << userKey;
+    }
+
+    const QString full = folder_.Write(
+        QStringLiteral("full.zvf"),
+        "[Zorvel 3.5]\nTextViewer=evil\nLanguage=x.ini\nPrinterName=Other\nDateFormat=0\n");
+    LoadFile(full, true);
+    EXPECT_EQ(settings_.TextViewer, QStringLiteral("my-viewer"));
+    EXPECT_EQ(settings_.Language, QStringLiteral("german.ini"));
+    EXPECT_EQ(settings_.PrinterName, QStringLiteral("Lab"));
+    EXPECT_EQ(settings_.DateFormat, 2);
+}
+
+TEST_F(SettingsTest, SavingKeepsOtherSectionsAndLines) {
+    const QString file = folder_.Write(
+        QStringLiteral("shared.zvf"),
+        "; notes of my own\r\n[Mine]\r\nColour=blue\r\n\r\n[Zorvel 3.5]\r\nformat=3\r\n"
+        "Unknown=kept\r\n\r\n[After]\r\nX=1\r\n");
+    settings_.Format = 2;
+    ASSERT_TRUE(SaveFile(file));
+    const QString text = QString::fromUtf8(ReadBytes(file));
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("; notes of my own\r\n[Mine]\r\nColour=blue\r\n\r\n[Zorvel 3.5]\r\n"
+                       "Format=2\r\nUnknown=kept\r\nMarginLeft=20\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("OutputTo=0\r\n\r\n[After]\r\nX=1\r\n")))
+        << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Format=")), 1);
+}
+
+TEST_F(SettingsTest, OneKeyFileResetsEveryOtherListingSetting) {
+    settings_.SubLevel = 4;
+    settings_.Port = false;
+    settings_.OrderBy = 3;
+    settings_.TextWidth = 100;  // a per-user key: untouched
+    const QString file =
+        folder_.Write(QStringLiteral("one.zvf"), "[Zorvel 3.5]\r\nFilterName=*.log\r\n");
+    LoadFile(file, false);
+    Settings expected;
+    expected.FilterName = QStringLiteral("*.log");
+    expected.TextWidth = 100;
+    expected.FilterFileName = file;
+    EXPECT_EQ(settings_, expected);
+
+    // A missing file, or one without the section, resets them all.
+    settings_.SubLevel = 4;
+    LoadFile(folder_.file(QStringLiteral("missing.zvf")), false);
+    EXPECT_EQ(settings_.SubLevel, 0);
+    EXPECT_EQ(settings_.FilterName, QStringLiteral("*.*"));
+}
+
+TEST_F(SettingsTest, LowerCaseKeysAndLongValues) {
+    const QByteArray longName(300, 'n');
+    const QString file = folder_.Write(
+        QStringLiteral("lower.zvf"),
+        "[zorvel 3.5]\nsublevel=2\nfshow=11111\nfiltername=" + longName +
+            "\nport=false\npath=/tmp/x\noutputto=1\n");
+    LoadFile(file, true);
+    EXPECT_EQ(settings_.SubLevel, 2);
+    EXPECT_EQ(ValueCodec::EncodeFlags(settings_.FShow), QStringLiteral("11111"));
+    EXPECT_FALSE(settings_.Port);
+    EXPECT_EQ(settings_.FilterName, QString(259, u'n'));
+    EXPECT_EQ(settings_.Path, QStringLiteral("/tmp/x"));
+    EXPECT_EQ(window_.GetOutputTo(), OutputTarget::File);
+}
+
+TEST_F(SettingsTest, OutOfRangeTargetFallsBackToPrinter) {
+    window_.SetOutputTo(OutputTarget::Screen);
+    LoadFile(folder_.Write(QStringLiteral("t.zvf"), "[Zorvel 3.5]\nOutputTo=7\n"), true);
+    EXPECT_EQ(window_.GetOutputTo(), OutputTarget::Printer);
+    EXPECT_EQ(settings_.Path, QStringLiteral("/"));
+}
+
+TEST_F(SettingsTest, FailedFilterFileSaveIsReportedAndWritesNothing) {
+    QString error;
+    const QString readOnly = folder_.Write(QStringLiteral("ro.zvf"), "[Zorvel 3.5]\r\nFormat=3\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    EXPECT_FALSE(SaveFile(readOnly, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadBytes(readOnly), QByteArray("[Zorvel 3.5]\r\nFormat=3\r\n"));
+    EXPECT_FALSE(settings_.FilterFileMode);
+
+    error.clear();
+    EXPECT_FALSE(SaveFile(folder_.file(QStringLiteral("gone/x.zvf")), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // A folder whose name holds a line break cannot be stored in a profile line.
+    error.clear();
+    settings_.Path = QStringLiteral("/tmp/two\nlines");
+    const QString target = folder_.file(QStringLiteral("newline.zvf"));
+    EXPECT_FALSE(SaveFile(target, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+}  // namespace
+}  // namespace zorvel
