@@ -12,7 +12,7 @@
 namespace zorvel {
 
 enum class PrinterUnit {
-    Pixels,       // device pixels
+    Pixels,  // device pixels
     Inches,
     Millimetres,  // 56.7/1440 inch, so that 1 inch = 1440/56.7 mm
 };
@@ -29,7 +29,7 @@ struct DeviceCaps {
 };
 
 class PrinterDevice : public DefaultPrinterSource {
-public:
+  public:
     // Installed printers by device name, in the system's order. Nothing when
     // none is installed or the printing system cannot be reached.
     virtual QStringList InstalledPrinters() const = 0;
@@ -44,9 +44,9 @@ public:
     // the printer does not support the value; the printer then keeps its own.
     virtual bool SetOrientation(PrinterOrientation orientation) = 0;
     virtual bool SetCopies(int copies) = 0;
-    virtual bool SetDuplex(int duplex) = 0;        // 1 simplex, 2, 3
-    virtual bool SetQuality(int quality) = 0;      // -1 draft ... -4 high
-    virtual bool SetPaperBin(int paperBin) = 0;    // 1 upper, 2 lower, 3 middle, 4 manual
+    virtual bool SetDuplex(int duplex) = 0;      // 1 simplex, 2, 3
+    virtual bool SetQuality(int quality) = 0;    // -1 draft ... -4 high
+    virtual bool SetPaperBin(int paperBin) = 0;  // 1 upper, 2 lower, 3 middle, 4 manual
 
     virtual void SetUnit(PrinterUnit unit) = 0;
     virtual PrinterUnit Unit() const = 0;

@@ -7,7 +7,7 @@ namespace zorvel {
 
 // The one thing settings need from the printer: the system's default printer.
 class DefaultPrinterSource {
-public:
+  public:
     virtual ~DefaultPrinterSource() = default;
     // The default printer's device name; "" when there is none or the
     // printing system cannot be asked.
@@ -15,7 +15,7 @@ public:
 };
 
 class NoPrinters final : public DefaultPrinterSource {
-public:
+  public:
     QString DefaultPrinterName() const override { return QString(); }
 };
 

@@ -49,7 +49,8 @@ bool EntryExists(const QString& path) {
 
 QString HelpFileFor(const QString& folder, const QString& language) {
     const qsizetype dot = language.indexOf(u'.');
-    const QString own = folder + (dot < 0 ? language : language.left(dot)) + QStringLiteral(".html");
+    const QString own =
+        folder + (dot < 0 ? language : language.left(dot)) + QStringLiteral(".html");
     return IsPlainFile(own) ? own : folder + kFallbackHelpFile;
 }
 

@@ -18,7 +18,7 @@ inline const QString kFallbackHelpFile = QStringLiteral("zorvel35.html");
 // Messages 0 to 300. An entry the language file does not give reads "**N**",
 // which marks the gap on screen.
 class MessageTable {
-public:
+  public:
     MessageTable();
 
     // Message n; "**n**" for a number outside the table as well.
@@ -27,7 +27,7 @@ public:
 
     static QString Placeholder(int n);
 
-private:
+  private:
     std::array<QString, kMessageCount> texts_;
 };
 

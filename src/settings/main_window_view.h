@@ -7,7 +7,7 @@
 namespace zorvel {
 
 class MainWindowView {
-public:
+  public:
     virtual ~MainWindowView() = default;
     virtual void MakePathLabel() = 0;
     virtual void MakeFilterLabel() = 0;
@@ -18,14 +18,14 @@ public:
 
 // Shows nothing; remembers the output choice (Printer until told otherwise).
 class HeadlessMainWindow final : public MainWindowView {
-public:
+  public:
     void MakePathLabel() override {}
     void MakeFilterLabel() override {}
     void MakeFormatLabel() override {}
     void SetOutputTo(OutputTarget target) override { outputTo_ = target; }
     OutputTarget GetOutputTo() const override { return outputTo_; }
 
-private:
+  private:
     OutputTarget outputTo_ = OutputTarget::Printer;
 };
 

@@ -17,7 +17,7 @@
 namespace zorvel {
 
 class ProfileFile {
-public:
+  public:
     // A file that is missing or cannot be read loads as an empty profile.
     // Bytes that are not valid UTF-8 are read as Windows-1252.
     static ProfileFile Load(const QString& path);
@@ -37,11 +37,11 @@ public:
     // On failure the reason is put in *error and the old file stays as it was.
     bool Save(const QString& path, QString* error) const;
 
-private:
+  private:
     struct Section {
         QString name;
-        QStringList lines;          // the header line first
-        QHash<QString, int> keys;   // case-folded key -> first line index
+        QStringList lines;         // the header line first
+        QHash<QString, int> keys;  // case-folded key -> first line index
         void IndexKeys();
     };
 

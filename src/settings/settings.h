@@ -31,7 +31,14 @@ enum class AttrState : std::uint8_t { Clear = 0, Set = 1, Either = 2 };
 enum FileColumn { kColName, kColShortName, kColSize, kColDate, kColAttributes, kFileColumnCount };
 enum DirColumn { kColFiles, kColDirSize, kColTotalFiles, kColTotalSize, kDirColumnCount };
 enum FilterSwitch { kFilterName, kFilterSize, kFilterDate, kFilterAttr, kFilterSwitchCount };
-enum AttrIndex { kAttrArchive, kAttrReadOnly, kAttrHidden, kAttrSystem, kAttrDirectory, kAttrCount };
+enum AttrIndex {
+    kAttrArchive,
+    kAttrReadOnly,
+    kAttrHidden,
+    kAttrSystem,
+    kAttrDirectory,
+    kAttrCount
+};
 
 inline QDateTime LocalMidnight(int year, int month, int day) {
     return QDateTime(QDate(year, month, day), QTime(0, 0));

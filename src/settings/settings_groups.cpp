@@ -15,7 +15,7 @@ enum class Route { User, Both };
 // Reads keys into Settings: the stored text, or the default's own text when
 // the key is absent, decoded; the default when that text is unusable.
 class KeyLoader {
-public:
+  public:
     KeyLoader(Settings& settings, SettingsStore& store) : settings_(settings), store_(store) {}
 
     void Text(Route route, const QString& key, QString Settings::*field) {
@@ -74,7 +74,7 @@ public:
         return Read(Route::Both, key, defaultText);
     }
 
-private:
+  private:
     bool Skipped(Route route) const { return route == Route::User && store_.InFilterFileMode(); }
 
     QString Read(Route route, const QString& key, const QString& defaultText) {
@@ -98,7 +98,7 @@ private:
 
 // Writes keys from Settings, with the same calls as KeyLoader.
 class KeySaver {
-public:
+  public:
     KeySaver(const Settings& settings, SettingsStore& store) : settings_(settings), store_(store) {}
 
     void Text(Route route, const QString& key, QString Settings::*field) {
@@ -130,7 +130,7 @@ public:
     }
     std::optional<QString> Legacy(const QString&, const QString&) { return std::nullopt; }
 
-private:
+  private:
     void Write(Route route, const QString& key, const QString& value) {
         if (route == Route::User) {
             store_.WriteUserSetting(kAppName, kUserSection, key, value);
@@ -226,7 +226,7 @@ bool SaveGroup(const Settings& settings, SettingsStore& store, QString* error) {
 
 // Routes the store to one filter file for the duration of one call.
 class FilterFileScope {
-public:
+  public:
     FilterFileScope(Settings& settings, const QString& fileName, bool loadPathAndTarget)
         : settings_(settings) {
         settings_.FilterFileName = fileName;
@@ -240,7 +240,7 @@ public:
     FilterFileScope(const FilterFileScope&) = delete;
     FilterFileScope& operator=(const FilterFileScope&) = delete;
 
-private:
+  private:
     Settings& settings_;
 };
 
@@ -314,10 +314,10 @@ void LoadAllSettings(Settings& settings, SettingsStore& store, MainWindowView& w
         KeyLoader loader(settings, store);
         PathAndTargetKeys(loader);
         window.MakePathLabel();
-        const QString target = store.ReadSetting(kAppName, kUserSection, kOutputToKey,
-                                                 QStringLiteral("0"));
-        window.SetOutputTo(static_cast<OutputTarget>(
-            ValueCodec::DecodeInt(target, 0, 2).value_or(0)));
+        const QString target =
+            store.ReadSetting(kAppName, kUserSection, kOutputToKey, QStringLiteral("0"));
+        window.SetOutputTo(
+            static_cast<OutputTarget>(ValueCodec::DecodeInt(target, 0, 2).value_or(0)));
     }
     store.ReleaseFilterFile();
 }

@@ -42,8 +42,8 @@ QString SettingsStore::ReadSetting(const QString& app, const QString& section, c
     return user_.Read(app, section, key).value_or(defaultValue);
 }
 
-void SettingsStore::WriteUserSetting(const QString& app, const QString& section,
-                                     const QString& key, const QString& value) {
+void SettingsStore::WriteUserSetting(const QString& app, const QString& section, const QString& key,
+                                     const QString& value) {
     if (!routing_.FilterFileMode) {
         user_.Write(app, section, key, value);
     }

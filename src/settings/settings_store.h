@@ -20,7 +20,7 @@ inline const QString kFilterSection = QStringLiteral("Zorvel 3.5");
 inline constexpr int kFilterValueBuffer = 260;
 
 class SettingsStore {
-public:
+  public:
     // routing is read on every call, so setting or clearing its flags takes
     // effect at once.
     SettingsStore(UserStore& user, const Settings& routing, ValueCodec codec = ValueCodec());
@@ -52,7 +52,7 @@ public:
     // reads it afresh from disk. Pending filter-file writes are dropped.
     void ReleaseFilterFile();
 
-private:
+  private:
     ProfileFile& FilterFile();
 
     UserStore& user_;

@@ -12,7 +12,7 @@ class QSettings;
 namespace zorvel {
 
 class UserStore {
-public:
+  public:
     virtual ~UserStore() = default;
     virtual std::optional<QString> Read(const QString& app, const QString& section,
                                         const QString& key) const = 0;
@@ -28,7 +28,7 @@ QString UserConfigFolder();
 // An INI file per application under UserConfigFolder()/Zorvel, one group per
 // section. The folder is fixed when the store is made.
 class IniUserStore final : public UserStore {
-public:
+  public:
     explicit IniUserStore(QString folder = UserConfigFolder() + QStringLiteral("/Zorvel"));
     ~IniUserStore() override;
 
@@ -40,7 +40,7 @@ public:
 
     QString FilePath(const QString& app) const;
 
-private:
+  private:
     QSettings& File(const QString& app) const;
 
     QString folder_;

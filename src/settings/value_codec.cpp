@@ -118,8 +118,7 @@ QString ValueCodec::EncodeAttrStates(const std::array<AttrState, kAttrCount>& st
     return text;
 }
 
-std::optional<std::array<AttrState, kAttrCount>> ValueCodec::DecodeAttrStates(
-    const QString& text) {
+std::optional<std::array<AttrState, kAttrCount>> ValueCodec::DecodeAttrStates(const QString& text) {
     if (text.size() < kAttrCount) {
         return std::nullopt;
     }

@@ -15,7 +15,7 @@
 namespace zorvel {
 
 class ValueCodec {
-public:
+  public:
     explicit ValueCodec(QLocale locale = QLocale::system());
 
     const QLocale& locale() const { return locale_; }
@@ -50,7 +50,7 @@ public:
     static QString EncodeAttrStates(const std::array<AttrState, kAttrCount>& states);
     static std::optional<std::array<AttrState, kAttrCount>> DecodeAttrStates(const QString& text);
 
-private:
+  private:
     QLocale locale_;
 };
 

@@ -84,7 +84,8 @@ bool MatchesWildcard(const QString& pattern, const QString& name) {
     while (p < pattern.size() && pattern[p] == u'*') {
         ++p;
     }
-    const bool onlyEmptyExtensionLeft = QStringView(pattern).mid(p) == u".*" && !name.contains(u'.');
+    const bool onlyEmptyExtensionLeft =
+        QStringView(pattern).mid(p) == u".*" && !name.contains(u'.');
     return p == pattern.size() || onlyEmptyExtensionLeft;
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <sys/stat.h>
+#include <QFile>
 
 #include "settings/profile_file.h"
 #include "support/test_files.h"
@@ -15,7 +15,7 @@ using test::TempFolder;
 
 // A program folder holding the given language files.
 class LanguageTest : public ::testing::Test {
-protected:
+  protected:
     LanguageTexts Load(const QString& language) {
         settings_.Language = language;
         return LoadLanguage(settings_, folder_.path());
@@ -29,7 +29,8 @@ TEST_F(LanguageTest, ReadsTheMessagesWithTheirRules) {
     const QByteArray longText(400, 'L');
     // The file holds a NUL inside message 17.
     folder_.Write(QStringLiteral("german.ini"),
-                  QByteArray("[messages]\r\n13=OK\r\n  14  =  &Schlie\xC3\x9F" "en  \r\n"
+                  QByteArray("[messages]\r\n13=OK\r\n  14  =  &Schlie\xC3\x9F"
+                             "en  \r\n"
                              "15=\"  Hilfe  \"\r\n16=") +
                       longText + QByteArray("\r\n17=vor") + QByteArray(1, '\0') +
                       QByteArray("nach\r\n301=beyond\r\n[Other]\r\n18=x\r\n"));

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <sys/stat.h>
+#include <QFile>
 
 #include "support/test_files.h"
 
@@ -79,8 +79,8 @@ TEST(ProfileFileRead, BufferKeepsOneCharacterLessThanItsSize) {
     const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
     const ProfileFile file = ProfileFile::FromText(
         QStringLiteral("[S]\nLong=") + QString(300, u'x') + QStringLiteral("\nWide=ab") + smiley);
-    const QString longValue = ReadProfileString(file, QStringLiteral("S"), QStringLiteral("Long"),
-                                                {}, 260);
+    const QString longValue =
+        ReadProfileString(file, QStringLiteral("S"), QStringLiteral("Long"), {}, 260);
     EXPECT_EQ(longValue, QString(259, u'x'));
     // A buffer of 4 holds three characters: the pair stays whole.
     EXPECT_EQ(ReadProfileString(file, QStringLiteral("S"), QStringLiteral("Wide"), {}, 4),
@@ -91,8 +91,8 @@ TEST(ProfileFileRead, BufferKeepsOneCharacterLessThanItsSize) {
 }
 
 TEST(ProfileFileWrite, ReplacesInPlaceAppendsAndKeepsOtherLines) {
-    ProfileFile file = ProfileFile::FromText(QStringLiteral(
-        "; keep me\n[First]\nA=1\n  b = 2\n\n[Second]\nC=3\n"));
+    ProfileFile file = ProfileFile::FromText(
+        QStringLiteral("; keep me\n[First]\nA=1\n  b = 2\n\n[Second]\nC=3\n"));
     ASSERT_TRUE(file.SetValue(QStringLiteral("first"), QStringLiteral("B"), QStringLiteral("two")));
     ASSERT_TRUE(file.SetValue(QStringLiteral("First"), QStringLiteral("New"), QStringLiteral("n")));
     ASSERT_TRUE(file.SetValue(QStringLiteral("Third"), QStringLiteral("D"), QStringLiteral("4")));
@@ -102,8 +102,11 @@ TEST(ProfileFileWrite, ReplacesInPlaceAppendsAndKeepsOtherLines) {
 
 TEST(ProfileFileWrite, ValuesComeBackExactlyAsWritten) {
     const QString values[] = {QStringLiteral("  leading and trailing  "),
-                              QStringLiteral("\"quoted\""), QStringLiteral("'single'"),
-                              QStringLiteral("\"open"), QString(), QStringLiteral("a=b;c")};
+                              QStringLiteral("\"quoted\""),
+                              QStringLiteral("'single'"),
+                              QStringLiteral("\"open"),
+                              QString(),
+                              QStringLiteral("a=b;c")};
     ProfileFile file;
     for (const QString& value : values) {
         ASSERT_TRUE(file.SetValue(QStringLiteral("S"), QStringLiteral("K"), value));
@@ -115,8 +118,8 @@ TEST(ProfileFileWrite, ValuesComeBackExactlyAsWritten) {
 
 TEST(ProfileFileWrite, RefusesALineBreakInAValue) {
     ProfileFile file = ProfileFile::FromText(QStringLiteral("[S]\nK=old\n"));
-    EXPECT_FALSE(file.SetValue(QStringLiteral("S"), QStringLiteral("K"),
-                               QStringLiteral("x\nFormat=3")));
+    EXPECT_FALSE(
+        file.SetValue(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("x\nFormat=3")));
     EXPECT_EQ(file.ToText(), QStringLiteral("[S]\r\nK=old\r\n"));
 }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
-#include <sys/stat.h>
 
 #include "support/test_files.h"
 
@@ -15,17 +15,17 @@ using test::ReadBytes;
 using test::TempFolder;
 
 class FixedDefaultPrinter final : public DefaultPrinterSource {
-public:
+  public:
     explicit FixedDefaultPrinter(QString name) : name_(std::move(name)) {}
     QString DefaultPrinterName() const override { return name_; }
 
-private:
+  private:
     QString name_;
 };
 
 // A fresh per-user store under a temporary XDG_CONFIG_HOME, in the en_US locale.
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     SettingsTest()
         : user_(UserConfigFolder() + QStringLiteral("/Zorvel")),
           store_(user_, settings_, ValueCodec(QLocale(QStringLiteral("en_US")))) {}
@@ -164,7 +164,8 @@ TEST_F(SettingsTest, NoPrinterNameTakesTheSystemDefault) {
 TEST_F(SettingsTest, UserStoreHonoursConfigHome) {
     settings_.TextWidth = 132;
     ASSERT_TRUE(SaveGeneralSettings(settings_, store_));
-    const QByteArray stored = ReadBytes(configHome_.path() + QStringLiteral("/Zorvel/Zorvel 3.0.ini"));
+    const QByteArray stored =
+        ReadBytes(configHome_.path() + QStringLiteral("/Zorvel/Zorvel 3.0.ini"));
     EXPECT_TRUE(stored.contains("[Settings]")) << stored.toStdString();
     EXPECT_TRUE(stored.contains("TextWidth=132")) << stored.toStdString();
 }
@@ -221,9 +222,9 @@ TEST_F(SettingsTest, FilterFileNeverHoldsNorChangesUserKeys) {
     const QString file = folder_.file(QStringLiteral("keys.zvf"));
     ASSERT_TRUE(SaveFile(file));
     const QString text = QString::fromUtf8(ReadBytes(file));
-    for (const char* userKey : {"TextViewer", "TextWidth", "TextHeight", "DateFormat", "Inches",
-                                "ExitWhenDone", "FilesFirst", "Language", "CapitalizeNames",
-                                "Printer", "LastTab", "\nShow="}) {
+    for (const char* userKey :
+         {"TextViewer", "TextWidth", "TextHeight", "DateFormat", "Inches", "ExitWhenDone",
+          "FilesFirst", "Language", "CapitalizeNames", "Printer", "LastTab", "\nShow="}) {
         EXPECT_FALSE(text.contains(QString::fromUtf8(userKey))) << userKey;
     }
 
@@ -277,10 +278,10 @@ TEST_F(SettingsTest, OneKeyFileResetsEveryOtherListingSetting) {
 
 TEST_F(SettingsTest, LowerCaseKeysAndLongValues) {
     const QByteArray longName(300, 'n');
-    const QString file = folder_.Write(
-        QStringLiteral("lower.zvf"),
-        "[zorvel 3.5]\nsublevel=2\nfshow=11111\nfiltername=" + longName +
-            "\nport=false\npath=/tmp/x\noutputto=1\n");
+    const QString file =
+        folder_.Write(QStringLiteral("lower.zvf"),
+                      "[zorvel 3.5]\nsublevel=2\nfshow=11111\nfiltername=" + longName +
+                          "\nport=false\npath=/tmp/x\noutputto=1\n");
     LoadFile(file, true);
     EXPECT_EQ(settings_.SubLevel, 2);
     EXPECT_EQ(ValueCodec::EncodeFlags(settings_.FShow), QStringLiteral("11111"));
@@ -299,7 +300,8 @@ TEST_F(SettingsTest, OutOfRangeTargetFallsBackToPrinter) {
 
 TEST_F(SettingsTest, FailedFilterFileSaveIsReportedAndWritesNothing) {
     QString error;
-    const QString readOnly = folder_.Write(QStringLiteral("ro.zvf"), "[Zorvel 3.5]\r\nFormat=3\r\n");
+    const QString readOnly =
+        folder_.Write(QStringLiteral("ro.zvf"), "[Zorvel 3.5]\r\nFormat=3\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
     EXPECT_FALSE(SaveFile(readOnly, &error));
     EXPECT_FALSE(error.isEmpty());

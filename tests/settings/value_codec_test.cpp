@@ -9,8 +9,8 @@ TEST(ValueCodec, Booleans) {
     const struct {
         const char* text;
         std::optional<bool> expected;
-    } cases[] = {{"True", true},   {"false", false}, {"TRUE", true},    {" fAlSe ", false},
-                 {"0", false},     {"1", true},      {"-3", true},      {"yes", std::nullopt},
+    } cases[] = {{"True", true},     {"false", false},     {"TRUE", true}, {" fAlSe ", false},
+                 {"0", false},       {"1", true},          {"-3", true},   {"yes", std::nullopt},
                  {"", std::nullopt}, {"1.5", std::nullopt}};
     for (const auto& c : cases) {
         EXPECT_EQ(ValueCodec::DecodeBool(QString::fromUtf8(c.text)), c.expected) << c.text;
@@ -23,10 +23,17 @@ TEST(ValueCodec, IntegersWithinTheirRange) {
     const struct {
         const char* text;
         std::optional<std::int64_t> expected;
-    } cases[] = {{"80", 80},          {"-5", -5},           {" 7 ", 7},
-                 {"007", 7},          {"12abc", std::nullopt}, {"", std::nullopt},
-                 {"+3", std::nullopt}, {"3.0", std::nullopt}, {"32767", 32767},
-                 {"32768", std::nullopt}, {"99999999999999999999999", std::nullopt}};
+    } cases[] = {{"80", 80},
+                 {"-5", -5},
+                 {" 7 ", 7},
+                 {"007", 7},
+                 {"12abc", std::nullopt},
+                 {"", std::nullopt},
+                 {"+3", std::nullopt},
+                 {"3.0", std::nullopt},
+                 {"32767", 32767},
+                 {"32768", std::nullopt},
+                 {"99999999999999999999999", std::nullopt}};
     for (const auto& c : cases) {
         EXPECT_EQ(ValueCodec::DecodeInt(QString::fromUtf8(c.text), -32768, 32767), c.expected)
             << c.text;

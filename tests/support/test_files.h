@@ -8,7 +8,7 @@
 namespace zorvel::test {
 
 class TempFolder {
-public:
+  public:
     TempFolder();
 
     QString path() const { return dir_.path(); }
@@ -19,7 +19,7 @@ public:
     QString Write(const QString& name, const QByteArray& bytes) const;
     QString MakeFolder(const QString& name) const;
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
@@ -27,7 +27,7 @@ QByteArray ReadBytes(const QString& path);
 
 // Points XDG_CONFIG_HOME at a fresh temporary folder for the test's lifetime.
 class ScopedConfigHome {
-public:
+  public:
     ScopedConfigHome();
     ~ScopedConfigHome();
     ScopedConfigHome(const ScopedConfigHome&) = delete;
@@ -35,7 +35,7 @@ public:
 
     QString path() const { return folder_.path(); }
 
-private:
+  private:
     TempFolder folder_;
     QByteArray previous_;
     bool hadPrevious_;
