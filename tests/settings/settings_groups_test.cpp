@@ -133,6 +133,7 @@ TEST_F(SettingsTest, GroupSavesReachTheStoreAtOnce) {
     settings_.MarginLeft = 12.5f;
     settings_.TextViewer = QStringLiteral("viewer, with a comma");
     settings_.CapitalizeNames = true;
+    settings_.Header = QStringLiteral("  %d; \"%f\" = 100%% [x]\\y  ");
     settings_.FilterDateMax = QDateTime(QDate(2024, 2, 29), QTime(18, 30));
     settings_.Attr[kAttrHidden] = AttrState::Set;
     ASSERT_TRUE(SaveGeneralSettings(settings_, store_));
@@ -143,6 +144,7 @@ TEST_F(SettingsTest, GroupSavesReachTheStoreAtOnce) {
     EXPECT_EQ(reloaded.MarginLeft, 12.5f);
     EXPECT_EQ(reloaded.TextViewer, QStringLiteral("viewer, with a comma"));
     EXPECT_TRUE(reloaded.CapitalizeNames);
+    EXPECT_EQ(reloaded.Header, settings_.Header);
     // Only the day is stored.
     EXPECT_EQ(reloaded.FilterDateMax, QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
     EXPECT_EQ(reloaded.Attr[kAttrHidden], AttrState::Set);
