@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "settings/profile_file.h"
+#include "support/qt_printers.h"
 #include "support/test_files.h"
 
 namespace zorvel {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <QFile>
 
+#include "support/qt_printers.h"
 #include "support/test_files.h"
 
 namespace zorvel {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "support/qt_printers.h"
 #include "support/test_files.h"
 
 namespace zorvel {

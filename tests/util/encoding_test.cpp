@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "support/qt_printers.h"
+
 namespace zorvel {
 namespace {
 

@@ -1,11 +1,13 @@
 #include "util/files.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 
+#include "support/qt_printers.h"
 #include "support/test_files.h"
 
 namespace zorvel {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "support/qt_printers.h"
+
 namespace zorvel {
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "support/qt_printers.h"
 #include "support/test_files.h"
 
 namespace zorvel {
@@ -16,6 +17,7 @@ using test::TempFolder;
 TEST(ProgramFolder, OwnFolderWhenItHoldsTheEnglishLanguageFile) {
     const TempFolder root;
     const QString bin = root.MakeFolder(QStringLiteral("portable"));
+    root.MakeFolder(QStringLiteral("other"));
     root.Write(QStringLiteral("portable/english.ini"), "[Language]\n");
     const QString expected = QDir::cleanPath(bin);
     EXPECT_EQ(ProgramFolder(bin), expected);
