@@ -90,6 +90,11 @@ void ProfileFile::Section::IndexKeys() {
 }
 
 ProfileFile ProfileFile::Load(const QString& path) {
+    // Only regular files are read: opening a FIFO or a device could block.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return {};
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};

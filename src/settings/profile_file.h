@@ -18,7 +18,8 @@ namespace zorvel {
 
 class ProfileFile {
   public:
-    // A file that is missing or cannot be read loads as an empty profile.
+    // A file that is missing, cannot be read or is no regular file (a folder,
+    // a FIFO) loads as an empty profile.
     // Bytes that are not valid UTF-8 are read as Windows-1252.
     static ProfileFile Load(const QString& path);
     static ProfileFile FromText(const QString& text);

@@ -72,8 +72,12 @@ TEST(ProfileFileRead, LineEndsAndEncodings) {
               QStringLiteral("café €"));
     EXPECT_EQ(ProfileFile::Load(bom).Value(QStringLiteral("S"), QStringLiteral("Name")),
               QStringLiteral("x"));
-    EXPECT_FALSE(ProfileFile::Load(folder.file(QStringLiteral("missing.ini")))
-                     .Value(QStringLiteral("S"), QStringLiteral("Name")));
+    // Missing files, folders and FIFOs read as empty, without blocking.
+    const QString fifo = folder.file(QStringLiteral("pipe.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& empty : {folder.file(QStringLiteral("missing.ini")), folder.path(), fifo}) {
+        EXPECT_EQ(ProfileFile::Load(empty).ToText(), QString()) << empty.toStdString();
+    }
 }
 
 TEST(ProfileFileRead, BufferKeepsOneCharacterLessThanItsSize) {
