@@ -8,6 +8,7 @@
 #include "settings/profile_file.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
+#include "util/files.h"
 
 namespace zorvel {
 namespace {
@@ -100,6 +101,9 @@ TEST(ShippedLanguage, EnglishNamesItselfAndFillsTheMainTexts) {
         EXPECT_FALSE(texts.messages.msg(n).startsWith(QStringLiteral("**"))) << n;
     }
     EXPECT_EQ(texts.messages.msg(13), QStringLiteral("OK"));
+    // English has no page of its own: the shipped default help page serves.
+    EXPECT_EQ(texts.helpFile, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR "/zorvel35.html"));
+    EXPECT_TRUE(IsPlainFile(texts.helpFile));
     const ProfileFile file =
         ProfileFile::Load(QStringLiteral(ZORVEL_SHIPPED_DATA_DIR "/english.ini"));
     EXPECT_EQ(file.Value(kMessagesSection, QStringLiteral("Language")), QStringLiteral("English"));
