@@ -63,9 +63,8 @@ int main(int argc, char** argv) {
     zorvel::HeadlessMainWindow window;
     const zorvel::NoPrinters printers;
 
-    const double load = Milliseconds([&] {
-        zorvel::LoadFilterFile(settings, store, window, printers, filterFile, true);
-    });
+    const double load = Milliseconds(
+        [&] { zorvel::LoadFilterFile(settings, store, window, printers, filterFile, true); });
     const double save = Milliseconds([&] {
         if (!zorvel::SaveFilterFile(settings, store, window, filterFile)) {
             std::fprintf(stderr, "saving the filter file failed\n");
