@@ -294,6 +294,16 @@ TEST_F(SettingsTest, LowerCaseKeysAndLongValues) {
     EXPECT_EQ(window_.GetOutputTo(), OutputTarget::File);
 }
 
+TEST_F(SettingsTest, FilterFileFromAnotherSystemLoads) {
+    LoadFile(QStringLiteral(ZORVEL_TEST_DATA_DIR "/windows-1252.zvf"), true);
+    EXPECT_EQ(settings_.FilterName, QStringLiteral("résumé*.doc, €*.xls"));
+    EXPECT_EQ(settings_.SubLevel, 2);
+    EXPECT_EQ(settings_.Format, 4);
+    EXPECT_EQ(settings_.Header, QStringLiteral("  Zorvel – %d  "));
+    EXPECT_EQ(settings_.Path, QStringLiteral("/srv/büro"));
+    EXPECT_EQ(window_.GetOutputTo(), OutputTarget::File);
+}
+
 TEST_F(SettingsTest, OutOfRangeTargetFallsBackToPrinter) {
     window_.SetOutputTo(OutputTarget::Screen);
     LoadFile(folder_.Write(QStringLiteral("t.zvf"), "[Zorvel 3.5]\nOutputTo=7\n"), true);
