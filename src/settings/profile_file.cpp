@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "util/encoding.h"
+#include "util/files.h"
 #include "util/text.h"
 
 namespace zorvel {
@@ -91,8 +92,7 @@ void ProfileFile::Section::IndexKeys() {
 
 ProfileFile ProfileFile::Load(const QString& path) {
     // Only regular files are read: opening a FIFO or a device could block.
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!IsRegularFile(path)) {
         return {};
     }
     QFile file(path);

@@ -19,10 +19,8 @@ class KeyLoader {
     KeyLoader(Settings& settings, SettingsStore& store) : settings_(settings), store_(store) {}
 
     void Text(Route route, const QString& key, QString Settings::*field) {
-        if (Skipped(route)) {
-            return;
-        }
-        settings_.*field = Read(route, key, kDefaults.*field);
+        Decode(route, key, field, kDefaults.*field,
+               [](const QString& text) { return std::optional<QString>(text); });
     }
 
     void Bool(Route route, const QString& key, bool Settings::*field) {

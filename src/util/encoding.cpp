@@ -27,14 +27,9 @@ QString DecodeWindows1252(const QByteArray& bytes) {
 
 QString DecodeTextFile(const QByteArray& bytes) {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        return DecodeWindows1252(bytes);
-    }
-    if (text.startsWith(QChar(0xFEFF))) {
-        text.remove(0, 1);
-    }
-    return text;
+    // The decoder drops a leading byte-order mark itself.
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? DecodeWindows1252(bytes) : text;
 }
 
 }  // namespace zorvel

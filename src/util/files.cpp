@@ -32,13 +32,14 @@ struct DirCloser {
 
 }  // namespace
 
-bool IsPlainFile(const QString& path) {
-    const QString name = FileNamePart(path);
-    if (name.isEmpty() || name.startsWith(u'.')) {
-        return false;
-    }
+bool IsRegularFile(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsPlainFile(const QString& path) {
+    const QString name = FileNamePart(path);
+    return !name.isEmpty() && !name.startsWith(u'.') && IsRegularFile(path);
 }
 
 bool FileExists(const QString& path) {

@@ -5,6 +5,9 @@
 
 namespace zorvel {
 
+// True when path names a regular file, links followed.
+bool IsRegularFile(const QString& path);
+
 // True when path names a plain file: a regular file (links followed) whose
 // name does not begin with "." (hidden). Folders, devices, FIFOs and sockets
 // do not count.
