@@ -1,0 +1,209 @@
+#include "scan/directory_reader.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+
+namespace zorvel {
+
+namespace {
+
+constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+
+std::uint32_t AttributesOf(const struct stat& st, const QByteArray& rawName) {
+    std::uint32_t attributes = 0;
+    if (S_ISDIR(st.st_mode))
+        attributes |= kAttrBitDirectory;
+    if ((st.st_mode & S_IWUSR) == 0)
+        attributes |= kAttrBitReadOnly;
+    if (rawName.startsWith('.'))
+        attributes |= kAttrBitHidden;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+        attributes |= kAttrBitSystem;
+    return attributes;
+}
+
+void FillFacts(const struct stat& st, FindRecord& record) {
+    record.attributes = AttributesOf(st, record.rawName);
+    record.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    record.lastWriteTime = st.st_mtim.tv_sec;
+}
+
+bool SameFolder(int fd, unsigned long long device, unsigned long long inode) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && st.st_dev == device && st.st_ino == inode;
+}
+
+}  // namespace
+
+bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint,
+                  FindRecord& record) {
+    const char* name = rawName.constData();
+    bool isLink = typeHint == DT_LNK;
+    struct stat own {};
+    if (typeHint == DT_UNKNOWN) {
+        if (fstatat(dirFd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        isLink = S_ISLNK(own.st_mode);
+        if (!isLink) {
+            record.rawName = rawName;
+            record.isLink = false;
+            FillFacts(own, record);
+            return true;
+        }
+    }
+    struct stat target {};
+    record.rawName = rawName;
+    record.isLink = isLink;
+    if (fstatat(dirFd, name, &target, 0) == 0) {
+        FillFacts(target, record);
+        return true;
+    }
+    // A link whose target is missing or unreachable is listed with the
+    // link's own facts, as a system entry; anything else has vanished.
+    if (typeHint != DT_UNKNOWN && fstatat(dirFd, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    if (!S_ISLNK(own.st_mode))
+        return false;
+    record.isLink = true;
+    FillFacts(own, record);
+    record.attributes = (record.attributes & ~kAttrBitDirectory) | kAttrBitSystem;
+    return true;
+}
+
+FolderChain::~FolderChain() {
+    CloseAll();
+}
+
+void FolderChain::CloseAll() {
+    for (Level& level : levels_) {
+        if (level.fd >= 0)
+            close(level.fd);
+        level.fd = -1;
+    }
+    levels_.clear();
+    openCount_ = 0;
+}
+
+bool FolderChain::OpenRoot(const QString& path) {
+    CloseAll();
+    const QByteArray encoded = QFile::encodeName(path);
+    // The listed folder itself may be reached through a link.
+    const int fd = open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return false;
+    }
+    levels_.push_back({encoded, fd, st.st_dev, st.st_ino});
+    openCount_ = 1;
+    return true;
+}
+
+bool FolderChain::Enter(const QByteArray& rawName) {
+    const int parentFd = CurrentFd();
+    if (parentFd < 0)
+        return false;
+    const int fd = openat(parentFd, rawName.constData(), kFolderOpenFlags);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return false;
+    }
+    levels_.push_back({rawName, fd, st.st_dev, st.st_ino});
+    ++openCount_;
+    CloseSurplus();
+    return true;
+}
+
+void FolderChain::Leave() {
+    if (levels_.empty())
+        return;
+    if (levels_.back().fd >= 0) {
+        close(levels_.back().fd);
+        --openCount_;
+    }
+    levels_.pop_back();
+}
+
+// Keeps the root and the deepest levels open; closes the shallowest other
+// one while the budget is exceeded.
+void FolderChain::CloseSurplus() {
+    for (std::size_t i = 1; openCount_ > kOpenBudget && i + 1 < levels_.size(); ++i) {
+        if (levels_[i].fd >= 0) {
+            close(levels_[i].fd);
+            levels_[i].fd = -1;
+            --openCount_;
+        }
+    }
+}
+
+int FolderChain::CurrentFd() {
+    if (levels_.empty())
+        return -1;
+    const std::size_t last = levels_.size() - 1;
+    if (levels_[last].fd < 0 && !Reopen(last))
+        return -1;
+    return levels_[last].fd;
+}
+
+// Opens levels_[index] again from its nearest open ancestor, checking that
+// each folder reached is the one entered before (it may have been renamed
+// or replaced meanwhile).
+bool FolderChain::Reopen(std::size_t index) {
+    std::size_t open = index;
+    while (open > 0 && levels_[open].fd < 0)
+        --open;
+    for (std::size_t i = open + 1; i <= index; ++i) {
+        Level& level = levels_[i];
+        const int fd = openat(levels_[i - 1].fd, level.name.constData(), kFolderOpenFlags);
+        if (fd < 0)
+            return false;
+        if (!SameFolder(fd, level.device, level.inode)) {
+            close(fd);
+            return false;
+        }
+        level.fd = fd;
+        ++openCount_;
+    }
+    CloseSurplus();
+    return levels_[index].fd >= 0;
+}
+
+bool FolderChain::ReadEntries(const std::function<void(FindRecord&)>& visit) {
+    const int fd = CurrentFd();
+    if (fd < 0)
+        return false;
+    const int readFd = openat(fd, ".", kFolderOpenFlags);
+    if (readFd < 0)
+        return false;
+    DIR* dir = fdopendir(readFd);
+    if (dir == nullptr) {
+        close(readFd);
+        return false;
+    }
+    FindRecord record;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        const QByteArray rawName(name);
+        if (!ExamineEntry(fd, rawName, entry->d_type, record))
+            continue;
+        record.name = QString::fromUtf8(rawName);
+        visit(record);
+    }
+    closedir(dir);
+    return true;
+}
+
+}  // namespace zorvel

@@ -1,0 +1,98 @@
+#include "scan/filter.h"
+
+#include <limits>
+
+namespace zorvel {
+
+namespace {
+
+// The attribute bit that each tri-state of the filter tests.
+constexpr std::array<std::uint32_t, kAttrCount> kAttrBits = {
+    kAttrBitArchive, kAttrBitReadOnly, kAttrBitHidden, kAttrBitSystem, kAttrBitDirectory};
+
+std::int64_t EarliestSecond(const QDateTime& bound) {
+    return bound.isValid() ? bound.toSecsSinceEpoch() : std::numeric_limits<std::int64_t>::min();
+}
+
+// The end bound is a day as the date pickers give it (00:00): a file written
+// at any time of that day is in range. A bound with a time of its own is
+// taken as it is.
+std::int64_t LatestSecond(const QDateTime& bound) {
+    if (!bound.isValid())
+        return std::numeric_limits<std::int64_t>::max();
+    if (bound.time() != QTime(0, 0))
+        return bound.toSecsSinceEpoch();
+    const QDateTime nextDay(bound.date().addDays(1), QTime(0, 0), bound.timeSpec());
+    return nextDay.toSecsSinceEpoch() - 1;
+}
+
+}  // namespace
+
+void BuildNamePatterns(const Settings& settings, RunState& run) {
+    run.NamePatterns.clear();
+    if (!settings.Filter[kFilterName])
+        return;
+    for (const QString& piece : settings.FilterName.split(u',')) {
+        run.NamePatterns.append(piece.trimmed());
+    }
+}
+
+EntryFilter::EntryFilter(const Settings& settings, const QStringList& namePatterns,
+                         const QLocale& locale)
+    : locale_(locale),
+      enabled_(settings.Filter),
+      atLeast_(settings.FilterSizeMin),
+      sizeLimit_(static_cast<std::int64_t>(settings.FilterSize) * 1024),
+      earliest_(EarliestSecond(settings.FilterDateMin)),
+      latest_(LatestSecond(settings.FilterDateMax)),
+      attr_(settings.Attr) {
+    patterns_.reserve(static_cast<std::size_t>(namePatterns.size()));
+    for (const QString& pattern : namePatterns)
+        patterns_.emplace_back(pattern, locale);
+}
+
+bool EntryFilter::MatchesFilter(const FindRecord& entry) const {
+    if (enabled_[kFilterName] && !NamePasses(entry.name))
+        return false;
+    if (enabled_[kFilterSize] && !SizePasses(entry.size))
+        return false;
+    if (enabled_[kFilterDate] && !DatePasses(entry.lastWriteTime))
+        return false;
+    if (enabled_[kFilterAttr] && !AttributesPass(entry.attributes))
+        return false;
+    return true;
+}
+
+// A name without "." is tried as name + ".", so that it matches "*.*" and
+// "*." as well.
+bool EntryFilter::NamePasses(const QString& name) const {
+    const std::u32string folded = FoldName(name.contains(u'.') ? name : name + u'.', locale_);
+    for (const NamePattern& pattern : patterns_) {
+        if (pattern.Matches(folded))
+            return true;
+    }
+    return false;
+}
+
+bool EntryFilter::SizePasses(std::uint64_t size) const {
+    const auto bytes = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(size, std::numeric_limits<std::int64_t>::max()));
+    return atLeast_ ? bytes >= sizeLimit_ : bytes <= sizeLimit_;
+}
+
+bool EntryFilter::DatePasses(std::int64_t utcSeconds) const {
+    return utcSeconds >= earliest_ && utcSeconds <= latest_;
+}
+
+bool EntryFilter::AttributesPass(std::uint32_t attributes) const {
+    for (std::size_t i = 0; i < kAttrCount; ++i) {
+        const bool set = (attributes & kAttrBits[i]) != 0;
+        if (attr_[i] == AttrState::Set && !set)
+            return false;
+        if (attr_[i] == AttrState::Clear && set)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace zorvel

@@ -1,0 +1,45 @@
+#pragma once
+// Which found entries a listing shows or counts: name patterns, a size limit,
+// a date range and attribute conditions, each switched on by its own flag.
+
+#include <QLocale>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "scan/find_record.h"
+#include "scan/name_pattern.h"
+#include "scan/run_state.h"
+#include "settings/settings.h"
+
+namespace zorvel {
+
+// Rebuilds run.NamePatterns from FilterName: empty unless the name test is
+// on; else the pieces between commas (empty ones too), trimmed.
+void BuildNamePatterns(const Settings& settings, RunState& run);
+
+// The filter of one run, with its patterns and bounds prepared once.
+class EntryFilter {
+  public:
+    EntryFilter(const Settings& settings, const QStringList& namePatterns, const QLocale& locale);
+
+    // True when the entry passes every switched-on test.
+    bool MatchesFilter(const FindRecord& entry) const;
+
+  private:
+    bool NamePasses(const QString& name) const;
+    bool SizePasses(std::uint64_t size) const;
+    bool DatePasses(std::int64_t utcSeconds) const;
+    bool AttributesPass(std::uint32_t attributes) const;
+
+    QLocale locale_;
+    std::array<bool, kFilterSwitchCount> enabled_;
+    std::vector<NamePattern> patterns_;
+    bool atLeast_;
+    std::int64_t sizeLimit_;
+    std::int64_t earliest_;
+    std::int64_t latest_;
+    std::array<AttrState, kAttrCount> attr_;
+};
+
+}  // namespace zorvel

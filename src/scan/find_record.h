@@ -1,0 +1,35 @@
+#pragma once
+// One directory entry as the walk, the filter and the sort see it.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace zorvel {
+
+// Attribute bits of an entry. On this system: read-only is the owner's write
+// bit clear, hidden a name that begins with ".", system anything that is
+// neither a regular file nor a folder; the archive bit is never set.
+enum AttrBit : std::uint32_t {
+    kAttrBitReadOnly = 0x01,
+    kAttrBitHidden = 0x02,
+    kAttrBitSystem = 0x04,
+    kAttrBitDirectory = 0x10,
+    kAttrBitArchive = 0x20,
+};
+
+struct FindRecord {
+    QByteArray rawName;  // the name's bytes as stored, used to open the entry
+    QString name;        // the name decoded for display (invalid bytes as U+FFFD)
+    QString shortName;   // the 8.3 name: there is none on this system
+    std::uint32_t attributes = 0;
+    std::uint64_t size = 0;          // regular files only; 0 for everything else
+    std::int64_t lastWriteTime = 0;  // seconds since 1970-01-01 00:00 UTC
+    bool isLink = false;             // a symbolic link: its facts are its target's
+
+    bool IsFolder() const { return (attributes & kAttrBitDirectory) != 0; }
+    // A folder the walk enters: a real folder, never one reached through a link.
+    bool IsWalkable() const { return IsFolder() && !isLink; }
+};
+
+}  // namespace zorvel

@@ -1,0 +1,30 @@
+#pragma once
+// Where a listing goes: the operations every writer offers.
+
+#include <QString>
+#include <cstdint>
+#include <span>
+
+#include "scan/file_records.h"
+
+namespace zorvel {
+
+class OutputSink {
+  public:
+    virtual ~OutputSink() = default;
+
+    virtual void BeginListing() = 0;
+    // One folder of formats 0, 1 and 4: its records, the order to list them
+    // in (indices into entries) and its summary line.
+    virtual void WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
+                                  std::span<const std::int32_t> order,
+                                  const QString& summaryLine) = 0;
+    virtual void WriteFolderHeading(const QString& folderPath) = 0;
+    virtual void WriteFileLine(const FileRecord& entry) = 0;
+    // A row of the directory view: a position in the run's DirRecords.
+    virtual void WriteDirectoryLine(std::int32_t index) = 0;
+    virtual void EndListing() = 0;
+    virtual void CancelListing() = 0;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,32 @@
+#pragma once
+// What a walk shows while it works, and where the user's Cancel gets in.
+
+#include <QString>
+#include <cstdint>
+
+namespace zorvel {
+
+class ProgressView {
+  public:
+    virtual ~ProgressView() = default;
+
+    // The folder being entered; the view shortens it to fit its label.
+    virtual void ShowFolder(const QString& path) = 0;
+    // Adds units to a bar of 100; a bar past its end stays at the end.
+    virtual void SetProgress(std::int32_t units) = 0;
+    // Lets pending window events run (a Cancel click takes effect here).
+    virtual void ProcessEvents() = 0;
+    // Called every few hundred entries inside a folder, so that a view can
+    // keep its window responsive in very large folders.
+    virtual void KeepAlive() {}
+};
+
+// A view that shows nothing, for runs without a window or terminal.
+class SilentProgress final : public ProgressView {
+  public:
+    void ShowFolder(const QString&) override {}
+    void SetProgress(std::int32_t) override {}
+    void ProcessEvents() override {}
+};
+
+}  // namespace zorvel

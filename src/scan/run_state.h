@@ -1,0 +1,30 @@
+#pragma once
+// The state of one listing run, shared by the run driver, the walks and the
+// writers. Every run resets it.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "scan/file_records.h"
+
+namespace zorvel {
+
+// The writer that produces a listing.
+enum class OutputKind : std::int32_t { FixedText = 0, TabText = 1, Html = 2, Printer = 3 };
+
+struct RunState {
+    std::int32_t RunTarget = 0;
+    OutputKind Kind = OutputKind::FixedText;
+    QString OutputFileName;
+    bool CancelRequested = false;
+    QString DatePattern;
+    std::int32_t PageNumber = 0;
+    RunTotals Totals;
+    std::vector<FileRecord> TreeRecords;
+    std::vector<DirRecord> DirRecords;
+    QStringList NamePatterns;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,80 @@
+#pragma once
+// The walks of a listing run: the file walk of formats 0, 1, 2 and 4 and the
+// folder tree of the directory view. A scanner reads the settings, the run's
+// state and patterns, and writes to the run's totals, lists and output.
+
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "scan/directory_reader.h"
+#include "scan/display_format.h"
+#include "scan/file_records.h"
+#include "scan/filter.h"
+#include "scan/find_record.h"
+#include "scan/output_sink.h"
+#include "scan/progress_view.h"
+#include "scan/run_state.h"
+#include "settings/language.h"
+#include "settings/settings.h"
+
+namespace zorvel {
+
+// The share of each of count subfolders in share: share ÷ count to the
+// nearest whole number, halves to the even neighbour.
+std::int32_t SubfolderShare(std::int32_t share, std::int32_t count);
+
+class Scanner {
+  public:
+    Scanner(const Settings& settings, const MessageTable& messages, RunState& run, OutputSink& sink,
+            ProgressView& progress, const QLocale& locale = QLocale::system());
+
+    // Walks the folder path, whose entries get level, for share units of the
+    // progress bar. In a tree-style run the result tells whether the folder
+    // has anything to list; otherwise it is false.
+    bool ScanFolder(const QString& path, std::int32_t level, std::int32_t share);
+
+    // Walks the folder of run.DirRecords[index], appending a record for each
+    // folder below it and filling in the counts.
+    void ScanDirTree(std::int32_t index, std::int32_t share);
+
+    FileRecord MakeFileRecord(const FindRecord& entry, std::int32_t level) const;
+
+  private:
+    struct Subfolder {
+        QString name;
+        QByteArray rawName;
+    };
+    struct FolderContent;
+
+    void Prepare();
+    bool Enter(const QString& path, const QByteArray* rawName);
+    bool ReadFolder(std::int32_t level, FolderContent& content);
+    bool WalkFolder(const QString& path, const QByteArray* rawName, std::int32_t level,
+                    std::int32_t share);
+    bool WalkTreeStyle(const QString& path, std::int32_t level, std::int32_t share,
+                       FolderContent& content);
+    bool WalkFileBlocks(const QString& path, std::int32_t level, std::int32_t share,
+                        FolderContent& content);
+    void WalkDirTree(std::int32_t index, const QByteArray* rawName, std::int32_t share);
+    bool DescentAllowed(std::int32_t level) const;
+    bool IsTreeStyle() const;
+    void SortSubfolders(std::vector<Subfolder>& subfolders) const;
+
+    const Settings& settings_;
+    const MessageTable& messages_;
+    RunState& run_;
+    OutputSink& sink_;
+    ProgressView& progress_;
+    QLocale locale_;
+    QCollator collator_;
+    SizeFormatter sizes_;
+    QString folderSizeText_;
+    std::optional<EntryFilter> filter_;
+    std::optional<DateTextFormat> dateText_;
+    FolderChain chain_;
+};
+
+}  // namespace zorvel

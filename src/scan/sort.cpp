@@ -1,0 +1,123 @@
+#include "scan/sort.h"
+
+#include <algorithm>
+
+#include "util/paths.h"
+#include "util/text.h"
+
+namespace zorvel {
+
+namespace {
+
+constexpr int kSizeDigits = 15;
+constexpr int kExtensionWidth = 5;
+
+QString SizeKey(std::uint64_t size) {
+    QString digits = QString::number(size);
+    if (digits.size() < kSizeDigits)
+        return QString(kSizeDigits - digits.size(), u'0') + digits;
+    return digits.right(kSizeDigits);
+}
+
+// A name without "." sorts with an empty extension, ahead of every extension
+// from A to Z.
+QString ExtensionKey(const QString& name) {
+    const QString extension = name.contains(u'.') ? FileExtension(name) : QString();
+    return LeftChars(extension + QString(kExtensionWidth, u' '), kExtensionWidth);
+}
+
+}  // namespace
+
+QCollator NameCollator(const QLocale& locale) {
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+bool GroupFirst(std::uint32_t attributes, const Settings& settings) {
+    const bool folder = (attributes & kAttrBitDirectory) != 0;
+    if (settings.Format == static_cast<std::int32_t>(ListFormat::TreeStyle) &&
+        settings.FilesFirst) {
+        return !folder;
+    }
+    return folder;
+}
+
+QString MakeSortKey(const Settings& settings, const FindRecord& entry, const QString& lowerName,
+                    const QString& lowerShortName, const LocalDateTime& lastWrite) {
+    static const DateTextFormat kDateKey(QStringLiteral("yyyymmddhhnn"), u'/', u':');
+    QString part;
+    switch (settings.OrderBy) {
+        case 1:
+            part = lowerName;
+            break;
+        case 2:
+            part = lowerShortName;
+            break;
+        case 3:
+            part = SizeKey(entry.size) + entry.name;
+            break;
+        case 4:
+            part = kDateKey.Format(lastWrite) + entry.name;
+            break;
+        case 5:
+            part = ExtensionKey(entry.name) + u'.' + entry.name;
+            break;
+        default:
+            return QString();
+    }
+    return (GroupFirst(entry.attributes, settings) ? u'a' : u'b') + part;
+}
+
+std::vector<std::int32_t> CollationOrder(std::span<const QString> texts, bool ascending,
+                                         const QCollator& collator) {
+    std::vector<std::int32_t> order(texts.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<std::int32_t>(i);
+    if (texts.size() < 2)
+        return order;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const QString& text : texts)
+        keys.push_back(collator.sortKey(text));
+    if (ascending) {
+        std::stable_sort(order.begin(), order.end(), [&keys](std::int32_t a, std::int32_t b) {
+            return keys[a].compare(keys[b]) < 0;
+        });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&keys](std::int32_t a, std::int32_t b) {
+            return keys[a].compare(keys[b]) > 0;
+        });
+    }
+    return order;
+}
+
+void SortRecords(std::span<const FileRecord> records, std::vector<std::int32_t>& order,
+                 bool ascending, const QCollator& collator) {
+    if (order.size() < 2)
+        return;
+    std::vector<QString> keys;
+    keys.reserve(order.size());
+    for (const std::int32_t index : order)
+        keys.push_back(records[index].SortKey);
+    const std::vector<std::int32_t> permutation = CollationOrder(keys, ascending, collator);
+    std::vector<std::int32_t> sorted;
+    sorted.reserve(order.size());
+    for (const std::int32_t position : permutation)
+        sorted.push_back(order[position]);
+    order = std::move(sorted);
+}
+
+void SortNames(QStringList& names, bool ascending, const QCollator& collator) {
+    if (names.size() < 2)
+        return;
+    const std::vector<QString> texts(names.begin(), names.end());
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const std::int32_t index : CollationOrder(texts, ascending, collator)) {
+        sorted.append(texts[index]);
+    }
+    names = std::move(sorted);
+}
+
+}  // namespace zorvel

@@ -1,0 +1,45 @@
+#pragma once
+// The order of a folder's entries: a text key per record, compared by the
+// user's locale without regard to letter case, in a stable sort.
+
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "scan/display_format.h"
+#include "scan/file_records.h"
+#include "scan/find_record.h"
+#include "settings/settings.h"
+
+namespace zorvel {
+
+// A collator for names: the locale's order, letter case ignored.
+QCollator NameCollator(const QLocale& locale);
+
+// True when an entry belongs to the first group ("a"): files in a tree-style
+// run with FilesFirst, else folders.
+bool GroupFirst(std::uint32_t attributes, const Settings& settings);
+
+// The key of one entry for the settings' OrderBy (empty for an unknown one).
+// lowerName and lowerShortName are the names in lower case by locale.
+QString MakeSortKey(const Settings& settings, const FindRecord& entry, const QString& lowerName,
+                    const QString& lowerShortName, const LocalDateTime& lastWrite);
+
+// The stable order of texts, ascending or descending: equal texts keep their
+// positions relative to each other in both directions. Each text is turned
+// into a collation key once.
+std::vector<std::int32_t> CollationOrder(std::span<const QString> texts, bool ascending,
+                                         const QCollator& collator);
+
+// Puts order (indices into records) in the order of the records' keys.
+void SortRecords(std::span<const FileRecord> records, std::vector<std::int32_t>& order,
+                 bool ascending, const QCollator& collator);
+
+// Sorts folder names by the names themselves.
+void SortNames(QStringList& names, bool ascending, const QCollator& collator);
+
+}  // namespace zorvel
