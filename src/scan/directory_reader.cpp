@@ -183,6 +183,10 @@ bool FolderChain::ReadEntries(const std::function<void(FindRecord&)>& visit) {
     const int fd = CurrentFd();
     if (fd < 0)
         return false;
+    // A descriptor of its own for the enumeration. Opening "." needs search
+    // permission, so a folder whose names could be read but whose entries
+    // could not be examined counts as unreadable, like one without read
+    // permission.
     const int readFd = openat(fd, ".", kFolderOpenFlags);
     if (readFd < 0)
         return false;

@@ -1,0 +1,257 @@
+#pragma once
+// What the walk tests share: real folders with chosen sizes and times, a sink
+// and a progress view that record what the walk does, and a scanner wired to
+// them with the shipped English texts.
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "scan/display_format.h"
+#include "scan/filter.h"
+#include "scan/output_sink.h"
+#include "scan/progress_view.h"
+#include "scan/run_state.h"
+#include "scan/scanner.h"
+#include "settings/language.h"
+#include "settings/settings.h"
+#include "support/test_files.h"
+
+namespace zorvel {
+
+inline void PrintTo(const RunTotals& totals, std::ostream* out) {
+    *out << "{bytes " << totals.Bytes << ", files " << totals.Files << ", folders "
+         << totals.Folders << "}";
+}
+
+}  // namespace zorvel
+
+namespace zorvel::test {
+
+// 2001-07-15 12:00:00 UTC: a summer day.
+inline constexpr std::int64_t kSummerNoon = 995198400;
+
+struct RecordedBlock {
+    QString path;
+    QStringList names;  // in listing order
+    QString summary;
+    std::vector<std::int32_t> levels;
+};
+
+class RecordingSink final : public OutputSink {
+  public:
+    void BeginListing() override { calls.append(QStringLiteral("begin")); }
+    void WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
+                          std::span<const std::int32_t> order,
+                          const QString& summaryLine) override {
+        RecordedBlock block{folderPath, {}, summaryLine, {}};
+        for (const std::int32_t index : order) {
+            block.names.append(entries[index].Name);
+            block.levels.push_back(entries[index].Level);
+            records.push_back(entries[index]);
+        }
+        blocks.push_back(block);
+        calls.append(QStringLiteral("block ") + folderPath);
+    }
+    void WriteFolderHeading(const QString& folderPath) override {
+        calls.append(QStringLiteral("heading ") + folderPath);
+    }
+    void WriteFileLine(const FileRecord& entry) override {
+        calls.append(QStringLiteral("line ") + entry.Name);
+    }
+    void WriteDirectoryLine(std::int32_t index) override {
+        calls.append(QStringLiteral("row ") + QString::number(index));
+    }
+    void EndListing() override { calls.append(QStringLiteral("end")); }
+    void CancelListing() override { calls.append(QStringLiteral("cancel")); }
+
+    const RecordedBlock* Block(const QString& path) const {
+        for (const RecordedBlock& block : blocks) {
+            if (block.path == path)
+                return &block;
+        }
+        return nullptr;
+    }
+
+    QStringList calls;
+    std::vector<RecordedBlock> blocks;
+    std::vector<FileRecord> records;
+};
+
+class RecordingProgress final : public ProgressView {
+  public:
+    void ShowFolder(const QString& path) override { folders.append(path); }
+    void SetProgress(std::int32_t units) override {
+        shares.push_back(units);
+        total += units;
+    }
+    void ProcessEvents() override {
+        ++eventRounds;
+        if (onEvents)
+            onEvents(eventRounds);
+    }
+    void KeepAlive() override { ++keepAlives; }
+
+    QStringList folders;
+    std::vector<std::int32_t> shares;
+    std::int32_t total = 0;
+    int eventRounds = 0;
+    int keepAlives = 0;
+    std::function<void(int)> onEvents;
+};
+
+// A real folder tree made by the test.
+class Tree {
+  public:
+    QString root() const { return folder_.path(); }
+    QString Path(const QString& relative) const {
+        return relative.isEmpty() ? root() : root() + u'/' + relative;
+    }
+
+    QString Folder(const QString& relative) const { return folder_.MakeFolder(relative); }
+
+    // A file of size bytes (sparse: no data written) last written at time.
+    QString File(const QString& relative, std::int64_t size = 0,
+                 std::int64_t time = kSummerNoon) const {
+        const QString path = folder_.Write(relative, {});
+        const QByteArray name = QFile::encodeName(path);
+        if (size > 0) {
+            const int fd = open(name.constData(), O_WRONLY);
+            EXPECT_EQ(ftruncate(fd, size), 0);
+            close(fd);
+        }
+        SetTime(path, time);
+        return path;
+    }
+
+    static void SetTime(const QString& path, std::int64_t time) {
+        const timespec times[2] = {{static_cast<time_t>(time), 0}, {static_cast<time_t>(time), 0}};
+        EXPECT_EQ(
+            utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW),
+            0);
+    }
+
+    void Link(const QString& relative, const QString& target) const {
+        EXPECT_EQ(symlink(QFile::encodeName(target).constData(),
+                          QFile::encodeName(Path(relative)).constData()),
+                  0);
+    }
+
+    void Fifo(const QString& relative) const {
+        EXPECT_EQ(mkfifo(QFile::encodeName(Path(relative)).constData(), 0644), 0);
+    }
+
+    // A bound UNIX socket; the descriptor stays open for the tree's lifetime.
+    void Socket(const QString& relative) {
+        const QByteArray name = QFile::encodeName(Path(relative));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(static_cast<std::size_t>(name.size()), sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        sockets_.push_back(fd);
+    }
+
+    ~Tree() {
+        for (const int fd : sockets_)
+            close(fd);
+    }
+
+  private:
+    TempFolder folder_;
+    std::vector<int> sockets_;
+};
+
+// Sets TZ for the test's lifetime.
+class ScopedTimeZone {
+  public:
+    explicit ScopedTimeZone(const char* zone)
+        : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (had_) {
+            qputenv("TZ", previous_);
+        } else {
+            qunsetenv("TZ");
+        }
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+  private:
+    QByteArray previous_;
+    bool had_;
+};
+
+// Settings, texts, run state, sink and progress of one test run.
+struct ScanRig {
+    ScanRig() {
+        Settings languageSettings;
+        messages = LoadLanguage(languageSettings, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR)).messages;
+        run.DatePattern = *DatePatternFor(settings.DateFormat);
+    }
+
+    Scanner MakeScanner() {
+        BuildNamePatterns(settings, run);
+        return Scanner(settings, messages, run, sink, progress, locale);
+    }
+
+    // The file walk from the listed folder, as a run starts it.
+    bool Walk(const QString& root) { return MakeScanner().ScanFolder(root, 0, 100); }
+
+    // The directory view from the listed folder, as a run seeds it.
+    void WalkDirectories(const QString& root) {
+        run.DirRecords = {DirRecord{root, root, 0, 0, 0, 0, 0}};
+        MakeScanner().ScanDirTree(0, 100);
+    }
+
+    void UseFormat(ListFormat format) { settings.Format = static_cast<std::int32_t>(format); }
+
+    QStringList TreeLines() const {
+        QStringList lines;
+        for (const FileRecord& record : run.TreeRecords) {
+            if (record.Level >= 0)
+                lines.append(QString(3 * record.Level, u' ') + record.Name);
+        }
+        return lines;
+    }
+
+    QStringList DirectoryRows() const {
+        QStringList rows;
+        for (const DirRecord& record : run.DirRecords) {
+            rows.append(QStringLiteral("%1%2 %3/%4 %5/%6")
+                            .arg(QString(3 * record.Level, u' '), record.Name)
+                            .arg(record.Files)
+                            .arg(record.TotalFiles)
+                            .arg(record.Size)
+                            .arg(record.TotalSize));
+        }
+        return rows;
+    }
+
+    QLocale locale{QLocale::English, QLocale::UnitedStates};
+    Settings settings;
+    MessageTable messages;
+    RunState run;
+    RecordingSink sink;
+    RecordingProgress progress;
+};
+
+}  // namespace zorvel::test
