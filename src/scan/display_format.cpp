@@ -1,5 +1,6 @@
 #include "scan/display_format.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace zorvel {
@@ -7,56 +8,85 @@ namespace zorvel {
 namespace {
 
 constexpr std::uint64_t kUnitLimit = 10000;
-constexpr std::int64_t kFirstSecond = -62135596800;  // 0001-01-01 00:00:00 UTC
-constexpr std::int64_t kLastSecond = 253402300799;   // 9999-12-31 23:59:59 UTC
+// Times further than two days outside the years 1 to 9999 are not converted
+// at all (the C library cannot hold every such year).
+constexpr std::int64_t kFirstSecond = -62135596800 - 2 * 86400;  // 0001-01-01 UTC - 2 days
+constexpr std::int64_t kLastSecond = 253402300799 + 2 * 86400;   // 9999-12-31 UTC + 2 days
+constexpr LocalDateTime kFirstLocal{1, 1, 1, 0, 0, 0};
+constexpr LocalDateTime kLastLocal{9999, 12, 31, 23, 59, 59};
 const QString kTerabyteUnit = QStringLiteral("Tb");
 
-void AppendDigits(QString& text, int value, int digits) {
-    QString number = QString::number(value < 0 ? -value : value);
-    if (number.size() < digits)
-        number.prepend(QString(digits - number.size(), u'0'));
-    text += number.right(digits);
+// The last digits of value, with leading zeros, written at out.
+char16_t* PutDigits(char16_t* out, int value, int digits) {
+    unsigned rest = static_cast<unsigned>(value < 0 ? -value : value);
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = static_cast<char16_t>(u'0' + rest % 10);
+        rest /= 10;
+    }
+    return out + digits;
+}
+
+QString AttrLetters(std::uint32_t attributes) {
+    struct Letter {
+        std::uint32_t bit;
+        QChar letter;
+    };
+    static constexpr Letter kLetters[] = {{kAttrBitDirectory, u'd'},
+                                          {kAttrBitArchive, u'a'},
+                                          {kAttrBitReadOnly, u'r'},
+                                          {kAttrBitSystem, u's'},
+                                          {kAttrBitHidden, u'h'}};
+    QString text(5, u' ');
+    for (int i = 0; i < 5; ++i) {
+        if ((attributes & kLetters[i].bit) != 0) {
+            text[i] = kLetters[i].letter;
+        }
+    }
+    return text;
 }
 
 }  // namespace
 
 SizeFormatter::SizeFormatter(const MessageTable& messages, const QLocale& locale)
-    : locale_(locale), cache_(kUnitLimit) {
-    for (int i = 0; i < 4; ++i)
-        units_[i] = (messages.msg(128 + i) + QStringLiteral("  ")).left(2);
-    units_[4] = kTerabyteUnit;
-}
-
-const QString& SizeFormatter::SmallNumber(std::uint32_t value) const {
-    QString& cached = cache_[value];
-    if (cached.isEmpty())
-        cached = locale_.toString(value);
-    return cached;
+    : locale_(locale), cache_(kUnitLimit * kUnitCount) {
+    for (std::size_t i = 0; i + 1 < kUnitCount; ++i) {
+        units_[i] = (messages.msg(128 + static_cast<int>(i)) + QStringLiteral("  ")).left(2);
+    }
+    units_[kUnitCount - 1] = kTerabyteUnit;
 }
 
 QString SizeFormatter::FormatSize(std::uint64_t bytes) const {
     std::uint64_t value = bytes;
     std::size_t unit = 0;
-    while (value >= kUnitLimit && unit < 4) {
+    while (value >= kUnitLimit && unit < kUnitCount - 1) {
         value /= 1024;
         ++unit;
     }
-    const QString number = value < kUnitLimit ? SmallNumber(static_cast<std::uint32_t>(value))
-                                              : locale_.toString(static_cast<qulonglong>(value));
-    return number + u' ' + units_[unit];
+    if (value >= kUnitLimit) {
+        return locale_.toString(static_cast<qulonglong>(value)) + u' ' + units_[unit];
+    }
+    QString& cached = cache_[unit * kUnitLimit + value];
+    if (cached.isEmpty()) {
+        cached = locale_.toString(static_cast<qulonglong>(value)) + u' ' + units_[unit];
+    }
+    return cached;
 }
 
 LocalDateTime FileTimeToLocalDate(std::int64_t utcSeconds) {
-    if (utcSeconds < kFirstSecond)
-        utcSeconds = kFirstSecond;
-    if (utcSeconds > kLastSecond)
-        utcSeconds = kLastSecond;
-    const std::time_t moment = static_cast<std::time_t>(utcSeconds);
+    if (utcSeconds < kFirstSecond) {
+        return kFirstLocal;
+    }
+    if (utcSeconds > kLastSecond) {
+        return kLastLocal;
+    }
+    const auto moment = static_cast<std::time_t>(utcSeconds);
     std::tm parts{};
-    if (localtime_r(&moment, &parts) == nullptr)
+    if (localtime_r(&moment, &parts) == nullptr) {
         gmtime_r(&moment, &parts);
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-            parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    }
+    const LocalDateTime local{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                              parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    return std::clamp(local, kFirstLocal, kLastLocal);
 }
 
 std::optional<QString> DatePatternFor(std::int32_t dateFormat) {
@@ -99,71 +129,97 @@ DateTextFormat::DateTextFormat(const QString& pattern, QChar dateSeparator, QCha
         const QChar c = pattern[i++];
         appendLiteral(c == u'/' ? dateSeparator : c == u':' ? timeSeparator : c);
     }
+    for (const Piece& piece : pieces_) {
+        length_ += piece.field == Field::Literal ? piece.text.size()
+                   : piece.field == Field::Year4 ? 4
+                                                 : 2;
+    }
 }
 
+// Written straight into a text of the final length: listings format one
+// date per entry.
 QString DateTextFormat::Format(const LocalDateTime& time) const {
-    QString text;
-    text.reserve(20);
+    QString text(length_, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (const Piece& piece : pieces_) {
         switch (piece.field) {
             case Field::Literal:
-                text += piece.text;
+                out = std::copy_n(reinterpret_cast<const char16_t*>(piece.text.constData()),
+                                  piece.text.size(), out);
                 break;
             case Field::Day:
-                AppendDigits(text, time.day, 2);
+                out = PutDigits(out, time.day, 2);
                 break;
             case Field::Month:
-                AppendDigits(text, time.month, 2);
+                out = PutDigits(out, time.month, 2);
                 break;
             case Field::Year2:
-                AppendDigits(text, time.year % 100, 2);
+                out = PutDigits(out, time.year % 100, 2);
                 break;
             case Field::Year4:
-                AppendDigits(text, time.year, 4);
+                out = PutDigits(out, time.year, 4);
                 break;
             case Field::Hour:
-                AppendDigits(text, time.hour, 2);
+                out = PutDigits(out, time.hour, 2);
                 break;
             case Field::Minute:
-                AppendDigits(text, time.minute, 2);
+                out = PutDigits(out, time.minute, 2);
                 break;
         }
     }
     return text;
 }
 
+// Every listed entry needs one of these few texts: they are made once and
+// shared.
 QString MakeAttrText(std::uint32_t attributes) {
-    struct Letter {
-        std::uint32_t bit;
-        QChar letter;
-    };
-    static constexpr Letter kLetters[] = {{kAttrBitDirectory, u'd'},
-                                          {kAttrBitArchive, u'a'},
-                                          {kAttrBitReadOnly, u'r'},
-                                          {kAttrBitSystem, u's'},
-                                          {kAttrBitHidden, u'h'}};
-    QString text(5, u' ');
-    for (int i = 0; i < 5; ++i) {
-        if ((attributes & kLetters[i].bit) != 0)
-            text[i] = kLetters[i].letter;
-    }
-    return text;
+    constexpr std::uint32_t kAllBits =
+        kAttrBitDirectory | kAttrBitArchive | kAttrBitReadOnly | kAttrBitSystem | kAttrBitHidden;
+    static const std::array<QString, kAllBits + 1> texts = [] {
+        std::array<QString, kAllBits + 1> all;
+        for (std::uint32_t bits = 0; bits <= kAllBits; ++bits)
+            all[bits] = AttrLetters(bits);
+        return all;
+    }();
+    return texts[attributes & kAllBits];
 }
 
 QString CapitalizeName(const QString& name, const QLocale& locale) {
-    const QString lower = locale.toLower(name);
-    const QString upper = locale.toUpper(name);
-    if (name != lower && name != upper)
+    const LocaleCase letterCase(locale);
+    if (name.isEmpty() || (name != letterCase.Lower(name) && name != letterCase.Upper(name))) {
         return name;
-    if (name.isEmpty())
-        return name;
+    }
     // The first letter by its title case, which keeps one character one
     // character (an upper-case mapping may grow it).
     const bool pair = name.size() > 1 && name[0].isHighSurrogate() && name[1].isLowSurrogate();
     const char32_t first = pair ? QChar::surrogateToUcs4(name[0], name[1]) : name[0].unicode();
-    const qsizetype firstLength = pair ? 2 : 1;
     const char32_t title = QChar::toTitleCase(first);
-    return QString::fromUcs4(&title, 1) + locale.toLower(name.mid(firstLength));
+    return QString::fromUcs4(&title, 1) + letterCase.Lower(name.mid(pair ? 2 : 1));
+}
+
+LocaleCase::LocaleCase(const QLocale& locale)
+    : locale_(locale),
+      turkic_(locale.language() == QLocale::Turkish || locale.language() == QLocale::Azerbaijani),
+      specialRules_(turkic_ || locale.language() == QLocale::Lithuanian) {}
+
+char32_t LocaleCase::LowerCodePoint(char32_t c) const {
+    if (turkic_) {
+        if (c == U'I') {
+            return U'\u0131';
+        }
+        if (c == U'\u0130') {
+            return U'i';
+        }
+    }
+    return QChar::toLower(c);
+}
+
+QString LocaleCase::Lower(const QString& text) const {
+    return specialRules_ ? locale_.toLower(text) : text.toLower();
+}
+
+QString LocaleCase::Upper(const QString& text) const {
+    return specialRules_ ? locale_.toUpper(text) : text.toUpper();
 }
 
 }  // namespace zorvel

@@ -24,10 +24,11 @@ class SizeFormatter {
     QString FormatSize(std::uint64_t bytes) const;
 
   private:
-    const QString& SmallNumber(std::uint32_t value) const;
+    static constexpr std::size_t kUnitCount = 5;
 
     QLocale locale_;
-    std::array<QString, 5> units_;
+    std::array<QString, kUnitCount> units_;
+    // Texts of the numbers below 10,000 in each unit, made when first asked.
     mutable std::vector<QString> cache_;
 };
 
@@ -68,11 +69,31 @@ class DateTextFormat {
         QString text;
     };
     std::vector<Piece> pieces_;
+    qsizetype length_ = 0;
 };
 
 // Five letters: "d" folder, "a" archive, "r" read-only, "s" system, "h"
 // hidden, each a space when its bit is clear.
 QString MakeAttrText(std::uint32_t attributes);
+
+// Letter case by the rules of a locale. Most locales map case as Unicode's
+// default does, which Qt does much faster than the locale-aware path; only
+// the languages with rules of their own take that path.
+class LocaleCase {
+  public:
+    explicit LocaleCase(const QLocale& locale);
+
+    QString Lower(const QString& text) const;
+    QString Upper(const QString& text) const;
+    // One code point to one code point (the simple mapping), so that a
+    // folded name keeps its length.
+    char32_t LowerCodePoint(char32_t c) const;
+
+  private:
+    QLocale locale_;
+    bool turkic_;
+    bool specialRules_;
+};
 
 // A name written in one letter case gets a capital first letter and small
 // letters after it; a name that mixes cases, or has no letters, stays as it

@@ -39,7 +39,7 @@ void BuildNamePatterns(const Settings& settings, RunState& run) {
 
 EntryFilter::EntryFilter(const Settings& settings, const QStringList& namePatterns,
                          const QLocale& locale)
-    : locale_(locale),
+    : case_(locale),
       enabled_(settings.Filter),
       atLeast_(settings.FilterSizeMin),
       sizeLimit_(static_cast<std::int64_t>(settings.FilterSize) * 1024),
@@ -47,8 +47,10 @@ EntryFilter::EntryFilter(const Settings& settings, const QStringList& namePatter
       latest_(LatestSecond(settings.FilterDateMax)),
       attr_(settings.Attr) {
     patterns_.reserve(static_cast<std::size_t>(namePatterns.size()));
-    for (const QString& pattern : namePatterns)
+    for (const QString& pattern : namePatterns) {
         patterns_.emplace_back(pattern, locale);
+        everyName_ = everyName_ || patterns_.back().MatchesEveryDottedName();
+    }
 }
 
 bool EntryFilter::MatchesFilter(const FindRecord& entry) const {
@@ -66,7 +68,9 @@ bool EntryFilter::MatchesFilter(const FindRecord& entry) const {
 // A name without "." is tried as name + ".", so that it matches "*.*" and
 // "*." as well.
 bool EntryFilter::NamePasses(const QString& name) const {
-    const std::u32string folded = FoldName(name.contains(u'.') ? name : name + u'.', locale_);
+    if (everyName_)
+        return true;
+    const std::u32string folded = FoldName(name.contains(u'.') ? name : name + u'.', case_);
     for (const NamePattern& pattern : patterns_) {
         if (pattern.Matches(folded))
             return true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "scan/display_format.h"
 #include "scan/find_record.h"
 #include "scan/name_pattern.h"
 #include "scan/run_state.h"
@@ -32,9 +33,10 @@ class EntryFilter {
     bool DatePasses(std::int64_t utcSeconds) const;
     bool AttributesPass(std::uint32_t attributes) const;
 
-    QLocale locale_;
+    LocaleCase case_;
     std::array<bool, kFilterSwitchCount> enabled_;
     std::vector<NamePattern> patterns_;
+    bool everyName_ = false;  // a pattern lets every name pass
     bool atLeast_;
     std::int64_t sizeLimit_;
     std::int64_t earliest_;

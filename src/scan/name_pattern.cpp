@@ -1,10 +1,10 @@
 #include "scan/name_pattern.h"
 
+#include "scan/display_format.h"
+
 namespace zorvel {
 
-namespace {
-
-std::u32string ToCodePoints(QStringView text) {
+std::u32string CodePoints(QStringView text) {
     std::u32string points;
     points.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -19,10 +19,16 @@ std::u32string ToCodePoints(QStringView text) {
     return points;
 }
 
-}  // namespace
-
 std::u32string FoldName(const QString& name, const QLocale& locale) {
-    return ToCodePoints(locale.toLower(name));
+    return FoldName(name, LocaleCase(locale));
+}
+
+std::u32string FoldName(const QString& name, const LocaleCase& letterCase) {
+    std::u32string folded = CodePoints(name);
+    for (char32_t& c : folded) {
+        c = letterCase.LowerCodePoint(c);
+    }
+    return folded;
 }
 
 NamePattern::NamePattern(const QString& pattern, const QLocale& locale) {
@@ -89,6 +95,14 @@ qsizetype NamePattern::ParseGroup(const std::u32string& text, qsizetype open, To
         ++i;
     }
     return close;
+}
+
+bool NamePattern::MatchesEveryDottedName() const {
+    auto isRun = [this](std::size_t i) { return tokens_[i].kind == Kind::AnyRun; };
+    if (tokens_.size() == 1)
+        return isRun(0);
+    return tokens_.size() == 3 && isRun(0) && isRun(2) && tokens_[1].kind == Kind::Literal &&
+           tokens_[1].literal == U'.';
 }
 
 bool NamePattern::TokenMatches(const Token& token, char32_t c) const {

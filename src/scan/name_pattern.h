@@ -12,8 +12,15 @@
 
 namespace zorvel {
 
-// A name in lower case by locale, as code points: the form patterns match.
+class LocaleCase;
+
+// A name in lower case by locale, one code point for one, as code points:
+// the form patterns match ("?" is one character before and after folding).
 std::u32string FoldName(const QString& name, const QLocale& locale);
+std::u32string FoldName(const QString& name, const LocaleCase& letterCase);
+
+// The code points of a text (a lone surrogate counts as one).
+std::u32string CodePoints(QStringView text);
 
 class NamePattern {
   public:
@@ -22,6 +29,9 @@ class NamePattern {
 
     // name as FoldName gives it, with the same locale.
     bool Matches(std::u32string_view foldedName) const;
+
+    // True for "*" and "*.*", which match every name that holds a ".".
+    bool MatchesEveryDottedName() const;
 
   private:
     enum class Kind { Literal, AnyOne, AnyRun, Digit, Group };

@@ -1,5 +1,7 @@
 #include "scan/scanner.h"
 
+#include <algorithm>
+
 #include "scan/sort.h"
 #include "util/locale_format.h"
 #include "util/paths.h"
@@ -19,12 +21,41 @@ constexpr std::int32_t kHiddenLevel = -1;
 // What one folder's enumeration yields.
 struct Scanner::FolderContent {
     std::vector<FileRecord> records;
+    std::vector<std::int32_t> order;
+    std::vector<Subfolder> subfolders;   // the folders to walk, in walking order
     std::vector<Subfolder> recordNames;  // tree-style: found names, to enter folders
     std::vector<bool> recordWalkable;    // tree-style: folder records that are walked
-    std::vector<std::int32_t> order;
-    std::vector<Subfolder> subfolders;
     std::int32_t folderRecords = 0;
     std::uint64_t byteSum = 0;
+};
+
+// One folder of the file walk under way.
+struct Scanner::FileFrame {
+    QString path;
+    std::int32_t level = 0;
+    std::int32_t share = 0;
+    bool entered = false;  // opened below the listed folder: left again when done
+    FolderContent content;
+    std::int32_t recordCount = 0;
+    bool descend = false;
+    std::int32_t walked = 0;
+    std::int32_t subShare = 0;
+    std::size_t next = 0;  // the next record (tree-style) or subfolder to go through
+    bool result = false;   // tree-style: the folder has something to list
+    bool waitingForChild = false;
+    std::size_t childLine = 0;  // tree-style: the line of the folder being walked
+};
+
+// One folder of the directory view under way.
+struct Scanner::DirFrame {
+    std::int32_t index = 0;
+    std::int32_t share = 0;
+    bool entered = false;
+    std::vector<Subfolder> subfolders;
+    std::int32_t subShare = 0;
+    std::size_t next = 0;
+    bool waitingForChild = false;
+    std::int32_t child = 0;
 };
 
 std::int32_t SubfolderShare(std::int32_t share, std::int32_t count) {
@@ -45,6 +76,7 @@ Scanner::Scanner(const Settings& settings, const MessageTable& messages, RunStat
       sink_(sink),
       progress_(progress),
       locale_(locale),
+      case_(locale),
       collator_(NameCollator(locale)),
       sizes_(messages, locale),
       folderSizeText_(messages.msg(127) + QStringLiteral("   ")) {}
@@ -66,10 +98,14 @@ bool Scanner::DescentAllowed(std::int32_t level) const {
 }
 
 FileRecord Scanner::MakeFileRecord(const FindRecord& entry, std::int32_t level) const {
+    return MakeRecord(entry, case_.Lower(entry.name), level);
+}
+
+FileRecord Scanner::MakeRecord(const FindRecord& entry, const QString& lowerName,
+                               std::int32_t level) const {
     FileRecord record;
-    const QString lowerName = locale_.toLower(entry.name);
     record.Name = settings_.CapitalizeNames ? CapitalizeName(entry.name, locale_) : entry.name;
-    record.ShortName = entry.shortName.isEmpty() ? lowerName : locale_.toLower(entry.shortName);
+    record.ShortName = entry.shortName.isEmpty() ? lowerName : case_.Lower(entry.shortName);
     record.SizeText = entry.IsFolder() ? folderSizeText_ : sizes_.FormatSize(entry.size);
     const LocalDateTime lastWrite = FileTimeToLocalDate(entry.lastWriteTime);
     if (dateText_)
@@ -103,19 +139,116 @@ bool Scanner::Enter(const QString& path, const QByteArray* rawName) {
     return rawName == nullptr ? chain_.OpenRoot(path) : chain_.Enter(*rawName);
 }
 
+template <class Frame>
+void Scanner::PopFrame(std::vector<Frame>& stack) {
+    if (stack.back().entered)
+        chain_.Leave();
+    stack.pop_back();
+}
+
+bool Scanner::ScanFolder(const QString& path, std::int32_t level, std::int32_t share) {
+    Prepare();
+    return WalkFiles(path, level, share);
+}
+
+// Each folder's frame goes through its children one at a time; a child's
+// outcome is handed to its parent when the child's frame is done. After
+// each child the Cancel flag is tested and the frames unwind at once.
+bool Scanner::WalkFiles(const QString& path, std::int32_t level, std::int32_t share) {
+    std::vector<FileFrame> stack;
+    if (!OpenFileFrame(path, nullptr, level, share, stack))
+        return false;
+    bool outcome = false;
+    while (!stack.empty()) {
+        FileFrame& frame = stack.back();
+        if (frame.waitingForChild) {
+            frame.waitingForChild = false;
+            TakeChildOutcome(frame, outcome);
+            if (run_.CancelRequested) {
+                outcome = frame.result;
+                PopFrame(stack);
+                continue;
+            }
+        }
+        const Subfolder* child = nullptr;
+        const Step step = NextFileStep(frame, child);
+        if (step != Step::EnterChild) {
+            outcome = step == Step::Done ? FinishFileFrame(frame) : frame.result;
+            PopFrame(stack);
+            continue;
+        }
+        frame.waitingForChild = true;
+        // The frame moves when the stack grows: take what the child needs.
+        const QString childPath = AddSeparator(frame.path) + child->name;
+        const QByteArray rawName = child->rawName;
+        const std::int32_t childLevel = frame.level + 1;
+        const std::int32_t childShare = frame.subShare;
+        if (!OpenFileFrame(childPath, &rawName, childLevel, childShare, stack))
+            outcome = false;
+    }
+    return outcome;
+}
+
+// Opens and reads one folder. In formats 0, 1 and 4 its block goes out at
+// once and its records are released before the walk descends, so memory
+// follows the tree's depth, not its size.
+bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std::int32_t level,
+                            std::int32_t share, std::vector<FileFrame>& stack) {
+    if (!Enter(path, rawName))
+        return false;
+    FileFrame frame;
+    frame.path = path;
+    frame.level = level;
+    frame.share = share;
+    frame.entered = rawName != nullptr;
+    if (!ReadFolder(level, frame.content)) {
+        if (frame.entered)
+            chain_.Leave();
+        return false;
+    }
+    FolderContent& content = frame.content;
+    frame.recordCount = static_cast<std::int32_t>(content.records.size());
+    if (IsTreeStyle()) {
+        frame.descend = DescentAllowed(level);
+        frame.walked = static_cast<std::int32_t>(
+            std::count(content.recordWalkable.begin(), content.recordWalkable.end(), true));
+        frame.subShare = SubfolderShare(share, frame.walked);
+        frame.result = frame.recordCount > content.folderRecords;
+    } else {
+        const QString summary = QString::number(frame.recordCount) + u' ' +
+                                messages_.msg(frame.recordCount == 1 ? 113 : 114) +
+                                QStringLiteral(", ") + sizes_.FormatSize(content.byteSum);
+        sink_.WriteFolderBlock(path, content.records, content.order, summary);
+        frame.descend =
+            DescentAllowed(level) &&
+            settings_.Format != static_cast<std::int32_t>(ListFormat::NoSubdirectories) &&
+            !content.subfolders.empty();
+        if (DescentAllowed(level)) {
+            content.records = {};
+            content.order = {};
+        }
+        frame.subShare =
+            SubfolderShare(share, static_cast<std::int32_t>(content.subfolders.size()));
+    }
+    stack.push_back(std::move(frame));
+    return true;
+}
+
 bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     const bool treeStyle = IsTreeStyle();
     std::size_t seen = 0;
     const bool readable = chain_.ReadEntries([&](FindRecord& entry) {
         if (++seen % kKeepAliveEntries == 0)
             progress_.KeepAlive();
-        if (entry.IsWalkable())
+        if (entry.IsWalkable() && !treeStyle) {
             content.subfolders.push_back({entry.name, entry.rawName});
+        }
+        const QString lowerName = case_.Lower(entry.name);
         const bool record = (treeStyle && entry.IsFolder()) || filter_->MatchesFilter(entry);
         if (!record)
             return;
         content.order.push_back(static_cast<std::int32_t>(content.records.size()));
-        content.records.push_back(MakeFileRecord(entry, level));
+        content.records.push_back(MakeRecord(entry, lowerName, level));
         content.byteSum += entry.size;
         if (entry.IsFolder())
             ++content.folderRecords;
@@ -129,121 +262,123 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     if (content.records.size() > 1) {
         SortRecords(content.records, content.order, settings_.OrderAZ, collator_);
     }
-    if (!treeStyle)
-        SortSubfolders(content.subfolders);
+    SortSubfolders(content.subfolders);
     return true;
 }
 
-bool Scanner::ScanFolder(const QString& path, std::int32_t level, std::int32_t share) {
-    Prepare();
-    return WalkFolder(path, nullptr, level, share);
-}
-
-bool Scanner::WalkFolder(const QString& path, const QByteArray* rawName, std::int32_t level,
-                         std::int32_t share) {
-    if (!Enter(path, rawName))
-        return false;
-    FolderContent content;
-    bool result = false;
-    if (ReadFolder(level, content)) {
-        result = IsTreeStyle() ? WalkTreeStyle(path, level, share, content)
-                               : WalkFileBlocks(path, level, share, content);
+// Tree-style: every record goes to TreeRecords, each walked folder's line
+// followed by its contents. A folder line the walk does not expand (at the
+// level limit, or reached through a link) is printed and counts as content
+// of its parent, so it never hangs under a hidden parent. Formats 0, 1, 4:
+// the subfolders in name order.
+Scanner::Step Scanner::NextFileStep(FileFrame& frame, const Subfolder*& child) {
+    FolderContent& content = frame.content;
+    if (!IsTreeStyle()) {
+        if (!frame.descend || frame.next >= content.subfolders.size())
+            return Step::Done;
+        child = &content.subfolders[frame.next++];
+        return Step::EnterChild;
     }
-    if (rawName != nullptr)
-        chain_.Leave();
-    return result;
-}
-
-// Tree-style: the folder's records go to TreeRecords, each folder record
-// followed by its own contents. A folder without anything to list below it
-// gets Level -1, so its line is not printed. A folder line the walk does not
-// expand (at the level limit, or reached through a link) is printed and
-// counts as content of its parent, so it never hangs under a hidden parent.
-bool Scanner::WalkTreeStyle(const QString& path, std::int32_t level, std::int32_t share,
-                            FolderContent& content) {
-    const std::int32_t files =
-        static_cast<std::int32_t>(content.records.size()) - content.folderRecords;
-    bool result = files > 0;
-    const bool descend = DescentAllowed(level);
-    std::int32_t walked = 0;
-    for (const bool walkable : content.recordWalkable)
-        walked += walkable ? 1 : 0;
-    const std::int32_t subShare = SubfolderShare(share, walked);
-    for (const std::int32_t index : content.order) {
+    while (frame.next < content.order.size()) {
+        const std::int32_t index = content.order[frame.next++];
         const FileRecord& record = content.records[index];
         run_.TreeRecords.push_back(record);
-        const std::size_t appended = run_.TreeRecords.size() - 1;
         if (record.AttrText.startsWith(u'd')) {
-            if (descend && content.recordWalkable[index]) {
-                const Subfolder& found = content.recordNames[index];
-                if (WalkFolder(AddSeparator(path) + found.name, &found.rawName, level + 1,
-                               subShare)) {
-                    result = true;
-                } else {
-                    run_.TreeRecords[appended].Level = kHiddenLevel;
-                }
-            } else {
-                result = true;
+            if (frame.descend && content.recordWalkable[index]) {
+                frame.childLine = run_.TreeRecords.size() - 1;
+                child = &content.recordNames[index];
+                return Step::EnterChild;
             }
+            frame.result = true;
         }
         if (run_.CancelRequested)
-            return result;
+            return Step::Cancelled;
     }
-    if (!descend || walked == 0)
-        progress_.SetProgress(share);
-    run_.Totals.Bytes += content.byteSum;
-    run_.Totals.Files += files;
-    if (files > 0)
-        run_.Totals.Folders += 1;
-    return result;
+    return Step::Done;
 }
 
-// Formats 0, 1 and 4: the folder goes out as one block; its records are
-// released before the walk descends, so memory follows the tree's depth.
-bool Scanner::WalkFileBlocks(const QString& path, std::int32_t level, std::int32_t share,
-                             FolderContent& content) {
-    const auto count = static_cast<std::int32_t>(content.records.size());
-    const QString summary = QString::number(count) + u' ' + messages_.msg(count == 1 ? 113 : 114) +
-                            QStringLiteral(", ") + sizes_.FormatSize(content.byteSum);
-    sink_.WriteFolderBlock(path, content.records, content.order, summary);
-    const bool descend =
-        DescentAllowed(level) &&
-        settings_.Format != static_cast<std::int32_t>(ListFormat::NoSubdirectories) &&
-        !content.subfolders.empty();
-    if (DescentAllowed(level)) {
-        content.records = {};
-        content.order = {};
-    }
-    if (descend) {
-        const std::int32_t subShare =
-            SubfolderShare(share, static_cast<std::int32_t>(content.subfolders.size()));
-        for (const Subfolder& subfolder : content.subfolders) {
-            WalkFolder(AddSeparator(path) + subfolder.name, &subfolder.rawName, level + 1,
-                       subShare);
-            if (run_.CancelRequested)
-                return false;
-        }
+// A folder without anything to list below it keeps its line out of the
+// listing (Level -1).
+void Scanner::TakeChildOutcome(FileFrame& frame, bool childOutcome) {
+    if (!IsTreeStyle())
+        return;
+    if (childOutcome) {
+        frame.result = true;
     } else {
-        progress_.SetProgress(share);
+        run_.TreeRecords[frame.childLine].Level = kHiddenLevel;
     }
-    run_.Totals.Bytes += content.byteSum;
-    run_.Totals.Files += count;
+}
+
+bool Scanner::FinishFileFrame(const FileFrame& frame) {
+    if (IsTreeStyle()) {
+        if (!frame.descend || frame.walked == 0)
+            progress_.SetProgress(frame.share);
+        const std::int32_t files = frame.recordCount - frame.content.folderRecords;
+        run_.Totals.Bytes += frame.content.byteSum;
+        run_.Totals.Files += files;
+        if (files > 0)
+            run_.Totals.Folders += 1;
+        return frame.result;
+    }
+    if (!frame.descend)
+        progress_.SetProgress(frame.share);
+    run_.Totals.Bytes += frame.content.byteSum;
+    run_.Totals.Files += frame.recordCount;
     run_.Totals.Folders += 1;
     return false;
 }
 
 void Scanner::ScanDirTree(std::int32_t index, std::int32_t share) {
     Prepare();
-    WalkDirTree(index, nullptr, share);
+    WalkDirectories(index, share);
 }
 
-// One folder of the directory view: its own matching files, then its
-// subfolders in name order, each appended and walked in turn, their totals
-// rolled up into this one.
-void Scanner::WalkDirTree(std::int32_t index, const QByteArray* rawName, std::int32_t share) {
-    if (!Enter(run_.DirRecords[index].Path, rawName))
+// Each folder's subfolders are appended and walked in name order, their
+// totals rolled up into it as each one is done.
+void Scanner::WalkDirectories(std::int32_t index, std::int32_t share) {
+    std::vector<DirFrame> stack;
+    if (!OpenDirFrame(index, nullptr, share, stack))
         return;
-    std::vector<Subfolder> subfolders;
+    while (!stack.empty()) {
+        DirFrame& frame = stack.back();
+        if (frame.waitingForChild) {
+            frame.waitingForChild = false;
+            DirRecord& node = run_.DirRecords[frame.index];
+            node.TotalFiles += run_.DirRecords[frame.child].TotalFiles;
+            node.TotalSize += run_.DirRecords[frame.child].TotalSize;
+            if (run_.CancelRequested) {
+                PopFrame(stack);
+                continue;
+            }
+        }
+        if (frame.next >= frame.subfolders.size()) {
+            FinishDirFrame(frame);
+            PopFrame(stack);
+            continue;
+        }
+        const Subfolder subfolder = frame.subfolders[frame.next++];
+        const DirRecord& parent = run_.DirRecords[frame.index];
+        DirRecord child;
+        child.Name = subfolder.name;
+        child.Path = AddSeparator(parent.Path) + subfolder.name;
+        child.Level = parent.Level + 1;
+        run_.DirRecords.push_back(std::move(child));
+        frame.child = static_cast<std::int32_t>(run_.DirRecords.size() - 1);
+        frame.waitingForChild = true;
+        // A child that cannot be read keeps its zeros; its parent, still on
+        // top, rolls them up next.
+        OpenDirFrame(frame.child, &subfolder.rawName, frame.subShare, stack);
+    }
+}
+
+bool Scanner::OpenDirFrame(std::int32_t index, const QByteArray* rawName, std::int32_t share,
+                           std::vector<DirFrame>& stack) {
+    if (!Enter(run_.DirRecords[index].Path, rawName))
+        return false;
+    DirFrame frame;
+    frame.index = index;
+    frame.share = share;
+    frame.entered = rawName != nullptr;
     std::int32_t files = 0;
     std::uint64_t size = 0;
     std::size_t seen = 0;
@@ -251,49 +386,34 @@ void Scanner::WalkDirTree(std::int32_t index, const QByteArray* rawName, std::in
         if (++seen % kKeepAliveEntries == 0)
             progress_.KeepAlive();
         if (entry.IsWalkable())
-            subfolders.push_back({entry.name, entry.rawName});
+            frame.subfolders.push_back({entry.name, entry.rawName});
         if (entry.IsFolder() || !filter_->MatchesFilter(entry))
             return;
         ++files;
         size += entry.size;
     });
-    if (readable) {
-        DirRecord& node = run_.DirRecords[index];
-        node.Files = files;
-        node.Size = size;
-        SortSubfolders(subfolders);
-        const std::int32_t subShare =
-            SubfolderShare(share, static_cast<std::int32_t>(subfolders.size()));
-        bool cancelled = false;
-        for (const Subfolder& subfolder : subfolders) {
-            const DirRecord& parent = run_.DirRecords[index];
-            DirRecord child;
-            child.Name = subfolder.name;
-            child.Path = AddSeparator(parent.Path) + subfolder.name;
-            child.Level = parent.Level + 1;
-            run_.DirRecords.push_back(std::move(child));
-            const auto added = static_cast<std::int32_t>(run_.DirRecords.size() - 1);
-            WalkDirTree(added, &subfolder.rawName, subShare);
-            run_.DirRecords[index].TotalFiles += run_.DirRecords[added].TotalFiles;
-            run_.DirRecords[index].TotalSize += run_.DirRecords[added].TotalSize;
-            if (run_.CancelRequested) {
-                cancelled = true;
-                break;
-            }
-        }
-        if (!cancelled) {
-            if (subfolders.empty())
-                progress_.SetProgress(share);
-            DirRecord& done = run_.DirRecords[index];
-            done.TotalFiles += done.Files;
-            done.TotalSize += done.Size;
-            run_.Totals.Bytes += done.Size;
-            run_.Totals.Files += done.Files;
-            run_.Totals.Folders += 1;
-        }
+    if (!readable) {
+        if (frame.entered)
+            chain_.Leave();
+        return false;
     }
-    if (rawName != nullptr)
-        chain_.Leave();
+    run_.DirRecords[index].Files = files;
+    run_.DirRecords[index].Size = size;
+    SortSubfolders(frame.subfolders);
+    frame.subShare = SubfolderShare(share, static_cast<std::int32_t>(frame.subfolders.size()));
+    stack.push_back(std::move(frame));
+    return true;
+}
+
+void Scanner::FinishDirFrame(const DirFrame& frame) {
+    if (frame.subfolders.empty())
+        progress_.SetProgress(frame.share);
+    DirRecord& node = run_.DirRecords[frame.index];
+    node.TotalFiles += node.Files;
+    node.TotalSize += node.Size;
+    run_.Totals.Bytes += node.Size;
+    run_.Totals.Files += node.Files;
+    run_.Totals.Folders += 1;
 }
 
 }  // namespace zorvel

@@ -48,20 +48,35 @@ class Scanner {
         QByteArray rawName;
     };
     struct FolderContent;
+    struct FileFrame;
+    struct DirFrame;
+    enum class Step { EnterChild, Done, Cancelled };
 
     void Prepare();
-    bool Enter(const QString& path, const QByteArray* rawName);
-    bool ReadFolder(std::int32_t level, FolderContent& content);
-    bool WalkFolder(const QString& path, const QByteArray* rawName, std::int32_t level,
-                    std::int32_t share);
-    bool WalkTreeStyle(const QString& path, std::int32_t level, std::int32_t share,
-                       FolderContent& content);
-    bool WalkFileBlocks(const QString& path, std::int32_t level, std::int32_t share,
-                        FolderContent& content);
-    void WalkDirTree(std::int32_t index, const QByteArray* rawName, std::int32_t share);
-    bool DescentAllowed(std::int32_t level) const;
     bool IsTreeStyle() const;
+    bool DescentAllowed(std::int32_t level) const;
+    FileRecord MakeRecord(const FindRecord& entry, const QString& lowerName,
+                          std::int32_t level) const;
     void SortSubfolders(std::vector<Subfolder>& subfolders) const;
+    bool Enter(const QString& path, const QByteArray* rawName);
+    template <class Frame>
+    void PopFrame(std::vector<Frame>& stack);
+
+    // The file walk, one frame per folder from the listed one down to the
+    // one being read, so that no depth of tree can exhaust the stack.
+    bool WalkFiles(const QString& path, std::int32_t level, std::int32_t share);
+    bool OpenFileFrame(const QString& path, const QByteArray* rawName, std::int32_t level,
+                       std::int32_t share, std::vector<FileFrame>& stack);
+    bool ReadFolder(std::int32_t level, FolderContent& content);
+    Step NextFileStep(FileFrame& frame, const Subfolder*& child);
+    void TakeChildOutcome(FileFrame& frame, bool childOutcome);
+    bool FinishFileFrame(const FileFrame& frame);
+
+    // The directory view's tree, likewise.
+    void WalkDirectories(std::int32_t index, std::int32_t share);
+    bool OpenDirFrame(std::int32_t index, const QByteArray* rawName, std::int32_t share,
+                      std::vector<DirFrame>& stack);
+    void FinishDirFrame(const DirFrame& frame);
 
     const Settings& settings_;
     const MessageTable& messages_;
@@ -69,6 +84,7 @@ class Scanner {
     OutputSink& sink_;
     ProgressView& progress_;
     QLocale locale_;
+    LocaleCase case_;
     QCollator collator_;
     SizeFormatter sizes_;
     QString folderSizeText_;

@@ -42,7 +42,8 @@ QStringList NormalComponents(const QString& absolute) {
 QString FindEntryName(const QString& fullPath) {
     if (fullPath.isEmpty() || !EntryExists(fullPath))
         return {};
-    return FileNamePart(fullPath);
+    // Split at the last separator exactly: names may begin or end in blanks.
+    return fullPath.mid(fullPath.lastIndexOf(kPathSeparator) + 1);
 }
 
 std::optional<QString> SetPath(const QString& text, const QString& baseFolder) {
@@ -57,7 +58,7 @@ std::optional<QString> SetPath(const QString& text, const QString& baseFolder) {
     QString result(kPathSeparator);
     for (const QString& component : NormalComponents(absolute)) {
         const QString next = AddSeparator(result) + component;
-        if (FindEntryName(next).isEmpty())
+        if (!EntryExists(next))
             return std::nullopt;
         result = next;
     }

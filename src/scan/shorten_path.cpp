@@ -23,8 +23,10 @@ double CharacterMeasure::TextWidth(const QString& text) const {
 QString ShortenPath(const QString& path, double width, const TextMeasure& measure) {
     if (measure.TextWidth(path) < width)
         return path;
-    const QString head = ParentPath(path);
-    const QString tail = kPathSeparator + FileNamePart(path);
+    // Split at the last separator exactly: names may end in blanks.
+    const qsizetype separator = path.lastIndexOf(kPathSeparator);
+    const QString head = separator > 0 ? path.left(separator) : QString();
+    const QString tail = kPathSeparator + path.mid(separator + 1);
     auto candidate = [&](qsizetype kept) {
         return head.left(UnitsOfFirst(head, kept)) + kEllipsis + tail;
     };
