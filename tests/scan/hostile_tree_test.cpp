@@ -223,6 +223,10 @@ TEST(HostileTreeTest, UnreadableFoldersArePassedOver) {
         for (const RecordedBlock& block : blocks.sink.blocks) {
             seen.append(block.path.mid(tree.root().size()) + u':' + block.names.join(u','));
         }
+        ScanRig treeStyle;
+        treeStyle.UseFormat(ListFormat::TreeStyle);
+        treeStyle.Walk(tree.root());
+        seen.append(treeStyle.TreeLines().join(u','));
         ScanRig view;
         view.UseFormat(ListFormat::DirectoryView);
         view.WalkDirectories(tree.root());
@@ -237,6 +241,7 @@ TEST(HostileTreeTest, UnreadableFoldersArePassedOver) {
     EXPECT_EQ(result,
               ":locked,noread,nosearch,open\n"
               "/open:a.txt\n"
+              "open,   a.txt\n"
               "folders 2 files 1 bytes 1\n"
               "   locked 0/0 0/0\n"
               "   noread 0/0 0/0\n"
