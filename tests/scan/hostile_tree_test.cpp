@@ -123,6 +123,14 @@ TEST(HostileTreeTest, LinksAndSpecialFilesAreListedNotWalked) {
     EXPECT_EQ(sizes["sparse"], QStringLiteral("2,861 Mb"));
     EXPECT_EQ(rig.run.Totals.Bytes, 3000000000ULL + 5 + 7 + 7);
 
+    // In a tree-style run a linked folder is a line without contents.
+    ScanRig treeStyle;
+    treeStyle.UseFormat(ListFormat::TreeStyle);
+    treeStyle.settings.FilterName = QStringLiteral("*.txt");
+    treeStyle.Walk(tree.root());
+    EXPECT_EQ(treeStyle.TreeLines(),
+              (Names{"target.txt", "linkdir", "real", "   inside.txt", "up"}));
+
     ScanRig view;
     view.UseFormat(ListFormat::DirectoryView);
     view.WalkDirectories(tree.root());
