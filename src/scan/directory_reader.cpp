@@ -94,24 +94,23 @@ bool FolderChain::OpenRoot(const QString& path) {
     CloseAll();
     const QByteArray encoded = QFile::encodeName(path);
     // The listed folder itself may be reached through a link.
-    const int fd = open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        close(fd);
-        return false;
-    }
-    levels_.push_back({encoded, fd, st.st_dev, st.st_ino});
-    openCount_ = 1;
-    return true;
+    return Push(encoded,
+                open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
 }
 
 bool FolderChain::Enter(const QByteArray& rawName) {
     const int parentFd = CurrentFd();
     if (parentFd < 0)
         return false;
-    const int fd = openat(parentFd, rawName.constData(), kFolderOpenFlags);
+    if (!Push(rawName, openat(parentFd, rawName.constData(), kFolderOpenFlags)))
+        return false;
+    CloseSurplus();
+    return true;
+}
+
+// Adds the folder just opened as fd (or not: fd < 0) as the deepest level,
+// with its identity for later checks.
+bool FolderChain::Push(const QByteArray& name, int fd) {
     if (fd < 0)
         return false;
     struct stat st {};
@@ -119,9 +118,8 @@ bool FolderChain::Enter(const QByteArray& rawName) {
         close(fd);
         return false;
     }
-    levels_.push_back({rawName, fd, st.st_dev, st.st_ino});
+    levels_.push_back({name, fd, st.st_dev, st.st_ino});
     ++openCount_;
-    CloseSurplus();
     return true;
 }
 

@@ -55,6 +55,7 @@ class FolderChain {
         unsigned long long inode = 0;
     };
 
+    bool Push(const QByteArray& name, int fd);
     int CurrentFd();
     bool Reopen(std::size_t index);
     void CloseSurplus();

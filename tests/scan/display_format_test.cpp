@@ -11,6 +11,7 @@
 
 #include "settings/language.h"
 #include "support/qt_printers.h"
+#include "support/test_files.h"
 #include "util/locale_format.h"
 
 namespace zorvel {
@@ -23,30 +24,6 @@ static void PrintTo(const LocalDateTime& t, std::ostream* out) {
 namespace {
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
-
-// Sets TZ for the lifetime of the object and puts the previous one back.
-class TimeZoneScope {
-  public:
-    explicit TimeZoneScope(const char* zone)
-        : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (had_) {
-            qputenv("TZ", previous_);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-    TimeZoneScope(const TimeZoneScope&) = delete;
-    TimeZoneScope& operator=(const TimeZoneScope&) = delete;
-
-  private:
-    QByteArray previous_;
-    bool had_;
-};
 
 // Units of very different lengths, so that cutting and padding both show.
 MessageTable SizeUnits() {
@@ -173,7 +150,7 @@ TEST(FileTimeToLocalDateTest, UsesTheRulesInForceAtTheFilesOwnDate) {
         {"America/New_York", 1636264800, {2021, 11, 7, 1, 0, 0}},
     };
     for (const auto& c : cases) {
-        const TimeZoneScope zone(c.zone);
+        const test::ScopedTimeZone zone(c.zone);
         EXPECT_EQ(FileTimeToLocalDate(c.utc), c.expected) << c.zone << ' ' << c.utc;
         // The filter and the record's text ask for the same entry: same answer.
         EXPECT_EQ(FileTimeToLocalDate(c.utc), c.expected) << c.zone << ' ' << c.utc;
@@ -185,7 +162,7 @@ TEST(FileTimeToLocalDateTest, ClampsToTheYears1To9999InEveryZone) {
     const LocalDateTime last{9999, 12, 31, 23, 59, 59};
     constexpr std::int64_t kLateInYear9999 = 253402297200;  // 9999-12-31 23:00 UTC
     for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York"}) {
-        const TimeZoneScope scope(zone);
+        const test::ScopedTimeZone scope(zone);
         EXPECT_EQ(FileTimeToLocalDate(std::numeric_limits<std::int64_t>::max()), last) << zone;
         EXPECT_EQ(FileTimeToLocalDate(std::int64_t{1} << 50), last) << zone;
         EXPECT_EQ(FileTimeToLocalDate(std::numeric_limits<std::int64_t>::min()), first) << zone;
@@ -193,7 +170,7 @@ TEST(FileTimeToLocalDateTest, ClampsToTheYears1To9999InEveryZone) {
         EXPECT_LE(FileTimeToLocalDate(kLateInYear9999), last) << zone;
     }
     // Times inside the years 1 and 9999 are shown as they are.
-    const TimeZoneScope utc("UTC");
+    const test::ScopedTimeZone utc("UTC");
     EXPECT_EQ(FileTimeToLocalDate(kLateInYear9999), (LocalDateTime{9999, 12, 31, 23, 0, 0}));
     EXPECT_EQ(FileTimeToLocalDate(-62135550000), (LocalDateTime{1, 1, 1, 13, 0, 0}));
 }

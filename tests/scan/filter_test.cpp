@@ -11,35 +11,12 @@
 #include "scan/run_state.h"
 #include "settings/settings.h"
 #include "support/qt_printers.h"
+#include "support/test_files.h"
 
 namespace zorvel {
 namespace {
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
-
-// Sets TZ for the lifetime of the object and puts the previous one back.
-class TimeZoneScope {
-  public:
-    explicit TimeZoneScope(const char* zone)
-        : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (had_) {
-            qputenv("TZ", previous_);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-    TimeZoneScope(const TimeZoneScope&) = delete;
-    TimeZoneScope& operator=(const TimeZoneScope&) = delete;
-
-  private:
-    QByteArray previous_;
-    bool had_;
-};
 
 // Settings with exactly one of the four tests switched on.
 Settings OnlyTest(FilterSwitch test) {
@@ -209,7 +186,7 @@ TEST(MatchesFilterTest, SizeBoundsAreInclusive) {
 
 TEST(MatchesFilterTest, DateRangeIncludesTheWholeEndDay) {
     // Summer time in June: local time and UTC differ by two hours.
-    const TimeZoneScope zone("Europe/Berlin");
+    const test::ScopedTimeZone zone("Europe/Berlin");
     struct Moment {
         int year, month, day, hour, minute, second;
     };
@@ -301,7 +278,7 @@ TEST(MatchesFilterTest, EachAttributeStateTestsItsOwnBit) {
 }
 
 TEST(MatchesFilterTest, AllSwitchedOnTestsMustPassAndOffTestsAreIgnored) {
-    const TimeZoneScope zone("UTC");
+    const test::ScopedTimeZone zone("UTC");
     Settings settings;
     settings.Filter = {true, true, true, true};
     settings.FilterName = QStringLiteral("*.txt");

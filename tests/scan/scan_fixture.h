@@ -176,30 +176,6 @@ class Tree {
     std::vector<int> sockets_;
 };
 
-// Sets TZ for the test's lifetime.
-class ScopedTimeZone {
-  public:
-    explicit ScopedTimeZone(const char* zone)
-        : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (had_) {
-            qputenv("TZ", previous_);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-  private:
-    QByteArray previous_;
-    bool had_;
-};
-
 // Settings, texts, run state, sink and progress of one test run.
 struct ScanRig {
     ScanRig() {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <ctime>
 
 namespace zorvel::test {
 
@@ -51,6 +52,21 @@ ScopedConfigHome::~ScopedConfigHome() {
     } else {
         qunsetenv("XDG_CONFIG_HOME");
     }
+}
+
+ScopedTimeZone::ScopedTimeZone(const char* zone)
+    : previous_(qgetenv("TZ")), hadPrevious_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+    if (hadPrevious_) {
+        qputenv("TZ", previous_);
+    } else {
+        qunsetenv("TZ");
+    }
+    tzset();
 }
 
 }  // namespace zorvel::test

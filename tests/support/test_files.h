@@ -41,4 +41,17 @@ class ScopedConfigHome {
     bool hadPrevious_;
 };
 
+// Sets TZ for the test's lifetime and puts the previous one back.
+class ScopedTimeZone {
+  public:
+    explicit ScopedTimeZone(const char* zone);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+  private:
+    QByteArray previous_;
+    bool hadPrevious_;
+};
+
 }  // namespace zorvel::test
