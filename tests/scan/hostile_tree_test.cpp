@@ -102,10 +102,7 @@ TEST(HostileTreeTest, LinksAndSpecialFilesAreListedNotWalked) {
 
     rig.Walk(tree.root());
 
-    QStringList paths;
-    for (const RecordedBlock& block : rig.sink.blocks)
-        paths.append(block.path);
-    EXPECT_EQ(paths, (Names{tree.root(), tree.Path("real")}));
+    EXPECT_EQ(rig.BlockPaths(), (Names{tree.root(), tree.Path("real")}));
     QMap<QString, QString> attributes;
     QMap<QString, QString> sizes;
     for (const FileRecord& record : rig.sink.records) {

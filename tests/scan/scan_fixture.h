@@ -200,6 +200,22 @@ struct ScanRig {
 
     void UseFormat(ListFormat format) { settings.Format = static_cast<std::int32_t>(format); }
 
+    // The user presses Cancel while the walk lets events run for the
+    // round-th time (round 1 is the listed folder).
+    void CancelAtEventRound(int round) {
+        progress.onEvents = [this, round](int current) {
+            if (current == round)
+                run.CancelRequested = true;
+        };
+    }
+
+    QStringList BlockPaths() const {
+        QStringList paths;
+        for (const RecordedBlock& block : sink.blocks)
+            paths.append(block.path);
+        return paths;
+    }
+
     QStringList TreeLines() const {
         QStringList lines;
         for (const FileRecord& record : run.TreeRecords) {

@@ -109,11 +109,8 @@ TEST(ScanFolderTest, IncludeSubdirectoriesWalksEverySubfolderInNameOrder) {
 
     rig.Walk(tree.root());
 
-    QStringList paths;
-    for (const RecordedBlock& block : rig.sink.blocks)
-        paths.append(block.path);
-    EXPECT_EQ(paths, (Names{tree.root(), tree.Path("docs"), tree.Path("docs/deeper"),
-                            tree.Path("Empty"), tree.Path("other")}));
+    EXPECT_EQ(rig.BlockPaths(), (Names{tree.root(), tree.Path("docs"), tree.Path("docs/deeper"),
+                                       tree.Path("Empty"), tree.Path("other")}));
     EXPECT_EQ(rig.sink.Block(tree.root())->names, Names{"top.txt"});
     EXPECT_EQ(rig.sink.Block(tree.Path("docs/deeper"))->levels, std::vector<std::int32_t>{2});
     EXPECT_EQ(rig.sink.Block(tree.Path("Empty"))->summary, QStringLiteral("0 files, 0 b "));
@@ -271,17 +268,11 @@ TEST(CancelTest, StopsAfterTheSubfolderDuringWhichItWasPressed) {
     for (const char* name : {"a", "b", "c"})
         tree.File(QString::fromLatin1(name) + "/f.txt", 10);
     ScanRig rig;
-    rig.progress.onEvents = [&rig](int round) {
-        if (round == 2)
-            rig.run.CancelRequested = true;
-    };
+    rig.CancelAtEventRound(2);
 
     rig.Walk(tree.root());
 
-    QStringList paths;
-    for (const RecordedBlock& block : rig.sink.blocks)
-        paths.append(block.path);
-    EXPECT_EQ(paths, (Names{tree.root(), tree.Path("a")}));
+    EXPECT_EQ(rig.BlockPaths(), (Names{tree.root(), tree.Path("a")}));
     EXPECT_EQ(rig.run.Totals, (RunTotals{10, 1, 1}));
     EXPECT_EQ(rig.progress.total, 33);
 }
@@ -293,20 +284,14 @@ TEST(CancelTest, TreeStyleAndDirectoryViewUnwindAtOnce) {
     {
         ScanRig rig;
         rig.UseFormat(ListFormat::TreeStyle);
-        rig.progress.onEvents = [&rig](int round) {
-            if (round == 2)
-                rig.run.CancelRequested = true;
-        };
+        rig.CancelAtEventRound(2);
         rig.Walk(tree.root());
         EXPECT_EQ(rig.TreeLines(), (Names{"a", "   f.txt"}));
     }
     {
         ScanRig rig;
         rig.UseFormat(ListFormat::DirectoryView);
-        rig.progress.onEvents = [&rig](int round) {
-            if (round == 3)
-                rig.run.CancelRequested = true;
-        };
+        rig.CancelAtEventRound(3);
         rig.WalkDirectories(tree.root());
         EXPECT_EQ(rig.DirectoryRows(),
                   (Names{tree.root() + " 0/2 0/20", "   a 1/1 10/10", "   b 1/1 10/10"}));
