@@ -10,6 +10,11 @@ class ProgressView {
   public:
     virtual ~ProgressView() = default;
 
+    // A run begins and ends: a window opens and closes, a terminal line is
+    // started and cleared.
+    virtual void RunStarted() {}
+    virtual void RunFinished() {}
+
     // The folder being entered; the view shortens it to fit its label.
     virtual void ShowFolder(const QString& path) = 0;
     // Adds units to a bar of 100; a bar past its end stays at the end.

@@ -18,7 +18,13 @@ struct RunState {
     std::int32_t RunTarget = 0;
     OutputKind Kind = OutputKind::FixedText;
     QString OutputFileName;
+    // The output file lies in the user's private folder: a symbolic link
+    // in its place is refused rather than followed.
+    bool OutputNoFollow = false;
     bool CancelRequested = false;
+    // Why the output cannot be produced, as the user is told; set by a
+    // writer together with CancelRequested, which stops the walk.
+    QString OutputError;
     QString DatePattern;
     std::int32_t PageNumber = 0;
     RunTotals Totals;

@@ -1,0 +1,25 @@
+#pragma once
+// The writer of HTML listings (OutputKind 2).
+
+#include "output/listing_writer.h"
+
+namespace zorvel {
+
+class HtmlWriter final : public FileListingWriter {
+  public:
+    explicit HtmlWriter(OutputContext context);
+
+    void BeginListing() override;
+    void WriteFolderHeading(const QString& folderPath) override;
+    void WriteFileLine(const FileRecord& entry) override;
+    void WriteDirectoryLine(std::int32_t index) override;
+
+  protected:
+    void WriteFolderSummary(const QString& summaryLine) override;
+    void WriteFullPathLine(const QString& fullPath) override;
+    void WriteClosingBreak() override;
+    void WriteTotalsLine(const QString& line) override;
+    void WriteFreeSpaceLine(const QString& line) override;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,133 @@
+#include "output/listing_file.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+
+namespace zorvel {
+
+namespace {
+
+// Pending bytes are handed to the file in pieces of about this size.
+constexpr qsizetype kFlushSize = 64 * 1024;
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
+ListingFile::ListingFile() = default;
+
+ListingFile::~ListingFile() {
+    Discard();
+}
+
+bool ListingFile::Open(const QString& path, bool followLinks) {
+    Discard();
+    error_.clear();
+    line_.clear();
+    buffer_.clear();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    const bool exists = ::lstat(name.constData(), &info) == 0;
+    if (exists && S_ISLNK(info.st_mode) && !followLinks) {
+        Fail(SystemReason(ELOOP));
+        return false;
+    }
+    struct stat target {};
+    const bool special =
+        exists && ::stat(name.constData(), &target) == 0 && !S_ISREG(target.st_mode);
+    if (special && S_ISDIR(target.st_mode)) {
+        Fail(SystemReason(EISDIR));
+        return false;
+    }
+    if (special) {
+        // A device or FIFO cannot be replaced by renaming; it is written as it is.
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            Fail(file->errorString());
+            return false;
+        }
+        file_ = std::move(file);
+        return true;
+    }
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly)) {
+        Fail(file->errorString());
+        return false;
+    }
+    file_ = std::move(file);
+    return true;
+}
+
+void ListingFile::Write(const QString& piece) {
+    if (file_ && !Failed())
+        line_ += piece;
+}
+
+void ListingFile::EndLine() {
+    if (!file_ || Failed())
+        return;
+    line_ += QStringLiteral("\r\n");
+    buffer_ += line_.toUtf8();
+    line_.clear();
+    if (buffer_.size() >= kFlushSize)
+        Flush();
+}
+
+void ListingFile::Flush() {
+    if (!file_ || Failed() || buffer_.isEmpty())
+        return;
+    const qint64 written = file_->write(buffer_);
+    if (written != buffer_.size())
+        Fail(file_->errorString());
+    buffer_.clear();
+}
+
+bool ListingFile::Commit() {
+    if (!file_)
+        return !Failed();
+    if (!line_.isEmpty())
+        EndLine();
+    Flush();
+    if (!Failed()) {
+        if (auto* save = dynamic_cast<QSaveFile*>(file_.get())) {
+            if (!save->commit())
+                Fail(save->errorString());
+        } else if (!file_->flush()) {
+            Fail(file_->errorString());
+        } else {
+            file_->close();
+        }
+    }
+    if (Failed()) {
+        Discard();
+        return false;
+    }
+    file_.reset();
+    return true;
+}
+
+void ListingFile::Discard() {
+    if (!file_)
+        return;
+    // A save file is never closed: dropping it unfinished removes its
+    // temporary file and leaves the old file in place.
+    if (auto* save = dynamic_cast<QSaveFile*>(file_.get()))
+        save->cancelWriting();
+    else
+        file_->close();
+    file_.reset();
+    buffer_.clear();
+    line_.clear();
+}
+
+void ListingFile::Fail(const QString& reason) {
+    error_ = reason.isEmpty() ? SystemReason(EIO) : reason;
+}
+
+}  // namespace zorvel

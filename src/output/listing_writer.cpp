@@ -1,0 +1,75 @@
+#include "output/listing_writer.h"
+
+#include "output/output_texts.h"
+#include "util/paths.h"
+
+namespace zorvel {
+
+namespace {
+
+// Message shown in front of a listing file's name when it cannot be written.
+constexpr int kMsgCannotWrite = 136;
+
+}  // namespace
+
+void ListingWriter::WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
+                                     std::span<const std::int32_t> order,
+                                     const QString& summaryLine) {
+    if (IsFormat(ListFormat::FullPathList)) {
+        const QString folder = AddSeparator(folderPath);
+        for (const std::int32_t index : order)
+            WriteFullPathLine(folder + entries[index].Name);
+        return;
+    }
+    WriteFolderHeading(folderPath);
+    for (const std::int32_t index : order)
+        WriteFileLine(entries[index]);
+    WriteFolderSummary(summaryLine);
+}
+
+void ListingWriter::EndListing() {
+    const std::int32_t format = Format();
+    if (format == 2 || format == 3)
+        WriteClosingBreak();
+    if (format >= 1 && format <= 3)
+        WriteTotalsLine(MakeTotalsLine(context_));
+    if (format >= 0 && format <= 3)
+        WriteFreeSpaceLine(MakeFreeSpaceLine(context_, context_.settings.Path));
+    FinishListing();
+}
+
+bool FileListingWriter::OpenOutput() {
+    if (file_.Open(context_.run.OutputFileName, !context_.run.OutputNoFollow))
+        return true;
+    ReportFailure();
+    return false;
+}
+
+void FileListingWriter::EndLine() {
+    file_.EndLine();
+    if (file_.Failed())
+        ReportFailure();
+}
+
+void FileListingWriter::FinishListing() {
+    if (!file_.Commit())
+        ReportFailure();
+}
+
+void FileListingWriter::CancelListing() {
+    if (file_.Failed())
+        file_.Discard();
+    else if (!file_.Commit())
+        ReportFailure();
+}
+
+void FileListingWriter::ReportFailure() {
+    RunState& run = context_.run;
+    if (!run.OutputError.isEmpty())
+        return;
+    run.OutputError = context_.messages.msg(kMsgCannotWrite) + QStringLiteral(" \"") +
+                      ListingText(run.OutputFileName) + QStringLiteral("\": ") + file_.Error();
+    run.CancelRequested = true;
+}
+
+}  // namespace zorvel

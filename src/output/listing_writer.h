@@ -1,0 +1,66 @@
+#pragma once
+// What every writer shares: the plan of a folder block and of the end of a
+// listing, the same in each, so that the outputs of one listing carry the
+// same lines in the same order. A writer supplies how each piece looks.
+
+#include "output/listing_file.h"
+#include "output/output_context.h"
+#include "scan/output_sink.h"
+
+namespace zorvel {
+
+class ListingWriter : public OutputSink {
+  public:
+    explicit ListingWriter(OutputContext context) : context_(std::move(context)) {}
+
+    // Format 4: one full-path line per entry; other formats: heading, one
+    // line per entry, summary.
+    void WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
+                          std::span<const std::int32_t> order, const QString& summaryLine) final;
+    // Closing break (formats 2, 3), totals (1 to 3), free space (0 to 3),
+    // then the output is finished.
+    void EndListing() final;
+
+  protected:
+    virtual void WriteFolderSummary(const QString& summaryLine) = 0;
+    virtual void WriteFullPathLine(const QString& fullPath) = 0;
+    virtual void WriteClosingBreak() = 0;
+    virtual void WriteTotalsLine(const QString& line) = 0;
+    virtual void WriteFreeSpaceLine(const QString& line) = 0;
+    virtual void FinishListing() = 0;
+
+    std::int32_t Format() const { return context_.settings.Format; }
+    bool IsFormat(ListFormat format) const {
+        return context_.settings.Format == static_cast<std::int32_t>(format);
+    }
+
+    OutputContext context_;
+};
+
+// A writer whose listing goes into the run's output file.
+class FileListingWriter : public ListingWriter {
+  public:
+    using ListingWriter::ListingWriter;
+
+    // Keeps what was written so far, or drops it after a failure.
+    void CancelListing() override;
+
+  protected:
+    // Opens the run's output file; false after reporting the failure.
+    bool OpenOutput();
+    void Write(const QString& piece) { file_.Write(piece); }
+    void EndLine();
+    void Line(const QString& line) {
+        Write(line);
+        EndLine();
+    }
+    void FinishListing() override;
+
+  private:
+    // Tells the run why its output cannot be produced, and stops it.
+    void ReportFailure();
+
+    ListingFile file_;
+};
+
+}  // namespace zorvel

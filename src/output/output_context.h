@@ -1,0 +1,41 @@
+#pragma once
+// What every writer reads besides the records it is handed: the settings, the
+// texts, the run's state, the user's locale, the clock and the disk-space
+// query. The clock and the query are replaceable so that listings can be
+// compared byte for byte.
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "scan/run_state.h"
+#include "settings/language.h"
+#include "settings/settings.h"
+
+namespace zorvel {
+
+struct DiskSpace {
+    std::uint64_t freeBytes = 0;
+    std::uint64_t totalBytes = 0;
+};
+
+// The free and total size of the file system that holds folder; nothing when
+// the system cannot tell.
+std::optional<DiskSpace> QueryDiskSpace(const QString& folder);
+
+using Clock = std::function<QDateTime()>;
+using DiskSpaceQuery = std::function<std::optional<DiskSpace>(const QString& folder)>;
+
+struct OutputContext {
+    const Settings& settings;
+    const MessageTable& messages;
+    RunState& run;
+    QLocale locale = QLocale::system();
+    Clock now = [] { return QDateTime::currentDateTime(); };
+    DiskSpaceQuery diskSpace = QueryDiskSpace;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,111 @@
+#include "output/output_texts.h"
+
+#include "scan/display_format.h"
+#include "util/locale_format.h"
+#include "util/text.h"
+
+namespace zorvel {
+
+namespace {
+
+QString FormatNow(const OutputContext& context, const QString& pattern) {
+    const QDateTime now = context.now();
+    const LocalDateTime local{now.date().year(), now.date().month(),  now.date().day(),
+                              now.time().hour(), now.time().minute(), now.time().second()};
+    const DateTextFormat format(pattern, DateSeparator(context.locale),
+                                TimeSeparator(context.locale));
+    return format.Format(local);
+}
+
+}  // namespace
+
+QString ExpandHeaderFooter(const OutputContext& context, bool isHeader) {
+    const Settings& settings = context.settings;
+    QString text = isHeader ? settings.Header : settings.Footer;
+    text = ReplaceAll(text, QStringLiteral("%p"), settings.Path);
+    text = ReplaceAll(text, QStringLiteral("%f"),
+                      settings.Filter[kFilterName] ? settings.FilterName : QString());
+    text = ReplaceAll(text, QStringLiteral("%g"),
+                      DescribeFilter(settings, context.messages, context.locale));
+    // The clock is read only for macros that are there.
+    if (text.contains(QStringLiteral("%d")))
+        text = ReplaceAll(text, QStringLiteral("%d"), FormatNow(context, context.run.DatePattern));
+    if (text.contains(QStringLiteral("%t")))
+        text = ReplaceAll(text, QStringLiteral("%t"), FormatNow(context, QStringLiteral("hh:nn")));
+    return ReplaceAll(text, QStringLiteral("%n"), QString::number(context.run.PageNumber));
+}
+
+QString DescribeFilter(const Settings& settings, const MessageTable& messages,
+                       const QLocale& locale) {
+    QString text;
+    if (settings.Filter[kFilterName])
+        text += settings.FilterName + QStringLiteral(", ");
+    if (settings.Filter[kFilterSize]) {
+        text += settings.FilterSizeMin ? u'>' : u'<';
+        text +=
+            QString::number(settings.FilterSize) + u' ' + messages.msg(47) + QStringLiteral(", ");
+    }
+    if (settings.Filter[kFilterDate]) {
+        text += locale.toString(settings.FilterDateMin.date(), QLocale::ShortFormat) +
+                QStringLiteral(" - ") +
+                locale.toString(settings.FilterDateMax.date(), QLocale::ShortFormat) +
+                QStringLiteral(", ");
+    }
+    const qsizetype lastComma = text.lastIndexOf(u',');
+    return lastComma < 0 ? QString() : text.left(lastComma);
+}
+
+QString MakeTotalsLine(const OutputContext& context) {
+    const MessageTable& messages = context.messages;
+    const RunTotals& totals = context.run.Totals;
+    const SizeFormatter sizes(messages, context.locale);
+    return QString::number(totals.Files) + u' ' + messages.msg(totals.Files == 1 ? 113 : 114) +
+           u' ' + messages.msg(115) + u' ' + QString::number(totals.Folders) + u' ' +
+           messages.msg(totals.Folders == 1 ? 116 : 117) + QStringLiteral(", ") +
+           sizes.FormatSize(totals.Bytes);
+}
+
+QString MakeFreeSpaceLine(const OutputContext& context, const QString& folder) {
+    const std::optional<DiskSpace> space = context.diskSpace(folder);
+    if (!space)
+        return QString();
+    const SizeFormatter sizes(context.messages, context.locale);
+    return sizes.FormatSize(space->freeBytes) + u' ' + context.messages.msg(118) + u' ' +
+           sizes.FormatSize(space->totalBytes) + u'.';
+}
+
+QString ListingText(const QString& text) {
+    QString shown = text;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u'?';
+    }
+    return shown;
+}
+
+QString HtmlText(const QString& text) {
+    const QString shown = ListingText(text);
+    QString escaped;
+    escaped.reserve(shown.size());
+    for (const QChar c : shown) {
+        switch (c.unicode()) {
+            case '&':
+                escaped += QStringLiteral("&amp;");
+                break;
+            case '<':
+                escaped += QStringLiteral("&lt;");
+                break;
+            case '>':
+                escaped += QStringLiteral("&gt;");
+                break;
+            case '"':
+                escaped += QStringLiteral("&quot;");
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace zorvel

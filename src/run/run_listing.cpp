@@ -1,0 +1,89 @@
+#include "run/run_listing.h"
+
+#include "scan/display_format.h"
+#include "scan/filter.h"
+#include "scan/scanner.h"
+
+namespace zorvel {
+
+namespace {
+
+void ResetRun(RunState& run) {
+    run.Totals = RunTotals{};
+    run.CancelRequested = false;
+    run.OutputError.clear();
+    run.PageNumber = 0;
+    run.TreeRecords.clear();
+    run.DirRecords.clear();
+}
+
+void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
+    RunState& run = job.run;
+    const QString& path = job.settings.Path;
+    run.DirRecords.assign(1, DirRecord{path, path, 0, 0, 0, 0, 0});
+    scanner.ScanDirTree(0, 100);
+    const std::int32_t subLevel = job.settings.SubLevel;
+    for (std::size_t i = 0; i < run.DirRecords.size(); ++i) {
+        if (subLevel == 0 || run.DirRecords[i].Level <= subLevel)
+            job.sink.WriteDirectoryLine(static_cast<std::int32_t>(i));
+        if (run.CancelRequested)
+            break;
+    }
+}
+
+void ListTreeStyle(const ListingJob& job, Scanner& scanner) {
+    RunState& run = job.run;
+    run.TreeRecords.clear();
+    job.sink.WriteFolderHeading(job.settings.Path);
+    scanner.ScanFolder(job.settings.Path, 0, 100);
+    // Written even after a Cancel: the walk has already stopped.
+    for (const FileRecord& record : run.TreeRecords) {
+        if (record.Level >= 0)
+            job.sink.WriteFileLine(record);
+    }
+}
+
+void ProduceListing(const ListingJob& job) {
+    BuildNamePatterns(job.settings, job.run);
+    Scanner scanner(job.settings, job.messages, job.run, job.sink, job.progress, job.locale);
+    switch (static_cast<ListFormat>(job.settings.Format)) {
+        case ListFormat::DirectoryView:
+            ListDirectoryView(job, scanner);
+            break;
+        case ListFormat::TreeStyle:
+            ListTreeStyle(job, scanner);
+            break;
+        default:
+            scanner.ScanFolder(job.settings.Path, 0, 100);
+    }
+}
+
+}  // namespace
+
+RunOutcome RunListing(const ListingJob& job) {
+    RunState& run = job.run;
+    if (const std::optional<QString> pattern = DatePatternFor(job.settings.DateFormat))
+        run.DatePattern = *pattern;
+    job.progress.RunStarted();
+    job.progress.ProcessEvents();
+    ResetRun(run);
+
+    job.sink.BeginListing();
+    if (run.OutputError.isEmpty())
+        ProduceListing(job);
+
+    if (run.CancelRequested)
+        job.sink.CancelListing();
+    else
+        job.sink.EndListing();
+
+    run.TreeRecords = {};
+    run.DirRecords = {};
+    job.progress.RunFinished();
+
+    if (!run.OutputError.isEmpty())
+        return RunOutcome::Failed;
+    return run.CancelRequested ? RunOutcome::Cancelled : RunOutcome::Done;
+}
+
+}  // namespace zorvel
