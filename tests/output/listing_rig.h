@@ -58,4 +58,59 @@ struct ListingRig {
     DiskSpaceQuery diskSpace = FixedDisk;
 };
 
+// The tree every golden listing shows. Times are UTC (the tests set TZ):
+//   A.txt             1,234 bytes   2001-07-15 12:00
+//   b&<c>.txt         0             2001-07-15 12:00
+//   café.doc          5,000,000     2010-01-02 03:04
+//   a very long ... column.text  42  2001-07-15 12:00
+//   .hidden           10            (hidden; listed only with the hidden filter open)
+//   readonly.txt      700, no write permission
+//   Docs/report.final.version.doc 2,048; Docs/Sub/deep.txt 1
+//   Empty/            nothing
+//   Ünïcode/x.bin     99,999
+// Folders are dated 2001-07-15 12:00 too.
+class GoldenTree {
+  public:
+    GoldenTree() {
+        tree.File(QStringLiteral("A.txt"), 1234);
+        tree.File(QStringLiteral("b&<c>.txt"), 0);
+        tree.File(QStringLiteral("café.doc"), 5000000, kWinterNight);
+        tree.File(QStringLiteral("a very long file name that goes past the name column.text"), 42);
+        tree.File(QStringLiteral(".hidden"), 10);
+        const QString readOnly = tree.File(QStringLiteral("readonly.txt"), 700);
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ReadOther);
+        tree.File(QStringLiteral("Docs/report.final.version.doc"), 2048);
+        tree.File(QStringLiteral("Docs/Sub/deep.txt"), 1);
+        tree.Folder(QStringLiteral("Empty"));
+        tree.File(QStringLiteral("Ünïcode/x.bin"), 99999);
+        // Deepest first: making an entry changes its folder's time.
+        for (const char* folder : {"Docs/Sub", "Docs", "Empty", "Ünïcode"})
+            Tree::SetTime(tree.Path(QString::fromUtf8(folder)), kSummerNoon);
+    }
+
+    QString root() const { return tree.root(); }
+
+    // The settings of the golden listings: hidden entries shown, all five
+    // file-view columns, the default header.
+    static void Configure(Settings& settings, const QString& root) {
+        settings.Path = root;
+        settings.Attr[kAttrHidden] = AttrState::Either;
+        settings.FShow = {true, true, true, true, true};
+        settings.TShow = {true, true, true, true};
+        settings.DateFormat = 5;
+    }
+
+    // 2010-01-02 03:04:00 UTC.
+    static constexpr std::int64_t kWinterNight = 1262401440;
+
+    Tree tree;
+};
+
+// A listing's text with the tree's root written as "$ROOT", for comparing
+// with a golden file.
+inline QString WithRootPlaceholder(QString text, const QString& root) {
+    return text.replace(root, QStringLiteral("$ROOT"));
+}
+
 }  // namespace zorvel::test
