@@ -8,8 +8,6 @@
 // kept.
 
 #include <fcntl.h>
-#include <ftw.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,21 +17,23 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "scan/filter.h"
 #include "scan/scanner.h"
 
-extern char** environ;
 
 namespace {
 
+using bench::Die;
+using bench::Figures;
+using bench::RunChild;
+using bench::Summarise;
 using Clock = std::chrono::steady_clock;
 
 struct Options {
@@ -44,11 +44,6 @@ struct Options {
     std::string root;
     std::string walkOnly;  // set in the child that measures one walk's memory
 };
-
-[[noreturn]] void Die(const std::string& what) {
-    std::fprintf(stderr, "scan_bench: %s: %s\n", what.c_str(), std::strerror(errno));
-    std::exit(1);
-}
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
@@ -73,76 +68,6 @@ Options ParseOptions(int argc, char** argv) {
         }
     }
     return options;
-}
-
-// ---- The synthetic tree ----------------------------------------------------
-
-constexpr int kFanout = 8;  // subfolders per folder, so 2,000 folders nest 4 levels deep
-constexpr std::array kStems = {"report", "Photo", "README",  "main",  "Budget 2023",
-                               "notes",  "IMG_",  "archive", "Setup", "draft-v"};
-constexpr std::array kExtensions = {".txt", ".JPG", ".cpp", ".h",   ".tar.gz",
-                                    "",     ".pdf", ".Log", ".mp3", ".DOCX"};
-constexpr std::array kFolderStems = {"src", "Docs", "photos 2019", "Backup", "music", "TMP"};
-
-// Sizes spread over ten decades up to a few GB (sparse, so no disk is used),
-// times over 25 years.
-void MakeFile(const std::string& path, std::mt19937_64& random) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        Die("cannot create " + path);
-    const double decades = std::uniform_real_distribution<double>(0, 9.5)(random);
-    const auto size = random() % 20 == 0 ? 0 : static_cast<off_t>(std::pow(10.0, decades));
-    const timespec when = {static_cast<time_t>(946684800 + random() % 788918400), 0};
-    const std::array<timespec, 2> times = {when, when};
-    if (ftruncate(fd, size) != 0 || futimens(fd, times.data()) != 0)
-        Die("cannot set up " + path);
-    close(fd);
-}
-
-void MakeFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
-        Die("cannot create " + path);
-}
-
-void FillFolder(const std::string& folder, int count, std::mt19937_64& random) {
-    for (int i = 0; i < count; ++i) {
-        const std::string name = kStems[random() % kStems.size()] + std::to_string(i) +
-                                 kExtensions[random() % kExtensions.size()];
-        MakeFile(folder + '/' + name, random);
-    }
-}
-
-// Folder 0 is root/tree; folder i > 0 sits in folder (i - 1) / kFanout.
-// Beside it, root/flat holds the single large folder.
-void MakeTree(const std::string& root, const Options& options) {
-    std::mt19937_64 random(20240601);
-    std::vector<std::string> folders = {root + "/tree"};
-    MakeFolder(root);
-    MakeFolder(folders[0]);
-    for (int i = 1; i < options.folders; ++i) {
-        const std::string& parent = folders[static_cast<std::size_t>((i - 1) / kFanout)];
-        folders.push_back(parent + '/' + kFolderStems[random() % kFolderStems.size()] + ' ' +
-                          std::to_string(i));
-        MakeFolder(folders.back());
-    }
-    for (const std::string& folder : folders)
-        FillFolder(folder, options.files, random);
-    MakeFolder(root + "/flat");
-    FillFolder(root + "/flat", options.flat, random);
-}
-
-int RemoveEntry(const char* path, const struct stat*, int, FTW*) {
-    return remove(path);
-}
-
-void RemoveTree(const std::string& root) {
-    if (nftw(root.c_str(), RemoveEntry, 64, FTW_DEPTH | FTW_PHYS) != 0)
-        Die("cannot remove " + root);
-}
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
 }
 
 // ---- The walks --------------------------------------------------------------
@@ -229,49 +154,6 @@ WalkResult Walk(const std::string& root, const Case& c, long* peakBeforeKb = nul
     return result;
 }
 
-// ---- Child processes ----------------------------------------------------------
-
-// Runs a program and waits for it; its wall time in ms. Its standard output
-// goes to output when given, else to /dev/null.
-double RunChild(const std::vector<std::string>& args, std::string* output = nullptr) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::array<int, 2> pipeFds = {-1, -1};
-    if (output != nullptr && pipe2(pipeFds.data(), O_CLOEXEC) != 0)
-        Die("cannot make a pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (output != nullptr)
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        Die("cannot start " + args[0]);
-    if (output != nullptr) {
-        close(pipeFds[1]);
-        std::array<char, 256> buffer{};
-        ssize_t got = 0;
-        while ((got = read(pipeFds[0], buffer.data(), buffer.size())) > 0)
-            output->append(buffer.data(), static_cast<std::size_t>(got));
-        close(pipeFds[0]);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        Die("cannot wait for " + args[0]);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "scan_bench: %s failed\n", args[0].c_str());
-        std::exit(1);
-    }
-    return ms;
-}
-
 struct Memory {
     double peakMb = 0;    // the walking process's peak
     double growthMb = 0;  // how much the walk itself raised it
@@ -302,19 +184,6 @@ int WalkOnly(const Options& options) {
     return 1;
 }
 
-// ---- Figures ------------------------------------------------------------------
-
-struct Figures {
-    double best = 0;
-    double median = 0;
-};
-
-Figures Summarise(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const std::size_t n = ms.size();
-    return {ms.front(), n % 2 == 1 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2};
-}
-
 double ProcessPeakMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -340,17 +209,12 @@ int main(int argc, char** argv) {
         return WalkOnly(options);
 
     const bool temporary = options.root.empty();
-    if (temporary) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/scan_bench.XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            Die("cannot make a temporary folder");
-        options.root = pattern;
-    }
-    if (temporary || !Exists(options.root + "/tree") || !Exists(options.root + "/flat")) {
+    if (temporary)
+        options.root = bench::MakeTemporaryFolder("scan_bench");
+    if (temporary || !bench::Exists(options.root + "/tree") ||
+        !bench::Exists(options.root + "/flat")) {
         const auto start = Clock::now();
-        MakeTree(options.root, options);
+        bench::MakeTree(options.root, {options.folders, options.files, options.flat});
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         std::printf("made %d folders x %d files and a flat folder of %d files in %.0f ms\n",
                     options.folders, options.files, options.flat, ms);
@@ -368,7 +232,7 @@ int main(int argc, char** argv) {
         const std::string folder = options.root + (i == 0 ? "/tree" : "/flat");
         std::vector<double> ms;
         for (int rep = 0; rep < options.reps; ++rep)
-            ms.push_back(RunChild({"du", "-a", folder}));
+            ms.push_back(RunChild({"du", "-a", folder}).ms);
         const Figures time = Summarise(ms);
         duBest[i] = time.best;
         PrintRow(i == 0 ? "du -a tree" : "du -a flat", entries[i], time, time.best, nullptr);
@@ -393,6 +257,6 @@ int main(int argc, char** argv) {
         ProcessPeakMb());
 
     if (temporary)
-        RemoveTree(options.root);
+        bench::RemoveTree(options.root);
     return 0;
 }

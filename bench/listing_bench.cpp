@@ -1,0 +1,127 @@
+// Times an unattended listing from start to exit: the real program lists a
+// synthetic tree in format 1 (name, size and date columns) into a text file,
+// next to "du -a" and "tree -a -s -D -f" on the same tree. Then measures the
+// program's peak memory in formats 0, 1 and 4 on that tree and on one four
+// times its size, to show that it stays flat as the tree grows.
+//
+// Usage: listing_bench [--folders N] [--files M] [--reps R]
+// The trees are made in a temporary folder and removed at the end. This
+// program itself uses no Qt, so the children's peak memory is their own.
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+
+namespace {
+
+struct Options {
+    int folders = 2000;
+    int files = 50;
+    int reps = 5;
+};
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        const int value = std::atoi(argv[i + 1]);
+        if (key == "--folders")
+            options.folders = std::max(1, value);
+        else if (key == "--files")
+            options.files = std::max(0, value);
+        else if (key == "--reps")
+            options.reps = std::max(1, value);
+        else {
+            std::fprintf(stderr, "listing_bench: unknown option %s\n", key.c_str());
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+// A filter file with the format; every other setting keeps its default
+// (name, size and date columns, sorted by name).
+std::string WriteFilterFile(const std::string& folder, int format) {
+    const std::string path = folder + "/format" + std::to_string(format) + ".zvf";
+    std::ofstream out(path, std::ios::binary);
+    out << "[Zorvel 3.5]\r\nFormat=" << format << "\r\n";
+    if (!out)
+        bench::Die("cannot write " + path);
+    return path;
+}
+
+bench::ChildRun List(const std::string& work, const std::string& tree, int format) {
+    return bench::RunChild({ZORVEL_EXECUTABLE, "/f", WriteFilterFile(work, format), "/d", tree,
+                            "/t", "t", "/o", work + "/listing.txt", "/g"});
+}
+
+long CountLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    long lines = 0;
+    std::string line;
+    while (std::getline(in, line))
+        ++lines;
+    return lines;
+}
+
+bench::Figures Time(int reps, const std::vector<std::string>& command) {
+    std::vector<double> ms;
+    for (int rep = 0; rep < reps; ++rep)
+        ms.push_back(bench::RunChild(command).ms);
+    return bench::Summarise(ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = ParseOptions(argc, argv);
+    const std::string work = bench::MakeTemporaryFolder("listing_bench");
+    // The program must not read or change the user's own settings.
+    setenv("XDG_CONFIG_HOME", work.c_str(), 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+
+    const std::string small = work + "/small";
+    const std::string large = work + "/large";
+    bench::MakeTree(small, {options.folders, options.files, 0});
+    bench::MakeTree(large, {4 * options.folders, options.files, 0});
+    const std::string tree = small + "/tree";
+
+    // Warm the page cache, and count what the listing holds.
+    List(work, tree, 1);
+    std::printf(
+        "tree of %d folders x %d files; listing of %ld lines; best and median of %d runs\n\n",
+        options.folders, options.files, CountLines(work + "/listing.txt"), options.reps);
+
+    std::vector<double> listing;
+    for (int rep = 0; rep < options.reps; ++rep)
+        listing.push_back(List(work, tree, 1).ms);
+    const bench::Figures zorvel = bench::Summarise(listing);
+    const bench::Figures du = Time(options.reps, {"du", "-a", tree});
+    const bench::Figures treeFigures = Time(options.reps, {"tree", "-a", "-s", "-D", "-f", tree});
+
+    std::printf("%-34s %9s %9s %7s\n", "command", "best ms", "median", "x du");
+    const auto row = [&du](const char* name, bench::Figures figures) {
+        std::printf("%-34s %9.1f %9.1f %7.2f\n", name, figures.best, figures.median,
+                    figures.best / du.best);
+    };
+    row("zorvel format 1 into a text file", zorvel);
+    row("du -a", du);
+    row("tree -a -s -D -f", treeFigures);
+
+    std::printf("\n%-8s %14s %14s %8s\n", "format", "peak MB", "peak MB (4x)", "ratio");
+    for (const int format : {0, 1, 4}) {
+        const double smallMb = static_cast<double>(List(work, tree, format).peakKb) / 1024.0;
+        const double largeMb =
+            static_cast<double>(List(work, large + "/tree", format).peakKb) / 1024.0;
+        std::printf("%-8d %14.1f %14.1f %8.2f\n", format, smallMb, largeMb, largeMb / smallMb);
+    }
+    std::printf("\npeak MB: the program's memory high-water mark (ru_maxrss) for one listing.\n");
+
+    bench::RemoveTree(work);
+    return 0;
+}

@@ -1,0 +1,131 @@
+// The texts every writer shares: header macros, the filter description, the
+// totals and free-space lines, and the conversions that keep names inert.
+
+#include "output/output_texts.h"
+
+#include <gtest/gtest.h>
+
+#include "listing_rig.h"
+#include "support/qt_printers.h"
+
+namespace zorvel::test {
+namespace {
+
+struct ExpandCase {
+    const char* header;
+    const char* path;
+    const char* expected;
+};
+
+TEST(ExpandHeaderFooterTest, ReplacesMacrosInOrderWithoutRescanningAStep) {
+    const ExpandCase cases[] = {
+        {"", "/data", ""},
+        {"%p and %p", "/data", "/data and /data"},
+        {"plain text", "/data", "plain text"},
+        {"page %n", "/data", "page 0"},
+        {"%d %t", "/data", "2026/03/04 09:05"},
+        // A later macro inside the path is replaced by its own step.
+        {"[%p]", "/data/report%d", "[/data/report2026/03/04]"},
+        // The path's own "%p" is not searched again.
+        {"%p", "/data/%p", "/data/%p"},
+        {"%f|%g", "/data", "*.txt|*.txt"},
+        {"100%", "/data", "100%"},
+        {"%P %D", "/data", "%P %D"},
+    };
+    for (const ExpandCase& c : cases) {
+        ListingRig rig;
+        rig.settings.Header = QString::fromUtf8(c.header);
+        rig.settings.Path = QString::fromUtf8(c.path);
+        rig.settings.FilterName = QStringLiteral("*.txt");
+        rig.run.DatePattern = QStringLiteral("yyyy/mm/dd");
+        EXPECT_EQ(ExpandHeaderFooter(rig.Context(), true), QString::fromUtf8(c.expected))
+            << c.header;
+    }
+}
+
+TEST(ExpandHeaderFooterTest, FooterNameFilterAndPageNumber) {
+    ListingRig rig;
+    rig.settings.Footer = QStringLiteral("- %n - %f");
+    rig.settings.Filter[kFilterName] = false;
+    rig.run.PageNumber = 12;
+    EXPECT_EQ(ExpandHeaderFooter(rig.Context(), false), QStringLiteral("- 12 - "));
+}
+
+struct FilterCase {
+    bool name, size, date;
+    const char* filterName;
+    bool sizeMin;
+    const char* expected;
+};
+
+TEST(DescribeFilterTest, JoinsTheActiveFilters) {
+    const FilterCase cases[] = {
+        {false, false, false, "*.*", true, ""},
+        {true, false, false, "a*.txt,b*.doc", true, "a*.txt,b*.doc"},
+        {false, true, false, "*.*", false, "<100 kb"},
+        {false, true, false, "*.*", true, ">100 kb"},
+        {true, false, true, "*.txt", true, "*.txt, 1/1/80 - 12/31/39"},
+        {true, true, true, "*", true, "*, >100 kb, 1/1/80 - 12/31/39"},
+    };
+    for (const FilterCase& c : cases) {
+        ListingRig rig;
+        Settings& settings = rig.settings;
+        settings.Filter = {c.name, c.size, c.date, true};
+        settings.FilterName = QString::fromUtf8(c.filterName);
+        settings.FilterSizeMin = c.sizeMin;
+        settings.FilterSize = 100;
+        EXPECT_EQ(DescribeFilter(settings, rig.messages, rig.locale),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(MakeTotalsLineTest, SingularAndPluralWords) {
+    struct Case {
+        std::int32_t files, folders;
+        std::uint64_t bytes;
+        const char* expected;
+    } const cases[] = {
+        {1, 1, 5, "1 file in 1 directory, 5 b "},
+        {0, 0, 0, "0 files in 0 directories, 0 b "},
+        {2, 2, 2048, "2 files in 2 directories, 2,048 b "},
+        {12345, 3, 123456789, "12345 files in 3 directories, 117 Mb"},
+    };
+    for (const Case& c : cases) {
+        ListingRig rig;
+        rig.run.Totals = RunTotals{c.bytes, c.files, c.folders};
+        EXPECT_EQ(MakeTotalsLine(rig.Context()), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(MakeFreeSpaceLineTest, FreeOfTotalOrEmptyWhenUnknown) {
+    ListingRig rig;
+    EXPECT_EQ(MakeFreeSpaceLine(rig.Context(), QStringLiteral("/data")),
+              QStringLiteral("1,536 Mb free of 10 Gb."));
+    rig.diskSpace = [](const QString&) { return std::optional<DiskSpace>(); };
+    EXPECT_EQ(MakeFreeSpaceLine(rig.Context(), QStringLiteral("/data")), QString());
+}
+
+TEST(MakeFreeSpaceLineTest, AsksTheRealFileSystem) {
+    const TempFolder folder;
+    const std::optional<DiskSpace> space = QueryDiskSpace(folder.path());
+    ASSERT_TRUE(space);
+    EXPECT_GT(space->totalBytes, 0u);
+    EXPECT_LE(space->freeBytes, space->totalBytes);
+    EXPECT_FALSE(QueryDiskSpace(folder.file(QStringLiteral("missing"))));
+    ListingRig rig;
+    rig.diskSpace = QueryDiskSpace;
+    EXPECT_TRUE(MakeFreeSpaceLine(rig.Context(), folder.path()).endsWith(u'.'));
+    EXPECT_EQ(MakeFreeSpaceLine(rig.Context(), folder.file(QStringLiteral("missing"))), QString());
+}
+
+TEST(ListingTextTest, ControlCharactersAndMarkup) {
+    const QString name = QStringLiteral(
+        "a\tb\nc\rd\x7f"
+        "e<f>&\"g' é");
+    EXPECT_EQ(ListingText(name), QStringLiteral("a?b?c?d?e<f>&\"g' é"));
+    EXPECT_EQ(HtmlText(name), QStringLiteral("a?b?c?d?e&lt;f&gt;&amp;&quot;g' é"));
+    EXPECT_EQ(HtmlText(QStringLiteral("&amp;")), QStringLiteral("&amp;amp;"));
+}
+
+}  // namespace
+}  // namespace zorvel::test
