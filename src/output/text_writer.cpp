@@ -1,17 +1,340 @@
 #include "output/text_writer.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "output/output_texts.h"
+#include "util/text.h"
+
 namespace zorvel {
 
-// Placeholder bodies, replaced by the real writer.
-TextWriter::TextWriter(OutputContext context) : FileListingWriter(std::move(context)) {}
-void TextWriter::BeginListing() { OpenOutput(); }
-void TextWriter::WriteFolderHeading(const QString&) {}
-void TextWriter::WriteFileLine(const FileRecord&) {}
-void TextWriter::WriteDirectoryLine(std::int32_t) {}
-void TextWriter::WriteFolderSummary(const QString&) {}
-void TextWriter::WriteFullPathLine(const QString&) {}
-void TextWriter::WriteClosingBreak() {}
-void TextWriter::WriteTotalsLine(const QString&) {}
-void TextWriter::WriteFreeSpaceLine(const QString&) {}
+namespace {
+
+// Field widths of the file view; each field after the name has two spaces
+// in front of it.
+constexpr int kShortNameWidth = 12;
+constexpr int kSizeWidth = 8;
+constexpr int kDateWidth = 16;
+constexpr int kAttrWidth = 5;
+constexpr int kFieldGap = 2;
+// Each number column of the directory view.
+constexpr int kNumberWidth = 10;
+// The shortening keeps W - 3 and W / 3 - 3 characters and the directory
+// heads pad their first head with W - 9 spaces: below 9 that arithmetic
+// breaks.
+constexpr int kMinNameWidth = 9;
+// Spaces of indentation per level below the listed folder.
+constexpr int kIndentPerLevel = 3;
+
+const QString kEllipsis = QStringLiteral("...");
+const QString kGap = QStringLiteral("  ");
+
+constexpr int kMsgFolderHeading = 126;
+constexpr int kMsgNameHead = 32;
+constexpr int kMsgShortNameHead = 33;
+constexpr int kMsgSizeHead = 134;
+constexpr int kMsgDateHead = 35;
+constexpr int kMsgAttrHead = 125;
+constexpr int kMsgDirectoryHead = 120;
+constexpr int kMsgFilesHead = 121;
+constexpr int kMsgDirSizeHead = 122;
+constexpr int kMsgTotalFilesHead = 123;
+constexpr int kMsgTotalSizeHead = 124;
+
+bool IsControl(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+// ListingText, without copying the many texts that hold no control
+// character.
+QString Shown(const QString& text) {
+    return std::any_of(text.begin(), text.end(), IsControl) ? ListingText(text) : text;
+}
+
+void AppendSpaces(QString& line, qsizetype count) {
+    if (count > 0)
+        line.resize(line.size() + count, u' ');
+}
+
+// The last count characters of text, never splitting a surrogate pair.
+QStringView RightChars(QStringView text, qsizetype count) {
+    qsizetype start = text.size();
+    for (qsizetype taken = 0; taken < count && start > 0; ++taken) {
+        const bool pair =
+            start >= 2 && text[start - 1].isLowSurrogate() && text[start - 2].isHighSurrogate();
+        start -= pair ? 2 : 1;
+    }
+    return text.mid(start);
+}
+
+// text cut or padded with spaces to exactly width characters.
+void AppendLeftAligned(QString& line, const QString& text, qsizetype width) {
+    const qsizetype chars = CharCount(text);
+    if (chars > width) {
+        line += LeftChars(text, width);
+        return;
+    }
+    line += text;
+    AppendSpaces(line, width - chars);
+}
+
+// text right-aligned in width characters; a longer text keeps its end.
+void AppendRightAligned(QString& line, QStringView text, qsizetype width) {
+    const qsizetype chars = CharCount(text);
+    if (chars > width) {
+        line += RightChars(text, width);
+        return;
+    }
+    AppendSpaces(line, width - chars);
+    line += text;
+}
+
+}  // namespace
+
+int NameWidthFor(const Settings& settings) {
+    // 64 bits, so that no TextWidth can overflow the subtraction.
+    std::int64_t width = settings.TextWidth;
+    if (settings.Format == static_cast<std::int32_t>(ListFormat::DirectoryView)) {
+        width -= kNumberWidth * std::count(settings.TShow.begin(), settings.TShow.end(), true);
+    } else {
+        const std::array<int, kFileColumnCount> columnWidths = {0, kShortNameWidth, kSizeWidth,
+                                                                kDateWidth, kAttrWidth};
+        for (int column = kColShortName; column < kFileColumnCount; ++column) {
+            if (settings.FShow[column])
+                width -= kFieldGap + columnWidths[column];
+        }
+    }
+    // A TextWidth too small for the shown columns is treated as the smallest
+    // one that leaves a usable name column; those lines are then longer than
+    // TextWidth.
+    return static_cast<int>(
+        std::clamp<std::int64_t>(width, kMinNameWidth, std::numeric_limits<int>::max()));
+}
+
+QString ShortenName(const QString& text, int width) {
+    if (CharCount(text) <= width)
+        return text;
+    // A dot never belongs to a surrogate pair, so cutting at it is safe.
+    const int dot = LastPos(text, QStringLiteral("."));
+    const QString head = dot > 0 ? text.left(dot - 1) : text;
+    QString extension = dot > 0 ? text.mid(dot - 1) : QString();
+    const double third = width / 3.0;
+    if (static_cast<double>(CharCount(extension)) > third) {
+        const auto kept = std::max<qsizetype>(0, std::lround(third - 3));
+        extension = LeftChars(extension, kept) + kEllipsis;
+    }
+    const qsizetype headChars =
+        std::max<qsizetype>(0, width - CharCount(extension) - kEllipsis.size());
+    return LeftChars(head, headChars) + kEllipsis + extension;
+}
+
+TextWriter::TextWriter(OutputContext context)
+    : FileListingWriter(std::move(context)), sizes_(context_.messages, context_.locale) {}
+
+QString TextWriter::Message(int number) const {
+    return Shown(context_.messages.msg(number));
+}
+
+void TextWriter::BeginListing() {
+    tabbed_ = context_.run.Kind == OutputKind::TabText;
+    if (!OpenOutput())
+        return;
+    if (!IsFormat(ListFormat::FullPathList)) {
+        Line(Shown(ExpandHeaderFooter(context_, true)));
+        EndLine();
+        EndLine();
+    }
+    nameWidth_ = NameWidthFor(context_.settings);
+    if (IsFormat(ListFormat::DirectoryView)) {
+        Line(MakeDirectoryHeads());
+        EndLine();
+    } else {
+        fileHeads_ = MakeFileHeads();
+    }
+}
+
+void TextWriter::EndField(QString& line, qsizetype fieldStart) const {
+    if (!tabbed_)
+        return;
+    qsizetype end = line.size();
+    while (end > fieldStart && line[end - 1] == u' ')
+        --end;
+    line.truncate(end);
+    qsizetype begin = fieldStart;
+    while (begin < end && line[begin] == u' ')
+        ++begin;
+    line.remove(fieldStart, begin - fieldStart);
+    line += u'\t';
+}
+
+void TextWriter::AppendNameColumn(QString& line, std::int32_t level, const QString& name) const {
+    const qsizetype start = line.size();
+    const qsizetype indent = kIndentPerLevel * static_cast<qsizetype>(std::max(level, 0));
+    if (indent + CharCount(name) <= nameWidth_) {
+        AppendSpaces(line, indent);
+        line += name;
+    } else {
+        // The indentation counts against the width and may be cut away too.
+        line += ShortenName(QString(indent, u' ') + name, nameWidth_);
+    }
+    AppendSpaces(line, nameWidth_ - CharCount(QStringView(line).mid(start)));
+}
+
+QString TextWriter::MakeFileHeads() const {
+    QString line;
+    qsizetype start = 0;
+    if (Shows(kColName)) {
+        AppendLeftAligned(line, Message(kMsgNameHead), nameWidth_);
+        EndField(line, start);
+    }
+    if (Shows(kColShortName)) {
+        start = line.size();
+        line += kGap;
+        AppendLeftAligned(line, Message(kMsgShortNameHead), kShortNameWidth);
+        EndField(line, start);
+    }
+    if (Shows(kColSize)) {
+        start = line.size();
+        line += kGap;
+        AppendRightAligned(line, Message(kMsgSizeHead), kSizeWidth);
+        EndField(line, start);
+    }
+    if (Shows(kColDate)) {
+        start = line.size();
+        line += kGap;
+        AppendLeftAligned(line, Message(kMsgDateHead), kDateWidth);
+        EndField(line, start);
+    }
+    if (Shows(kColAttributes))
+        line += kGap + Message(kMsgAttrHead);
+    return line;
+}
+
+QString TextWriter::MakeDirectoryHeads() const {
+    // The first head is followed by the name column's width less nine
+    // spaces, whatever its own length: the heads after it shift with it.
+    QString line = Message(kMsgDirectoryHead);
+    AppendSpaces(line, nameWidth_ - kMinNameWidth);
+    EndField(line, 0);
+    const struct {
+        DirColumn column;
+        int indent;
+        int message;
+    } heads[] = {{kColFiles, 5, kMsgFilesHead},
+                 {kColDirSize, 6, kMsgDirSizeHead},
+                 {kColTotalFiles, 3, kMsgTotalFilesHead},
+                 {kColTotalSize, 4, kMsgTotalSizeHead}};
+    for (const auto& head : heads) {
+        if (!Shows(head.column))
+            continue;
+        const qsizetype start = line.size();
+        AppendSpaces(line, head.indent);
+        line += Message(head.message);
+        EndField(line, start);
+    }
+    return line;
+}
+
+void TextWriter::WriteFolderHeading(const QString& folderPath) {
+    EndLine();
+    Line(Message(kMsgFolderHeading) + u' ' + Shown(folderPath));
+    EndLine();
+    Line(fileHeads_);
+    EndLine();
+}
+
+void TextWriter::WriteFileLine(const FileRecord& entry) {
+    QString line;
+    line.reserve(nameWidth_ + 64);
+    if (Shows(kColName)) {
+        if (tabbed_) {
+            line += Shown(entry.Name);
+            EndField(line, 0);
+        } else {
+            const bool tree = IsFormat(ListFormat::TreeStyle);
+            AppendNameColumn(line, tree ? entry.Level : 0, Shown(entry.Name));
+        }
+    }
+    if (Shows(kColShortName)) {
+        line += kGap;
+        const qsizetype start = line.size();
+        AppendLeftAligned(line, Shown(entry.ShortName), kShortNameWidth);
+        EndField(line, start);
+    }
+    if (Shows(kColSize)) {
+        line += kGap;
+        const qsizetype start = line.size();
+        AppendRightAligned(line, Shown(entry.SizeText), kSizeWidth);
+        EndField(line, start);
+    }
+    if (Shows(kColDate)) {
+        line += kGap;
+        const qsizetype start = line.size();
+        AppendLeftAligned(line, Shown(entry.DateText), kDateWidth);
+        EndField(line, start);
+    }
+    if (Shows(kColAttributes)) {
+        line += kGap;
+        line += Shown(entry.AttrText);
+    }
+    Line(line);
+}
+
+void TextWriter::AppendCount(QString& line, std::int32_t count) const {
+    const qsizetype start = line.size();
+    AppendRightAligned(line, context_.locale.toString(static_cast<qint64>(count)), kNumberWidth);
+    EndField(line, start);
+}
+
+void TextWriter::AppendSize(QString& line, std::uint64_t bytes) const {
+    const qsizetype start = line.size();
+    AppendRightAligned(line, Shown(sizes_.FormatSize(bytes)), kNumberWidth);
+    EndField(line, start);
+}
+
+void TextWriter::WriteDirectoryLine(std::int32_t index) {
+    const std::vector<DirRecord>& records = context_.run.DirRecords;
+    if (index < 0 || static_cast<std::size_t>(index) >= records.size())
+        return;
+    const DirRecord& folder = records[static_cast<std::size_t>(index)];
+    QString line;
+    line.reserve(nameWidth_ + 4 * (kNumberWidth + 1));
+    AppendNameColumn(line, folder.Level, Shown(folder.Name));
+    EndField(line, 0);
+    if (Shows(kColFiles))
+        AppendCount(line, folder.Files);
+    if (Shows(kColDirSize))
+        AppendSize(line, folder.Size);
+    if (Shows(kColTotalFiles))
+        AppendCount(line, folder.TotalFiles);
+    if (Shows(kColTotalSize))
+        AppendSize(line, folder.TotalSize);
+    Line(line);
+}
+
+void TextWriter::WriteFolderSummary(const QString& summaryLine) {
+    EndLine();
+    Line(Shown(summaryLine));
+    EndLine();
+}
+
+void TextWriter::WriteFullPathLine(const QString& fullPath) {
+    Line(Shown(fullPath));
+}
+
+void TextWriter::WriteClosingBreak() {
+    EndLine();
+}
+
+void TextWriter::WriteTotalsLine(const QString& line) {
+    Line(Shown(line));
+}
+
+void TextWriter::WriteFreeSpaceLine(const QString& line) {
+    // An unknown free space still takes its line, left empty.
+    Line(Shown(line));
+}
 
 }  // namespace zorvel

@@ -2,9 +2,22 @@
 // The writer of plain-text listings: fixed columns (OutputKind 0) and
 // tab-delimited fields (OutputKind 1), one code path for both.
 
+#include <QString>
+
 #include "output/listing_writer.h"
+#include "scan/display_format.h"
 
 namespace zorvel {
+
+// The width of the name column in characters: what TextWidth leaves after
+// the other shown columns of the format's view. Never less than 9, the
+// narrowest column the shortening and the directory-view heads can fill.
+int NameWidthFor(const Settings& settings);
+
+// text cut to at most width characters with "..." in the middle, keeping
+// the extension (from the last dot) where it is short enough. Meant for
+// widths of 9 and more.
+QString ShortenName(const QString& text, int width);
 
 class TextWriter final : public FileListingWriter {
   public:
@@ -21,6 +34,28 @@ class TextWriter final : public FileListingWriter {
     void WriteClosingBreak() override;
     void WriteTotalsLine(const QString& line) override;
     void WriteFreeSpaceLine(const QString& line) override;
+
+  private:
+    bool Shows(FileColumn column) const { return context_.settings.FShow[column]; }
+    bool Shows(DirColumn column) const { return context_.settings.TShow[column]; }
+    QString Message(int number) const;
+
+    // Makes what was appended to line since fieldStart one field: in
+    // tab-delimited output without its outer spaces and followed by a tab;
+    // in fixed columns unchanged.
+    void EndField(QString& line, qsizetype fieldStart) const;
+    // Indentation and name, shortened and padded to the name column.
+    void AppendNameColumn(QString& line, std::int32_t level, const QString& name) const;
+    void AppendCount(QString& line, std::int32_t count) const;
+    void AppendSize(QString& line, std::uint64_t bytes) const;
+
+    QString MakeFileHeads() const;
+    QString MakeDirectoryHeads() const;
+
+    SizeFormatter sizes_;
+    bool tabbed_ = false;
+    int nameWidth_ = 0;
+    QString fileHeads_;
 };
 
 }  // namespace zorvel

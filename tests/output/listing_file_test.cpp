@@ -65,7 +65,8 @@ TEST(ListingFileTest, FailuresCarryTheSystemsReason) {
         ListingFile file;
         EXPECT_FALSE(file.Open(c.path, true));
         EXPECT_TRUE(file.Failed());
-        EXPECT_TRUE(file.Error().contains(QString::fromUtf8(c.reason))) << file.Error();
+        EXPECT_TRUE(file.Error().contains(QString::fromUtf8(c.reason)))
+            << file.Error().toStdString();
     }
 }
 
@@ -75,7 +76,8 @@ TEST(ListingFileTest, AFullDeviceFailsAtTheLatestOnCommit) {
     for (int i = 0; i < 10000; ++i)
         file.WriteLine(QStringLiteral("a line of a listing that does not fit"));
     EXPECT_FALSE(file.Commit());
-    EXPECT_TRUE(file.Error().contains(QStringLiteral("No space left on device"))) << file.Error();
+    EXPECT_TRUE(file.Error().contains(QStringLiteral("No space left on device")))
+        << file.Error().toStdString();
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());  // the device is still there
 }
 
