@@ -1,6 +1,6 @@
 // Times an unattended listing from start to exit: the real program lists a
 // synthetic tree in format 1 (name, size and date columns) into a text file,
-// next to "du -a" and "tree -a -s -D -f" on the same tree. Then measures the
+// next to "du -a" on the same tree (one stat per entry, the floor). Then measures the
 // program's peak memory in formats 0, 1 and 4 on that tree and on one four
 // times its size, to show that it stays flat as the tree grows.
 //
@@ -102,7 +102,6 @@ int main(int argc, char** argv) {
         listing.push_back(List(work, tree, 1).ms);
     const bench::Figures zorvel = bench::Summarise(listing);
     const bench::Figures du = Time(options.reps, {"du", "-a", tree});
-    const bench::Figures treeFigures = Time(options.reps, {"tree", "-a", "-s", "-D", "-f", tree});
 
     std::printf("%-34s %9s %9s %7s\n", "command", "best ms", "median", "x du");
     const auto row = [&du](const char* name, bench::Figures figures) {
@@ -111,7 +110,6 @@ int main(int argc, char** argv) {
     };
     row("zorvel format 1 into a text file", zorvel);
     row("du -a", du);
-    row("tree -a -s -D -f", treeFigures);
 
     std::printf("\n%-8s %14s %14s %8s\n", "format", "peak MB", "peak MB (4x)", "ratio");
     for (const int format : {0, 1, 4}) {

@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev
     libgtest-dev libgmock-dev
     clang-format
-    chromium tree
+    chromium
 )
 
 missing=()

@@ -1,7 +1,12 @@
 #pragma once
-// The writer of HTML listings (OutputKind 2).
+// The writer of HTML listings (OutputKind 2): one page, headings and table
+// rows instead of padded text. Every text that comes from a name, a path,
+// a message or a setting is escaped, so that no name can inject markup.
+
+#include <optional>
 
 #include "output/listing_writer.h"
+#include "scan/display_format.h"
 
 namespace zorvel {
 
@@ -20,6 +25,16 @@ class HtmlWriter final : public FileListingWriter {
     void WriteClosingBreak() override;
     void WriteTotalsLine(const QString& line) override;
     void WriteFreeSpaceLine(const QString& line) override;
+
+  private:
+    QString FileHeadsRow() const;
+    QString DirectoryHeadsRow() const;
+
+    // Made at the start of each listing, with the texts of that moment.
+    std::optional<SizeFormatter> sizes_;
+    // The table start and heads row of every folder heading; the same
+    // throughout a listing.
+    QString fileHeadsRow_;
 };
 
 }  // namespace zorvel
