@@ -55,8 +55,11 @@ bool ListingFile::Open(const QString& path, bool followLinks) {
         file_ = std::move(file);
         return true;
     }
+    // Unbuffered: this class buffers itself, and a save file's own buffer
+    // can lose the error of its last write, so that a failed listing would
+    // be committed.
     auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         Fail(file->errorString());
         return false;
     }

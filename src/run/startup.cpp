@@ -1,32 +1,64 @@
 #include "run/startup.h"
 
+#include <QDir>
 #include <cstdio>
 
+#include "run/command_line.h"
+#include "run/message_reporter.h"
+#include "run/output_file_chooser.h"
+#include "run/unattended_run.h"
 #include "run/usage.h"
+#include "settings/settings_groups.h"
+#include "settings/user_store.h"
+#include "util/program_folder.h"
 
 namespace zorvel {
 
 namespace {
 
-void Print(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-}
+// Everything the program holds from start-up to its end.
+struct ProgramState {
+    ProgramState() : store(userStore, settings) {}
+
+    Settings settings;
+    RunState run;
+    IniUserStore userStore;
+    SettingsStore store;
+    HeadlessMainWindow window;
+    NoPrinters printers;
+};
 
 }  // namespace
 
 int StartProgram(const QStringList& args) {
     if (args.contains(QStringLiteral("--version"))) {
-        Print(stdout, VersionText());
+        WriteText(stdout, VersionText());
         return kExitDone;
     }
-    if (args.isEmpty() || args.contains(QStringLiteral("--help"))) {
-        Print(stdout, UsageText());
+    if (args.contains(QStringLiteral("--help"))) {
+        WriteText(stdout, UsageText());
         return kExitDone;
     }
-    // Listings and the main window are not part of this build yet.
-    Print(stderr, UsageText());
-    return kExitCommandLine;
+
+    StreamMessages reporter(stderr);
+    ProgramState state;
+    LoadAllSettings(state.settings, state.store, state.window, state.printers);
+    const LanguageTexts language = LoadLanguage(state.settings, ProgramFolder(ExecutableFolder()));
+    const StartContext context{state.settings, state.run,         state.store,        state.window,
+                               state.printers, language.messages, QDir::currentPath()};
+    const AppliedCommandLine applied = ApplyCommandLine(ParseCommandLine(args), context);
+    if (applied.failure) {
+        reporter.Show(MessageKind::Warning, applied.failure->message);
+        return applied.failure->exitStatus;
+    }
+    if (!applied.go) {
+        // The main window is not part of this build yet: only "/g" runs.
+        WriteText(stderr, UsageText());
+        return kExitCommandLine;
+    }
+    NoWindowFileChooser chooser(reporter, language.messages);
+    return RunUnattended(UnattendedRun{state.settings, language.messages, state.run, reporter,
+                                       chooser, applied.preset});
 }
 
 }  // namespace zorvel

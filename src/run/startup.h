@@ -3,10 +3,9 @@
 
 #include <QStringList>
 
-namespace zorvel {
+#include "run/exit_status.h"
 
-// Exit statuses of a run that ends the program.
-enum ExitStatus { kExitDone = 0, kExitNotProduced = 1, kExitCommandLine = 2, kExitCancelled = 3 };
+namespace zorvel {
 
 // args are the arguments after the program's own path.
 int StartProgram(const QStringList& args);

@@ -1,0 +1,231 @@
+#include "run/command_line.h"
+
+#include <QFile>
+
+#include "run/exit_status.h"
+#include "scan/set_path.h"
+#include "settings/settings_groups.h"
+#include "util/files.h"
+#include "util/paths.h"
+
+namespace zorvel {
+
+namespace {
+
+// Message numbers of the start-up errors.
+constexpr int kMsgBadKind = 21;
+constexpr int kMsgErrorIntro = 22;
+constexpr int kMsgUsage = 23;
+constexpr int kMsgFilterUnreadable = 138;
+constexpr int kMsgNoSuchFolder = 139;
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The letter of a switch argument; 0 for any other argument.
+char SwitchLetter(const QString& arg) {
+    if (arg.size() != 2 || (arg[0] != u'/' && arg[0] != u'-'))
+        return 0;
+    const char16_t letter = arg[1].unicode();
+    switch (letter) {
+        case u'f':
+        case u'd':
+        case u't':
+        case u'o':
+        case u'g':
+            return static_cast<char>(letter);
+        default:
+            return 0;
+    }
+}
+
+QString TrimSpaces(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == u' ')
+        ++start;
+    while (end > start && text[end - 1] == u' ')
+        --end;
+    return text.mid(start, end - start);
+}
+
+// The value of the switch at position index: the arguments after it up to
+// the next switch.
+QString SwitchValue(const QStringList& args, qsizetype index) {
+    QStringList parts;
+    for (qsizetype i = index + 1; i < args.size() && SwitchLetter(args[i]) == 0; ++i)
+        parts.append(args[i]);
+    return Unquote(parts.join(u' '));
+}
+
+QString AbsoluteFrom(const QString& folder, const QString& path) {
+    return path.startsWith(kPathSeparator) ? path : AddSeparator(folder) + path;
+}
+
+StartFailure CommandLineError(const MessageTable& messages, const QString& error) {
+    return StartFailure{kExitCommandLine, CommandLineErrorText(messages, error)};
+}
+
+void RefreshLabels(MainWindowView& window) {
+    window.MakePathLabel();
+    window.MakeFilterLabel();
+    window.MakeFormatLabel();
+}
+
+void ApplyFolder(const CommandLine& commandLine, const StartContext& context) {
+    const QString& here = context.currentFolder;
+    context.settings.Path = SetPath(commandLine.folder, here)
+                                .value_or(SetPath(here, QStringLiteral("/")).value_or(here));
+    RefreshLabels(context.window);
+}
+
+// Finds, checks and loads the filter file, Path and OutputTo included.
+std::optional<StartFailure> LoadCommandLineFilterFile(const CommandLine& commandLine,
+                                                      const StartContext& context) {
+    if (!commandLine.filterFile)
+        return CommandLineError(context.messages, QStringLiteral("No filter file specified."));
+    const QString& given = *commandLine.filterFile;
+    if (given.isEmpty() || !FileExists(AbsoluteFrom(context.currentFolder, given)))
+        return CommandLineError(context.messages, QStringLiteral("Filter file not found."));
+    // A name that only matches as a wildcard, or a file without read
+    // permission, would otherwise load as an empty file: every setting at
+    // its default, and a listing nobody asked for.
+    const QString fileName = AbsoluteFrom(context.currentFolder, given);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return StartFailure{kExitCommandLine, context.messages.msg(kMsgFilterUnreadable) + u' ' +
+                                                  fileName + QStringLiteral(" (") +
+                                                  file.errorString() + u')'};
+    }
+    file.close();
+    LoadFilterFile(context.settings, context.store, context.window, context.printers, fileName,
+                   true);
+    return std::nullopt;
+}
+
+// The output kind of "/t"; the letter's kind and preset, or an error.
+std::optional<StartFailure> ApplyKindLetter(const QString& letter, const StartContext& context,
+                                            OutputFilePreset& preset) {
+    RunState& run = context.run;
+    if (letter == u"p") {
+        run.RunTarget = static_cast<std::int32_t>(OutputTarget::Printer);
+        context.window.SetOutputTo(OutputTarget::Printer);
+        run.Kind = OutputKind::Printer;
+        return std::nullopt;
+    }
+    const qsizetype kind = QStringLiteral("tah").indexOf(letter);
+    if (letter.size() != 1 || kind < 0)
+        return CommandLineError(context.messages, context.messages.msg(kMsgBadKind));
+    run.Kind = static_cast<OutputKind>(kind);
+    preset.typeIndex = static_cast<int>(kind) + 1;
+    run.RunTarget = static_cast<std::int32_t>(OutputTarget::File);
+    context.window.SetOutputTo(OutputTarget::File);
+    return std::nullopt;
+}
+
+AppliedCommandLine ApplySwitches(const CommandLine& commandLine, const StartContext& context) {
+    AppliedCommandLine applied;
+    applied.go = commandLine.go;
+    if ((applied.failure = LoadCommandLineFilterFile(commandLine, context)))
+        return applied;
+
+    if (commandLine.listedFolder) {
+        if (const auto path = SetPath(*commandLine.listedFolder, context.currentFolder)) {
+            context.settings.Path = *path;
+        } else if (commandLine.go) {
+            // An unattended run would otherwise list another folder than
+            // the one named, without a word.
+            applied.failure =
+                StartFailure{kExitCommandLine, context.messages.msg(kMsgNoSuchFolder) + u' ' +
+                                                   *commandLine.listedFolder};
+            return applied;
+        }
+    }
+
+    RunState& run = context.run;
+    if (commandLine.kindLetter) {
+        if ((applied.failure = ApplyKindLetter(*commandLine.kindLetter, context, applied.preset)))
+            return applied;
+    } else if (run.RunTarget == static_cast<std::int32_t>(OutputTarget::Printer)) {
+        run.Kind = OutputKind::Printer;
+    }
+
+    // An empty value names no file: it is treated as no "/o" at all rather
+    // than as a file called ".txt".
+    if (commandLine.outputFile && !commandLine.outputFile->isEmpty()) {
+        run.OutputFileName = AbsoluteFrom(context.currentFolder,
+                                          WithListingExtension(*commandLine.outputFile, run.Kind));
+        applied.preset.fileName = run.OutputFileName;
+    }
+
+    if (!commandLine.go)
+        RefreshLabels(context.window);
+    return applied;
+}
+
+}  // namespace
+
+QString Unquote(const QString& text) {
+    QString result = TrimSpaces(text);
+    if (!result.contains(u'"'))
+        return result;
+    if (result.startsWith(u'"'))
+        result.remove(0, 1);
+    if (result.endsWith(u'"'))
+        result.chop(1);
+    return TrimSpaces(result);
+}
+
+CommandLine ParseCommandLine(const QStringList& args) {
+    CommandLine result;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const char letter = SwitchLetter(args[i]);
+        if (letter == 0)
+            continue;
+        result.hasSwitches = true;
+        auto take = [&](std::optional<QString>& field) {
+            if (!field)
+                field = SwitchValue(args, i);
+        };
+        switch (letter) {
+            case 'f':
+                take(result.filterFile);
+                break;
+            case 'd':
+                take(result.listedFolder);
+                break;
+            case 'o':
+                take(result.outputFile);
+                break;
+            case 't':
+                if (!result.kindLetter)
+                    result.kindLetter = SwitchValue(args, i).left(1);
+                break;
+            case 'g':
+                result.go = true;
+                break;
+        }
+    }
+    if (!result.hasSwitches)
+        result.folder = Unquote(args.join(u' '));
+    return result;
+}
+
+QString WithListingExtension(const QString& name, OutputKind kind) {
+    if (name.contains(u'.'))
+        return name;
+    return name + (kind == OutputKind::Html ? QStringLiteral(".html") : QStringLiteral(".txt"));
+}
+
+QString CommandLineErrorText(const MessageTable& messages, const QString& error) {
+    return messages.msg(kMsgErrorIntro) + kCrLf + error + kCrLf + kCrLf + messages.msg(kMsgUsage);
+}
+
+AppliedCommandLine ApplyCommandLine(const CommandLine& commandLine, const StartContext& context) {
+    if (!commandLine.hasSwitches) {
+        ApplyFolder(commandLine, context);
+        return {};
+    }
+    return ApplySwitches(commandLine, context);
+}
+
+}  // namespace zorvel

@@ -1,0 +1,85 @@
+#pragma once
+// The program's arguments: reading them (a pure step) and applying them to
+// the settings and the run state at start-up.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "scan/run_state.h"
+#include "settings/default_printer.h"
+#include "settings/language.h"
+#include "settings/main_window_view.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
+
+namespace zorvel {
+
+// Spaces trimmed; then, when the text holds a double quote, one leading and
+// one trailing quote dropped and spaces trimmed again. Inner quotes stay.
+QString Unquote(const QString& text);
+
+// What the arguments say. A switch is an argument that is exactly "/f",
+// "/d", "/t", "/o" or "/g" (or the same with "-"); its value is the
+// arguments after it up to the next switch, joined by single spaces and
+// unquoted. Of a switch given twice, the first counts.
+struct CommandLine {
+    bool hasSwitches = false;
+    // Without switches: every argument, joined and unquoted.
+    QString folder;
+    std::optional<QString> filterFile;    // /f
+    std::optional<QString> listedFolder;  // /d
+    // /t: the first character of its value; "" when the value is empty.
+    std::optional<QString> kindLetter;
+    std::optional<QString> outputFile;  // /o
+    bool go = false;                    // /g
+};
+
+CommandLine ParseCommandLine(const QStringList& args);
+
+// The save dialog's starting choice for the output file: the type (1 text,
+// 2 tab-delimited text, 3 HTML; 0 when nothing was given) and the name.
+struct OutputFilePreset {
+    int typeIndex = 0;
+    QString fileName;
+};
+
+// name with ".html" (HTML) or ".txt" (any other kind) appended when it holds
+// no "." anywhere, folder part included.
+QString WithListingExtension(const QString& name, OutputKind kind);
+
+// Why the program ends right after start-up: the message to show and the
+// exit status.
+struct StartFailure {
+    int exitStatus = 0;
+    QString message;
+};
+
+// Message 22, the error text, and message 23, as the command-line error box
+// shows them (CR LF line breaks).
+QString CommandLineErrorText(const MessageTable& messages, const QString& error);
+
+// Everything that applying the arguments reads or changes.
+struct StartContext {
+    Settings& settings;
+    RunState& run;
+    SettingsStore& store;
+    MainWindowView& window;
+    const DefaultPrinterSource& printers;
+    const MessageTable& messages;
+    QString currentFolder;
+};
+
+struct AppliedCommandLine {
+    bool go = false;
+    OutputFilePreset preset;
+    // Set when the program must end now instead.
+    std::optional<StartFailure> failure;
+};
+
+// Applies the arguments: the folder, or the filter file, folder, output
+// kind and output file of the switches, in that fixed order whatever their
+// order in the arguments.
+AppliedCommandLine ApplyCommandLine(const CommandLine& commandLine, const StartContext& context);
+
+}  // namespace zorvel

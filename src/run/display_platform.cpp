@@ -1,0 +1,14 @@
+#include "run/display_platform.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace zorvel {
+
+void SelectDisplayPlatform() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+}
+
+}  // namespace zorvel

@@ -1,0 +1,45 @@
+#pragma once
+// Asking the user for the output file of a File run: the main window's save
+// dialog, or, without a window, a chooser that can only decline.
+
+#include <QString>
+#include <optional>
+
+#include "run/command_line.h"
+#include "run/message_reporter.h"
+#include "scan/run_state.h"
+#include "settings/language.h"
+
+namespace zorvel {
+
+struct ChosenOutputFile {
+    QString path;
+    // The chosen file type: 1 text, 2 tab-delimited text, 3 HTML.
+    int typeIndex = 1;
+};
+
+class OutputFileChooser {
+  public:
+    virtual ~OutputFileChooser() = default;
+    // Nothing when the user cancelled.
+    virtual std::optional<ChosenOutputFile> Choose(const OutputFilePreset& preset) = 0;
+};
+
+// Without a window there is nobody to ask: says so and declines.
+class NoWindowFileChooser final : public OutputFileChooser {
+  public:
+    NoWindowFileChooser(MessageReporter& reporter, const MessageTable& messages)
+        : reporter_(reporter), messages_(messages) {}
+    std::optional<ChosenOutputFile> Choose(const OutputFilePreset& preset) override;
+
+  private:
+    MessageReporter& reporter_;
+    const MessageTable& messages_;
+};
+
+// Asks chooser; on a choice sets the run's OutputFileName (with ".txt" or
+// ".html" added to a name without any ".") and OutputKind, and returns true.
+// A cancelled choice changes nothing and returns false.
+bool ChooseOutputFile(OutputFileChooser& chooser, const OutputFilePreset& preset, RunState& run);
+
+}  // namespace zorvel

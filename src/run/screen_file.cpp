@@ -1,0 +1,98 @@
+#include "run/screen_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QProcess>
+#include <cerrno>
+#include <cstring>
+
+#include "util/paths.h"
+
+namespace zorvel {
+
+namespace {
+
+// "The listing could not be written to"
+constexpr int kMsgCannotWrite = 136;
+
+QString WithoutTrailingSeparators(QString path) {
+    while (path.size() > 1 && path.endsWith(kPathSeparator))
+        path.chop(1);
+    return path;
+}
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The folder, made when missing; nothing, with a reason, unless it is a
+// real folder of user's own that nobody else may enter.
+std::optional<QString> CheckPrivateFolder(const QString& folder, uid_t user, QString* reason) {
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        *reason =
+            QStringLiteral("the folder %1 cannot be made: %2").arg(folder, SystemReason(errno));
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0) {
+        *reason = QStringLiteral("the folder %1: %2").arg(folder, SystemReason(errno));
+        return std::nullopt;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *reason = QStringLiteral("%1 is not a folder of its own (a link or a file)").arg(folder);
+        return std::nullopt;
+    }
+    if (info.st_uid != user) {
+        *reason = QStringLiteral("the folder %1 belongs to another user").arg(folder);
+        return std::nullopt;
+    }
+    if ((info.st_mode & 077) != 0) {
+        *reason = QStringLiteral("the folder %1 is open to other users (mode %2)")
+                      .arg(folder)
+                      .arg(info.st_mode & 07777, 4, 8, QChar(u'0'));
+        return std::nullopt;
+    }
+    return folder;
+}
+
+}  // namespace
+
+ScreenFolderSource ScreenFolderFromEnvironment() {
+    return ScreenFolderSource{qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                              qEnvironmentVariable("TMPDIR"), ::geteuid()};
+}
+
+std::optional<QString> PrivateScreenFolder(const ScreenFolderSource& source, QString* reason) {
+    if (source.runtimeFolder.startsWith(kPathSeparator))
+        return CheckPrivateFolder(WithoutTrailingSeparators(source.runtimeFolder), source.user,
+                                  reason);
+    const QString temp = source.tempFolder.startsWith(kPathSeparator)
+                             ? WithoutTrailingSeparators(source.tempFolder)
+                             : QStringLiteral("/tmp");
+    return CheckPrivateFolder(AddSeparator(temp) + QStringLiteral("zorvel-%1").arg(source.user),
+                              source.user, reason);
+}
+
+bool PrepareScreenRun(RunState& run, const ScreenFolderSource& source,
+                      const MessageTable& messages) {
+    QString reason;
+    const std::optional<QString> folder = PrivateScreenFolder(source, &reason);
+    if (!folder) {
+        run.OutputError = messages.msg(kMsgCannotWrite) + QStringLiteral(" \"") + kScreenFileName +
+                          QStringLiteral("\": ") + reason;
+        return false;
+    }
+    run.OutputFileName = AddSeparator(*folder) + kScreenFileName;
+    run.Kind = OutputKind::FixedText;
+    run.OutputNoFollow = true;
+    return true;
+}
+
+bool StartViewer(const QString& viewer, const QString& file) {
+    return !viewer.isEmpty() && QProcess::startDetached(viewer, {file});
+}
+
+}  // namespace zorvel

@@ -1,0 +1,44 @@
+#pragma once
+// The Screen target: the listing goes to a temporary text file in a folder
+// private to the user, which the viewer program then shows.
+
+#include <sys/types.h>
+
+#include <QString>
+#include <optional>
+
+#include "scan/run_state.h"
+#include "settings/language.h"
+
+namespace zorvel {
+
+// Every Screen run writes, and so replaces, this one file.
+inline const QString kScreenFileName = QStringLiteral("~zv00001.tmp");
+
+// Where the private folder is looked for.
+struct ScreenFolderSource {
+    QString runtimeFolder;  // $XDG_RUNTIME_DIR; "" when unset
+    QString tempFolder;     // $TMPDIR; "" when unset
+    uid_t user = 0;
+};
+
+// The environment of this process and its effective user.
+ScreenFolderSource ScreenFolderFromEnvironment();
+
+// $XDG_RUNTIME_DIR when it is an absolute path, else "zorvel-<uid>" in
+// $TMPDIR (default /tmp). The folder is made with mode 0700 when missing and
+// refused when it is no real folder (a link, a file), belongs to another
+// user or is open to others: then nothing, with the reason in *reason.
+std::optional<QString> PrivateScreenFolder(const ScreenFolderSource& source, QString* reason);
+
+// Points the run at the screen file, as fixed-column text that is never
+// written through a symbolic link. False, with run.OutputError set, when
+// the private folder cannot be used.
+bool PrepareScreenRun(RunState& run, const ScreenFolderSource& source,
+                      const MessageTable& messages);
+
+// Starts viewer with file as its one argument, never through a shell; false
+// when it could not be started.
+bool StartViewer(const QString& viewer, const QString& file);
+
+}  // namespace zorvel

@@ -1,0 +1,75 @@
+#pragma once
+// The progress of an unattended run on a terminal, and Ctrl+C as its Cancel.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "scan/progress_view.h"
+#include "scan/run_state.h"
+
+namespace zorvel {
+
+// While it lives, SIGINT (Ctrl+C) only raises a flag, which the progress
+// view turns into a Cancel at its next poll; a second Ctrl+C ends the
+// program at once, as without it. One at a time.
+class InterruptRequest {
+  public:
+    InterruptRequest();
+    ~InterruptRequest();
+    InterruptRequest(const InterruptRequest&) = delete;
+    InterruptRequest& operator=(const InterruptRequest&) = delete;
+
+    bool Requested() const;
+
+  private:
+    struct sigaction previous_ {};
+};
+
+// Milliseconds of a clock that never goes back.
+using MonotonicClock = std::function<std::int64_t()>;
+std::int64_t SteadyMilliseconds();
+
+// One line on the terminal: the percentage done and the folder being
+// entered, cut to the terminal's width, redrawn at most ten times a second
+// and cleared when the run ends. Shows nothing when fd is no terminal.
+class TerminalProgress final : public ProgressView {
+  public:
+    // startText is shown until the first folder; interrupt may be null.
+    TerminalProgress(RunState& run, const InterruptRequest* interrupt, QString startText,
+                     int fd = STDERR_FILENO, MonotonicClock clock = SteadyMilliseconds);
+
+    void RunStarted() override;
+    void RunFinished() override;
+    void ShowFolder(const QString& path) override;
+    void SetProgress(std::int32_t units) override;
+    void ProcessEvents() override;
+    void KeepAlive() override;
+
+  private:
+    static constexpr std::int64_t kRedrawInterval = 100;
+
+    void PollInterrupt();
+    // Draws the line now when force is set or the last drawing is old enough.
+    void Redraw(bool force);
+    int Columns() const;
+    void Put(const QString& text) const;
+
+    RunState& run_;
+    const InterruptRequest* interrupt_;
+    QString startText_;
+    int fd_;
+    MonotonicClock clock_;
+    bool terminal_;
+    std::int32_t percent_ = 0;
+    QString folder_;
+    qsizetype shownLength_ = 0;
+    bool drawn_ = false;
+    bool pending_ = false;
+    std::int64_t lastDrawn_ = 0;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,67 @@
+#include "run/unattended_run.h"
+
+#include "output/html_writer.h"
+#include "output/output_dispatcher.h"
+#include "output/text_writer.h"
+#include "run/exit_status.h"
+#include "run/run_listing.h"
+#include "run/terminal_progress.h"
+#include "scan/set_path.h"
+
+namespace zorvel {
+
+namespace {
+
+constexpr int kMsgScanning = 111;
+constexpr int kMsgNoSuchFolder = 139;
+constexpr int kMsgCancelled = 140;
+
+// Path as the walk needs it: an existing folder, in its normal form. A
+// filter file may name any text as its folder.
+bool SettleListedFolder(const UnattendedRun& job) {
+    const QString& path = job.settings.Path;
+    const std::optional<QString> folder =
+        path.startsWith(u'/') ? SetPath(path, QStringLiteral("/")) : std::nullopt;
+    if (!folder) {
+        job.reporter.Show(MessageKind::Warning, job.messages.msg(kMsgNoSuchFolder) + u' ' + path);
+        return false;
+    }
+    job.settings.Path = *folder;
+    return true;
+}
+
+RunOutcome ProduceListing(const UnattendedRun& job) {
+    const InterruptRequest interrupt;
+    TerminalProgress progress(job.run, &interrupt, job.messages.msg(kMsgScanning));
+    TextWriter text(OutputContext{job.settings, job.messages, job.run});
+    HtmlWriter html(OutputContext{job.settings, job.messages, job.run});
+    // No printer writer yet: a printer run fails with "No printer is installed."
+    OutputDispatcher dispatcher(job.settings, job.messages, job.run,
+                                Writers{&text, &html, nullptr});
+    return RunListing(ListingJob{job.settings, job.messages, job.run, dispatcher, progress});
+}
+
+}  // namespace
+
+int RunUnattended(const UnattendedRun& job) {
+    RunState& run = job.run;
+    if (run.OutputFileName.isEmpty() && run.Kind != OutputKind::Printer &&
+        !ChooseOutputFile(job.chooser, job.preset, run))
+        return kExitCancelled;
+    if (!SettleListedFolder(job))
+        return kExitNotProduced;
+    run.OutputNoFollow = false;
+    switch (ProduceListing(job)) {
+        case RunOutcome::Done:
+            return kExitDone;
+        case RunOutcome::Cancelled:
+            job.reporter.Show(MessageKind::Information, job.messages.msg(kMsgCancelled));
+            return kExitCancelled;
+        case RunOutcome::Failed:
+            job.reporter.Show(MessageKind::Warning, run.OutputError);
+            return kExitNotProduced;
+    }
+    return kExitNotProduced;
+}
+
+}  // namespace zorvel

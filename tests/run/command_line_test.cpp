@@ -1,0 +1,292 @@
+// The arguments: how they are read into switches and values, and what
+// applying them does to the settings and the run, on real filter files and
+// folders.
+
+#include "run/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "run/exit_status.h"
+#include "support/qt_printers.h"
+#include "support/test_files.h"
+
+namespace zorvel {
+namespace {
+
+using test::TempFolder;
+
+QStringList Args(std::initializer_list<const char*> args) {
+    QStringList list;
+    for (const char* arg : args)
+        list.append(QString::fromUtf8(arg));
+    return list;
+}
+
+std::optional<QString> Opt(const char* text) {
+    return text == nullptr ? std::nullopt : std::optional<QString>(QString::fromUtf8(text));
+}
+
+TEST(UnquoteTest, TrimsAndDropsOneQuoteAtEachEnd) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"  plain text  ", "plain text"},
+        {"\"/home/my folder\"", "/home/my folder"},
+        {"  \" padded \"  ", "padded"},
+        {"\"only leading", "only leading"},
+        {"only trailing\"", "only trailing"},
+        {"in\"side", "in\"side"},
+        {"\"keeps \"inner\" quotes\"", "keeps \"inner\" quotes"},
+        {"\"", ""},
+        {"\"\"", ""},
+        {"", ""},
+        // Only spaces are trimmed, as the value came.
+        {"\ttab\t", "\ttab\t"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Unquote(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+}
+
+TEST(ParseCommandLineTest, SplitsSwitchesAndValues) {
+    const struct {
+        QStringList args;
+        bool hasSwitches;
+        const char* folder;
+        const char* filter;
+        const char* listed;
+        const char* kind;
+        const char* output;
+        bool go;
+    } cases[] = {
+        // Without switches every argument belongs to the folder.
+        {{}, false, "", nullptr, nullptr, nullptr, nullptr, false},
+        {Args({"\"/home/my", "folder\""}), false, "/home/my folder", nullptr, nullptr, nullptr,
+         nullptr, false},
+        {Args({"\""}), false, "", nullptr, nullptr, nullptr, nullptr, false},
+        // Upper case and switch-like words are not switches.
+        {Args({"/F", "a.zvf"}), false, "/F a.zvf", nullptr, nullptr, nullptr, nullptr, false},
+        {Args({"/th", "/gg", "-"}), false, "/th /gg -", nullptr, nullptr, nullptr, nullptr, false},
+        {Args({"/f", "a.zvf", "/d", "/data", "/t", "h", "/o", "/out/list", "/g"}), true, "",
+         "a.zvf", "/data", "h", "/out/list", true},
+        // Any order, and "-" for "/".
+        {Args({"-g", "-o", "x", "-t", "a", "-d", "d", "-f", "f"}), true, "", "f", "d", "a", "x",
+         true},
+        // Values run to the next switch, joined by single spaces, unquoted.
+        {Args({"/f", "my", "filters.zvf", "/g"}), true, "", "my filters.zvf", nullptr, nullptr,
+         nullptr, true},
+        {Args({"/f", "\"my  filters.zvf\""}), true, "", "my  filters.zvf", nullptr, nullptr,
+         nullptr, false},
+        // A switch text inside an argument stays part of the value.
+        {Args({"/d", "a /o b"}), true, "", nullptr, "a /o b", nullptr, nullptr, false},
+        // Empty values: nothing after the switch, or a lone quote.
+        {Args({"/f", "/g"}), true, "", "", nullptr, nullptr, nullptr, true},
+        {Args({"/f", "\"", "/o"}), true, "", "", nullptr, nullptr, "", false},
+        // The first of a switch given twice counts.
+        {Args({"/d", "one", "/d", "two", "/t", "t", "/t", "h"}), true, "", nullptr, "one", "t",
+         nullptr, false},
+        // "/t" keeps the first character of its value only.
+        {Args({"/t", "\"th\""}), true, "", nullptr, nullptr, "t", nullptr, false},
+        {Args({"/t", "html", "page"}), true, "", nullptr, nullptr, "h", nullptr, false},
+        {Args({"/t"}), true, "", nullptr, nullptr, "", nullptr, false},
+        // Arguments before the first switch belong to none.
+        {Args({"stray", "/g"}), true, "", nullptr, nullptr, nullptr, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        const QString label = c.args.join(u'|');
+        const CommandLine parsed = ParseCommandLine(c.args);
+        EXPECT_EQ(parsed.hasSwitches, c.hasSwitches) << label.toStdString();
+        EXPECT_EQ(parsed.folder, QString::fromUtf8(c.folder)) << label.toStdString();
+        EXPECT_EQ(parsed.filterFile, Opt(c.filter)) << label.toStdString();
+        EXPECT_EQ(parsed.listedFolder, Opt(c.listed)) << label.toStdString();
+        EXPECT_EQ(parsed.kindLetter, Opt(c.kind)) << label.toStdString();
+        EXPECT_EQ(parsed.outputFile, Opt(c.output)) << label.toStdString();
+        EXPECT_EQ(parsed.go, c.go) << label.toStdString();
+    }
+}
+
+TEST(ListingExtensionTest, AddsOneOnlyToANameWithoutAnyDot) {
+    const struct {
+        const char* name;
+        OutputKind kind;
+        const char* expected;
+    } cases[] = {
+        {"/out/list", OutputKind::Html, "/out/list.html"},
+        {"/out/list", OutputKind::FixedText, "/out/list.txt"},
+        {"/out/list", OutputKind::TabText, "/out/list.txt"},
+        {"/out/list", OutputKind::Printer, "/out/list.txt"},
+        {"/out/list.lst", OutputKind::Html, "/out/list.lst"},
+        // The dot of a folder counts too.
+        {"/out.d/list", OutputKind::Html, "/out.d/list"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithListingExtension(QString::fromUtf8(c.name), c.kind),
+                  QString::fromUtf8(c.expected))
+            << c.name;
+}
+
+// A current folder with a filter file, a folder of its own and the folder
+// that the filter file names.
+class ApplyCommandLineTest : public ::testing::Test {
+  protected:
+    ApplyCommandLineTest() {
+        here_ = folder_.path();
+        listed_ = folder_.MakeFolder(QStringLiteral("listed"));
+        named_ = folder_.MakeFolder(QStringLiteral("named"));
+        filterFile_ = folder_.Write(
+            QStringLiteral("list.zvf"),
+            "[Zorvel 3.5]\r\nFilterName=*.txt\r\nPath=" + named_.toUtf8() + "\r\nOutputTo=1\r\n");
+        Settings languageSettings;
+        messages_ =
+            LoadLanguage(languageSettings, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR)).messages;
+    }
+
+    AppliedCommandLine Apply(const QStringList& args) {
+        const StartContext context{settings_, run_, store_, window_, printers_, messages_, here_};
+        return ApplyCommandLine(ParseCommandLine(args), context);
+    }
+
+    QString CommandLineError(const QString& text) const {
+        return messages_.msg(22) + QStringLiteral("\r\n") + text + QStringLiteral("\r\n\r\n") +
+               messages_.msg(23);
+    }
+
+    test::ScopedConfigHome configHome_;
+    TempFolder folder_;
+    QString here_;
+    QString listed_;
+    QString named_;
+    QString filterFile_;
+    Settings settings_;
+    RunState run_;
+    IniUserStore user_;
+    SettingsStore store_{user_, settings_};
+    HeadlessMainWindow window_;
+    NoPrinters printers_;
+    MessageTable messages_;
+};
+
+TEST_F(ApplyCommandLineTest, AFolderAloneBecomesThePathOrTheCurrentFolder) {
+    const struct {
+        QStringList args;
+        QString expected;
+    } cases[] = {
+        {{}, here_},
+        {Args({"listed"}), listed_},
+        {{QStringLiteral("\"") + listed_ + QStringLiteral("/\"")}, listed_},
+        {Args({"nowhere"}), here_},
+        {Args({"list.zvf"}), here_},
+    };
+    for (const auto& c : cases) {
+        settings_.Path = QStringLiteral("/");
+        const AppliedCommandLine applied = Apply(c.args);
+        EXPECT_FALSE(applied.failure) << c.args.join(u' ').toStdString();
+        EXPECT_FALSE(applied.go);
+        EXPECT_EQ(settings_.Path, c.expected) << c.args.join(u' ').toStdString();
+    }
+}
+
+TEST_F(ApplyCommandLineTest, ErrorsEndTheStartWithTheirText) {
+    const struct {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {Args({"/d", "listed"}), CommandLineError(QStringLiteral("No filter file specified."))},
+        {Args({"/F", "list.zvf", "/g"}),
+         CommandLineError(QStringLiteral("No filter file specified."))},
+        {Args({"/f", "missing.zvf", "/g"}),
+         CommandLineError(QStringLiteral("Filter file not found."))},
+        {Args({"/f", "/g"}), CommandLineError(QStringLiteral("Filter file not found."))},
+        {Args({"/f", "\"", "/g"}), CommandLineError(QStringLiteral("Filter file not found."))},
+        {Args({"/f", "named", "/g"}), CommandLineError(QStringLiteral("Filter file not found."))},
+        {Args({"/f", "list.zvf", "/t", "x", "/g"}), CommandLineError(messages_.msg(21))},
+        {Args({"/f", "list.zvf", "/t", "/g"}), CommandLineError(messages_.msg(21))},
+        {Args({"/f", "list.zvf", "/t", "P"}), CommandLineError(messages_.msg(21))},
+        // The filter file is looked at before the kind.
+        {Args({"/t", "x", "/f", "missing.zvf"}),
+         CommandLineError(QStringLiteral("Filter file not found."))},
+        // A wildcard name that matches a file but names none.
+        {Args({"/f", "*.zvf", "/g"}),
+         messages_.msg(138) + u' ' + here_ + QStringLiteral("/*.zvf (No such file or directory)")},
+        // Unattended, a folder that is not there is not silently replaced.
+        {Args({"/f", "list.zvf", "/d", "nowhere", "/t", "t", "/o", "x", "/g"}),
+         messages_.msg(139) + QStringLiteral(" nowhere")},
+    };
+    for (const auto& c : cases) {
+        const AppliedCommandLine applied = Apply(c.args);
+        ASSERT_TRUE(applied.failure) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(applied.failure->exitStatus, kExitCommandLine);
+        EXPECT_EQ(applied.failure->message, c.message) << c.args.join(u' ').toStdString();
+    }
+}
+
+TEST_F(ApplyCommandLineTest, TheFilterFileGivesSettingsFolderAndTarget) {
+    const AppliedCommandLine applied = Apply(Args({"/f", "list.zvf"}));
+    ASSERT_FALSE(applied.failure);
+    EXPECT_EQ(settings_.FilterName, QStringLiteral("*.txt"));
+    EXPECT_EQ(settings_.FilterFileName, filterFile_);
+    EXPECT_FALSE(settings_.FilterFileMode);
+    EXPECT_FALSE(settings_.LoadPathAndTarget);
+    EXPECT_EQ(settings_.Path, named_);
+    // The file's target only selects the window's option: the run prints.
+    EXPECT_EQ(window_.GetOutputTo(), OutputTarget::File);
+    EXPECT_EQ(run_.Kind, OutputKind::Printer);
+    EXPECT_EQ(run_.RunTarget, 0);
+    EXPECT_TRUE(run_.OutputFileName.isEmpty());
+}
+
+TEST_F(ApplyCommandLineTest, SwitchesSetFolderKindAndOutputFile) {
+    const QString outside = folder_.path() + QStringLiteral("/out.d/list");
+    const struct {
+        QStringList args;
+        QString path;
+        OutputKind kind;
+        std::int32_t target;
+        QString outputFile;
+        int typeIndex;
+        bool go;
+        // The window's output option: the kind's, else the filter file's.
+        OutputTarget window = OutputTarget::File;
+    } cases[] = {
+        {Args({"/f", "list.zvf", "/d", "listed", "/t", "h", "/o", "out", "/g"}), listed_,
+         OutputKind::Html, 1, here_ + QStringLiteral("/out.html"), 3, true},
+        {Args({"/o", "out", "/t", "a", "/d", "listed", "/f", "list.zvf"}), listed_,
+         OutputKind::TabText, 1, here_ + QStringLiteral("/out.txt"), 2, false},
+        {Args({"-f", "list.zvf", "-t", "\"th\"", "-o", "out.lst"}), named_, OutputKind::FixedText,
+         1, here_ + QStringLiteral("/out.lst"), 1, false},
+        {{QStringLiteral("/f"), filterFile_, QStringLiteral("/t"), QStringLiteral("h"),
+          QStringLiteral("/o"), outside},
+         named_,
+         OutputKind::Html,
+         1,
+         outside,
+         3,
+         false},
+        // Without /g a folder that is not there keeps the filter file's.
+        {Args({"/f", "list.zvf", "/d", "nowhere", "/t", "p"}), named_, OutputKind::Printer, 0, "",
+         0, false, OutputTarget::Printer},
+        // A printer run still takes a name, with ".txt".
+        {Args({"/f", "list.zvf", "/o", "out", "/g"}), named_, OutputKind::Printer, 0,
+         here_ + QStringLiteral("/out.txt"), 0, true},
+        // An empty name is no name: not a file called ".txt".
+        {Args({"/f", "list.zvf", "/t", "t", "/o", "\"\"", "/g"}), named_, OutputKind::FixedText, 1,
+         "", 1, true},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.args.join(u' ').toStdString();
+        run_ = RunState{};
+        const AppliedCommandLine applied = Apply(c.args);
+        ASSERT_FALSE(applied.failure) << label << ": " << applied.failure->message.toStdString();
+        EXPECT_EQ(settings_.Path, c.path) << label;
+        EXPECT_EQ(run_.Kind, c.kind) << label;
+        EXPECT_EQ(run_.RunTarget, c.target) << label;
+        EXPECT_EQ(window_.GetOutputTo(), c.window) << label;
+        EXPECT_EQ(run_.OutputFileName, c.outputFile) << label;
+        EXPECT_EQ(applied.preset.typeIndex, c.typeIndex) << label;
+        EXPECT_EQ(applied.preset.fileName, c.outputFile) << label;
+        EXPECT_EQ(applied.go, c.go) << label;
+    }
+}
+
+}  // namespace
+}  // namespace zorvel

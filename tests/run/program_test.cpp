@@ -1,0 +1,345 @@
+// The program itself, started as a script would start it: no display, its
+// own settings folder, a fixed time zone, real folders and filter files.
+// What it writes, what it says on standard error, and its exit status.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "run/usage.h"
+#include "settings/language.h"
+#include "support/qt_printers.h"
+#include "support/test_files.h"
+#include "support/unprivileged.h"
+
+namespace zorvel::test {
+namespace {
+
+struct Finished {
+    int exitCode = -1;  // -1: it crashed or did not end
+    QString out;
+    QString err;
+};
+
+QStringList Args(std::initializer_list<const char*> args) {
+    QStringList list;
+    for (const char* arg : args)
+        list.append(QString::fromUtf8(arg));
+    return list;
+}
+
+// A working folder holding data/ (a.txt, b&<c>.txt, sub/c.txt) and list.zvf.
+class ProgramTest : public ::testing::Test {
+  protected:
+    ProgramTest() {
+        here_ = work_.path();
+        data_ = work_.MakeFolder(QStringLiteral("data"));
+        work_.Write(QStringLiteral("data/a.txt"), "hello");
+        work_.Write(QStringLiteral("data/b&<c>.txt"), "");
+        work_.Write(QStringLiteral("data/sub/c.txt"), "x");
+        WriteFilterFile(QStringLiteral("list.zvf"), "Format=1\r\n");
+        Settings languageSettings;
+        messages_ =
+            LoadLanguage(languageSettings, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR)).messages;
+    }
+
+    void WriteFilterFile(const QString& name, const QByteArray& keys) const {
+        work_.Write(name, "[Zorvel 3.5]\r\n" + keys);
+    }
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromUtf8(name));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+        environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        return environment;
+    }
+
+    void Prepare(QProcess& process, const QStringList& args) const {
+        process.setProgram(QStringLiteral(ZORVEL_EXECUTABLE));
+        process.setArguments(args);
+        process.setWorkingDirectory(here_);
+        process.setProcessEnvironment(Environment());
+    }
+
+    static Finished Collect(QProcess& process) {
+        // A bound against a hang only.
+        const bool ended = process.waitForFinished(300000);
+        EXPECT_TRUE(ended) << "the program did not end";
+        Finished finished;
+        if (ended && process.exitStatus() == QProcess::NormalExit)
+            finished.exitCode = process.exitCode();
+        finished.out = QString::fromUtf8(process.readAllStandardOutput());
+        finished.err = QString::fromUtf8(process.readAllStandardError());
+        return finished;
+    }
+
+    Finished Run(const QStringList& args,
+                 const std::function<void()>& inChild = std::function<void()>()) const {
+        QProcess process;
+        Prepare(process, args);
+        if (inChild)
+            process.setChildProcessModifier(inChild);
+        process.start();
+        return Collect(process);
+    }
+
+    QStringList Entries() const {
+        return QDir(here_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // Message 22, the error, message 23, as standard error shows them.
+    QString CommandLineError(const QString& error) const {
+        return messages_.msg(22) + u'\n' + error + QStringLiteral("\n\n") + messages_.msg(23) +
+               u'\n';
+    }
+    QString CannotWrite(const QString& file) const {
+        return messages_.msg(136) + QStringLiteral(" \"") + file + QStringLiteral("\": ");
+    }
+
+    ScopedConfigHome config_;
+    TempFolder work_;
+    QString here_;
+    QString data_;
+    MessageTable messages_;
+};
+
+TEST_F(ProgramTest, ListsTheFolderIntoTheNamedFileOfEachKind) {
+    work_.MakeFolder(QStringLiteral("out.d"));
+    const QString folderHeading = messages_.msg(126) + u' ' + data_;
+    const struct {
+        const char* kind;
+        const char* output;
+        const char* written;
+        QStringList fragments;
+    } cases[] = {
+        {"h",
+         "out",
+         "out.html",
+         {QStringLiteral("<html>"), QStringLiteral("charset=\"utf-8\""),
+          QStringLiteral("<h4>") + folderHeading + QStringLiteral("</h4>"),
+          QStringLiteral("<h4>") + folderHeading + QStringLiteral("/sub</h4>"),
+          QStringLiteral("<td>a.txt"), QStringLiteral("<td>b&amp;&lt;c&gt;.txt")}},
+        {"t",
+         "out",
+         "out.txt",
+         {QStringLiteral("\r\n") + folderHeading + QStringLiteral("\r\n"),
+          QStringLiteral("\r\na.txt  "), QStringLiteral("\r\nb&<c>.txt  "),
+          QStringLiteral("\r\n") + folderHeading + QStringLiteral("/sub\r\n")}},
+        {"a", "out.lst", "out.lst", {QStringLiteral("\r\na.txt\t"), QStringLiteral("\r\nc.txt\t")}},
+        // The folder's dot counts: nothing is added.
+        {"t", "out.d/list", "out.d/list", {QStringLiteral("\r\nc.txt  ")}},
+    };
+    for (const auto& c : cases) {
+        const QString label = QString::fromUtf8(c.kind) + u' ' + QString::fromUtf8(c.output);
+        const Finished finished =
+            Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/d"), data_,
+                 QStringLiteral("/t"), QString::fromUtf8(c.kind), QStringLiteral("/o"),
+                 QString::fromUtf8(c.output), QStringLiteral("/g")});
+        EXPECT_EQ(finished.exitCode, 0)
+            << label.toStdString() << ": " << finished.err.toStdString();
+        EXPECT_EQ(finished.err, QString()) << label.toStdString();
+        EXPECT_EQ(finished.out, QString()) << label.toStdString();
+        const QString text = QString::fromUtf8(ReadBytes(work_.file(QString::fromUtf8(c.written))));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << label.toStdString();
+        for (const QString& fragment : c.fragments)
+            EXPECT_TRUE(text.contains(fragment))
+                << label.toStdString() << " lacks " << fragment.toStdString() << " in\n"
+                << text.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(work_.file(QStringLiteral("out"))));
+}
+
+TEST_F(ProgramTest, CommandLineErrorsEndWithStatusTwo) {
+    const QString noFilter = CommandLineError(QStringLiteral("No filter file specified."));
+    const QString notFound = CommandLineError(QStringLiteral("Filter file not found."));
+    const struct {
+        QStringList args;
+        QString err;
+    } cases[] = {
+        {{QStringLiteral("/d"), data_}, noFilter},
+        {Args({"/F", "list.zvf", "/t", "t", "/o", "x", "/g"}), noFilter},
+        {Args({"/f", "missing.zvf", "/t", "t", "/o", "x", "/g"}), notFound},
+        {Args({"/f", "/t", "t", "/o", "x", "/g"}), notFound},
+        {Args({"/f", "list.zvf", "/t", "x", "/o", "x", "/g"}), CommandLineError(messages_.msg(21))},
+        {Args({"/f", "*.zvf", "/t", "t", "/o", "x", "/g"}),
+         messages_.msg(138) + u' ' + here_ +
+             QStringLiteral("/*.zvf (No such file or directory)\n")},
+        {Args({"/f", "list.zvf", "/d", "nowhere", "/t", "t", "/o", "x", "/g"}),
+         messages_.msg(139) + QStringLiteral(" nowhere\n")},
+        // Without /g there is no main window yet to open.
+        {Args({"/f", "list.zvf", "/t", "t", "/o", "x"}), UsageText()},
+        {{data_}, UsageText()},
+    };
+    const QStringList before = Entries();
+    for (const auto& c : cases) {
+        const Finished finished = Run(c.args);
+        EXPECT_EQ(finished.exitCode, 2) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(finished.err, c.err) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(finished.out, QString());
+    }
+    EXPECT_EQ(Entries(), before);
+}
+
+TEST_F(ProgramTest, AFileKindWithoutAnOutputFileEndsAsCancelled) {
+    const QStringList before = Entries();
+    const Finished finished =
+        Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/d"), data_,
+             QStringLiteral("/t"), QStringLiteral("t"), QStringLiteral("/g")});
+    EXPECT_EQ(finished.exitCode, 3);
+    EXPECT_EQ(finished.err, messages_.msg(137) + u'\n');
+    EXPECT_EQ(Entries(), before);
+}
+
+TEST_F(ProgramTest, AListingThatCannotBeProducedEndsWithStatusOne) {
+    // The filter file's target only selects the window's option: without
+    // "/t" the listing goes to the printer.
+    WriteFilterFile(QStringLiteral("to-file.zvf"), "OutputTo=1\r\n");
+    WriteFilterFile(QStringLiteral("gone.zvf"), "Path=" + work_.file("gone").toUtf8() + "\r\n");
+    work_.MakeFolder(QStringLiteral("out.d"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), work_.file(QStringLiteral("full.txt"))));
+    const QString noPrinter = messages_.msg(100) + u'\n';
+    const struct {
+        QStringList args;
+        QString errStart;
+        QString errReason;
+    } cases[] = {
+        {Args({"/f", "list.zvf", "/d", "data", "/t", "p", "/g"}), noPrinter, ""},
+        {Args({"/f", "to-file.zvf", "/d", "data", "/g"}), noPrinter, ""},
+        {Args({"/f", "gone.zvf", "/t", "t", "/o", "x", "/g"}),
+         messages_.msg(139) + u' ' + work_.file("gone") + u'\n', ""},
+        {Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "missing/out.txt", "/g"}),
+         CannotWrite(work_.file("missing/out.txt")), "No such file or directory"},
+        {Args({"/f", "list.zvf", "/d", "data", "/t", "h", "/o", "out.d", "/g"}),
+         CannotWrite(work_.file("out.d")), "Is a directory"},
+        {Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "full.txt", "/g"}),
+         CannotWrite(work_.file("full.txt")), "No space left on device"},
+    };
+    const QStringList before = Entries();
+    for (const auto& c : cases) {
+        const std::string label = c.args.join(u' ').toStdString();
+        const Finished finished = Run(c.args);
+        EXPECT_EQ(finished.exitCode, 1) << label;
+        EXPECT_TRUE(finished.err.startsWith(c.errStart))
+            << label << ": " << finished.err.toStdString();
+        EXPECT_TRUE(finished.err.contains(c.errReason))
+            << label << ": " << finished.err.toStdString();
+    }
+    EXPECT_EQ(Entries(), before);
+}
+
+TEST_F(ProgramTest, AFailedRunLeavesTheListingOfTheSameNameAsItWas) {
+    const QString listing = work_.Write(QStringLiteral("out.txt"), "the previous listing");
+    const QStringList before = Entries();
+    // Files may grow to 200 bytes only, so the listing fails part way; a
+    // write beyond that fails instead of ending the program.
+    const Finished finished =
+        Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "out", "/g"}), [] {
+            const rlimit limit{200, 200};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);
+        });
+    EXPECT_EQ(finished.exitCode, 1);
+    EXPECT_TRUE(finished.err.startsWith(CannotWrite(listing))) << finished.err.toStdString();
+    EXPECT_EQ(ReadBytes(listing), QByteArray("the previous listing"));
+    EXPECT_EQ(Entries(), before);
+}
+
+// Permissions only hold for a user that is not root.
+TEST_F(ProgramTest, UnreadableFilterFileAndReadOnlyListing) {
+    ASSERT_EQ(::chmod(QFile::encodeName(here_).constData(), 0777), 0);
+    const QString locked =
+        work_.Write(QStringLiteral("locked.zvf"), "[Zorvel 3.5]\r\nFormat=1\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const QString readOnly = work_.Write(QStringLiteral("old.txt"), "old listing");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+
+    const std::string seen = RunUnprivileged([&] {
+        std::string report;
+        for (const char* args :
+             {"/f locked.zvf /d data /t t /o x /g", "/f list.zvf /d data /t t /o old.txt /g"}) {
+            const Finished finished = Run(QString::fromUtf8(args).split(u' '));
+            report += std::to_string(finished.exitCode) + " " + finished.err.toStdString() + "|";
+        }
+        return report;
+    });
+    const QStringList results = QString::fromStdString(seen).split(u'|');
+    ASSERT_EQ(results.size(), 3) << seen;
+    EXPECT_EQ(results[0], QStringLiteral("2 ") + messages_.msg(138) + u' ' + locked +
+                              QStringLiteral(" (Permission denied)\n"));
+    EXPECT_TRUE(results[1].startsWith(QStringLiteral("1 ") + CannotWrite(readOnly)))
+        << results[1].toStdString();
+    EXPECT_EQ(ReadBytes(readOnly), QByteArray("old listing"));
+    EXPECT_FALSE(QFile::exists(work_.file(QStringLiteral("x.txt"))));
+}
+
+// Reads a FIFO that the program writes its listing into; on the first bytes
+// sends Ctrl+C, then reads on to the end.
+QByteArray ReadInterrupted(QProcess& process, const QString& fifo) {
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(fd, 0);
+    QByteArray received;
+    bool interrupted = false;
+    const QDeadlineTimer bound(300000);  // against a hang only
+    while (!bound.hasExpired()) {
+        pollfd ready{fd, POLLIN, 0};
+        ::poll(&ready, 1, 100);
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            received.append(buffer, n);
+            if (!interrupted)
+                interrupted = ::kill(static_cast<pid_t>(process.processId()), SIGINT) == 0;
+        } else if (n == 0 && (!received.isEmpty() || process.state() == QProcess::NotRunning)) {
+            break;  // the writer has closed, or never came
+        } else if (n == 0) {
+            ::usleep(1000);
+        }
+    }
+    ::close(fd);
+    EXPECT_TRUE(interrupted);
+    return received;
+}
+
+TEST_F(ProgramTest, CtrlCCancelsTheRunAndKeepsWhatWasWritten) {
+    // Far more listing than the FIFO and the program's buffers hold, so the
+    // run is still going when the first bytes arrive.
+    for (int folder = 0; folder < 60; ++folder) {
+        for (int file = 0; file < 80; ++file)
+            work_.Write(QStringLiteral("big/folder %1/file %2 with a name long enough.txt")
+                            .arg(folder)
+                            .arg(file),
+                        "x");
+    }
+    const QString fifo = work_.file(QStringLiteral("out.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    QProcess process;
+    Prepare(process, Args({"/f", "list.zvf", "/d", "big", "/t", "t", "/o", "out.fifo", "/g"}));
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    const QByteArray received = ReadInterrupted(process, fifo);
+    const Finished finished = Collect(process);
+
+    EXPECT_EQ(finished.exitCode, 3) << finished.err.toStdString();
+    EXPECT_EQ(finished.err, messages_.msg(140) + u'\n');
+    EXPECT_TRUE(received.startsWith("Zorvel - ")) << received.left(200).toStdString();
+    EXPECT_TRUE(received.contains("file 0 with a name long enough.txt"));
+    // Ended early: the closing lines are missing.
+    EXPECT_FALSE(received.contains(" free of ")) << received.right(300).toStdString();
+}
+
+}  // namespace
+}  // namespace zorvel::test

@@ -1,0 +1,161 @@
+// The Screen target's private folder and file, on real folders: made private,
+// refused when anyone else could reach into it, never written through a
+// planted link; and the viewer started without a shell.
+
+#include "run/screen_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "output/listing_rig.h"
+#include "support/qt_printers.h"
+#include "support/test_files.h"
+
+namespace zorvel::test {
+namespace {
+
+mode_t ModeOf(const QString& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode;
+}
+
+class ScreenFileTest : public ::testing::Test {
+  protected:
+    ScreenFolderSource InTemp() const { return {QString(), temp_.path(), ::geteuid()}; }
+    QString OwnFolder() const {
+        return temp_.path() + QStringLiteral("/zorvel-") + QString::number(::geteuid());
+    }
+
+    TempFolder temp_;
+};
+
+TEST_F(ScreenFileTest, MakesAPrivateFolderInTheTemporaryFolder) {
+    QString reason;
+    const std::optional<QString> folder = PrivateScreenFolder(InTemp(), &reason);
+    ASSERT_TRUE(folder) << reason.toStdString();
+    EXPECT_EQ(*folder, OwnFolder());
+    EXPECT_TRUE(S_ISDIR(ModeOf(*folder)));
+    EXPECT_EQ(ModeOf(*folder) & 07777, 0700u);
+    // Found again as it is, also through a TMPDIR with a trailing "/".
+    const ScreenFolderSource again{QString(), temp_.path() + u'/', ::geteuid()};
+    EXPECT_EQ(PrivateScreenFolder(again, &reason), OwnFolder()) << reason.toStdString();
+}
+
+TEST_F(ScreenFileTest, TheRuntimeFolderComesFirst) {
+    const QString runtime = temp_.MakeFolder(QStringLiteral("runtime"));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    QString reason;
+    EXPECT_EQ(PrivateScreenFolder({runtime, temp_.path(), ::geteuid()}, &reason), runtime);
+    // A relative XDG_RUNTIME_DIR is no runtime folder.
+    EXPECT_EQ(PrivateScreenFolder({QStringLiteral("runtime"), temp_.path(), ::geteuid()}, &reason),
+              OwnFolder());
+}
+
+TEST(PrivateScreenFolderTest, RefusesAFolderThatIsNotPrivate) {
+    enum class Planted { OpenToOthers, Link, File, OtherUsers };
+    const struct {
+        Planted planted;
+        const char* reason;
+    } cases[] = {
+        {Planted::OpenToOthers, "is open to other users (mode 0755)"},
+        {Planted::Link, "is not a folder of its own"},
+        {Planted::File, "is not a folder of its own"},
+        {Planted::OtherUsers, "belongs to another user"},
+    };
+    for (const auto& c : cases) {
+        const TempFolder temp;
+        ScreenFolderSource source{QString(), temp.path(), ::geteuid()};
+        if (c.planted == Planted::OtherUsers && ::geteuid() != 0)
+            source.user += 1;  // our own folder is then another user's
+        const QString name = QStringLiteral("zorvel-") + QString::number(source.user);
+        const QByteArray path = QFile::encodeName(temp.file(name));
+        switch (c.planted) {
+            case Planted::OpenToOthers:
+                ASSERT_EQ(::mkdir(path.constData(), 0700), 0);
+                ASSERT_EQ(::chmod(path.constData(), 0755), 0);
+                break;
+            case Planted::Link: {
+                const QString elsewhere = temp.MakeFolder(QStringLiteral("elsewhere"));
+                ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0700), 0);
+                ASSERT_TRUE(QFile::link(elsewhere, temp.file(name)));
+                break;
+            }
+            case Planted::File:
+                temp.Write(name, "x");
+                break;
+            case Planted::OtherUsers:
+                ASSERT_EQ(::mkdir(path.constData(), 0700), 0);
+                if (::geteuid() == 0) {
+                    ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
+                }
+                break;
+        }
+        QString reason;
+        EXPECT_FALSE(PrivateScreenFolder(source, &reason)) << c.reason;
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+
+        RunState run;
+        MessageTable messages;
+        messages.Set(136, QStringLiteral("Cannot write"));
+        EXPECT_FALSE(PrepareScreenRun(run, source, messages));
+        EXPECT_TRUE(run.OutputError.startsWith(QStringLiteral("Cannot write \"~zv00001.tmp\": ")))
+            << run.OutputError.toStdString();
+        EXPECT_TRUE(run.OutputFileName.isEmpty());
+    }
+}
+
+// A Screen run on a small real folder.
+class ScreenRunTest : public ScreenFileTest {
+  protected:
+    ScreenRunTest() {
+        rig_.settings.Path = listed_.MakeFolder(QStringLiteral("listed"));
+        listed_.Write(QStringLiteral("listed/note.txt"), "12345");
+        EXPECT_TRUE(PrepareScreenRun(rig_.run, InTemp(), rig_.messages));
+    }
+    RunOutcome Run() { return rig_.Produce(rig_.run.Kind, rig_.run.OutputFileName); }
+
+    TempFolder listed_;
+    ListingRig rig_;
+};
+
+TEST_F(ScreenRunTest, WritesFixedTextIntoTheOneScreenFile) {
+    EXPECT_EQ(rig_.run.OutputFileName, OwnFolder() + QStringLiteral("/~zv00001.tmp"));
+    EXPECT_EQ(rig_.run.Kind, OutputKind::FixedText);
+    EXPECT_TRUE(rig_.run.OutputNoFollow);
+    temp_.Write(rig_.run.OutputFileName.mid(temp_.path().size() + 1), "the last run's listing");
+
+    EXPECT_EQ(Run(), RunOutcome::Done) << rig_.run.OutputError.toStdString();
+    const QString text = rig_.Read();
+    EXPECT_FALSE(text.contains(QStringLiteral("the last run's listing")));
+    EXPECT_TRUE(text.contains(QStringLiteral("note.txt"))) << text.toStdString();
+}
+
+TEST_F(ScreenRunTest, ALinkPlantedAtTheFileIsRefused) {
+    const QString victim = listed_.Write(QStringLiteral("victim.txt"), "keep me");
+    ASSERT_TRUE(QFile::link(victim, rig_.run.OutputFileName));
+
+    EXPECT_EQ(Run(), RunOutcome::Failed);
+    EXPECT_TRUE(rig_.run.OutputError.contains(rig_.run.OutputFileName))
+        << rig_.run.OutputError.toStdString();
+    EXPECT_EQ(ReadBytes(victim), QByteArray("keep me"));
+    EXPECT_TRUE(S_ISLNK(ModeOf(rig_.run.OutputFileName)));
+}
+
+TEST(StartViewerTest, AViewerThatCannotStartReportsFalse) {
+    const TempFolder folder;
+    const QString file = folder.Write(QStringLiteral("list.txt"), "x");
+    const QString marker = folder.file(QStringLiteral("ran"));
+    EXPECT_FALSE(StartViewer(QString(), file));
+    EXPECT_FALSE(StartViewer(folder.file(QStringLiteral("no-such-viewer")), file));
+    // The name is a program, never a command for a shell.
+    EXPECT_FALSE(StartViewer(QStringLiteral("touch ") + marker + QStringLiteral(" ;"), file));
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+}  // namespace
+}  // namespace zorvel::test
