@@ -27,7 +27,6 @@
 #include "scan/filter.h"
 #include "scan/scanner.h"
 
-
 namespace {
 
 using bench::Die;

@@ -18,7 +18,9 @@
 namespace zorvel::test {
 
 // The moment every fixed clock shows: 2026-03-04 09:05:06 local time.
-inline QDateTime FixedNow() { return QDateTime(QDate(2026, 3, 4), QTime(9, 5, 6)); }
+inline QDateTime FixedNow() {
+    return QDateTime(QDate(2026, 3, 4), QTime(9, 5, 6));
+}
 
 // 1.5 Gb free of 10 Gb.
 inline std::optional<DiskSpace> FixedDisk(const QString&) {
@@ -78,8 +80,8 @@ class GoldenTree {
         tree.File(QStringLiteral("a very long file name that goes past the name column.text"), 42);
         tree.File(QStringLiteral(".hidden"), 10);
         const QString readOnly = tree.File(QStringLiteral("readonly.txt"), 700);
-        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                            QFileDevice::ReadOther);
+        QFile::setPermissions(
+            readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         tree.File(QStringLiteral("Docs/report.final.version.doc"), 2048);
         tree.File(QStringLiteral("Docs/Sub/deep.txt"), 1);
         tree.Folder(QStringLiteral("Empty"));
