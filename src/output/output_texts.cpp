@@ -1,5 +1,7 @@
 #include "output/output_texts.h"
 
+#include <algorithm>
+
 #include "scan/display_format.h"
 #include "util/locale_format.h"
 #include "util/text.h"
@@ -74,12 +76,21 @@ QString MakeFreeSpaceLine(const OutputContext& context, const QString& folder) {
            sizes.FormatSize(space->totalBytes) + u'.';
 }
 
+namespace {
+
+bool IsControl(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+}  // namespace
+
 QString ListingText(const QString& text) {
+    // Most texts hold no control character: they are passed on unchanged,
+    // without a copy.
+    if (std::none_of(text.begin(), text.end(), IsControl))
+        return text;
     QString shown = text;
-    for (QChar& c : shown) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = u'?';
-    }
+    std::replace_if(shown.begin(), shown.end(), IsControl, u'?');
     return shown;
 }
 

@@ -43,16 +43,6 @@ constexpr int kMsgDirSizeHead = 122;
 constexpr int kMsgTotalFilesHead = 123;
 constexpr int kMsgTotalSizeHead = 124;
 
-bool IsControl(QChar c) {
-    return c.unicode() < 0x20 || c.unicode() == 0x7F;
-}
-
-// ListingText, without copying the many texts that hold no control
-// character.
-QString Shown(const QString& text) {
-    return std::any_of(text.begin(), text.end(), IsControl) ? ListingText(text) : text;
-}
-
 void AppendSpaces(QString& line, qsizetype count) {
     if (count > 0)
         line.resize(line.size() + count, u' ');
@@ -134,7 +124,7 @@ TextWriter::TextWriter(OutputContext context)
     : FileListingWriter(std::move(context)), sizes_(context_.messages, context_.locale) {}
 
 QString TextWriter::Message(int number) const {
-    return Shown(context_.messages.msg(number));
+    return ListingText(context_.messages.msg(number));
 }
 
 void TextWriter::BeginListing() {
@@ -142,7 +132,7 @@ void TextWriter::BeginListing() {
     if (!OpenOutput())
         return;
     if (!IsFormat(ListFormat::FullPathList)) {
-        Line(Shown(ExpandHeaderFooter(context_, true)));
+        Line(ListingText(ExpandHeaderFooter(context_, true)));
         EndLine();
         EndLine();
     }
@@ -239,7 +229,7 @@ QString TextWriter::MakeDirectoryHeads() const {
 
 void TextWriter::WriteFolderHeading(const QString& folderPath) {
     EndLine();
-    Line(Message(kMsgFolderHeading) + u' ' + Shown(folderPath));
+    Line(Message(kMsgFolderHeading) + u' ' + ListingText(folderPath));
     EndLine();
     Line(fileHeads_);
     EndLine();
@@ -250,34 +240,34 @@ void TextWriter::WriteFileLine(const FileRecord& entry) {
     line.reserve(nameWidth_ + 64);
     if (Shows(kColName)) {
         if (tabbed_) {
-            line += Shown(entry.Name);
+            line += ListingText(entry.Name);
             EndField(line, 0);
         } else {
             const bool tree = IsFormat(ListFormat::TreeStyle);
-            AppendNameColumn(line, tree ? entry.Level : 0, Shown(entry.Name));
+            AppendNameColumn(line, tree ? entry.Level : 0, ListingText(entry.Name));
         }
     }
     if (Shows(kColShortName)) {
         line += kGap;
         const qsizetype start = line.size();
-        AppendLeftAligned(line, Shown(entry.ShortName), kShortNameWidth);
+        AppendLeftAligned(line, ListingText(entry.ShortName), kShortNameWidth);
         EndField(line, start);
     }
     if (Shows(kColSize)) {
         line += kGap;
         const qsizetype start = line.size();
-        AppendRightAligned(line, Shown(entry.SizeText), kSizeWidth);
+        AppendRightAligned(line, ListingText(entry.SizeText), kSizeWidth);
         EndField(line, start);
     }
     if (Shows(kColDate)) {
         line += kGap;
         const qsizetype start = line.size();
-        AppendLeftAligned(line, Shown(entry.DateText), kDateWidth);
+        AppendLeftAligned(line, ListingText(entry.DateText), kDateWidth);
         EndField(line, start);
     }
     if (Shows(kColAttributes)) {
         line += kGap;
-        line += Shown(entry.AttrText);
+        line += ListingText(entry.AttrText);
     }
     Line(line);
 }
@@ -290,7 +280,7 @@ void TextWriter::AppendCount(QString& line, std::int32_t count) const {
 
 void TextWriter::AppendSize(QString& line, std::uint64_t bytes) const {
     const qsizetype start = line.size();
-    AppendRightAligned(line, Shown(sizes_.FormatSize(bytes)), kNumberWidth);
+    AppendRightAligned(line, ListingText(sizes_.FormatSize(bytes)), kNumberWidth);
     EndField(line, start);
 }
 
@@ -301,7 +291,7 @@ void TextWriter::WriteDirectoryLine(std::int32_t index) {
     const DirRecord& folder = records[static_cast<std::size_t>(index)];
     QString line;
     line.reserve(nameWidth_ + 4 * (kNumberWidth + 1));
-    AppendNameColumn(line, folder.Level, Shown(folder.Name));
+    AppendNameColumn(line, folder.Level, ListingText(folder.Name));
     EndField(line, 0);
     if (Shows(kColFiles))
         AppendCount(line, folder.Files);
@@ -316,12 +306,12 @@ void TextWriter::WriteDirectoryLine(std::int32_t index) {
 
 void TextWriter::WriteFolderSummary(const QString& summaryLine) {
     EndLine();
-    Line(Shown(summaryLine));
+    Line(ListingText(summaryLine));
     EndLine();
 }
 
 void TextWriter::WriteFullPathLine(const QString& fullPath) {
-    Line(Shown(fullPath));
+    Line(ListingText(fullPath));
 }
 
 void TextWriter::WriteClosingBreak() {
@@ -329,12 +319,12 @@ void TextWriter::WriteClosingBreak() {
 }
 
 void TextWriter::WriteTotalsLine(const QString& line) {
-    Line(Shown(line));
+    Line(ListingText(line));
 }
 
 void TextWriter::WriteFreeSpaceLine(const QString& line) {
     // An unknown free space still takes its line, left empty.
-    Line(Shown(line));
+    Line(ListingText(line));
 }
 
 }  // namespace zorvel
