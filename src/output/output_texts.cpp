@@ -96,6 +96,9 @@ QString ListingText(const QString& text) {
 
 QString HtmlText(const QString& text) {
     const QString shown = ListingText(text);
+    const auto isMarkup = [](QChar c) { return c == u'&' || c == u'<' || c == u'>' || c == u'"'; };
+    if (std::none_of(shown.begin(), shown.end(), isMarkup))
+        return shown;
     QString escaped;
     escaped.reserve(shown.size());
     for (const QChar c : shown) {
