@@ -45,20 +45,15 @@ bool ListingFile::Open(const QString& path, bool followLinks) {
         Fail(SystemReason(EISDIR));
         return false;
     }
-    if (special) {
-        // A device or FIFO cannot be replaced by renaming; it is written as it is.
-        auto file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            Fail(file->errorString());
-            return false;
-        }
-        file_ = std::move(file);
-        return true;
-    }
-    // Unbuffered: this class buffers itself, and a save file's own buffer
-    // can lose the error of its last write, so that a failed listing would
-    // be committed.
-    auto file = std::make_unique<QSaveFile>(path);
+    // A device or FIFO cannot be replaced by renaming, so it is written as it
+    // is. Both are unbuffered: this class buffers itself, and a save file's
+    // own buffer can lose the error of its last write, so that a failed
+    // listing would be committed.
+    std::unique_ptr<QFileDevice> file;
+    if (special)
+        file = std::make_unique<QFile>(path);
+    else
+        file = std::make_unique<QSaveFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         Fail(file->errorString());
         return false;

@@ -32,12 +32,10 @@ void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
 }
 
 void ListTreeStyle(const ListingJob& job, Scanner& scanner) {
-    RunState& run = job.run;
-    run.TreeRecords.clear();
     job.sink.WriteFolderHeading(job.settings.Path);
     scanner.ScanFolder(job.settings.Path, 0, 100);
     // Written even after a Cancel: the walk has already stopped.
-    for (const FileRecord& record : run.TreeRecords) {
+    for (const FileRecord& record : job.run.TreeRecords) {
         if (record.Level >= 0)
             job.sink.WriteFileLine(record);
     }
