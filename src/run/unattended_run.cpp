@@ -1,9 +1,7 @@
 #include "run/unattended_run.h"
 
-#include "output/html_writer.h"
-#include "output/output_dispatcher.h"
-#include "output/text_writer.h"
 #include "run/exit_status.h"
+#include "run/listing_outputs.h"
 #include "run/run_listing.h"
 #include "run/terminal_progress.h"
 #include "scan/set_path.h"
@@ -33,12 +31,8 @@ bool SettleListedFolder(const UnattendedRun& job) {
 RunOutcome ProduceListing(const UnattendedRun& job) {
     const InterruptRequest interrupt;
     TerminalProgress progress(job.run, &interrupt, job.messages.msg(kMsgScanning));
-    TextWriter text(OutputContext{job.settings, job.messages, job.run});
-    HtmlWriter html(OutputContext{job.settings, job.messages, job.run});
-    // No printer writer yet: a printer run fails with "No printer is installed."
-    OutputDispatcher dispatcher(job.settings, job.messages, job.run,
-                                Writers{&text, &html, nullptr});
-    return RunListing(ListingJob{job.settings, job.messages, job.run, dispatcher, progress});
+    ListingOutputs outputs(job.settings, job.messages, job.run, job.printer);
+    return RunListing(ListingJob{job.settings, job.messages, job.run, outputs.Sink(), progress});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The listing run of "/g": no main window, messages through a reporter, the
 // progress on the terminal, and an exit status for the program.
 
+#include "output/printer_device.h"
 #include "run/command_line.h"
 #include "run/message_reporter.h"
 #include "run/output_file_chooser.h"
@@ -18,6 +19,7 @@ struct UnattendedRun {
     MessageReporter& reporter;
     OutputFileChooser& chooser;
     OutputFilePreset preset;
+    PrinterDevice* printer = nullptr;  // nothing when no printer can be used
 };
 
 // Asks for the output file when a file kind has none, checks the folder,
