@@ -9,6 +9,10 @@ packages=(
     libgtest-dev libgmock-dev
     clang-format
     chromium
+    # Printing: libcups to build against, a CUPS spooler with its clients and
+    # IPP tool for the tests, a font with fixed metrics, and PDF readers.
+    libcups2-dev cups cups-client cups-ipp-utils
+    fonts-liberation poppler-utils
 )
 
 missing=()

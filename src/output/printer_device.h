@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "settings/default_printer.h"
 
@@ -32,7 +33,10 @@ class PrinterDevice : public DefaultPrinterSource {
   public:
     // Installed printers by device name, in the system's order. Nothing when
     // none is installed or the printing system cannot be reached.
-    virtual QStringList InstalledPrinters() const = 0;
+    QStringList InstalledPrinters() const { return ReadPrinters().value_or(QStringList()); }
+    // The same, telling the two apart: nothing when the printing system
+    // cannot be reached, an empty list when it has no printer.
+    virtual std::optional<QStringList> ReadPrinters() const = 0;
 
     // The printer the next job goes to: initially the system's default.
     virtual QString CurrentPrinterName() const = 0;
@@ -58,6 +62,9 @@ class PrinterDevice : public DefaultPrinterSource {
     virtual double PixelHeightTwips() const = 0;
     virtual DeviceCaps Caps() const = 0;
 
+    // How the job is listed in the print queue.
+    virtual void SetDocumentName(const QString& name) = 0;
+
     virtual void SetFontName(const QString& name) = 0;
     virtual void SetFontSize(double points) = 0;
     virtual void SetFontBold(bool bold) = 0;
@@ -81,7 +88,8 @@ class PrinterDevice : public DefaultPrinterSource {
     virtual void Print(const QString& text, bool endLine) = 0;
     // Starts a new page; y returns to the top.
     virtual void NewPage() = 0;
-    // Hands the job to the spooler; false, with a reason, when it refused.
+    // Hands the job to the spooler; false, with the reason in error, when
+    // the document could not be made or the spooler refused it.
     virtual bool EndDoc(QString* error) = 0;
     // Drops the job: nothing of it is printed.
     virtual void KillDoc() = 0;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <cstdio>
 
+#include "output/cups_spooler.h"
+#include "output/pdf_printer_device.h"
 #include "run/command_line.h"
 #include "run/message_reporter.h"
 #include "run/output_file_chooser.h"
@@ -18,14 +20,15 @@ namespace {
 
 // Everything the program holds from start-up to its end.
 struct ProgramState {
-    ProgramState() : store(userStore, settings) {}
+    ProgramState() : store(userStore, settings), printers(MakeCupsSpooler()) {}
 
     Settings settings;
     RunState run;
     IniUserStore userStore;
     SettingsStore store;
     HeadlessMainWindow window;
-    NoPrinters printers;
+    // The CUPS printers; also the default printer for the settings.
+    PdfPrinterDevice printers;
 };
 
 }  // namespace
@@ -58,7 +61,7 @@ int StartProgram(const QStringList& args) {
     }
     NoWindowFileChooser chooser(reporter, language.messages);
     return RunUnattended(UnattendedRun{state.settings, language.messages, state.run, reporter,
-                                       chooser, applied.preset});
+                                       chooser, applied.preset, &state.printers});
 }
 
 }  // namespace zorvel

@@ -1,0 +1,129 @@
+#pragma once
+// The printer device of this platform: pages are drawn with QPainter into a
+// PDF at 1200 device pixels per inch, on the paper and printable area of the
+// current destination's default media, and handed to the spooler when the
+// document ends. The PDF can go to a file instead.
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <map>
+#include <memory>
+
+#include "output/cups_spooler.h"
+#include "output/printer_device.h"
+
+class QPainter;
+class QPdfWriter;
+class QFile;
+
+namespace zorvel {
+
+class PdfPrinterDevice final : public PrinterDevice {
+  public:
+    static constexpr int kPixelsPerInch = 1200;
+
+    explicit PdfPrinterDevice(std::unique_ptr<PrintSpooler> spooler);
+    ~PdfPrinterDevice() override;
+    PdfPrinterDevice(const PdfPrinterDevice&) = delete;
+    PdfPrinterDevice& operator=(const PdfPrinterDevice&) = delete;
+
+    // From now on a document that ends is written to pdfPath instead of
+    // being handed to the spooler; "" hands it over again.
+    void WriteToFile(const QString& pdfPath) { outputFile_ = pdfPath; }
+    // The spooler's id of the last job handed over; 0 when none was.
+    int LastJobId() const { return lastJobId_; }
+    // The job attributes the next document goes with.
+    std::vector<JobAttribute> JobAttributes() const;
+
+    QString DefaultPrinterName() const override;
+    std::optional<QStringList> ReadPrinters() const override;
+    QString CurrentPrinterName() const override;
+    bool SelectPrinter(const QString& deviceName) override;
+
+    bool SetOrientation(PrinterOrientation orientation) override;
+    bool SetCopies(int copies) override;
+    bool SetDuplex(int duplex) override;
+    bool SetQuality(int quality) override;
+    bool SetPaperBin(int paperBin) override;
+
+    void SetUnit(PrinterUnit unit) override { unit_ = unit; }
+    PrinterUnit Unit() const override { return unit_; }
+    double PrintableWidth() const override;
+    double PrintableHeight() const override;
+    double PixelWidthTwips() const override;
+    double PixelHeightTwips() const override;
+    DeviceCaps Caps() const override;
+
+    void SetDocumentName(const QString& name) override { documentName_ = name; }
+
+    void SetFontName(const QString& name) override { font_.setFamily(name); }
+    void SetFontSize(double points) override;
+    void SetFontBold(bool bold) override { font_.setBold(bold); }
+    QString FontName() const override { return font_.family(); }
+    double FontSize() const override { return font_.pointSizeF(); }
+    bool FontBold() const override { return font_.bold(); }
+
+    double CurrentX() const override { return FromPixels(x_); }
+    double CurrentY() const override { return FromPixels(y_); }
+    void SetCurrentX(double x) override { x_ = ToPixels(x); }
+    void SetCurrentY(double y) override { y_ = ToPixels(y); }
+    double TextWidth(const QString& text) const override;
+    double LineHeight() const override;
+
+    void Print(const QString& text, bool endLine) override;
+    void NewPage() override;
+    bool EndDoc(QString* error) override;
+    void KillDoc() override;
+
+  private:
+    // The sheet and its printable area in device pixels, in the current
+    // orientation.
+    struct Sheet {
+        DeviceCaps caps;
+        int printableWidth = 0;
+        int printableHeight = 0;
+    };
+
+    const QString& Current() const;
+    const Sheet& CurrentSheet() const;
+    // Keeps value for attribute when the current printer supports it.
+    bool Request(const QString& attribute, const QString& value);
+
+    double PixelsPerUnit() const;
+    double ToPixels(double value) const { return value * PixelsPerUnit(); }
+    double FromPixels(double pixels) const { return pixels / PixelsPerUnit(); }
+    // Metrics of the current font at the device's resolution.
+    QFontMetricsF Metrics() const;
+
+    bool OpenDocument();
+    void CloseDocument();
+    QPageLayout PageLayout() const;
+
+    std::unique_ptr<PrintSpooler> spooler_;
+    mutable std::optional<QString> current_;
+    mutable std::optional<Sheet> sheet_;
+    PrinterOrientation orientation_ = PrinterOrientation::Portrait;
+    std::map<QString, QString> attributes_;
+
+    PrinterUnit unit_ = PrinterUnit::Pixels;
+    QFont font_;
+    double x_ = 0;
+    double y_ = 0;
+
+    QString documentName_;
+    QString outputFile_;
+    int lastJobId_ = 0;
+
+    // Measures texts before and while a document is open.
+    mutable QBuffer measureBuffer_;
+    mutable std::unique_ptr<QPdfWriter> measure_;
+    // The open document.
+    std::unique_ptr<QFile> file_;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+    QString openError_;
+};
+
+}  // namespace zorvel

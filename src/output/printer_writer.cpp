@@ -1,0 +1,385 @@
+#include "output/printer_writer.h"
+
+#include <cmath>
+#include <limits>
+
+#include "output/output_texts.h"
+#include "scan/shorten_path.h"
+#include "util/text.h"
+
+namespace zorvel {
+
+namespace {
+
+constexpr int kMsgNameHead = 32;
+constexpr int kMsgShortNameHead = 33;
+constexpr int kMsgDateHead = 35;
+constexpr int kMsgNoPrinter = 100;
+constexpr int kMsgDirectoryHead = 120;
+constexpr int kMsgFilesHead = 121;
+constexpr int kMsgDirSizeHead = 122;
+constexpr int kMsgTotalFilesHead = 123;
+constexpr int kMsgTotalSizeHead = 124;
+constexpr int kMsgAttrHead = 125;
+constexpr int kMsgFolderHeading = 126;
+constexpr int kMsgSizeHead = 134;
+constexpr int kMsgSpoolerUnreachable = 141;
+constexpr int kMsgJobRefused = 142;
+
+// Lines kept free above the bottom margin line after a body line, and
+// before a folder heading.
+constexpr int kRoomAfterLine = 4;
+constexpr int kRoomBeforeHeading = 10;
+constexpr int kIndentPerLevel = 3;
+// The folder summary stands 20 mm right of the text left edge; with inch
+// margins the same 20 mm, as 20 × 56.7/1440 inch.
+constexpr double kSummaryIndentMm = 20;
+constexpr double kMmInInches = 56.7 / 1440;
+// Header and footer are printed at four fifths of the body size.
+constexpr double kFrameFontScale = 4.0 / 5.0;
+
+const QString kEllipsis = QStringLiteral("...");
+const QString kGap = QStringLiteral("  ");
+const QString kJobNamePrefix = QStringLiteral("Zorvel - ");
+
+// The printer as the surface on which paths are shortened.
+class DeviceMeasure final : public TextMeasure {
+  public:
+    explicit DeviceMeasure(const PrinterDevice& device) : device_(device) {}
+    double TextWidth(const QString& text) const override { return device_.TextWidth(text); }
+
+  private:
+    const PrinterDevice& device_;
+};
+
+// text without its last character, never splitting a surrogate pair.
+void DropLastChar(QString& text) {
+    qsizetype size = text.size() - 1;
+    if (size > 0 && text[size].isLowSurrogate() && text[size - 1].isHighSurrogate())
+        --size;
+    text.truncate(size);
+}
+
+}  // namespace
+
+int NearestWhole(double x) {
+    constexpr double kLimit = std::numeric_limits<int>::max();
+    if (!(std::fabs(x) < kLimit))
+        return x < 0 ? -static_cast<int>(kLimit) : static_cast<int>(kLimit);
+    // The default rounding mode sends halves to the even neighbour.
+    return static_cast<int>(std::nearbyint(x));
+}
+
+PrinterWriter::PrinterWriter(OutputContext context, PrinterDevice& device)
+    : ListingWriter(std::move(context)),
+      device_(device),
+      sizes_(context_.messages, context_.locale) {}
+
+QString PrinterWriter::Message(int number) const {
+    return ListingText(context_.messages.msg(number));
+}
+
+double PrinterWriter::TextLeft() const {
+    return context_.settings.MarginLeft - layout_.offsets.LeftOffset;
+}
+
+double PrinterWriter::TopLine() const {
+    return context_.settings.MarginTop - layout_.offsets.TopOffset;
+}
+
+double PrinterWriter::BottomLine() const {
+    return printableHeight_ + layout_.offsets.BottomOffset - context_.settings.MarginBottom;
+}
+
+void PrinterWriter::Fail(const QString& reason) {
+    RunState& run = context_.run;
+    if (run.OutputError.isEmpty())
+        run.OutputError = reason;
+    run.CancelRequested = true;
+}
+
+void PrinterWriter::BeginListing() {
+    printing_ = false;
+    switch (SetUpPrintJob(context_.settings, device_, layout_.offsets)) {
+        case PrinterSetup::Ready:
+            break;
+        case PrinterSetup::NoPrinter:
+            Fail(context_.messages.msg(kMsgNoPrinter));
+            return;
+        case PrinterSetup::Unreachable:
+            Fail(context_.messages.msg(kMsgSpoolerUnreachable));
+            return;
+    }
+    printing_ = true;
+    device_.SetDocumentName(kJobNamePrefix + ListingText(context_.settings.Path));
+    printableWidth_ = device_.PrintableWidth();
+    printableHeight_ = device_.PrintableHeight();
+    if (IsFormat(ListFormat::DirectoryView))
+        ComputeDirectoryLayout();
+    else if (IsFormat(ListFormat::FullPathList))
+        layout_.NameWidth = static_cast<float>(
+            printableWidth_ - context_.settings.MarginLeft - context_.settings.MarginRight -
+            layout_.offsets.LeftOffset - layout_.offsets.RightOffset);
+    else
+        ComputeFileLayout();
+    layout_.LineHeight = static_cast<float>(device_.LineHeight());
+    PrintPageFrame();
+}
+
+void PrinterWriter::ComputeFileLayout() {
+    const Settings& settings = context_.settings;
+    const auto widthIf = [this](bool shown, const QString& sample) {
+        return shown ? Width(sample) : 0.0;
+    };
+    const double lineWidth = printableWidth_ - settings.MarginLeft - settings.MarginRight -
+                             layout_.offsets.LeftOffset - layout_.offsets.RightOffset;
+    const double attrX = lineWidth - widthIf(Shows(kColAttributes), QStringLiteral("darsh"));
+    const double dateX = attrX - widthIf(Shows(kColDate), QStringLiteral("00/00/0000 00:00  "));
+    const double sizeRight = dateX - widthIf(Shows(kColSize), kGap);
+    const QString dosAndSize =
+        (Shows(kColShortName) ? QStringLiteral("XXXXXXXX.XXX  ") : QString()) +
+        (Shows(kColSize) ? QStringLiteral("0.000 kb") : QString());
+    const double dosNameX = sizeRight - Width(dosAndSize);
+    layout_.AttrX = static_cast<float>(attrX);
+    layout_.DateX = static_cast<float>(dateX);
+    layout_.SizeRight = static_cast<float>(sizeRight);
+    layout_.DosNameX = static_cast<float>(dosNameX);
+    layout_.NameWidth = static_cast<float>(dosNameX - Width(kGap));
+}
+
+void PrinterWriter::ComputeDirectoryLayout() {
+    const Settings& settings = context_.settings;
+    const auto widthIf = [this](bool shown, const QString& sample) {
+        return shown ? Width(sample) : 0.0;
+    };
+    const QString sizeSample = QStringLiteral("  0.000 kb");
+    const QString countSample = QStringLiteral("  000.000");
+    // The last column ends on the right margin line.
+    const double totalSizeRight = printableWidth_ - settings.MarginLeft - settings.MarginRight +
+                                  layout_.offsets.LeftOffset + layout_.offsets.RightOffset;
+    const double totalFilesRight = totalSizeRight - widthIf(Shows(kColTotalSize), sizeSample);
+    const double dirSizeRight = totalFilesRight - widthIf(Shows(kColTotalFiles), countSample);
+    const double filesRight = dirSizeRight - widthIf(Shows(kColDirSize), sizeSample);
+    layout_.TotalSizeRight = static_cast<float>(totalSizeRight);
+    layout_.TotalFilesRight = static_cast<float>(totalFilesRight);
+    layout_.DirSizeRight = static_cast<float>(dirSizeRight);
+    layout_.FilesRight = static_cast<float>(filesRight);
+    layout_.NameWidth = static_cast<float>(filesRight - widthIf(Shows(kColFiles), countSample));
+}
+
+void PrinterWriter::PrintCentred(const QString& text, double y) {
+    device_.SetCurrentX(printableWidth_ / 2 - Width(text) / 2);
+    device_.SetCurrentY(y);
+    device_.Print(text, true);
+}
+
+void PrinterWriter::PrintPageFrame() {
+    ++context_.run.PageNumber;
+    const double bodySize = context_.settings.FontSize;
+    device_.SetFontSize(bodySize * kFrameFontScale);
+    PrintCentred(ListingText(ExpandHeaderFooter(context_, false)),
+                 BottomLine() - layout_.LineHeight);
+    PrintCentred(ListingText(ExpandHeaderFooter(context_, true)), TopLine());
+    device_.SetFontSize(bodySize);
+    EmptyLine();
+    EmptyLine();
+    if (IsFormat(ListFormat::DirectoryView))
+        PrintDirectoryHeads();
+}
+
+void PrinterWriter::PrintDirectoryHeads() {
+    PrintAt(0, Message(kMsgDirectoryHead));
+    if (Shows(kColFiles))
+        PrintAt(layout_.NameWidth, Message(kMsgFilesHead));
+    if (Shows(kColDirSize))
+        PrintAt(layout_.FilesRight, Message(kMsgDirSizeHead));
+    if (Shows(kColTotalFiles))
+        PrintAt(layout_.DirSizeRight, Message(kMsgTotalFilesHead));
+    if (Shows(kColTotalSize))
+        PrintAt(layout_.TotalFilesRight, Message(kMsgTotalSizeHead));
+    EmptyLine();
+    EmptyLine();
+}
+
+void PrinterWriter::EnsureRoom(int lines) {
+    if (device_.CurrentY() <= BottomLine() - lines * static_cast<double>(layout_.LineHeight))
+        return;
+    device_.NewPage();
+    PrintPageFrame();
+    // The directory view's frame has drawn the column heads below the
+    // header: its body goes on where the frame left off, below them.
+    if (!IsFormat(ListFormat::DirectoryView))
+        device_.SetCurrentY(TopLine() + 2 * static_cast<double>(layout_.LineHeight));
+}
+
+void PrinterWriter::PrintAt(double x, const QString& text) {
+    device_.SetCurrentX(TextLeft() + x);
+    device_.Print(text, false);
+}
+
+void PrinterWriter::PrintRightAligned(double right, const QString& text) {
+    PrintAt(right - Width(text), text);
+}
+
+void PrinterWriter::PrintLine(const QString& text) {
+    device_.SetCurrentX(TextLeft());
+    device_.Print(text, true);
+}
+
+void PrinterWriter::WriteFolderHeading(const QString& folderPath) {
+    if (!printing_)
+        return;
+    const Settings& settings = context_.settings;
+    EnsureRoom(kRoomBeforeHeading);
+    EmptyLine();
+    device_.SetFontBold(true);
+    // The heading may use the whole width between the margins.
+    const QString heading = Message(kMsgFolderHeading) + u' ' + ListingText(folderPath);
+    PrintLine(ShortenPath(
+        heading, NearestWhole(printableWidth_ - settings.MarginLeft - settings.MarginRight),
+        DeviceMeasure(device_)));
+    device_.SetFontBold(false);
+    EmptyLine();
+    if (Shows(kColName))
+        PrintAt(0, Message(kMsgNameHead));
+    if (Shows(kColShortName))
+        PrintAt(layout_.DosNameX, Message(kMsgShortNameHead));
+    if (Shows(kColSize)) {
+        // The head ends three spaces before the sizes' right edge.
+        const QString head = Message(kMsgSizeHead);
+        PrintAt(layout_.SizeRight - Width(head + QStringLiteral("   ")), head);
+    }
+    if (Shows(kColDate))
+        PrintAt(layout_.DateX, Message(kMsgDateHead));
+    if (Shows(kColAttributes))
+        PrintAt(layout_.AttrX, Message(kMsgAttrHead));
+    EmptyLine();
+    EmptyLine();
+}
+
+void PrinterWriter::WriteFileLine(const FileRecord& entry) {
+    if (!printing_)
+        return;
+    if (Shows(kColName)) {
+        const bool tree = IsFormat(ListFormat::TreeStyle);
+        const qsizetype indent =
+            tree ? kIndentPerLevel * static_cast<qsizetype>(std::max(entry.Level, 0)) : 0;
+        PrintAt(0, FitToColumn(QString(indent, u' ') + ListingText(entry.Name)));
+    }
+    if (Shows(kColShortName))
+        PrintAt(layout_.DosNameX, ListingText(entry.ShortName));
+    if (Shows(kColSize))
+        PrintRightAligned(layout_.SizeRight, ListingText(entry.SizeText));
+    if (Shows(kColDate))
+        PrintAt(layout_.DateX, ListingText(entry.DateText));
+    if (Shows(kColAttributes))
+        PrintAt(layout_.AttrX, ListingText(entry.AttrText));
+    EmptyLine();
+    EnsureRoom(kRoomAfterLine);
+}
+
+void PrinterWriter::WriteDirectoryLine(std::int32_t index) {
+    const std::vector<DirRecord>& records = context_.run.DirRecords;
+    if (!printing_ || index < 0 || static_cast<std::size_t>(index) >= records.size())
+        return;
+    const DirRecord& folder = records[static_cast<std::size_t>(index)];
+    const QString name = ListingText(folder.Name);
+    if (folder.Level != 0) {
+        const qsizetype indent =
+            kIndentPerLevel * static_cast<qsizetype>(std::max(folder.Level, 0));
+        PrintAt(0, FitToColumn(QString(indent, u' ') + name));
+    } else {
+        // The listed folder shows its full path.
+        PrintAt(0, ShortenPath(name, NearestWhole(layout_.NameWidth), DeviceMeasure(device_)));
+    }
+    const QLocale& locale = context_.locale;
+    if (Shows(kColFiles))
+        PrintRightAligned(layout_.FilesRight, locale.toString(static_cast<qint64>(folder.Files)));
+    if (Shows(kColDirSize))
+        PrintRightAligned(layout_.DirSizeRight, ListingText(sizes_.FormatSize(folder.Size)));
+    if (Shows(kColTotalFiles))
+        PrintRightAligned(layout_.TotalFilesRight,
+                          locale.toString(static_cast<qint64>(folder.TotalFiles)));
+    if (Shows(kColTotalSize))
+        PrintRightAligned(layout_.TotalSizeRight, ListingText(sizes_.FormatSize(folder.TotalSize)));
+    EmptyLine();
+    EnsureRoom(kRoomAfterLine);
+}
+
+void PrinterWriter::WriteFolderSummary(const QString& summaryLine) {
+    if (!printing_)
+        return;
+    const double indent =
+        context_.settings.Inches ? kSummaryIndentMm * kMmInInches : kSummaryIndentMm;
+    EmptyLine();
+    device_.SetCurrentX(TextLeft() + indent);
+    device_.Print(ListingText(summaryLine), true);
+    EmptyLine();
+}
+
+void PrinterWriter::WriteFullPathLine(const QString& fullPath) {
+    if (!printing_)
+        return;
+    EnsureRoom(kRoomAfterLine);
+    PrintLine(ShortenPath(ListingText(fullPath), NearestWhole(layout_.NameWidth),
+                          DeviceMeasure(device_)));
+}
+
+void PrinterWriter::WriteClosingBreak() {
+    if (printing_)
+        EmptyLine();
+}
+
+void PrinterWriter::WriteTotalsLine(const QString& line) {
+    if (printing_)
+        PrintLine(ListingText(line));
+}
+
+void PrinterWriter::WriteFreeSpaceLine(const QString& line) {
+    // An unknown free space still takes its line, left empty.
+    if (printing_)
+        PrintLine(ListingText(line));
+}
+
+void PrinterWriter::FinishListing() {
+    if (!printing_)
+        return;
+    printing_ = false;
+    QString reason;
+    if (!device_.EndDoc(&reason))
+        Fail(context_.messages.msg(kMsgJobRefused) + u' ' + reason);
+}
+
+void PrinterWriter::CancelListing() {
+    if (!printing_)
+        return;
+    printing_ = false;
+    device_.KillDoc();
+}
+
+QString PrinterWriter::CutToWidth(QString text, int width) const {
+    while (!text.isEmpty()) {
+        if (Width(text) <= width)
+            break;
+        DropLastChar(text);
+        if (CharCount(text) <= 1)
+            break;
+    }
+    return text;
+}
+
+QString PrinterWriter::FitToColumn(const QString& text) const {
+    const double nameWidth = layout_.NameWidth;
+    if (Width(text) <= nameWidth)
+        return text;
+    const qsizetype dot = text.lastIndexOf(u'.');
+    const QString head = dot >= 0 ? text.left(dot) : text;
+    QString extension = dot >= 0 ? text.mid(dot) : QString();
+    if (Width(extension) > nameWidth / 3)
+        extension =
+            CutToWidth(extension, NearestWhole(Width(kEllipsis) + nameWidth / 3)) + kEllipsis;
+    return CutToWidth(head, NearestWhole(nameWidth - Width(extension + kEllipsis))) + kEllipsis +
+           extension;
+}
+
+}  // namespace zorvel

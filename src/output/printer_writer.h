@@ -1,0 +1,97 @@
+#pragma once
+// The writer of printed listings (OutputKind 3): paged output in the body
+// font with a page frame on every page (centred header and footer, page
+// numbers through %n), columns placed from sample texts measured in the
+// printer's own font, names cut with "..." and paths shortened to fit, and
+// page breaks that keep room above the bottom margin.
+
+#include <QString>
+
+#include "output/listing_writer.h"
+#include "output/printer_device.h"
+#include "output/printer_setup.h"
+#include "scan/display_format.h"
+
+namespace zorvel {
+
+// Where the columns of the current job lie, in the margin unit; x values
+// are measured from the text left edge.
+struct PrinterLayout {
+    PrinterOffsets offsets;
+    float NameWidth = 0;
+    float DosNameX = 0;
+    float DateX = 0;
+    float AttrX = 0;
+    float SizeRight = 0;
+    float FilesRight = 0;
+    float DirSizeRight = 0;
+    float TotalFilesRight = 0;
+    float TotalSizeRight = 0;
+    float LineHeight = 0;
+};
+
+// x rounded to the nearest whole number, halves to the even neighbour: the
+// whole-unit widths that path shortening and cutting are given.
+int NearestWhole(double x);
+
+class PrinterWriter final : public ListingWriter {
+  public:
+    PrinterWriter(OutputContext context, PrinterDevice& device);
+
+    void BeginListing() override;
+    void WriteFolderHeading(const QString& folderPath) override;
+    void WriteFileLine(const FileRecord& entry) override;
+    void WriteDirectoryLine(std::int32_t index) override;
+    void CancelListing() override;
+
+    const PrinterLayout& Layout() const { return layout_; }
+
+    // text cut to the name column with "...", keeping its extension.
+    QString FitToColumn(const QString& text) const;
+    // text without as many trailing characters as it takes to fit width;
+    // never shorter than one character unless it was one character long.
+    QString CutToWidth(QString text, int width) const;
+
+  protected:
+    void WriteFolderSummary(const QString& summaryLine) override;
+    void WriteFullPathLine(const QString& fullPath) override;
+    void WriteClosingBreak() override;
+    void WriteTotalsLine(const QString& line) override;
+    void WriteFreeSpaceLine(const QString& line) override;
+    void FinishListing() override;
+
+  private:
+    bool Shows(FileColumn column) const { return context_.settings.FShow[column]; }
+    bool Shows(DirColumn column) const { return context_.settings.TShow[column]; }
+    QString Message(int number) const;
+    double Width(const QString& text) const { return device_.TextWidth(text); }
+
+    // The text left edge, the top and bottom margin lines, in printer
+    // coordinates.
+    double TextLeft() const;
+    double TopLine() const;
+    double BottomLine() const;
+
+    void ComputeFileLayout();
+    void ComputeDirectoryLayout();
+    void PrintPageFrame();
+    void PrintCentred(const QString& text, double y);
+    void PrintDirectoryHeads();
+    void EnsureRoom(int lines);
+    void EmptyLine() { device_.Print(QString(), true); }
+    // Draws text at x from the text left edge, keeping the line.
+    void PrintAt(double x, const QString& text);
+    void PrintRightAligned(double right, const QString& text);
+    // The whole line at the text left edge.
+    void PrintLine(const QString& text);
+    void Fail(const QString& reason);
+
+    PrinterDevice& device_;
+    SizeFormatter sizes_;
+    PrinterLayout layout_;
+    double printableWidth_ = 0;
+    double printableHeight_ = 0;
+    bool printing_ = false;
+};
+
+}  // namespace zorvel

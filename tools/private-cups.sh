@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# A private CUPS spooler for the printing tests: its own configuration, spool
+# and log folders and a local socket inside FOLDER, and one queue "Test" that
+# supports duplex and several input slots and prints into /dev/null.
+# Clients reach it with CUPS_SERVER=FOLDER/cups.sock; no system printer is
+# touched. Works as root and as a normal user.
+#
+#   tools/private-cups.sh start FOLDER   starts it (stops an earlier one first)
+#   tools/private-cups.sh stop FOLDER    stops it by the process id it saved
+set -euo pipefail
+
+usage() {
+    echo "usage: $0 start|stop FOLDER" >&2
+    exit 2
+}
+
+(($# == 2)) || usage
+action=$1
+mkdir -p "$2"
+root=$(cd "$2" && pwd)
+socket=$root/cups.sock
+pidfile=$root/cupsd.pid
+
+stop() {
+    [[ -f $pidfile ]] || return 0
+    local pid
+    pid=$(<"$pidfile")
+    rm -f "$pidfile"
+    # Only the daemon this script started, and only while it is still cupsd.
+    if [[ $(ps -o comm= -p "$pid" 2>/dev/null) == cupsd ]]; then
+        kill "$pid"
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || return 0
+            sleep 0.1
+        done
+        kill -9 "$pid" 2>/dev/null || true
+    fi
+}
+
+write_config() {
+    local user group
+    user=$(id -un)
+    group=$(id -gn)
+    rm -rf "$root/conf" "$root/spool" "$root/cache" "$root/state" "$root/log"
+    mkdir -p "$root/conf/ppd" "$root/spool/tmp" "$root/cache" "$root/state" "$root/log"
+    # The filters run as the user below; as root that is lp, which must be
+    # able to read the spooled documents.
+    if ((EUID == 0)); then
+        user=lp
+        group=lp
+        chown -R lp:lp "$root/spool" "$root/cache" "$root/state" "$root/log"
+        chmod 0755 "$root"
+    fi
+    cat >"$root/conf/cupsd.conf" <<CONF
+Listen $socket
+LogLevel warn
+Browsing No
+DefaultShared No
+WebInterface No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order allow,deny
+    Allow all
+  </Limit>
+</Policy>
+CONF
+    cat >"$root/conf/cups-files.conf" <<CONF
+User $user
+Group $group
+SystemGroup $(id -gn)
+ServerRoot $root/conf
+RequestRoot $root/spool
+CacheDir $root/cache
+StateDir $root/state
+TempDir $root/spool/tmp
+ServerBin /usr/lib/cups
+DataDir /usr/share/cups
+AccessLog $root/log/access_log
+ErrorLog $root/log/error_log
+PageLog $root/log/page_log
+FileDevice Yes
+CONF
+}
+
+start() {
+    stop
+    write_config
+    rm -f "$socket"
+    cupsd -f -c "$root/conf/cupsd.conf" -s "$root/conf/cups-files.conf" \
+        >>"$root/log/cupsd.out" 2>&1 &
+    echo $! >"$pidfile"
+    export CUPS_SERVER=$socket
+    for _ in $(seq 100); do
+        [[ -S $socket ]] && lpstat -r >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    if ! lpstat -r >/dev/null 2>&1; then
+        echo "private cupsd did not start; see $root/log" >&2
+        cat "$root/log/cupsd.out" "$root/log/error_log" 2>/dev/null >&2 || true
+        stop
+        exit 1
+    fi
+    lpadmin -p Test -E -v file:///dev/null -m drv:///sample.drv/generic.ppd \
+        2> >(grep -v "drivers are deprecated" >&2)
+    # The duplexer is an installable option of that driver.
+    lpadmin -p Test -o Option1=True
+    lpadmin -d Test
+}
+
+case $action in
+start) start ;;
+stop) stop ;;
+*) usage ;;
+esac
