@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A private CUPS spooler for the printing tests: its own configuration, spool
-# and log folders and a local socket inside FOLDER, and one queue "Test" that
-# supports duplex and several input slots and prints into /dev/null.
+# and log folders and a local socket inside FOLDER, and the queues "Test"
+# (the default), "Second" and "Closed" (refusing jobs), which print into
+# /dev/null.
 # Clients reach it with CUPS_SERVER=FOLDER/cups.sock; no system printer is
 # touched. Works as root and as a normal user.
 #
@@ -94,6 +95,11 @@ FileDevice Yes
 CONF
 }
 
+add_queue() {
+    lpadmin -p "$1" -E -v file:///dev/null -m drv:///sample.drv/generic.ppd \
+        2> >(grep -v "drivers are deprecated" >&2)
+}
+
 start() {
     stop
     write_config
@@ -112,10 +118,14 @@ start() {
         stop
         exit 1
     fi
-    lpadmin -p Test -E -v file:///dev/null -m drv:///sample.drv/generic.ppd \
-        2> >(grep -v "drivers are deprecated" >&2)
-    # The duplexer is an installable option of that driver.
+    # "Test", the default, supports duplex (an installable option of the
+    # sample driver) and several input slots; "Second" is a plain second
+    # queue; "Closed" refuses every job.
+    add_queue Test
     lpadmin -p Test -o Option1=True
+    add_queue Second
+    add_queue Closed
+    cupsreject Closed
     lpadmin -d Test
 }
 
