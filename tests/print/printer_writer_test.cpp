@@ -154,5 +154,111 @@ TEST_F(PrinterWriterTest, FileViewColumnsStandWhereTheSampleTextsPutThem) {
         << pages_[0].toStdString();
 }
 
+// A printed line: its first word, in margin millimetres from the top of the
+// printable area.
+struct BodyLine {
+    int page = 0;
+    double y = 0;
+    QString first;
+    double x = 0;
+};
+
+TEST_F(PrinterWriterTest, PagesBreakToKeepRoomAboveTheBottomMargin) {
+    // Folder sizes chosen so that some headings fit with ten lines left,
+    // some move on for want of them, and entries run across page ends.
+    Tree tree;
+    const int sizes[] = {21, 7, 30, 38, 3, 12, 44, 5, 26, 9, 17};
+    for (int folder = 0; folder < static_cast<int>(std::size(sizes)); ++folder)
+        for (int file = 0; file < sizes[folder]; ++file)
+            tree.File(QStringLiteral("s%1/f%2")
+                          .arg(folder, 2, 10, QChar(u'0'))
+                          .arg(file, 2, 10, QChar(u'0')));
+    rig_.settings.Path = tree.root();
+    rig_.settings.Header = QStringLiteral("Top %n");
+    rig_.settings.Footer = QStringLiteral("- %n -");
+    rig_.UseFormat(ListFormat::IncludeSubdirectories);
+    PrintToPdf();
+
+    const int pages = rig_.run.PageNumber;
+    ASSERT_GE(pages, 4);
+    EXPECT_EQ(PageCount(pdf_), pages);
+    ASSERT_EQ(pages_.size(), pages);
+    for (int page = 1; page <= pages; ++page) {
+        EXPECT_TRUE(pages_[page - 1].contains(QStringLiteral("Top %1\n").arg(page)));
+        EXPECT_TRUE(pages_[page - 1].contains(QStringLiteral("- %1 -").arg(page)));
+    }
+
+    const Settings& settings = rig_.settings;
+    const PrinterOffsets& offsets = rig_.layout.offsets;
+    const double lineHeight = rig_.layout.LineHeight;
+    const double bottomLine =
+        rig_.device.PrintableHeight() + offsets.BottomOffset - settings.MarginBottom;
+    const double toMm = 1 / PrintRig::MmToPoints(1);
+    // Each line by its leftmost word (pdftotext gives the words column by
+    // column).
+    std::vector<BodyLine> lines;
+    for (const PdfWord& word : words_) {
+        const double y = word.yMin * toMm - offsets.TopOffset;
+        const auto same = std::find_if(lines.begin(), lines.end(), [&](const BodyLine& line) {
+            return line.page == word.page && std::abs(line.y - y) < 0.01;
+        });
+        if (same == lines.end())
+            lines.push_back({word.page, y, word.text, word.xMin});
+        else if (word.xMin < same->x)
+            *same = {word.page, y, word.text, word.xMin};
+    }
+    // The frame's lines are not body lines.
+    std::erase_if(lines, [](const BodyLine& line) {
+        return line.first == QLatin1String("Top") || line.first == QLatin1String("-");
+    });
+    const auto isEntry = [](const BodyLine& line) {
+        return line.first.startsWith(u'f') || line.first.startsWith(u's');
+    };
+    const auto isHeading = [](const BodyLine& line) {
+        return line.first == QLatin1String("Directory");
+    };
+    const double room4 = bottomLine - 4 * lineHeight;
+    const double room10 = bottomLine - 10 * lineHeight;
+    int movedForTen = 0;
+    int keptWithLittleRoom = 0;
+    int entryBreaks = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const BodyLine& line = lines[i];
+        const bool lastOnPage = i + 1 == lines.size() || lines[i + 1].page != line.page;
+        const bool firstOnPage = i == 0 || lines[i - 1].page != line.page;
+        if (isEntry(line) && line.x < PageX(1)) {
+            // After an entry line at least four lines are left, or the page ends.
+            if (!lastOnPage && isEntry(lines[i + 1])) {
+                EXPECT_LE(line.y + lineHeight, room4 + 0.01) << "page " << line.page;
+            }
+            if (lastOnPage && i + 1 < lines.size() && isEntry(lines[i + 1])) {
+                EXPECT_GT(line.y + lineHeight, room4 - 0.01) << "page " << line.page;
+                ++entryBreaks;
+            }
+        }
+        if (!isHeading(line))
+            continue;
+        if (!firstOnPage) {
+            // Ten lines were left above the bottom margin line before its
+            // empty line.
+            EXPECT_LE(line.y - lineHeight, room10 + 0.01) << "page " << line.page;
+            keptWithLittleRoom += line.y - lineHeight > room10 - lineHeight;
+        } else if (line.page > 1) {
+            // The page before ended with a summary line and an empty line.
+            const BodyLine& before = lines[i - 1];
+            const double y = before.y + 2 * lineHeight;
+            EXPECT_GT(y, room10 - 0.01) << "page " << line.page;
+            movedForTen += y <= room4;
+            // A later page's body begins two lines below the top margin line.
+            EXPECT_NEAR(line.y, settings.MarginTop - offsets.TopOffset + 3 * lineHeight, 0.01);
+        }
+    }
+    EXPECT_GE(movedForTen, 1);
+    // The folder sizes exercise every case: a heading kept with barely ten
+    // lines left, one moved with four to ten left, entries across a break.
+    EXPECT_GE(keptWithLittleRoom, 1);
+    EXPECT_GE(entryBreaks, 1);
+}
+
 }  // namespace
 }  // namespace zorvel::test
