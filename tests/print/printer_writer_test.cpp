@@ -260,5 +260,165 @@ TEST_F(PrinterWriterTest, PagesBreakToKeepRoomAboveTheBottomMargin) {
     EXPECT_GE(entryBreaks, 1);
 }
 
+TEST_F(PrinterWriterTest, DirectoryViewEndsOnTheRightMarginAndContinuesBelowItsHeads) {
+    Tree tree;
+    const QString listed =
+        QStringLiteral("a-parent-folder-with-a-long-name/directory-view-listed-folder");
+    for (int folder = 0; folder < 70; ++folder)
+        tree.File(listed + QStringLiteral("/d%1/data.bin").arg(folder, 2, 10, QChar(u'0')), 20480);
+    const QString deep =
+        QStringLiteral("inner-folder-with-a-name-far-too-long-for-the-name-column");
+    tree.Folder(listed + QStringLiteral("/d00/") + deep);
+    rig_.settings.Path = tree.Path(listed);
+    rig_.UseFormat(ListFormat::DirectoryView);
+    PrintToPdf();
+    ASSERT_EQ(PageCount(pdf_), 2);
+
+    // Lines by their words, left to right.
+    std::map<std::pair<int, long>, std::vector<const PdfWord*>> lines;
+    for (const PdfWord& word : words_)
+        lines[{word.page, std::lround(word.yMin * 100)}].push_back(&word);
+    for (auto& [key, line] : lines)
+        std::sort(line.begin(), line.end(),
+                  [](const PdfWord* a, const PdfWord* b) { return a->xMin < b->xMin; });
+
+    // Every row's total size ends on the right margin line.
+    const double paperWidth = rig_.device.Caps().physicalWidth / 47.25;  // pixels per mm
+    const double rightMargin = PrintRig::MmToPoints(paperWidth - rig_.settings.MarginRight);
+    // A row ends in a size; the closing totals line begins with a number.
+    const auto isRow = [](const std::vector<const PdfWord*>& line) {
+        return line.back()->text == QLatin1String("kb") && !line.front()->text[0].isDigit();
+    };
+    int rows = 0;
+    for (const auto& [key, line] : lines) {
+        if (!isRow(line))
+            continue;
+        ++rows;
+        EXPECT_NEAR(line.back()->xMax, rightMargin, kTolerance) << line.front()->text.toStdString();
+    }
+    // The listed folder and its 70 subfolders; the empty inner folder's
+    // "0 b" is not in kb.
+    EXPECT_EQ(rows, 71);
+
+    const double nameWidth = rig_.layout.NameWidth;
+    const double lineHeight = LineHeightPoints();
+    for (int page = 1; page <= 2; ++page) {
+        // The frame's heads, and the body two lines below them.
+        const PdfWord* heads = Find(QStringLiteral("Directory"), page);
+        const PdfWord* files = Find(QStringLiteral("Files"), page);
+        ASSERT_TRUE(heads && files);
+        EXPECT_NEAR(heads->xMin, PageX(0), kTolerance);
+        EXPECT_NEAR(files->xMin, PageX(nameWidth), kTolerance);
+        double firstRow = 1e9;
+        for (const auto& [key, line] : lines)
+            if (key.first == page && isRow(line))
+                firstRow = std::min(firstRow, line.front()->yMin);
+        EXPECT_NEAR(firstRow, heads->yMin + 2 * lineHeight, kTolerance) << "page " << page;
+    }
+
+    // The listed folder shows its full path shortened in the middle; a deep
+    // folder its indented name cut at the end.
+    const PdfWord* start = nullptr;
+    const PdfWord* inner = nullptr;
+    for (const PdfWord& word : words_) {
+        if (word.text.startsWith(u'/') && std::abs(word.xMin - PageX(0)) < kTolerance)
+            start = start ? start : &word;
+        if (word.text.startsWith(QStringLiteral("inner-folder")))
+            inner = &word;
+    }
+    ASSERT_TRUE(start && inner);
+    EXPECT_TRUE(start->text.startsWith(tree.root().left(5)));
+    EXPECT_TRUE(start->text.endsWith(QStringLiteral(".../directory-view-listed-folder")))
+        << start->text.toStdString();
+    EXPECT_LE(start->xMax, PageX(nameWidth) + kTolerance);
+    EXPECT_NEAR(inner->xMin, PageX(Width(QString(6, u' '))), kTolerance);
+    EXPECT_TRUE(inner->text.endsWith(QStringLiteral("...")));
+    EXPECT_TRUE(deep.startsWith(inner->text.chopped(3)));
+    EXPECT_LE(inner->xMax, PageX(nameWidth) + kTolerance);
+}
+
+TEST_F(PrinterWriterTest, TreeStyleIndentsByLevelAndSummariesStandTwentyMillimetresIn) {
+    Tree tree;
+    tree.File(QStringLiteral("one/two/three/leaf.txt"), 5);
+    rig_.settings.Path = tree.root();
+    rig_.UseFormat(ListFormat::TreeStyle);
+    PrintToPdf();
+    const PdfWord* leaf = Find(QStringLiteral("leaf.txt"));
+    ASSERT_TRUE(leaf);
+    EXPECT_NEAR(leaf->xMin, PageX(Width(QString(9, u' '))), kTolerance);
+
+    // With inch margins the summary stands the same 20 mm right of the text
+    // left edge.
+    rig_.settings.Inches = true;
+    rig_.settings.MarginLeft = 1;
+    rig_.settings.MarginRight = 1;
+    rig_.settings.MarginTop = 0.6f;
+    rig_.settings.MarginBottom = 0.8f;
+    rig_.UseFormat(ListFormat::NoSubdirectories);
+    PrintToPdf();
+    const PdfWord* summary = Find(QStringLiteral("file,"));
+    ASSERT_TRUE(summary);
+    const PdfWord* count = Before(*summary);
+    ASSERT_TRUE(count);
+    EXPECT_NEAR(count->xMin, (1 + 20 * 56.7 / 1440) * 72, kTolerance);
+    // The heading sits one inch in as well.
+    EXPECT_NEAR(Find(QStringLiteral("Directory"))->xMin, 72, kTolerance);
+}
+
+TEST_F(PrinterWriterTest, NamesAreCutToTheColumnKeepingTheirExtension) {
+    // The body font is monospaced: every character is as wide as "W".
+    rig_.UseFormat(ListFormat::NoSubdirectories);
+    rig_.device.WriteToFile(folder_.file(QStringLiteral("unused.pdf")));
+    PrinterWriter writer(rig_.Context(), rig_.device);
+    writer.BeginListing();
+    const double column = writer.Layout().NameWidth;
+    const double letter = Width(QStringLiteral("W"));
+    const auto fits = [&](const QString& text) { return Width(text) <= column + 1e-9; };
+    const int capacity = static_cast<int>(column / letter);
+    const QString longHead(2 * capacity, u'n');
+
+    struct Case {
+        QString name;
+        QString starts;
+        QString ends;
+    };
+    const Case cases[] = {
+        {QString(capacity, u'x'), QString(capacity, u'x'), QString(capacity, u'x')},
+        {longHead + QStringLiteral(".txt"), QStringLiteral("nnn"), QStringLiteral("n....txt")},
+        {longHead, QStringLiteral("nnn"), QStringLiteral("n...")},
+        // All extension: it is cut too.
+        {QStringLiteral(".") + longHead, QStringLiteral("....n"), QStringLiteral("n...")},
+        {QStringLiteral("name.") + longHead, QStringLiteral("name....n"), QStringLiteral("n...")},
+    };
+    for (const Case& c : cases) {
+        const QString fitted = writer.FitToColumn(c.name);
+        EXPECT_TRUE(fits(fitted)) << fitted.toStdString();
+        EXPECT_TRUE(fitted.startsWith(c.starts)) << fitted.toStdString();
+        EXPECT_TRUE(fitted.endsWith(c.ends)) << fitted.toStdString();
+    }
+    // A wide extension keeps about a third of the column.
+    const QString extension = writer.FitToColumn(QStringLiteral("name.") + longHead).mid(7);
+    const int kept = NearestWhole(Width(QStringLiteral("...")) + column / 3);
+    EXPECT_LE(Width(extension.chopped(3)), kept);
+    EXPECT_GT(Width(extension.chopped(3)), kept - letter);
+
+    // 7 mm holds three letters of 2.117 mm; what fits nowhere keeps one.
+    EXPECT_EQ(writer.CutToWidth(QStringLiteral("abcdef"), 7), QStringLiteral("abc"));
+    EXPECT_EQ(writer.CutToWidth(QStringLiteral("abc"), 1000), QStringLiteral("abc"));
+    EXPECT_EQ(writer.CutToWidth(QStringLiteral("ab"), 0), QStringLiteral("a"));
+    EXPECT_EQ(writer.CutToWidth(QStringLiteral("a"), 0), QString());
+    EXPECT_EQ(writer.CutToWidth(QString(), -1), QString());
+    // A character outside the basic plane goes as a whole.
+    EXPECT_EQ(writer.CutToWidth(QStringLiteral("a\U0001F600"), 0), QStringLiteral("a"));
+    writer.CancelListing();
+    EXPECT_FALSE(QFile::exists(folder_.file(QStringLiteral("unused.pdf"))));
+}
+
+TEST(NearestWholeTest, RoundsHalvesToTheEvenNeighbour) {
+    const std::pair<double, int> cases[] = {{6.4, 6}, {6.5, 6}, {7.5, 8}, {-2.5, -2}, {0.49, 0}};
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(NearestWhole(value), expected) << value;
+}
+
 }  // namespace
 }  // namespace zorvel::test
