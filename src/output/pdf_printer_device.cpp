@@ -316,10 +316,20 @@ bool PdfPrinterDevice::EndDoc(QString* error) {
     }
     // A temporary document is removed with its file object.
     file_.reset();
+    ResetJob();
+    return done;
+}
+
+void PdfPrinterDevice::ResetJob() {
     openError_.clear();
     x_ = 0;
     y_ = 0;
-    return done;
+    // The next job starts from the printer's own values, so that a value it
+    // refuses then is not replaced by one an earlier job asked for.
+    attributes_.clear();
+    if (orientation_ != PrinterOrientation::Portrait)
+        sheet_.reset();
+    orientation_ = PrinterOrientation::Portrait;
 }
 
 void PdfPrinterDevice::KillDoc() {
@@ -328,9 +338,7 @@ void PdfPrinterDevice::KillDoc() {
     if (toFile)
         file_->remove();
     file_.reset();
-    openError_.clear();
-    x_ = 0;
-    y_ = 0;
+    ResetJob();
 }
 
 }  // namespace zorvel

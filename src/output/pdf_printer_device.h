@@ -34,7 +34,8 @@ class PdfPrinterDevice final : public PrinterDevice {
     void WriteToFile(const QString& pdfPath) { outputFile_ = pdfPath; }
     // The spooler's id of the last job handed over; 0 when none was.
     int LastJobId() const { return lastJobId_; }
-    // The job attributes the next document goes with.
+    // The job attributes the next document goes with. Each job starts
+    // without any: the printer's own values.
     std::vector<JobAttribute> JobAttributes() const;
 
     QString DefaultPrinterName() const override;
@@ -98,6 +99,8 @@ class PdfPrinterDevice final : public PrinterDevice {
     QFontMetricsF Metrics() const;
 
     bool OpenDocument();
+    // After a job: the position at the top, the job properties cleared.
+    void ResetJob();
     void CloseDocument();
     QPageLayout PageLayout() const;
 

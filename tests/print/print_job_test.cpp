@@ -1,0 +1,181 @@
+// Print jobs on the private spooler: the job properties of the settings as
+// IPP attributes read back from the spooler, the job's name and pages, an
+// aborted run that leaves no job, a refusing queue, and the program's own
+// "/t p /g" runs with their exit statuses.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "print/print_rig.h"
+#include "run/exit_status.h"
+#include "support/qt_printers.h"
+
+namespace zorvel::test {
+namespace {
+
+class PrintJobTest : public ::testing::Test {
+  protected:
+    PrintJobTest() {
+        tree_.File(QStringLiteral("a.txt"), 10);
+        tree_.File(QStringLiteral("sub/b.txt"), 20);
+        tree_.File(QStringLiteral("sub/deeper/c.txt"), 30);
+        rig_.settings.Path = tree_.root();
+        rig_.UseFormat(ListFormat::IncludeSubdirectories);
+    }
+
+    QString JobName() const { return QStringLiteral("Zorvel - ") + tree_.root(); }
+
+    Tree tree_;
+    PrintRig rig_;
+};
+
+TEST_F(PrintJobTest, JobCarriesTheSettingsAsIppAttributes) {
+    struct Case {
+        std::int16_t copies, duplex, quality, bin;
+        bool port;
+        JobAttributes expected;  // "" for an attribute the job must not carry
+    };
+    const Case cases[] = {
+        {3,
+         3,
+         -3,
+         4,
+         false,
+         {{"copies", "3"},
+          {"sides", "two-sided-short-edge"},
+          {"orientation-requested", "landscape"},
+          {"print-quality", "normal"},
+          {"media-source", "manual"}}},
+        // High quality and the lower bin are not offered: left out, so the
+        // printer keeps its own.
+        {1,
+         2,
+         -4,
+         2,
+         true,
+         {{"copies", "1"},
+          {"sides", "two-sided-long-edge"},
+          {"orientation-requested", "portrait"},
+          {"print-quality", ""},
+          {"media-source", ""}}},
+    };
+    for (const Case& c : cases) {
+        rig_.settings.PrinterCopies = c.copies;
+        rig_.settings.PrinterDuplex = c.duplex;
+        rig_.settings.PrinterQuality = c.quality;
+        rig_.settings.PrinterPaperBin = c.bin;
+        rig_.settings.Port = c.port;
+        ASSERT_EQ(rig_.Print(), RunOutcome::Done) << rig_.run.OutputError.toStdString();
+        const int job = rig_.device.LastJobId();
+        ASSERT_GT(job, 0);
+        JobAttributes attributes = ReadFinishedJob(QStringLiteral("Test"), job);
+        EXPECT_EQ(attributes[QStringLiteral("job-name")], JobName());
+        EXPECT_EQ(attributes[QStringLiteral("job-state")], QStringLiteral("completed"));
+        for (const auto& [name, value] : c.expected)
+            EXPECT_EQ(attributes[name], value) << name.toStdString() << ", copies " << c.copies;
+        // Every copy of every page.
+        EXPECT_EQ(attributes[QStringLiteral("job-impressions-completed")],
+                  QString::number(rig_.run.PageNumber * c.copies));
+    }
+}
+
+TEST_F(PrintJobTest, ACancelledRunLeavesNoJob) {
+    rig_.progress.onEvents = [this](int round) {
+        // The first round comes before the run resets its state.
+        if (round >= 2)
+            rig_.run.CancelRequested = true;
+    };
+    EXPECT_EQ(rig_.Print(), RunOutcome::Cancelled);
+    EXPECT_EQ(rig_.device.LastJobId(), 0);
+    EXPECT_FALSE(JobNames(QStringLiteral("Test")).contains(JobName()));
+
+    // Into a file, the aborted document leaves no file either.
+    TempFolder folder;
+    const QString pdf = folder.file(QStringLiteral("cancelled.pdf"));
+    EXPECT_EQ(rig_.Print(pdf), RunOutcome::Cancelled);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(PrintJobTest, AQueueThatRefusesTheJobFailsTheRun) {
+    rig_.settings.PrinterName = QStringLiteral("Closed");
+    EXPECT_EQ(rig_.Print(), RunOutcome::Failed);
+    EXPECT_TRUE(rig_.run.OutputError.startsWith(rig_.messages.msg(142) + u' '))
+        << rig_.run.OutputError.toStdString();
+    EXPECT_EQ(rig_.device.LastJobId(), 0);
+    EXPECT_FALSE(JobNames(QStringLiteral("Closed")).contains(JobName()));
+}
+
+// The program as a script starts it: no display, its own settings folder.
+class PrintProgramTest : public ::testing::Test {
+  protected:
+    PrintProgramTest() {
+        data_ = work_.MakeFolder(QStringLiteral("data"));
+        work_.Write(QStringLiteral("data/a.txt"), "hello");
+        work_.Write(QStringLiteral("list.zvf"), "[Zorvel 3.5]\r\nFormat=1\r\n");
+        Settings languageSettings;
+        messages_ =
+            LoadLanguage(languageSettings, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR)).messages;
+    }
+
+    void UsePrinter(const QByteArray& name) {
+        work_.Write(QStringLiteral("config/Zorvel/Zorvel 3.0.ini"),
+                    "[Settings]\nPrinterName=" + name + "\n");
+    }
+
+    ToolResult Run(const QString& cupsServer) const {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromUtf8(name));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work_.file(QStringLiteral("config")));
+        environment.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(work_.path());
+        process.start(QStringLiteral(ZORVEL_EXECUTABLE),
+                      {QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/d"),
+                       data_, QStringLiteral("/t"), QStringLiteral("p"), QStringLiteral("/g")});
+        // A bound against a hang only.
+        process.waitForFinished(300000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QString JobName() const { return QStringLiteral("Zorvel - ") + data_; }
+
+    TempFolder work_;
+    QString data_;
+    MessageTable messages_;
+};
+
+TEST_F(PrintProgramTest, PrintsOnTheDefaultPrinter) {
+    const ToolResult result = Run(qEnvironmentVariable("CUPS_SERVER"));
+    EXPECT_EQ(result.exitCode, kExitDone) << result.err.toStdString();
+    EXPECT_TRUE(JobNames(QStringLiteral("Test")).contains(JobName()));
+}
+
+TEST_F(PrintProgramTest, FailsWithAMessageWhenNothingCanBePrinted) {
+    struct Case {
+        const char* why;
+        QByteArray printer;
+        QString server;
+        QString message;
+    };
+    const QString spooler = qEnvironmentVariable("CUPS_SERVER");
+    const Case cases[] = {
+        {"no spooler", "Test", work_.file(QStringLiteral("no-such.sock")), messages_.msg(141)},
+        {"refused", "Closed", spooler, messages_.msg(142)},
+    };
+    for (const Case& c : cases) {
+        UsePrinter(c.printer);
+        const ToolResult result = Run(c.server);
+        EXPECT_EQ(result.exitCode, kExitNotProduced) << c.why;
+        EXPECT_TRUE(result.err.contains(c.message)) << c.why << ": " << result.err.toStdString();
+    }
+    EXPECT_FALSE(JobNames(QStringLiteral("Closed")).contains(JobName()));
+}
+
+}  // namespace
+}  // namespace zorvel::test
