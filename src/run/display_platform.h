@@ -8,4 +8,16 @@ namespace zorvel {
 // need no display at all.
 void SelectDisplayPlatform();
 
+// While it lives, Qt's warning that XDG_RUNTIME_DIR is not set is dropped:
+// a Gui application started outside a desktop session (cron, ssh) prints it
+// on standard error, where unattended runs keep only their own messages.
+// Every other message goes out as before.
+class QuietApplicationStart {
+  public:
+    QuietApplicationStart();
+    ~QuietApplicationStart();
+    QuietApplicationStart(const QuietApplicationStart&) = delete;
+    QuietApplicationStart& operator=(const QuietApplicationStart&) = delete;
+};
+
 }  // namespace zorvel

@@ -62,6 +62,9 @@ class ProgramTest : public ::testing::Test {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromUtf8(name));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+        // No printing system: a printer run must never reach a real printer.
+        environment.insert(QStringLiteral("CUPS_SERVER"),
+                           config_.path() + QStringLiteral("/no-cups.sock"));
         environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
         return environment;
@@ -210,7 +213,7 @@ TEST_F(ProgramTest, AListingThatCannotBeProducedEndsWithStatusOne) {
     WriteFilterFile(QStringLiteral("gone.zvf"), "Path=" + work_.file("gone").toUtf8() + "\r\n");
     work_.MakeFolder(QStringLiteral("out.d"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), work_.file(QStringLiteral("full.txt"))));
-    const QString noPrinter = messages_.msg(100) + u'\n';
+    const QString noPrinter = messages_.msg(141) + u'\n';
     const struct {
         QStringList args;
         QString errStart;
