@@ -149,6 +149,13 @@ TEST_F(PrinterWriterTest, FileViewColumnsStandWhereTheSampleTextsPutThem) {
         rig_.device.PrintableHeight() + offsets.BottomOffset - settings.MarginBottom;
     EXPECT_NEAR(footer->yMin, PageY(bottomLine - rig_.layout.LineHeight), kTolerance);
 
+    // The frame is in four fifths of the body size, the heading in bold.
+    rig_.device.SetFontSize(settings.FontSize * 0.8);
+    EXPECT_NEAR(footer->yMax - footer->yMin, PrintRig::MmToPoints(rig_.device.LineHeight()),
+                kTolerance);
+    rig_.device.SetFontSize(settings.FontSize);
+    EXPECT_TRUE(RunTool(QStringLiteral("pdffonts"), {pdf_}).out.contains(QStringLiteral("Bold")));
+
     // Closing lines of format 0: the summary, then the free space.
     EXPECT_TRUE(pages_[0].contains(QStringLiteral("1,536 Mb free of 10 Gb.")))
         << pages_[0].toStdString();
