@@ -6,17 +6,25 @@
 # Clients reach it with CUPS_SERVER=FOLDER/cups.sock; no system printer is
 # touched. Works as root and as a normal user.
 #
-#   tools/private-cups.sh start FOLDER   starts it (stops an earlier one first)
-#   tools/private-cups.sh stop FOLDER    stops it by the process id it saved
+#   tools/private-cups.sh start FOLDER [--no-queues]
+#       starts it (stops an earlier one first); --no-queues leaves it without
+#       any printer
+#   tools/private-cups.sh stop FOLDER
+#       stops it by the process id it saved
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 start|stop FOLDER" >&2
+    echo "usage: $0 start FOLDER [--no-queues] | stop FOLDER" >&2
     exit 2
 }
 
-(($# == 2)) || usage
+(($# == 2 || $# == 3)) || usage
 action=$1
+queues=yes
+if (($# == 3)); then
+    [[ $action == start && $3 == --no-queues ]] || usage
+    queues=no
+fi
 mkdir -p "$2"
 root=$(cd "$2" && pwd)
 socket=$root/cups.sock
@@ -118,6 +126,7 @@ start() {
         stop
         exit 1
     fi
+    [[ $queues == yes ]] || return 0
     # "Test", the default, supports duplex (an installable option of the
     # sample driver) and several input slots; "Second" is a plain second
     # queue; "Closed" refuses every job.

@@ -156,7 +156,29 @@ TEST_F(PrintProgramTest, PrintsOnTheDefaultPrinter) {
     EXPECT_TRUE(JobNames(QStringLiteral("Test")).contains(JobName()));
 }
 
+// A second private spooler without any printer, for as long as it lives.
+class EmptySpooler {
+  public:
+    EmptySpooler() {
+        const ToolResult started =
+            RunTool(QStringLiteral(ZORVEL_PRIVATE_CUPS),
+                    {QStringLiteral("start"), folder_.path(), QStringLiteral("--no-queues")});
+        EXPECT_EQ(started.exitCode, 0) << started.err.toStdString();
+    }
+    ~EmptySpooler() {
+        RunTool(QStringLiteral(ZORVEL_PRIVATE_CUPS), {QStringLiteral("stop"), folder_.path()});
+    }
+    EmptySpooler(const EmptySpooler&) = delete;
+    EmptySpooler& operator=(const EmptySpooler&) = delete;
+
+    QString socket() const { return folder_.file(QStringLiteral("cups.sock")); }
+
+  private:
+    TempFolder folder_;
+};
+
 TEST_F(PrintProgramTest, FailsWithAMessageWhenNothingCanBePrinted) {
+    const EmptySpooler empty;
     struct Case {
         const char* why;
         QByteArray printer;
@@ -166,6 +188,7 @@ TEST_F(PrintProgramTest, FailsWithAMessageWhenNothingCanBePrinted) {
     const QString spooler = qEnvironmentVariable("CUPS_SERVER");
     const Case cases[] = {
         {"no spooler", "Test", work_.file(QStringLiteral("no-such.sock")), messages_.msg(141)},
+        {"no printer", "Test", empty.socket(), messages_.msg(100)},
         {"refused", "Closed", spooler, messages_.msg(142)},
     };
     for (const Case& c : cases) {
