@@ -54,7 +54,12 @@ const QString& PdfPrinterDevice::Current() const {
             if (!printers.isEmpty())
                 name = printers.first();
         }
+        // Asked again next time while the spooler offers none.
+        if (name.isEmpty())
+            return noPrinter_;
         current_ = name;
+        // The paper measured without a printer was the fallback.
+        sheet_.reset();
     }
     return *current_;
 }

@@ -106,6 +106,7 @@ class PdfPrinterDevice final : public PrinterDevice {
 
     std::unique_ptr<PrintSpooler> spooler_;
     mutable std::optional<QString> current_;
+    const QString noPrinter_;
     mutable std::optional<Sheet> sheet_;
     PrinterOrientation orientation_ = PrinterOrientation::Portrait;
     std::map<QString, QString> attributes_;
