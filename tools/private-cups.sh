@@ -52,12 +52,11 @@ write_config() {
     group=$(id -gn)
     rm -rf "$root/conf" "$root/spool" "$root/cache" "$root/state" "$root/log"
     mkdir -p "$root/conf/ppd" "$root/spool/tmp" "$root/cache" "$root/state" "$root/log"
-    # The filters run as the user below; as root that is lp, which must be
-    # able to read the spooled documents.
+    # The filters run as the user below. A normal user's cupsd runs them as
+    # that user; as root cupsd runs them as lp, which must reach the folder.
     if ((EUID == 0)); then
         user=lp
         group=lp
-        chown -R lp:lp "$root/spool" "$root/cache" "$root/state" "$root/log"
         chmod 0755 "$root"
     fi
     cat >"$root/conf/cupsd.conf" <<CONF
