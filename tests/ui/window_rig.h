@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <deque>
@@ -81,7 +82,9 @@ class WindowRig {
         dataFolder = work.MakeFolder(QStringLiteral("data"));
         work.Write(QStringLiteral("data/alpha.txt"), "hello");
         work.Write(QStringLiteral("data/sub/beta.txt"), "x");
+        // The Screen file's folder must be private to the user.
         screenFolder = work.MakeFolder(QStringLiteral("runtime"));
+        QFile::setPermissions(screenFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         Settings languageSettings;
         language = LoadLanguage(languageSettings, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR));
         settings.Path = dataFolder;
