@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config git
-    qt6-base-dev
+    qt6-base-dev libqt6svg6
     libgtest-dev libgmock-dev
     clang-format
     chromium
+    desktop-file-utils
 )
 
 missing=()
