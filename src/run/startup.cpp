@@ -83,7 +83,8 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
         reporter.Show(MessageKind::Warning, language.messages.msg(kMsgNoDisplay));
         return kExitCommandLine;
     }
-    NoWindowFileChooser chooser(reporter, language.messages);
+    NoWindowFileChooser noWindow(reporter, language.messages);
+    OutputFileChooser& chooser = interactive != nullptr ? interactive->FileChooser() : noWindow;
     return RunUnattended(UnattendedRun{state.settings, language.messages, state.run, reporter,
                                        chooser, applied.preset, printer});
 }

@@ -8,6 +8,7 @@
 #include "run/command_line.h"
 #include "run/exit_status.h"
 #include "run/message_reporter.h"
+#include "run/output_file_chooser.h"
 #include "scan/run_state.h"
 #include "settings/default_printer.h"
 #include "settings/language.h"
@@ -39,6 +40,8 @@ class InteractiveProgram {
     virtual void ApplyCaptions(const LanguageTexts& language) = 0;
     // Where start-up messages go: message boxes, with a copy on standard error.
     virtual MessageReporter& Reporter() = 0;
+    // The save dialog that asks for the output file of "/g" without "/o".
+    virtual OutputFileChooser& FileChooser() = 0;
     // Opens the main window with the save dialog's preset and runs it until
     // it closes; the exit status.
     virtual int Run(const OutputFilePreset& preset) = 0;

@@ -24,6 +24,7 @@ class DesktopProgram final : public InteractiveProgram {
     MainWindowView& MakeMainWindow(const MainWindowSetup& setup) override;
     void ApplyCaptions(const LanguageTexts& language) override;
     MessageReporter& Reporter() override { return messages_; }
+    OutputFileChooser& FileChooser() override { return window_->OutputFileDialogNow(); }
     int Run(const OutputFilePreset& preset) override;
 
   private:

@@ -84,33 +84,21 @@ QRadioButton* Option(const char* name) {
     return option;
 }
 
-// The output file of a File run, asked in the save dialog with its three
-// types.
-class SaveDialogChooser final : public OutputFileChooser {
-  public:
-    SaveDialogChooser(UserDialogs& dialogs, QWidget* owner, QStringList types, QString folder)
-        : dialogs_(dialogs), owner_(owner), types_(std::move(types)), folder_(std::move(folder)) {}
-
-    std::optional<ChosenOutputFile> Choose(const OutputFilePreset& preset) override {
-        const int typeIndex = preset.typeIndex > 0 ? preset.typeIndex - 1 : 0;
-        const std::optional<FileDialogAnswer> answer = dialogs_.SaveFile(
-            owner_, FileDialogRequest{folder_, preset.fileName, types_, typeIndex});
-        if (!answer || answer->path.isEmpty())
-            return std::nullopt;
-        const int chosenType = answer->typeIndex >= 0 && answer->typeIndex < types_.size()
-                                   ? answer->typeIndex
-                                   : typeIndex;
-        return ChosenOutputFile{answer->path, chosenType + 1};
-    }
-
-  private:
-    UserDialogs& dialogs_;
-    QWidget* owner_;
-    QStringList types_;
-    QString folder_;
-};
-
 }  // namespace
+
+std::optional<ChosenOutputFile> OutputFileDialog::Choose(const OutputFilePreset& preset) {
+    const QStringList types = {messages_.msg(kMsgTextType) + QStringLiteral(" (*.txt)"),
+                               messages_.msg(kMsgTabTextType) + QStringLiteral(" (*.txt)"),
+                               messages_.msg(kMsgHtmlType) + QStringLiteral(" (*.htm *.html)")};
+    const int typeIndex = preset.typeIndex > 0 ? preset.typeIndex - 1 : 0;
+    const std::optional<FileDialogAnswer> answer =
+        dialogs_.SaveFile(owner_, FileDialogRequest{folder_, preset.fileName, types, typeIndex});
+    if (!answer || answer->path.isEmpty())
+        return std::nullopt;
+    const int chosenType =
+        answer->typeIndex >= 0 && answer->typeIndex < types.size() ? answer->typeIndex : typeIndex;
+    return ChosenOutputFile{answer->path, chosenType + 1};
+}
 
 // The path label, the one place of the window that takes a dropped folder.
 class PathLabel final : public QLabel {
@@ -146,6 +134,7 @@ frmMain::frmMain(const MainWindowSetup& setup, UserDialogs& dialogs)
                            Qt::WindowCloseButtonHint),
       setup_(setup),
       dialogs_(dialogs),
+      outputDialog_(dialogs, this, language_.messages, setup.currentFolder),
       screenSource_(ScreenFolderFromEnvironment()) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zorvel"));
@@ -366,13 +355,8 @@ bool frmMain::PrepareTarget(OutputTarget target) {
 }
 
 bool frmMain::ChooseListingFile() {
-    const MessageTable& m = language_.messages;
-    const QStringList types = {m.msg(kMsgTextType) + QStringLiteral(" (*.txt)"),
-                               m.msg(kMsgTabTextType) + QStringLiteral(" (*.txt)"),
-                               m.msg(kMsgHtmlType) + QStringLiteral(" (*.htm *.html)")};
-    SaveDialogChooser chooser(dialogs_, this, types, setup_.currentFolder);
     RunState& run = setup_.run;
-    if (!ChooseOutputFile(chooser, outputPreset_, run))
+    if (!ChooseOutputFile(outputDialog_, outputPreset_, run))
         return false;
     run.OutputNoFollow = false;
     // The dialog offers this choice again next time.

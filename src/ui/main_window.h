@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "run/command_line.h"
+#include "run/output_file_chooser.h"
 #include "run/screen_file.h"
 #include "run/startup.h"
 #include "settings/language.h"
@@ -23,6 +24,23 @@ class QRadioButton;
 namespace zorvel {
 
 class PathLabel;
+
+// The output file's save dialog with its three listing types, in the
+// language of the window.
+class OutputFileDialog final : public OutputFileChooser {
+  public:
+    OutputFileDialog(UserDialogs& dialogs, QWidget* owner, const MessageTable& messages,
+                     QString folder)
+        : dialogs_(dialogs), owner_(owner), messages_(messages), folder_(std::move(folder)) {}
+
+    std::optional<ChosenOutputFile> Choose(const OutputFilePreset& preset) override;
+
+  private:
+    UserDialogs& dialogs_;
+    QWidget* owner_;
+    const MessageTable& messages_;
+    QString folder_;
+};
 
 class frmMain final : public QDialog, public MainWindowView {
   public:
@@ -44,6 +62,9 @@ class frmMain final : public QDialog, public MainWindowView {
     const OutputFilePreset& OutputFilePresetNow() const { return outputPreset_; }
     // Where a Screen run puts its file.
     void SetScreenFolderSource(const ScreenFolderSource& source) { screenSource_ = source; }
+
+    // The save dialog of File runs, also for "/g" without "/o".
+    OutputFileChooser& OutputFileDialogNow() { return outputDialog_; }
 
     void ShowHelp();
     HelpViewer* Help() const { return help_.get(); }
@@ -71,6 +92,7 @@ class frmMain final : public QDialog, public MainWindowView {
     MainWindowSetup setup_;
     UserDialogs& dialogs_;
     LanguageTexts language_;
+    OutputFileDialog outputDialog_;
     std::unique_ptr<HelpViewer> help_;
     OutputFilePreset outputPreset_;
     ScreenFolderSource screenSource_;

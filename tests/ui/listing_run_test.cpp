@@ -294,5 +294,31 @@ TEST(StartUpTest, CommandLineErrorsAreShownAndEndTheProgramBeforeTheWindowOpens)
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("No filter file specified.")));
 }
 
+TEST(StartUpTest, AGoRunWithoutAnOutputFileAsksInTheSaveDialogWithTheTypeOfT) {
+    ScopedConfigHome config;
+    TempFolder work;
+    const QString folder = work.MakeFolder(QStringLiteral("data"));
+    work.Write(QStringLiteral("data/alpha.txt"), "hello");
+    const QString filter = work.Write(QStringLiteral("list.zvf"), "[Zorvel 3.5]\r\nFormat=1\r\n");
+    ScriptedDialogs dialogs;
+    dialogs.saves = {FileDialogAnswer{work.file(QStringLiteral("page")), 2}, std::nullopt};
+    DesktopProgram program(dialogs, [](frmMain&) {
+        ADD_FAILURE() << "a /g run opens no main window";
+        return 0;
+    });
+    const QStringList args = {QStringLiteral("/f"), filter,
+                              QStringLiteral("/d"), folder,
+                              QStringLiteral("/t"), QStringLiteral("h"),
+                              QStringLiteral("/g")};
+    EXPECT_EQ(StartProgram(args, &program), kExitDone);
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].typeIndex, 2);
+    EXPECT_TRUE(ReadBytes(work.file(QStringLiteral("page.html"))).contains("alpha.txt"));
+
+    // Cancelling the dialog ends the program without a listing.
+    EXPECT_EQ(StartProgram(args, &program), kExitCancelled);
+    EXPECT_EQ(dialogs.saveRequests.size(), 2u);
+}
+
 }  // namespace
 }  // namespace zorvel::test
