@@ -38,7 +38,7 @@ class frmProgress final : public QDialog, public ProgressView {
 
   private:
     // How long the window may go without handling its events inside a folder.
-    static constexpr qint64 kKeepAliveMilliseconds = 25;
+    static constexpr qint64 kKeepAliveMilliseconds = 10;
 
     void cmdCancel_Click();
 
