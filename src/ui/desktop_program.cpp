@@ -33,8 +33,9 @@ DesktopProgram::DesktopProgram(UserDialogs& dialogs, Session session)
 DesktopProgram::~DesktopProgram() = default;
 
 MainWindowView& DesktopProgram::MakeMainWindow(const MainWindowSetup& setup) {
+    // Every window of the program shows the program's icon.
+    QApplication::setWindowIcon(ProgramIcon());
     window_ = std::make_unique<frmMain>(setup, dialogs_);
-    window_->setWindowIcon(ProgramIcon());
     return *window_;
 }
 
