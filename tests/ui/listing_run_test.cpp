@@ -165,7 +165,7 @@ TEST_F(ListingRunTest, RunsThatCannotBeProducedSayWhyAndLeaveTheProgramOpen) {
 }
 
 // Presses in the progress window, each time it has shown a few more
-// folders: first its close box, then Cancel. Runs from the event queue, so
+// folders: first its close box (and the main window's), then Cancel. Runs from the event queue, so
 // it acts exactly when the run lets window events run.
 class ProgressPresser {
   public:
@@ -198,6 +198,8 @@ class ProgressPresser {
         if (folders_ >= kFoldersBetweenPresses * (presses + 1)) {
             mainWindowWasDisabled = !mainWindow_->isEnabled();
             if (presses == 0) {
+                // The main window cannot be closed behind the run's back.
+                mainWindow_->close();
                 barAtFirstPress =
                     progress->findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->value();
                 progress->close();
