@@ -85,8 +85,11 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
     }
     NoWindowFileChooser noWindow(reporter, language.messages);
     OutputFileChooser& chooser = interactive != nullptr ? interactive->FileChooser() : noWindow;
+    const std::unique_ptr<ProgressView> progressWindow =
+        interactive != nullptr ? interactive->MakeProgressWindow(state.run, language.messages)
+                               : nullptr;
     return RunUnattended(UnattendedRun{state.settings, language.messages, state.run, reporter,
-                                       chooser, applied.preset, printer});
+                                       chooser, applied.preset, printer, progressWindow.get()});
 }
 
 }  // namespace zorvel

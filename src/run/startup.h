@@ -3,12 +3,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "output/printer_device.h"
 #include "run/command_line.h"
 #include "run/exit_status.h"
 #include "run/message_reporter.h"
 #include "run/output_file_chooser.h"
+#include "scan/progress_view.h"
 #include "scan/run_state.h"
 #include "settings/default_printer.h"
 #include "settings/language.h"
@@ -42,6 +44,9 @@ class InteractiveProgram {
     virtual MessageReporter& Reporter() = 0;
     // The save dialog that asks for the output file of "/g" without "/o".
     virtual OutputFileChooser& FileChooser() = 0;
+    // The progress window of a "/g" run.
+    virtual std::unique_ptr<ProgressView> MakeProgressWindow(RunState& run,
+                                                             const MessageTable& messages) = 0;
     // Opens the main window with the save dialog's preset and runs it until
     // it closes; the exit status.
     virtual int Run(const OutputFilePreset& preset) = 0;

@@ -13,11 +13,17 @@ namespace {
 constexpr int kMsgScanning = 111;
 constexpr int kMsgCancelled = 140;
 
-RunOutcome ProduceListing(const UnattendedRun& job) {
-    const InterruptRequest interrupt;
-    TerminalProgress progress(job.run, &interrupt, job.messages.msg(kMsgScanning));
+RunOutcome ProduceListing(const UnattendedRun& job, ProgressView& progress) {
     ListingOutputs outputs(job.settings, job.messages, job.run, job.printer);
     return RunListing(ListingJob{job.settings, job.messages, job.run, outputs.Sink(), progress});
+}
+
+RunOutcome ProduceListing(const UnattendedRun& job) {
+    if (job.progressWindow != nullptr)
+        return ProduceListing(job, *job.progressWindow);
+    const InterruptRequest interrupt;
+    TerminalProgress progress(job.run, &interrupt, job.messages.msg(kMsgScanning));
+    return ProduceListing(job, progress);
 }
 
 }  // namespace

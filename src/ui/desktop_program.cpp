@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include "ui/progress_window.h"
 #include "util/program_folder.h"
 
 namespace zorvel {
@@ -42,6 +43,11 @@ MainWindowView& DesktopProgram::MakeMainWindow(const MainWindowSetup& setup) {
 void DesktopProgram::ApplyCaptions(const LanguageTexts& language) {
     language_ = language;
     window_->ApplyCaptions(language);
+}
+
+std::unique_ptr<ProgressView> DesktopProgram::MakeProgressWindow(RunState& run,
+                                                                 const MessageTable& messages) {
+    return std::make_unique<frmProgress>(nullptr, run, messages, dialogs_);
 }
 
 int DesktopProgram::Run(const OutputFilePreset& preset) {

@@ -25,6 +25,9 @@ class DesktopProgram final : public InteractiveProgram {
     void ApplyCaptions(const LanguageTexts& language) override;
     MessageReporter& Reporter() override { return messages_; }
     OutputFileChooser& FileChooser() override { return window_->OutputFileDialogNow(); }
+    // Without a main window on screen: it opens centred on the screen.
+    std::unique_ptr<ProgressView> MakeProgressWindow(RunState& run,
+                                                     const MessageTable& messages) override;
     int Run(const OutputFilePreset& preset) override;
 
   private:

@@ -312,7 +312,17 @@ TEST(StartUpTest, AGoRunWithoutAnOutputFileAsksInTheSaveDialogWithTheTypeOfT) {
                               QStringLiteral("/d"), folder,
                               QStringLiteral("/t"), QStringLiteral("h"),
                               QStringLiteral("/g")};
+    // The run shows its progress window, though no main window.
+    bool sawProgress = false;
+    std::function<void()> look = [&] {
+        sawProgress = sawProgress || (ProgressWindow() != nullptr && ProgressWindow()->isVisible());
+        if (!sawProgress)
+            QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
     EXPECT_EQ(StartProgram(args, &program), kExitDone);
+    EXPECT_TRUE(sawProgress);
+    EXPECT_EQ(ProgressWindow(), nullptr);
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(dialogs.saveRequests[0].typeIndex, 2);
     EXPECT_TRUE(ReadBytes(work.file(QStringLiteral("page.html"))).contains("alpha.txt"));
