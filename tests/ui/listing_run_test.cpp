@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTest>
 #include <QThread>
 
 #include "ui/desktop_program.h"
@@ -174,6 +175,7 @@ class ProgressPresser {
     int presses = 0;
     bool mainWindowWasDisabled = false;
     int barAtFirstPress = -1;
+    bool survivedEscape = false;
 
   private:
     static constexpr int kFoldersBetweenPresses = 3;
@@ -198,7 +200,10 @@ class ProgressPresser {
         if (folders_ >= kFoldersBetweenPresses * (presses + 1)) {
             mainWindowWasDisabled = !mainWindow_->isEnabled();
             if (presses == 0) {
-                // The main window cannot be closed behind the run's back.
+                // Neither Escape nor closing the main window ends the run
+                // behind its back.
+                QTest::keyClick(progress, Qt::Key_Escape);
+                survivedEscape = progress->isVisible();
                 mainWindow_->close();
                 barAtFirstPress =
                     progress->findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->value();
@@ -240,6 +245,7 @@ TEST_F(ListingRunTest, CancelInTheProgressWindowStopsTheRunWhereItWas) {
 
     EXPECT_EQ(presser.presses, 2);
     EXPECT_TRUE(presser.mainWindowWasDisabled);
+    EXPECT_TRUE(presser.survivedEscape);
     EXPECT_GE(presser.barAtFirstPress, 0);
     EXPECT_LT(presser.barAtFirstPress, 100);
     EXPECT_EQ(rig.dialogs.questions,
