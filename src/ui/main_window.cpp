@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QUrl>
+#include <cmath>
 
 #include "output/output_texts.h"
 #include "run/listed_folder.h"
@@ -25,6 +26,7 @@
 #include "scan/set_path.h"
 #include "scan/shorten_path.h"
 #include "settings/settings_groups.h"
+#include "ui/font_measure.h"
 #include "ui/progress_window.h"
 
 namespace zorvel {
@@ -45,17 +47,6 @@ constexpr int kMsgFilterNotSaved = 148;
 constexpr int kSummaryWidth = 260;
 // 50/1440 inch at 96 dots per inch, kept clear at the label's right edge.
 constexpr double kPathLabelSlack = 3;
-
-class FontMeasure final : public TextMeasure {
-  public:
-    explicit FontMeasure(const QFont& font) : metrics_(font) {}
-    double TextWidth(const QString& text) const override {
-        return metrics_.horizontalAdvance(text);
-    }
-
-  private:
-    QFontMetricsF metrics_;
-};
 
 QLabel* SummaryLabel(const char* name) {
     auto* label = new QLabel;

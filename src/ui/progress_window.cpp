@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "scan/shorten_path.h"
+#include "ui/font_measure.h"
 
 namespace zorvel {
 
@@ -21,17 +22,6 @@ constexpr int kMsgCancelQuestion = 112;
 
 // The label shows one shortened path in this width.
 constexpr int kLabelWidth = 320;
-
-class FontMeasure final : public TextMeasure {
-  public:
-    explicit FontMeasure(const QFont& font) : metrics_(font) {}
-    double TextWidth(const QString& text) const override {
-        return metrics_.horizontalAdvance(text);
-    }
-
-  private:
-    QFontMetricsF metrics_;
-};
 
 }  // namespace
 
