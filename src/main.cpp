@@ -1,14 +1,36 @@
+#include <QApplication>
 #include <QGuiApplication>
-#include <optional>
+#include <memory>
 
+#include "output/cups_spooler.h"
+#include "output/pdf_printer_device.h"
 #include "run/display_platform.h"
 #include "run/startup.h"
+#include "ui/desktop_program.h"
+#include "ui/user_dialogs.h"
+
+namespace {
+
+// The application object: with a display the window system's, without one a
+// Gui application on the offscreen platform, since printed pages are drawn
+// with Qt's painter.
+std::unique_ptr<QGuiApplication> MakeApplication(bool windows, int& argc, char* argv[]) {
+    const zorvel::QuietApplicationStart quiet;
+    if (windows)
+        return std::make_unique<QApplication>(argc, argv);
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-    zorvel::SelectDisplayPlatform();
-    // A Gui application: printed pages are drawn with Qt's painter.
-    std::optional<zorvel::QuietApplicationStart> quiet(std::in_place);
-    QGuiApplication app(argc, argv);
-    quiet.reset();
-    return zorvel::StartProgram(QCoreApplication::arguments().mid(1));
+    const bool windows = zorvel::SelectDisplayPlatform();
+    const std::unique_ptr<QGuiApplication> app = MakeApplication(windows, argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    zorvel::PdfPrinterDevice printer(zorvel::MakeCupsSpooler());
+    if (!windows)
+        return zorvel::StartProgram(args, nullptr, &printer);
+    zorvel::PlatformDialogs dialogs;
+    zorvel::DesktopProgram program(dialogs);
+    return zorvel::StartProgram(args, &program, &printer);
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config git
-    qt6-base-dev
+    qt6-base-dev libqt6svg6
     libgtest-dev libgmock-dev
     clang-format
     chromium
@@ -13,6 +13,7 @@ packages=(
     # IPP tool for the tests, a font with fixed metrics, and PDF readers.
     libcups2-dev cups cups-client cups-ipp-utils
     fonts-liberation poppler-utils
+    desktop-file-utils
 )
 
 missing=()

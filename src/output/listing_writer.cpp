@@ -10,21 +10,34 @@ namespace {
 // Message shown in front of a listing file's name when it cannot be written.
 constexpr int kMsgCannotWrite = 136;
 
+// Lines written between two keep-alive calls inside a very large folder.
+constexpr std::size_t kKeepAliveLines = 256;
+
 }  // namespace
 
 void ListingWriter::WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
                                      std::span<const std::int32_t> order,
                                      const QString& summaryLine) {
+    std::size_t written = 0;
     if (IsFormat(ListFormat::FullPathList)) {
         const QString folder = AddSeparator(folderPath);
-        for (const std::int32_t index : order)
+        for (const std::int32_t index : order) {
             WriteFullPathLine(folder + entries[index].Name);
+            KeepAliveEvery(++written);
+        }
         return;
     }
     WriteFolderHeading(folderPath);
-    for (const std::int32_t index : order)
+    for (const std::int32_t index : order) {
         WriteFileLine(entries[index]);
+        KeepAliveEvery(++written);
+    }
     WriteFolderSummary(summaryLine);
+}
+
+void ListingWriter::KeepAliveEvery(std::size_t written) const {
+    if (written % kKeepAliveLines == 0 && context_.run.Progress != nullptr)
+        context_.run.Progress->KeepAlive();
 }
 
 void ListingWriter::EndListing() {

@@ -33,10 +33,11 @@ QuietApplicationStart::~QuietApplicationStart() {
     previousHandler = nullptr;
 }
 
-void SelectDisplayPlatform() {
+bool SelectDisplayPlatform() {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    return qgetenv("QT_QPA_PLATFORM") != QByteArrayLiteral("offscreen");
 }
 
 }  // namespace zorvel

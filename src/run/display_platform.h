@@ -5,8 +5,9 @@ namespace zorvel {
 
 // Without DISPLAY and WAYLAND_DISPLAY, and unless QT_QPA_PLATFORM says
 // otherwise, the program runs on Qt's "offscreen" platform: unattended runs
-// need no display at all.
-void SelectDisplayPlatform();
+// need no display at all. True when windows can be shown: the platform is
+// not "offscreen".
+bool SelectDisplayPlatform();
 
 // While it lives, Qt's warning that XDG_RUNTIME_DIR is not set is dropped:
 // a Gui application started outside a desktop session (cron, ssh) prints it

@@ -8,6 +8,14 @@ namespace zorvel {
 
 namespace {
 
+// Lines written between two keep-alive calls in a long line loop.
+constexpr std::size_t kKeepAliveLines = 256;
+
+void KeepAliveEvery(std::size_t lines, ProgressView& progress) {
+    if (lines % kKeepAliveLines == 0)
+        progress.KeepAlive();
+}
+
 void ResetRun(RunState& run) {
     run.Totals = RunTotals{};
     run.CancelRequested = false;
@@ -26,6 +34,7 @@ void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
     for (std::size_t i = 0; i < run.DirRecords.size(); ++i) {
         if (subLevel == 0 || run.DirRecords[i].Level <= subLevel)
             job.sink.WriteDirectoryLine(static_cast<std::int32_t>(i));
+        KeepAliveEvery(i + 1, job.progress);
         if (run.CancelRequested)
             break;
     }
@@ -35,9 +44,11 @@ void ListTreeStyle(const ListingJob& job, Scanner& scanner) {
     job.sink.WriteFolderHeading(job.settings.Path);
     scanner.ScanFolder(job.settings.Path, 0, 100);
     // Written even after a Cancel: the walk has already stopped.
+    std::size_t written = 0;
     for (const FileRecord& record : job.run.TreeRecords) {
         if (record.Level >= 0)
             job.sink.WriteFileLine(record);
+        KeepAliveEvery(++written, job.progress);
     }
 }
 
@@ -65,6 +76,7 @@ RunOutcome RunListing(const ListingJob& job) {
     job.progress.RunStarted();
     job.progress.ProcessEvents();
     ResetRun(run);
+    run.Progress = &job.progress;
 
     job.sink.BeginListing();
     if (run.OutputError.isEmpty())
@@ -77,6 +89,7 @@ RunOutcome RunListing(const ListingJob& job) {
 
     run.TreeRecords = {};
     run.DirRecords = {};
+    run.Progress = nullptr;
     job.progress.RunFinished();
 
     if (!run.OutputError.isEmpty())

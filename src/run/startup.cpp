@@ -2,11 +2,8 @@
 
 #include <QDir>
 #include <cstdio>
+#include <memory>
 
-#include "output/cups_spooler.h"
-#include "output/pdf_printer_device.h"
-#include "run/command_line.h"
-#include "run/message_reporter.h"
 #include "run/output_file_chooser.h"
 #include "run/unattended_run.h"
 #include "run/usage.h"
@@ -18,22 +15,34 @@ namespace zorvel {
 
 namespace {
 
+// "There is no display to show the main window on. ..."
+constexpr int kMsgNoDisplay = 150;
+
 // Everything the program holds from start-up to its end.
 struct ProgramState {
-    ProgramState() : store(userStore, settings), printers(MakeCupsSpooler()) {}
+    ProgramState() : store(userStore, settings) {}
 
     Settings settings;
     RunState run;
     IniUserStore userStore;
     SettingsStore store;
-    HeadlessMainWindow window;
-    // The CUPS printers; also the default printer for the settings.
-    PdfPrinterDevice printers;
+    HeadlessMainWindow headless;
+    NoPrinters noPrinters;
 };
+
+const DefaultPrinterSource& PrinterSource(const ProgramState& state, PrinterDevice* printer) {
+    if (printer != nullptr)
+        return *printer;
+    return state.noPrinters;
+}
 
 }  // namespace
 
-int StartProgram(const QStringList& args) {
+bool PrinterInstalled(const PrinterDevice* printer) {
+    return printer != nullptr && !printer->InstalledPrinters().isEmpty();
+}
+
+int StartProgram(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
     if (args.contains(QStringLiteral("--version"))) {
         WriteText(stdout, VersionText());
         return kExitDone;
@@ -43,25 +52,44 @@ int StartProgram(const QStringList& args) {
         return kExitDone;
     }
 
-    StreamMessages reporter(stderr);
+    StreamMessages streamReporter(stderr);
     ProgramState state;
-    LoadAllSettings(state.settings, state.store, state.window, state.printers);
+    const DefaultPrinterSource& printers = PrinterSource(state, printer);
+    const QString here = QDir::currentPath();
+    MainWindowView& window =
+        interactive != nullptr
+            ? interactive->MakeMainWindow(
+                  MainWindowSetup{state.settings, state.run, state.store, printers, printer, here})
+            : state.headless;
+    MessageReporter& reporter = interactive != nullptr ? interactive->Reporter() : streamReporter;
+
+    LoadAllSettings(state.settings, state.store, window, printers);
     const LanguageTexts language = LoadLanguage(state.settings, ProgramFolder(ExecutableFolder()));
-    const StartContext context{state.settings, state.run,         state.store,        state.window,
-                               state.printers, language.messages, QDir::currentPath()};
+    if (interactive != nullptr)
+        interactive->ApplyCaptions(language);
+    const StartContext context{state.settings, state.run,         state.store, window,
+                               printers,       language.messages, here};
     const AppliedCommandLine applied = ApplyCommandLine(ParseCommandLine(args), context);
+    if (!PrinterInstalled(printer))
+        window.SetOutputTo(OutputTarget::File);
     if (applied.failure) {
         reporter.Show(MessageKind::Warning, applied.failure->message);
         return applied.failure->exitStatus;
     }
     if (!applied.go) {
-        // The main window is not part of this build yet: only "/g" runs.
-        WriteText(stderr, UsageText());
+        if (interactive != nullptr)
+            return interactive->Run(applied.preset);
+        // Without a display the main window could never be seen or closed.
+        reporter.Show(MessageKind::Warning, language.messages.msg(kMsgNoDisplay));
         return kExitCommandLine;
     }
-    NoWindowFileChooser chooser(reporter, language.messages);
+    NoWindowFileChooser noWindow(reporter, language.messages);
+    OutputFileChooser& chooser = interactive != nullptr ? interactive->FileChooser() : noWindow;
+    const std::unique_ptr<ProgressView> progressWindow =
+        interactive != nullptr ? interactive->MakeProgressWindow(state.run, language.messages)
+                               : nullptr;
     return RunUnattended(UnattendedRun{state.settings, language.messages, state.run, reporter,
-                                       chooser, applied.preset, &state.printers});
+                                       chooser, applied.preset, printer, progressWindow.get()});
 }
 
 }  // namespace zorvel

@@ -1,38 +1,29 @@
 #include "run/unattended_run.h"
 
 #include "run/exit_status.h"
+#include "run/listed_folder.h"
 #include "run/listing_outputs.h"
 #include "run/run_listing.h"
 #include "run/terminal_progress.h"
-#include "scan/set_path.h"
 
 namespace zorvel {
 
 namespace {
 
 constexpr int kMsgScanning = 111;
-constexpr int kMsgNoSuchFolder = 139;
 constexpr int kMsgCancelled = 140;
 
-// Path as the walk needs it: an existing folder, in its normal form. A
-// filter file may name any text as its folder.
-bool SettleListedFolder(const UnattendedRun& job) {
-    const QString& path = job.settings.Path;
-    const std::optional<QString> folder =
-        path.startsWith(u'/') ? SetPath(path, QStringLiteral("/")) : std::nullopt;
-    if (!folder) {
-        job.reporter.Show(MessageKind::Warning, job.messages.msg(kMsgNoSuchFolder) + u' ' + path);
-        return false;
-    }
-    job.settings.Path = *folder;
-    return true;
+RunOutcome ProduceListing(const UnattendedRun& job, ProgressView& progress) {
+    ListingOutputs outputs(job.settings, job.messages, job.run, job.printer);
+    return RunListing(ListingJob{job.settings, job.messages, job.run, outputs.Sink(), progress});
 }
 
 RunOutcome ProduceListing(const UnattendedRun& job) {
+    if (job.progressWindow != nullptr)
+        return ProduceListing(job, *job.progressWindow);
     const InterruptRequest interrupt;
     TerminalProgress progress(job.run, &interrupt, job.messages.msg(kMsgScanning));
-    ListingOutputs outputs(job.settings, job.messages, job.run, job.printer);
-    return RunListing(ListingJob{job.settings, job.messages, job.run, outputs.Sink(), progress});
+    return ProduceListing(job, progress);
 }
 
 }  // namespace
@@ -42,8 +33,11 @@ int RunUnattended(const UnattendedRun& job) {
     if (run.OutputFileName.isEmpty() && run.Kind != OutputKind::Printer &&
         !ChooseOutputFile(job.chooser, job.preset, run))
         return kExitCancelled;
-    if (!SettleListedFolder(job))
+    QString folderError;
+    if (!SettleListedFolder(job.settings, job.messages, &folderError)) {
+        job.reporter.Show(MessageKind::Warning, folderError);
         return kExitNotProduced;
+    }
     run.OutputNoFollow = false;
     switch (ProduceListing(job)) {
         case RunOutcome::Done:

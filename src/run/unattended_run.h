@@ -6,6 +6,7 @@
 #include "run/command_line.h"
 #include "run/message_reporter.h"
 #include "run/output_file_chooser.h"
+#include "scan/progress_view.h"
 #include "scan/run_state.h"
 #include "settings/language.h"
 #include "settings/settings.h"
@@ -20,6 +21,9 @@ struct UnattendedRun {
     OutputFileChooser& chooser;
     OutputFilePreset preset;
     PrinterDevice* printer = nullptr;  // nothing when no printer can be used
+    // The progress window when there is a display; without one the progress
+    // goes to the terminal, with Ctrl+C as Cancel.
+    ProgressView* progressWindow = nullptr;
 };
 
 // Asks for the output file when a file kind has none, checks the folder,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scan/file_records.h"
+#include "scan/progress_view.h"
 
 namespace zorvel {
 
@@ -31,6 +32,10 @@ struct RunState {
     std::vector<FileRecord> TreeRecords;
     std::vector<DirRecord> DirRecords;
     QStringList NamePatterns;
+    // The progress view of the run in progress, so that a writer can keep
+    // its window alive while it writes a very large folder; null between
+    // runs.
+    ProgressView* Progress = nullptr;
 };
 
 }  // namespace zorvel

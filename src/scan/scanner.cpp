@@ -260,7 +260,8 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     if (!readable)
         return false;
     if (content.records.size() > 1) {
-        SortRecords(content.records, content.order, settings_.OrderAZ, collator_);
+        SortRecords(content.records, content.order, settings_.OrderAZ, collator_,
+                    [this] { progress_.KeepAlive(); });
     }
     SortSubfolders(content.subfolders);
     return true;

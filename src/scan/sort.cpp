@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kSizeDigits = 15;
 constexpr int kExtensionWidth = 5;
+// Collation keys made and comparisons done between two keep-alive calls.
+constexpr std::size_t kKeepAliveSteps = 4096;
 
 QString SizeKey(std::uint64_t size) {
     QString digits = QString::number(size);
@@ -70,22 +72,32 @@ QString MakeSortKey(const Settings& settings, const FindRecord& entry, const QSt
 }
 
 std::vector<std::int32_t> CollationOrder(std::span<const QString> texts, bool ascending,
-                                         const QCollator& collator) {
+                                         const QCollator& collator,
+                                         const SortKeepAlive& keepAlive) {
     std::vector<std::int32_t> order(texts.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::int32_t>(i);
     if (texts.size() < 2)
         return order;
+    std::size_t steps = 0;
+    const auto step = [&steps, &keepAlive] {
+        if (keepAlive && ++steps % kKeepAliveSteps == 0)
+            keepAlive();
+    };
     std::vector<QCollatorSortKey> keys;
     keys.reserve(texts.size());
-    for (const QString& text : texts)
+    for (const QString& text : texts) {
         keys.push_back(collator.sortKey(text));
+        step();
+    }
     if (ascending) {
-        std::stable_sort(order.begin(), order.end(), [&keys](std::int32_t a, std::int32_t b) {
+        std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+            step();
             return keys[a].compare(keys[b]) < 0;
         });
     } else {
-        std::stable_sort(order.begin(), order.end(), [&keys](std::int32_t a, std::int32_t b) {
+        std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+            step();
             return keys[a].compare(keys[b]) > 0;
         });
     }
@@ -93,14 +105,15 @@ std::vector<std::int32_t> CollationOrder(std::span<const QString> texts, bool as
 }
 
 void SortRecords(std::span<const FileRecord> records, std::vector<std::int32_t>& order,
-                 bool ascending, const QCollator& collator) {
+                 bool ascending, const QCollator& collator, const SortKeepAlive& keepAlive) {
     if (order.size() < 2)
         return;
     std::vector<QString> keys;
     keys.reserve(order.size());
     for (const std::int32_t index : order)
         keys.push_back(records[index].SortKey);
-    const std::vector<std::int32_t> permutation = CollationOrder(keys, ascending, collator);
+    const std::vector<std::int32_t> permutation =
+        CollationOrder(keys, ascending, collator, keepAlive);
     std::vector<std::int32_t> sorted;
     sorted.reserve(order.size());
     for (const std::int32_t position : permutation)

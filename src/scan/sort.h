@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -29,15 +30,21 @@ bool GroupFirst(std::uint32_t attributes, const Settings& settings);
 QString MakeSortKey(const Settings& settings, const FindRecord& entry, const QString& lowerName,
                     const QString& lowerShortName, const LocalDateTime& lastWrite);
 
+// Called now and then while a very large folder is sorted, so that a
+// window can stay responsive; may be empty.
+using SortKeepAlive = std::function<void()>;
+
 // The stable order of texts, ascending or descending: equal texts keep their
 // positions relative to each other in both directions. Each text is turned
 // into a collation key once.
 std::vector<std::int32_t> CollationOrder(std::span<const QString> texts, bool ascending,
-                                         const QCollator& collator);
+                                         const QCollator& collator,
+                                         const SortKeepAlive& keepAlive = SortKeepAlive());
 
 // Puts order (indices into records) in the order of the records' keys.
 void SortRecords(std::span<const FileRecord> records, std::vector<std::int32_t>& order,
-                 bool ascending, const QCollator& collator);
+                 bool ascending, const QCollator& collator,
+                 const SortKeepAlive& keepAlive = SortKeepAlive());
 
 // Sorts folder names by the names themselves.
 void SortNames(QStringList& names, bool ascending, const QCollator& collator);

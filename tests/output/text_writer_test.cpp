@@ -372,5 +372,31 @@ INSTANTIATE_TEST_SUITE_P(
         return QString::fromLatin1(info.param.file).chopped(4).replace(u'-', u'_').toStdString();
     });
 
+// A very large folder does not freeze the progress window while its block
+// is written.
+TEST(ListingWriterTest, WritingALargeBlockKeepsTheRunsProgressViewAlive) {
+    ListingRig rig;
+    TempFolder folder;
+    rig.UseFormat(ListFormat::NoSubdirectories);
+    rig.run.Kind = OutputKind::FixedText;
+    rig.run.OutputFileName = folder.file(QStringLiteral("list.txt"));
+    rig.run.Progress = &rig.progress;
+    std::vector<FileRecord> records(1000);
+    std::vector<std::int32_t> order(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].Name = QStringLiteral("f%1").arg(i);
+        order[i] = static_cast<std::int32_t>(i);
+    }
+    TextWriter writer(rig.Context());
+    writer.BeginListing();
+    writer.WriteFolderBlock(folder.path(), records, order, QStringLiteral("1000 files"));
+    EXPECT_GE(rig.progress.keepAlives, 3);
+    rig.UseFormat(ListFormat::FullPathList);
+    const int before = rig.progress.keepAlives;
+    writer.WriteFolderBlock(folder.path(), records, order, QString());
+    EXPECT_GE(rig.progress.keepAlives, before + 3);
+    writer.CancelListing();
+}
+
 }  // namespace
 }  // namespace zorvel::test

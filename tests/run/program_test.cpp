@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QProcess>
 
-#include "run/usage.h"
 #include "settings/language.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
@@ -182,9 +181,9 @@ TEST_F(ProgramTest, CommandLineErrorsEndWithStatusTwo) {
              QStringLiteral("/*.zvf (No such file or directory)\n")},
         {Args({"/f", "list.zvf", "/d", "nowhere", "/t", "t", "/o", "x", "/g"}),
          messages_.msg(139) + QStringLiteral(" nowhere\n")},
-        // Without /g there is no main window yet to open.
-        {Args({"/f", "list.zvf", "/t", "t", "/o", "x"}), UsageText()},
-        {{data_}, UsageText()},
+        // Without /g and without a display the main window could never be seen.
+        {Args({"/f", "list.zvf", "/t", "t", "/o", "x"}), messages_.msg(150) + u'\n'},
+        {{data_}, messages_.msg(150) + u'\n'},
     };
     const QStringList before = Entries();
     for (const auto& c : cases) {

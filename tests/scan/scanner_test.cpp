@@ -330,7 +330,8 @@ TEST(ScanFolderTest, LargeFoldersKeepTheViewAlive) {
         tree.File(QStringLiteral("f%1").arg(i));
     ScanRig rig;
     rig.Walk(tree.root());
-    EXPECT_EQ(rig.progress.keepAlives, 2);
+    // Twice while reading the 600 entries, and again while sorting them.
+    EXPECT_GE(rig.progress.keepAlives, 3);
     EXPECT_EQ(rig.sink.blocks[0].names.size(), 600);
 }
 

@@ -101,8 +101,8 @@ TEST(ShippedLanguage, EnglishNamesItselfAndFillsTheMainTexts) {
         EXPECT_FALSE(texts.messages.msg(n).startsWith(QStringLiteral("**"))) << n;
     }
     EXPECT_EQ(texts.messages.msg(13), QStringLiteral("OK"));
-    // English has no page of its own: the shipped default help page serves.
-    EXPECT_EQ(texts.helpFile, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR "/zorvel35.html"));
+    // English has its own page; the build makes the default page from it.
+    EXPECT_EQ(texts.helpFile, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR "/english.html"));
     EXPECT_TRUE(IsPlainFile(texts.helpFile));
     const ProfileFile file =
         ProfileFile::Load(QStringLiteral(ZORVEL_SHIPPED_DATA_DIR "/english.ini"));

@@ -1,0 +1,28 @@
+#include "run/listed_folder.h"
+
+#include <optional>
+
+#include "scan/set_path.h"
+
+namespace zorvel {
+
+namespace {
+
+// "The folder to list is not an existing folder:"
+constexpr int kMsgNoSuchFolder = 139;
+
+}  // namespace
+
+bool SettleListedFolder(Settings& settings, const MessageTable& messages, QString* error) {
+    const QString& path = settings.Path;
+    const std::optional<QString> folder =
+        path.startsWith(u'/') ? SetPath(path, QStringLiteral("/")) : std::nullopt;
+    if (!folder) {
+        *error = messages.msg(kMsgNoSuchFolder) + u' ' + path;
+        return false;
+    }
+    settings.Path = *folder;
+    return true;
+}
+
+}  // namespace zorvel

@@ -1,0 +1,65 @@
+#include "ui/desktop_program.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+
+#include "ui/progress_window.h"
+#include "util/program_folder.h"
+
+namespace zorvel {
+
+namespace {
+
+// "There is no display to show the main window on. ..."
+constexpr int kMsgNoDisplay = 150;
+
+QIcon ProgramIcon() {
+    const QString file = ProgramFolder(ExecutableFolder()) + QStringLiteral("/zorvel.svg");
+    if (QFileInfo(file).isFile())
+        return QIcon(file);
+    return QIcon::fromTheme(QStringLiteral("zorvel"));
+}
+
+int ShowUntilClosed(frmMain& window) {
+    window.show();
+    return QApplication::exec();
+}
+
+}  // namespace
+
+DesktopProgram::DesktopProgram(UserDialogs& dialogs, Session session)
+    : dialogs_(dialogs), session_(std::move(session)), messages_(dialogs) {}
+
+DesktopProgram::~DesktopProgram() = default;
+
+MainWindowView& DesktopProgram::MakeMainWindow(const MainWindowSetup& setup) {
+    // Every window of the program shows the program's icon.
+    QApplication::setWindowIcon(ProgramIcon());
+    window_ = std::make_unique<frmMain>(setup, dialogs_);
+    return *window_;
+}
+
+void DesktopProgram::ApplyCaptions(const LanguageTexts& language) {
+    language_ = language;
+    window_->ApplyCaptions(language);
+}
+
+std::unique_ptr<ProgressView> DesktopProgram::MakeProgressWindow(RunState& run,
+                                                                 const MessageTable& messages) {
+    return std::make_unique<frmProgress>(nullptr, run, messages, dialogs_);
+}
+
+int DesktopProgram::Run(const OutputFilePreset& preset) {
+    window_->SetOutputFilePreset(preset);
+    if (session_)
+        return session_(*window_);
+    if (WithoutDisplay()) {
+        // Nobody could see or close the window: the program would never end.
+        messages_.Show(MessageKind::Warning, language_.messages.msg(kMsgNoDisplay));
+        return kExitCommandLine;
+    }
+    return ShowUntilClosed(*window_);
+}
+
+}  // namespace zorvel

@@ -1,0 +1,183 @@
+#include "ui/help_window.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace zorvel {
+
+namespace {
+
+constexpr int kMsgContents = 146;
+constexpr int kMsgIndex = 147;
+constexpr int kMsgHelpMissing = 149;
+
+// The deepest heading level that appears as a topic.
+constexpr int kTopicLevels = 3;
+
+struct Topic {
+    QString title;
+    QString anchor;
+    int level = 0;
+};
+
+QString AnchorOf(const QTextBlock& block) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QStringList names = it.fragment().charFormat().anchorNames();
+        if (!names.isEmpty())
+            return names.constFirst();
+    }
+    return QString();
+}
+
+std::vector<Topic> TopicsOf(const QTextDocument& document) {
+    std::vector<Topic> topics;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level < 1 || level > kTopicLevels)
+            continue;
+        const QString anchor = AnchorOf(block);
+        const QString title = block.text().simplified();
+        if (!anchor.isEmpty() && !title.isEmpty())
+            topics.push_back(Topic{title, anchor, level});
+    }
+    return topics;
+}
+
+// A title as the index shows it: without the section number in front.
+QString IndexTitle(const QString& title) {
+    qsizetype start = 0;
+    while (start < title.size() && (title[start].isDigit() || title[start] == u'.'))
+        ++start;
+    return start > 0 && start < title.size() && title[start] == u' ' ? title.mid(start + 1) : title;
+}
+
+}  // namespace
+
+HelpWindow::HelpWindow(const QString& helpFile, const MessageTable& messages)
+    : browser_(new QTextBrowser),
+      contents_(new QTreeWidget),
+      index_(new QListWidget),
+      indexFilter_(new QLineEdit) {
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowTitle(QStringLiteral("Zorvel - Help"));
+    browser_->setObjectName(QStringLiteral("txtHelp"));
+    contents_->setObjectName(QStringLiteral("tvwContents"));
+    index_->setObjectName(QStringLiteral("lstIndex"));
+    indexFilter_->setObjectName(QStringLiteral("txtIndex"));
+    contents_->setHeaderHidden(true);
+
+    auto* indexPage = new QWidget;
+    auto* indexLayout = new QVBoxLayout(indexPage);
+    indexLayout->addWidget(indexFilter_);
+    indexLayout->addWidget(index_);
+    auto* tabs = new QTabWidget;
+    tabs->addTab(contents_, messages.msg(kMsgContents));
+    tabs->addTab(indexPage, messages.msg(kMsgIndex));
+
+    auto* splitter = new QSplitter;
+    splitter->addWidget(tabs);
+    splitter->addWidget(browser_);
+    splitter->setStretchFactor(1, 3);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(splitter);
+    resize(900, 640);
+
+    LoadPage(helpFile, messages);
+    CollectTopics();
+
+    connect(contents_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { ShowTopic(item->data(0, Qt::UserRole).toString()); });
+    connect(contents_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { ShowTopic(item->data(0, Qt::UserRole).toString()); });
+    connect(index_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { ShowTopic(item->data(Qt::UserRole).toString()); });
+    connect(index_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ShowTopic(item->data(Qt::UserRole).toString()); });
+    connect(indexFilter_, &QLineEdit::textChanged, this, &HelpWindow::FilterIndex);
+}
+
+void HelpWindow::ShowTopic(const QString& name) {
+    if (!name.isEmpty())
+        browser_->scrollToAnchor(name);
+}
+
+void HelpWindow::LoadPage(const QString& helpFile, const MessageTable& messages) {
+    const QFileInfo info(helpFile);
+    if (info.isFile() && info.isReadable()) {
+        browser_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+        return;
+    }
+    // The help viewer reports a missing help page itself.
+    browser_->setPlainText(messages.msg(kMsgHelpMissing) + u' ' + helpFile);
+}
+
+void HelpWindow::CollectTopics() {
+    const std::vector<Topic> topics = TopicsOf(*browser_->document());
+    QTreeWidgetItem* parents[kTopicLevels + 1] = {};
+    for (const Topic& topic : topics) {
+        QTreeWidgetItem* parent = nullptr;
+        for (int level = topic.level - 1; level >= 1 && parent == nullptr; --level)
+            parent = parents[level];
+        auto* item =
+            parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(contents_);
+        item->setText(0, topic.title);
+        item->setData(0, Qt::UserRole, topic.anchor);
+        parents[topic.level] = item;
+        for (int deeper = topic.level + 1; deeper <= kTopicLevels; ++deeper)
+            parents[deeper] = nullptr;
+    }
+    contents_->expandToDepth(0);
+
+    std::vector<Topic> sorted;
+    for (const Topic& topic : topics) {
+        if (topic.level > 1)
+            sorted.push_back(Topic{IndexTitle(topic.title), topic.anchor, topic.level});
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const Topic& a, const Topic& b) {
+        return collator.compare(a.title, b.title) < 0;
+    });
+    for (const Topic& topic : sorted) {
+        auto* item = new QListWidgetItem(topic.title, index_);
+        item->setData(Qt::UserRole, topic.anchor);
+    }
+}
+
+void HelpWindow::FilterIndex(const QString& text) {
+    const QString wanted = text.trimmed();
+    for (int row = 0; row < index_->count(); ++row) {
+        QListWidgetItem* item = index_->item(row);
+        item->setHidden(!wanted.isEmpty() && !item->text().contains(wanted, Qt::CaseInsensitive));
+    }
+}
+
+HelpViewer::~HelpViewer() {
+    delete window_;
+}
+
+void HelpViewer::ShowHelp() {
+    if (window_ == nullptr)
+        window_ = new HelpWindow(helpFile_, messages_);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void HelpViewer::Close() {
+    if (window_ != nullptr)
+        window_->close();
+}
+
+}  // namespace zorvel

@@ -1,0 +1,65 @@
+#pragma once
+// The program's help: a window that shows the help page of the language,
+// with its contents and an alphabetical index of its topics beside it.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "settings/language.h"
+
+class QLineEdit;
+class QListWidget;
+class QTextBrowser;
+class QTreeWidget;
+
+namespace zorvel {
+
+class HelpWindow final : public QWidget {
+  public:
+    HelpWindow(const QString& helpFile, const MessageTable& messages);
+
+    QTextBrowser* Browser() const { return browser_; }
+    // The topics in page order and in alphabetical order.
+    QTreeWidget* Contents() const { return contents_; }
+    QListWidget* Index() const { return index_; }
+
+    // Shows the topic whose heading anchor is name.
+    void ShowTopic(const QString& name);
+
+  private:
+    void LoadPage(const QString& helpFile, const MessageTable& messages);
+    void CollectTopics();
+    void FilterIndex(const QString& text);
+
+    QTextBrowser* browser_;
+    QTreeWidget* contents_;
+    QListWidget* index_;
+    QLineEdit* indexFilter_;
+};
+
+// Opens the help window, one for the whole program, on demand.
+class HelpViewer {
+  public:
+    HelpViewer(QString helpFile, const MessageTable& messages)
+        : helpFile_(std::move(helpFile)), messages_(messages) {}
+    ~HelpViewer();
+    HelpViewer(const HelpViewer&) = delete;
+    HelpViewer& operator=(const HelpViewer&) = delete;
+
+    // Shows the window (made on first use) and brings it to the front.
+    void ShowHelp();
+    // Closes the window when it is open; the program ends with the main
+    // window.
+    void Close();
+    // nullptr until the help was first shown.
+    HelpWindow* Window() const { return window_; }
+    const QString& HelpFile() const { return helpFile_; }
+
+  private:
+    QString helpFile_;
+    const MessageTable& messages_;
+    QPointer<HelpWindow> window_;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,410 @@
+#include "ui/main_window.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QUrl>
+#include <cmath>
+
+#include "output/output_texts.h"
+#include "run/listed_folder.h"
+#include "run/listing_outputs.h"
+#include "run/output_file_chooser.h"
+#include "run/run_listing.h"
+#include "scan/set_path.h"
+#include "scan/shorten_path.h"
+#include "settings/settings_groups.h"
+#include "ui/font_measure.h"
+#include "ui/progress_window.h"
+
+namespace zorvel {
+
+namespace {
+
+constexpr int kMsgFirstCaption = 0;
+constexpr int kMsgFilterType = 16;
+constexpr int kMsgAllFilesType = 17;
+constexpr int kMsgTextType = 18;
+constexpr int kMsgTabTextType = 19;
+constexpr int kMsgHtmlType = 20;
+constexpr int kMsgFirstFormat = 24;
+constexpr int kMsgBrowseTitle = 64;
+constexpr int kMsgFilterNotSaved = 148;
+
+// The summary labels are as wide as this; the path is shortened to fit.
+constexpr int kSummaryWidth = 260;
+// 50/1440 inch at 96 dots per inch, kept clear at the label's right edge.
+constexpr double kPathLabelSlack = 3;
+
+QLabel* SummaryLabel(const char* name) {
+    auto* label = new QLabel;
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFrameShape(QFrame::Box);
+    label->setFixedWidth(kSummaryWidth);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* CaptionLabel(const char* name) {
+    auto* label = new QLabel;
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QPushButton* Button(const char* name) {
+    auto* button = new QPushButton;
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+QRadioButton* Option(const char* name) {
+    auto* option = new QRadioButton;
+    option->setObjectName(QString::fromLatin1(name));
+    return option;
+}
+
+}  // namespace
+
+std::optional<ChosenOutputFile> OutputFileDialog::Choose(const OutputFilePreset& preset) {
+    const QStringList types = {messages_.msg(kMsgTextType) + QStringLiteral(" (*.txt)"),
+                               messages_.msg(kMsgTabTextType) + QStringLiteral(" (*.txt)"),
+                               messages_.msg(kMsgHtmlType) + QStringLiteral(" (*.htm *.html)")};
+    const int typeIndex = preset.typeIndex > 0 ? preset.typeIndex - 1 : 0;
+    const std::optional<FileDialogAnswer> answer =
+        dialogs_.SaveFile(owner_, FileDialogRequest{folder_, preset.fileName, types, typeIndex});
+    if (!answer || answer->path.isEmpty())
+        return std::nullopt;
+    const int chosenType =
+        answer->typeIndex >= 0 && answer->typeIndex < types.size() ? answer->typeIndex : typeIndex;
+    return ChosenOutputFile{answer->path, chosenType + 1};
+}
+
+// The path label, the one place of the window that takes a dropped folder.
+class PathLabel final : public QLabel {
+  public:
+    explicit PathLabel(std::function<void(const QString&)> onDrop) : onDrop_(std::move(onDrop)) {
+        setAcceptDrops(true);
+    }
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { AcceptAsCopy(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { AcceptAsCopy(event); }
+    void dropEvent(QDropEvent* event) override {
+        QCoreApplication::processEvents();
+        QString first;
+        const QList<QUrl> urls = event->mimeData()->urls();
+        if (!urls.isEmpty() && urls.constFirst().isLocalFile())
+            first = urls.constFirst().toLocalFile();
+        AcceptAsCopy(event);
+        onDrop_(first);
+    }
+
+  private:
+    static void AcceptAsCopy(QDropEvent* event) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+
+    std::function<void(const QString&)> onDrop_;
+};
+
+frmMain::frmMain(const MainWindowSetup& setup, UserDialogs& dialogs)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint),
+      setup_(setup),
+      dialogs_(dialogs),
+      outputDialog_(dialogs, this, language_.messages, setup.currentFolder),
+      screenSource_(ScreenFolderFromEnvironment()) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Zorvel"));
+    BuildControls();
+    ConnectControls();
+    // Until a language is applied every text shows its message number.
+    ApplyCaptions(LanguageTexts{});
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::BuildControls() {
+    label1_ = CaptionLabel("Label1");
+    lblPath_ = new PathLabel([this](const QString& entry) { lblPath_OLEDragDrop(entry); });
+    lblPath_->setObjectName(QStringLiteral("lblPath"));
+    lblPath_->setFrameShape(QFrame::Box);
+    lblPath_->setFixedWidth(kSummaryWidth);
+    lblPath_->setTextFormat(Qt::PlainText);
+    QFont bold = font();
+    bold.setBold(true);
+    lblPath_->setFont(bold);
+    cmdBrowse_ = Button("cmdBrowse");
+    label3_ = CaptionLabel("Label3");
+    lblFilter_ = SummaryLabel("lblFilter");
+    cmdFilter_ = Button("cmdFilter");
+    label2_ = CaptionLabel("Label2");
+    lblFormat_ = SummaryLabel("lblFormat");
+    cmdFormat_ = Button("cmdFormat");
+    label4_ = CaptionLabel("Label4");
+
+    fraTo_ = new QWidget;
+    fraTo_->setObjectName(QStringLiteral("fraTo"));
+    optPrinter_ = Option("optPrinter");
+    optFile_ = Option("optFile");
+    optScreen_ = Option("optScreen");
+    outputGroup_ = new QButtonGroup(this);
+    outputGroup_->addButton(optPrinter_, static_cast<int>(OutputTarget::Printer));
+    outputGroup_->addButton(optFile_, static_cast<int>(OutputTarget::File));
+    outputGroup_->addButton(optScreen_, static_cast<int>(OutputTarget::Screen));
+    optPrinter_->setChecked(true);
+    auto* options = new QHBoxLayout(fraTo_);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->addWidget(optPrinter_);
+    options->addWidget(optFile_);
+    options->addWidget(optScreen_);
+
+    cmdLoad_ = Button("cmdLoad");
+    cmdSave_ = Button("cmdSave");
+    cmdOptions_ = Button("cmdOptions");
+    cmdOK_ = Button("cmdOK");
+    cmdCancel_ = Button("cmdCancel");
+    cmdHelp_ = Button("cmdHelp");
+    cmdOK_->setDefault(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(label1_, 0, 0);
+    grid->addWidget(lblPath_, 0, 1);
+    grid->addWidget(cmdBrowse_, 0, 2);
+    grid->addWidget(label3_, 1, 0);
+    grid->addWidget(lblFilter_, 1, 1);
+    grid->addWidget(cmdFilter_, 1, 2);
+    grid->addWidget(label2_, 2, 0);
+    grid->addWidget(lblFormat_, 2, 1);
+    grid->addWidget(cmdFormat_, 2, 2);
+    grid->addWidget(label4_, 3, 0);
+    grid->addWidget(fraTo_, 3, 1, 1, 2);
+    auto* fileButtons = new QHBoxLayout;
+    fileButtons->addWidget(cmdLoad_);
+    fileButtons->addWidget(cmdSave_);
+    fileButtons->addWidget(cmdOptions_);
+    grid->addLayout(fileButtons, 4, 1, 1, 2);
+    auto* runButtons = new QHBoxLayout;
+    runButtons->addWidget(cmdOK_);
+    runButtons->addWidget(cmdCancel_);
+    runButtons->addWidget(cmdHelp_);
+    grid->addLayout(runButtons, 5, 1, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmMain::ConnectControls() {
+    connect(cmdOK_, &QPushButton::clicked, this, &frmMain::cmdOK_Click);
+    connect(cmdCancel_, &QPushButton::clicked, this, &frmMain::close);
+    connect(cmdHelp_, &QPushButton::clicked, this, &frmMain::ShowHelp);
+    connect(cmdBrowse_, &QPushButton::clicked, this, &frmMain::cmdBrowse_Click);
+    connect(cmdLoad_, &QPushButton::clicked, this, &frmMain::cmdLoad_Click);
+    connect(cmdSave_, &QPushButton::clicked, this, &frmMain::cmdSave_Click);
+    // F1 from whichever control has the focus.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, &frmMain::ShowHelp);
+}
+
+void frmMain::ApplyCaptions(const LanguageTexts& language) {
+    language_ = language;
+    const MessageTable& m = language_.messages;
+    QWidget* const controls[] = {
+        label1_,  label3_,    label2_,  label4_,  cmdBrowse_,  cmdFilter_, cmdFormat_, optPrinter_,
+        optFile_, optScreen_, cmdLoad_, cmdSave_, cmdOptions_, cmdOK_,     cmdCancel_, cmdHelp_};
+    for (int n = 0; n < 16; ++n) {
+        QWidget* control = controls[n];
+        const QString text = m.msg(kMsgFirstCaption + n);
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setText(text);
+    }
+    help_ = std::make_unique<HelpViewer>(language_.helpFile, language_.messages);
+}
+
+void frmMain::MakePathLabel() {
+    const QString& path = setup_.settings.Path;
+    const double width = std::floor(lblPath_->contentsRect().width() - kPathLabelSlack);
+    lblPath_->setText(ShortenPath(path, width, FontMeasure(lblPath_->font())));
+    lblPath_->setToolTip(path);
+}
+
+void frmMain::MakeFilterLabel() {
+    const QString text = DescribeFilter(setup_.settings, language_.messages, QLocale::system());
+    lblFilter_->setText(text);
+    lblFilter_->setToolTip(text);
+}
+
+void frmMain::MakeFormatLabel() {
+    const std::int32_t format = setup_.settings.Format;
+    if (format >= 0 && format <= static_cast<std::int32_t>(ListFormat::FullPathList))
+        lblFormat_->setText(language_.messages.msg(kMsgFirstFormat + format));
+}
+
+void frmMain::SetOutputTo(OutputTarget target) {
+    if (QAbstractButton* option = outputGroup_->button(static_cast<int>(target)))
+        option->setChecked(true);
+}
+
+OutputTarget frmMain::GetOutputTo() const {
+    if (optPrinter_->isChecked())
+        return OutputTarget::Printer;
+    return optFile_->isChecked() ? OutputTarget::File : OutputTarget::Screen;
+}
+
+void frmMain::ShowHelp() {
+    help_->ShowHelp();
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    // No button of this window answers Escape.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    // A run works on this window's state; it ends only through Cancel.
+    if (running_) {
+        event->ignore();
+        return;
+    }
+    help_->Close();
+    event->accept();
+}
+
+void frmMain::cmdOK_Click() {
+    if (running_)
+        return;
+    Settings& settings = setup_.settings;
+    RunState& run = setup_.run;
+    const MessageTable& messages = language_.messages;
+    QString folderError;
+    if (!SettleListedFolder(settings, messages, &folderError)) {
+        ShowWarning(folderError);
+        return;
+    }
+    const OutputTarget target = GetOutputTo();
+    run.RunTarget = static_cast<std::int32_t>(target);
+    if (!PrepareTarget(target))
+        return;
+
+    RunOutcome outcome;
+    {
+        frmProgress progress(this, run, messages, dialogs_);
+        ListingOutputs outputs(settings, messages, run, setup_.printer);
+        running_ = true;
+        outcome = RunListing(ListingJob{settings, messages, run, outputs.Sink(), progress});
+        running_ = false;
+    }
+    if (outcome == RunOutcome::Failed) {
+        ShowWarning(run.OutputError);
+        return;
+    }
+    if (outcome == RunOutcome::Cancelled)
+        return;
+    if (target == OutputTarget::Screen) {
+        // A viewer that cannot be started is not reported.
+        StartViewer(settings.TextViewer, run.OutputFileName);
+        return;
+    }
+    if (settings.ExitWhenDone)
+        close();
+}
+
+bool frmMain::PrepareTarget(OutputTarget target) {
+    RunState& run = setup_.run;
+    switch (target) {
+        case OutputTarget::Printer:
+            run.Kind = OutputKind::Printer;
+            run.OutputNoFollow = false;
+            return true;
+        case OutputTarget::File:
+            return ChooseListingFile();
+        case OutputTarget::Screen:
+            if (PrepareScreenRun(run, screenSource_, language_.messages))
+                return true;
+            ShowWarning(run.OutputError);
+            return false;
+    }
+    return false;
+}
+
+bool frmMain::ChooseListingFile() {
+    RunState& run = setup_.run;
+    if (!ChooseOutputFile(outputDialog_, outputPreset_, run))
+        return false;
+    run.OutputNoFollow = false;
+    // The dialog offers this choice again next time.
+    outputPreset_ = OutputFilePreset{static_cast<int>(run.Kind) + 1, run.OutputFileName};
+    return true;
+}
+
+void frmMain::cmdBrowse_Click() {
+    const std::optional<QString> chosen =
+        dialogs_.ChooseFolder(this, language_.messages.msg(kMsgBrowseTitle), setup_.settings.Path);
+    if (!chosen)
+        return;
+    if (const std::optional<QString> path = SetPath(*chosen, setup_.currentFolder)) {
+        setup_.settings.Path = *path;
+        MakePathLabel();
+    }
+}
+
+void frmMain::lblPath_OLEDragDrop(const QString& firstEntry) {
+    if (!firstEntry.isEmpty()) {
+        if (const std::optional<QString> path = SetPath(firstEntry, setup_.currentFolder))
+            setup_.settings.Path = *path;
+    }
+    MakePathLabel();
+}
+
+FileDialogRequest frmMain::FilterFileRequest() const {
+    const MessageTable& m = language_.messages;
+    const QStringList types = {m.msg(kMsgFilterType) + QStringLiteral(" (*.zvf)"),
+                               m.msg(kMsgAllFilesType) + QStringLiteral(" (*)")};
+    const QString folder = filterFileName_.isEmpty() ? setup_.currentFolder
+                                                     : QFileInfo(filterFileName_).absolutePath();
+    return FileDialogRequest{folder, filterFileName_, types, 0};
+}
+
+void frmMain::cmdLoad_Click() {
+    const std::optional<FileDialogAnswer> answer = dialogs_.OpenFile(this, FilterFileRequest());
+    if (!answer || answer->path.isEmpty())
+        return;
+    filterFileName_ = answer->path;
+    LoadFilterFile(setup_.settings, setup_.store, *this, setup_.printers, filterFileName_, false);
+}
+
+void frmMain::cmdSave_Click() {
+    const std::optional<FileDialogAnswer> answer = dialogs_.SaveFile(this, FilterFileRequest());
+    if (!answer || answer->path.isEmpty())
+        return;
+    filterFileName_ = answer->path;
+    QString reason;
+    if (!SaveFilterFile(setup_.settings, setup_.store, *this, filterFileName_, &reason)) {
+        ShowWarning(language_.messages.msg(kMsgFilterNotSaved) + u' ' + filterFileName_ +
+                    QStringLiteral(" (") + reason + u')');
+    }
+}
+
+void frmMain::ShowWarning(const QString& text) {
+    dialogs_.ShowMessage(this, MessageKind::Warning, text);
+}
+
+}  // namespace zorvel

@@ -1,0 +1,125 @@
+#pragma once
+// The program's main window: the folder, the filter and format summaries,
+// the output choice, and the buttons that load and save filter files and
+// start a run.
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "run/command_line.h"
+#include "run/output_file_chooser.h"
+#include "run/screen_file.h"
+#include "run/startup.h"
+#include "settings/language.h"
+#include "settings/main_window_view.h"
+#include "ui/help_window.h"
+#include "ui/user_dialogs.h"
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace zorvel {
+
+class PathLabel;
+
+// The output file's save dialog with its three listing types, in the
+// language of the window.
+class OutputFileDialog final : public OutputFileChooser {
+  public:
+    OutputFileDialog(UserDialogs& dialogs, QWidget* owner, const MessageTable& messages,
+                     QString folder)
+        : dialogs_(dialogs), owner_(owner), messages_(messages), folder_(std::move(folder)) {}
+
+    std::optional<ChosenOutputFile> Choose(const OutputFilePreset& preset) override;
+
+  private:
+    UserDialogs& dialogs_;
+    QWidget* owner_;
+    const MessageTable& messages_;
+    QString folder_;
+};
+
+class frmMain final : public QDialog, public MainWindowView {
+  public:
+    frmMain(const MainWindowSetup& setup, UserDialogs& dialogs);
+    ~frmMain() override;
+
+    void MakePathLabel() override;
+    void MakeFilterLabel() override;
+    void MakeFormatLabel() override;
+    void SetOutputTo(OutputTarget target) override;
+    OutputTarget GetOutputTo() const override;
+
+    // The language's texts onto the controls and the file dialogs' types;
+    // the help page of the language for F1 and Help.
+    void ApplyCaptions(const LanguageTexts& language);
+    // What the output-file dialog offers first (from /t and /o, later the
+    // last choice).
+    void SetOutputFilePreset(const OutputFilePreset& preset) { outputPreset_ = preset; }
+    const OutputFilePreset& OutputFilePresetNow() const { return outputPreset_; }
+    // Where a Screen run puts its file.
+    void SetScreenFolderSource(const ScreenFolderSource& source) { screenSource_ = source; }
+
+    // The save dialog of File runs, also for "/g" without "/o".
+    OutputFileChooser& OutputFileDialogNow() { return outputDialog_; }
+
+    void ShowHelp();
+    HelpViewer* Help() const { return help_.get(); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildControls();
+    void ConnectControls();
+
+    void cmdOK_Click();
+    void cmdBrowse_Click();
+    void cmdLoad_Click();
+    void cmdSave_Click();
+    void lblPath_OLEDragDrop(const QString& firstEntry);
+
+    // Settles kind and file of the run for target; false when nothing runs.
+    bool PrepareTarget(OutputTarget target);
+    bool ChooseListingFile();
+    void ShowWarning(const QString& text);
+    FileDialogRequest FilterFileRequest() const;
+
+    MainWindowSetup setup_;
+    UserDialogs& dialogs_;
+    LanguageTexts language_;
+    OutputFileDialog outputDialog_;
+    std::unique_ptr<HelpViewer> help_;
+    OutputFilePreset outputPreset_;
+    ScreenFolderSource screenSource_;
+    QString filterFileName_;
+    bool running_ = false;
+
+    QLabel* label1_;
+    PathLabel* lblPath_;
+    QPushButton* cmdBrowse_;
+    QLabel* label3_;
+    QLabel* lblFilter_;
+    QPushButton* cmdFilter_;
+    QLabel* label2_;
+    QLabel* lblFormat_;
+    QPushButton* cmdFormat_;
+    QLabel* label4_;
+    QWidget* fraTo_;
+    QRadioButton* optPrinter_;
+    QRadioButton* optFile_;
+    QRadioButton* optScreen_;
+    QButtonGroup* outputGroup_;
+    QPushButton* cmdLoad_;
+    QPushButton* cmdSave_;
+    QPushButton* cmdOptions_;
+    QPushButton* cmdOK_;
+    QPushButton* cmdCancel_;
+    QPushButton* cmdHelp_;
+};
+
+}  // namespace zorvel

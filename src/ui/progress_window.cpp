@@ -1,0 +1,119 @@
+#include "ui/progress_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "scan/shorten_path.h"
+#include "ui/font_measure.h"
+
+namespace zorvel {
+
+namespace {
+
+constexpr int kMsgScanning = 111;
+constexpr int kMsgCancelQuestion = 112;
+
+// The label shows one shortened path in this width.
+constexpr int kLabelWidth = 320;
+
+}  // namespace
+
+frmProgress::frmProgress(QWidget* mainWindow, RunState& run, const MessageTable& messages,
+                         UserDialogs& dialogs)
+    : QDialog(nullptr,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      mainWindow_(mainWindow),
+      run_(run),
+      messages_(messages),
+      dialogs_(dialogs),
+      label_(new QLabel),
+      bar_(new QProgressBar),
+      cancel_(new QPushButton(QStringLiteral("&Cancel"))) {
+    setObjectName(QStringLiteral("frmProgress"));
+    setWindowTitle(QStringLiteral("Zorvel - Printing"));
+    label_->setObjectName(QStringLiteral("lblProgress"));
+    bar_->setObjectName(QStringLiteral("ProgressBar"));
+    cancel_->setObjectName(QStringLiteral("cmdCancel"));
+    label_->setFixedWidth(kLabelWidth);
+    label_->setText(messages_.msg(kMsgScanning));
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    cancel_->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label_);
+    layout->addWidget(bar_);
+    layout->addWidget(cancel_, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cancel_, &QPushButton::clicked, this, &frmProgress::cmdCancel_Click);
+}
+
+void frmProgress::RunStarted() {
+    finished_ = false;
+    adjustSize();
+    const QRect over = mainWindow_ != nullptr && mainWindow_->isVisible()
+                           ? mainWindow_->frameGeometry()
+                           : screen()->availableGeometry();
+    move(over.center() - rect().center());
+    show();
+    if (mainWindow_ != nullptr) {
+        mainWindow_->setCursor(Qt::WaitCursor);
+        mainWindow_->setEnabled(false);
+    }
+    sinceEvents_.start();
+}
+
+void frmProgress::RunFinished() {
+    finished_ = true;
+    if (mainWindow_ != nullptr) {
+        mainWindow_->unsetCursor();
+        mainWindow_->setEnabled(true);
+    }
+    close();
+}
+
+void frmProgress::ShowFolder(const QString& path) {
+    const double width = label_->contentsRect().width();
+    label_->setText(ShortenPath(path, width, FontMeasure(label_->font())));
+}
+
+void frmProgress::SetProgress(std::int32_t units) {
+    const qint64 value = static_cast<qint64>(bar_->value()) + units;
+    bar_->setValue(static_cast<int>(std::clamp<qint64>(value, 0, bar_->maximum())));
+}
+
+void frmProgress::ProcessEvents() {
+    QCoreApplication::processEvents();
+    sinceEvents_.start();
+}
+
+void frmProgress::KeepAlive() {
+    if (sinceEvents_.elapsed() >= kKeepAliveMilliseconds)
+        ProcessEvents();
+}
+
+void frmProgress::closeEvent(QCloseEvent* event) {
+    if (finished_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    cmdCancel_Click();
+}
+
+void frmProgress::cmdCancel_Click() {
+    if (run_.CancelRequested)
+        return;
+    if (dialogs_.AskYesNo(this, messages_.msg(kMsgCancelQuestion)))
+        run_.CancelRequested = true;
+}
+
+}  // namespace zorvel

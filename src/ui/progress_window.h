@@ -1,0 +1,56 @@
+#pragma once
+// The window a listing run shows while it works: the folder being read, a
+// bar of 100 and Cancel. It disables the main window for the run.
+
+#include <QDialog>
+#include <QElapsedTimer>
+
+#include "scan/progress_view.h"
+#include "scan/run_state.h"
+#include "settings/language.h"
+#include "ui/user_dialogs.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace zorvel {
+
+class frmProgress final : public QDialog, public ProgressView {
+  public:
+    // mainWindow is disabled while the run lasts; Cancel sets
+    // run.CancelRequested once the user confirms it.
+    frmProgress(QWidget* mainWindow, RunState& run, const MessageTable& messages,
+                UserDialogs& dialogs);
+
+    void RunStarted() override;
+    void RunFinished() override;
+    void ShowFolder(const QString& path) override;
+    void SetProgress(std::int32_t units) override;
+    void ProcessEvents() override;
+    void KeepAlive() override;
+
+  protected:
+    // Closing the window by its frame counts as Cancel.
+    void closeEvent(QCloseEvent* event) override;
+    // Escape would close the dialog behind the run's back.
+    void reject() override {}
+
+  private:
+    // How long the window may go without handling its events inside a folder.
+    static constexpr qint64 kKeepAliveMilliseconds = 10;
+
+    void cmdCancel_Click();
+
+    QWidget* mainWindow_;
+    RunState& run_;
+    const MessageTable& messages_;
+    UserDialogs& dialogs_;
+    QLabel* label_;
+    QProgressBar* bar_;
+    QPushButton* cancel_;
+    QElapsedTimer sinceEvents_;
+    bool finished_ = false;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,74 @@
+#pragma once
+// Every question the windows put to the user goes through UserDialogs:
+// message boxes, the folder browser and the file dialogs. The program uses
+// the platform's dialogs; tests answer through a scripted implementation.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "run/message_reporter.h"
+
+class QWidget;
+
+namespace zorvel {
+
+// One use of a file open or save dialog.
+struct FileDialogRequest {
+    QString folder;     // where the dialog starts
+    QString fileName;   // the name it offers; "" for none
+    QStringList types;  // name filters such as "Text file (*.txt)"
+    int typeIndex = 0;  // the type selected at start, 0-based
+};
+
+struct FileDialogAnswer {
+    QString path;
+    int typeIndex = 0;  // the chosen type, 0-based
+};
+
+class UserDialogs {
+  public:
+    virtual ~UserDialogs() = default;
+    // A message box titled "Zorvel" with an OK button.
+    virtual void ShowMessage(QWidget* owner, MessageKind kind, const QString& text) = 0;
+    // A question box titled "Zorvel" with Yes and No; true for Yes.
+    virtual bool AskYesNo(QWidget* owner, const QString& text) = 0;
+    // The folder browser, opening on start; nothing when cancelled.
+    virtual std::optional<QString> ChooseFolder(QWidget* owner, const QString& title,
+                                                const QString& start) = 0;
+    // Nothing when the user cancelled. A save asks before replacing a file.
+    virtual std::optional<FileDialogAnswer> OpenFile(QWidget* owner,
+                                                     const FileDialogRequest& request) = 0;
+    virtual std::optional<FileDialogAnswer> SaveFile(QWidget* owner,
+                                                     const FileDialogRequest& request) = 0;
+};
+
+// The platform's dialogs. On the offscreen platform nobody could answer a
+// message box, so messages then only go to standard error.
+class PlatformDialogs final : public UserDialogs {
+  public:
+    void ShowMessage(QWidget* owner, MessageKind kind, const QString& text) override;
+    bool AskYesNo(QWidget* owner, const QString& text) override;
+    std::optional<QString> ChooseFolder(QWidget* owner, const QString& title,
+                                        const QString& start) override;
+    std::optional<FileDialogAnswer> OpenFile(QWidget* owner,
+                                             const FileDialogRequest& request) override;
+    std::optional<FileDialogAnswer> SaveFile(QWidget* owner,
+                                             const FileDialogRequest& request) override;
+};
+
+// Start-up messages: a message box (through dialogs) and a copy on standard
+// error, so that a script started from a desktop sees them as well.
+class DesktopMessages final : public MessageReporter {
+  public:
+    explicit DesktopMessages(UserDialogs& dialogs) : dialogs_(dialogs) {}
+    void Show(MessageKind kind, const QString& text) override;
+
+  private:
+    UserDialogs& dialogs_;
+};
+
+// True on Qt's offscreen platform, where no window can be seen.
+bool WithoutDisplay();
+
+}  // namespace zorvel

@@ -1,0 +1,93 @@
+// The help window on the shipped manual and on a missing help page.
+
+#include <gtest/gtest.h>
+
+#include <QCollator>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <set>
+
+#include "settings/language.h"
+#include "support/qt_printers.h"
+#include "support/test_files.h"
+#include "ui/help_window.h"
+
+namespace zorvel::test {
+namespace {
+
+LanguageTexts ShippedEnglish() {
+    Settings settings;
+    return LoadLanguage(settings, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR));
+}
+
+std::set<QString> ContentsAnchors(const QTreeWidget* contents) {
+    std::set<QString> anchors;
+    QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(contents));
+    for (; *it != nullptr; ++it)
+        anchors.insert((*it)->data(0, Qt::UserRole).toString());
+    return anchors;
+}
+
+TEST(HelpWindowTest, ShowsTheManualWithItsContentsAndAnIndexThatLeadsToTheTopics) {
+    const LanguageTexts english = ShippedEnglish();
+    EXPECT_TRUE(english.helpFile.endsWith(QStringLiteral("/english.html")));
+    HelpWindow window(english.helpFile, english.messages);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // A topic for every part of the program the manual must cover.
+    const std::set<QString> anchors = ContentsAnchors(window.Contents());
+    for (const char* topic : {"main", "progress", "help", "formats", "targets", "filter",
+                              "patterns", "format", "columns", "options", "opt-header",
+                              "opt-printer", "filterfiles", "cmdline", "desktop", "keys"}) {
+        EXPECT_TRUE(anchors.count(QString::fromLatin1(topic)) == 1) << topic;
+    }
+
+    QListWidget* index = window.Index();
+    ASSERT_GT(index->count(), 20);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (int row = 1; row < index->count(); ++row) {
+        EXPECT_LE(collator.compare(index->item(row - 1)->text(), index->item(row)->text()), 0)
+            << row;
+    }
+
+    // Choosing the last topic of the index scrolls the page away from the top.
+    QScrollBar* scroll = window.Browser()->verticalScrollBar();
+    scroll->setValue(0);
+    const QList<QListWidgetItem*> found =
+        index->findItems(QStringLiteral("Keys"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    Q_EMIT index->itemActivated(found.constFirst());
+    EXPECT_GT(scroll->value(), 0);
+}
+
+TEST(HelpWindowTest, AMissingHelpPageIsReportedInTheWindow) {
+    MessageTable messages;
+    messages.Set(149, QStringLiteral("No help here:"));
+    TempFolder folder;
+    const QString missing = folder.file(QStringLiteral("none.html"));
+    HelpWindow window(missing, messages);
+    EXPECT_EQ(window.Browser()->toPlainText(), QStringLiteral("No help here: ") + missing);
+    EXPECT_EQ(window.Contents()->topLevelItemCount(), 0);
+}
+
+TEST(HelpWindowTest, TheViewerKeepsOneWindowForTheWholeProgram) {
+    const LanguageTexts english = ShippedEnglish();
+    HelpViewer viewer(english.helpFile, english.messages);
+    EXPECT_EQ(viewer.Window(), nullptr);
+    viewer.ShowHelp();
+    HelpWindow* first = viewer.Window();
+    ASSERT_NE(first, nullptr);
+    viewer.Close();
+    EXPECT_FALSE(first->isVisible());
+    viewer.ShowHelp();
+    EXPECT_EQ(viewer.Window(), first);
+    EXPECT_TRUE(first->isVisible());
+}
+
+}  // namespace
+}  // namespace zorvel::test

@@ -1,0 +1,342 @@
+// Runs started with the main window's OK button, through to the listing:
+// the three targets, a failed run, Cancel in the progress window, and the
+// window that start-up opens.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QThread>
+
+#include "ui/desktop_program.h"
+#include "ui/progress_window.h"
+#include "window_rig.h"
+
+namespace zorvel::test {
+namespace {
+
+QWidget* ProgressWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("frmProgress"))
+            return widget;
+    }
+    return nullptr;
+}
+
+class ListingRunTest : public ::testing::Test {
+  protected:
+    ListingRunTest() {
+        rig.settings.ExitWhenDone = false;
+        rig.window->show();
+    }
+
+    // The run has ended and left the main window as it found it.
+    void ExpectIdleAndOpen() const {
+        EXPECT_TRUE(rig.window->isVisible());
+        EXPECT_TRUE(rig.window->isEnabled());
+        EXPECT_EQ(ProgressWindow(), nullptr);
+    }
+
+    WindowRig rig;
+};
+
+TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
+    rig.window->SetOutputTo(OutputTarget::File);
+    const struct {
+        int typeIndex;
+        const char* name;
+        OutputKind kind;
+        const char* file;
+        const char* mark;  // only this type's listing holds it
+    } cases[] = {
+        {0, "fixed", OutputKind::FixedText, "fixed.txt", "alpha.txt  "},
+        {1, "tabs", OutputKind::TabText, "tabs.txt", "alpha.txt\t"},
+        {2, "page", OutputKind::Html, "page.html", "<html"},
+        {2, "page.htm", OutputKind::Html, "page.htm", "<html"},
+    };
+    QString previous;
+    int previousType = 0;
+    for (const auto& c : cases) {
+        rig.AnswerSave(rig.work.file(QString::fromLatin1(c.name)), c.typeIndex);
+        rig.Click("cmdOK");
+        const FileDialogRequest& asked = rig.dialogs.saveRequests.back();
+        EXPECT_EQ(asked.types.size(), 3);
+        EXPECT_EQ(asked.fileName, previous) << c.name;
+        EXPECT_EQ(asked.typeIndex, previousType) << c.name;
+        const QString file = rig.work.file(QString::fromLatin1(c.file));
+        EXPECT_EQ(rig.run.OutputFileName, file);
+        EXPECT_EQ(rig.run.Kind, c.kind);
+        const QByteArray listing = ReadBytes(file);
+        EXPECT_TRUE(listing.contains(c.mark)) << c.file;
+        EXPECT_TRUE(listing.contains("beta.txt")) << c.file;
+        ExpectIdleAndOpen();
+        previous = file;
+        previousType = c.typeIndex;
+    }
+    EXPECT_TRUE(rig.dialogs.messages.empty());
+    EXPECT_EQ(rig.dialogs.saveRequests.front().types.back(),
+              rig.language.messages.msg(20) + QStringLiteral(" (*.htm *.html)"));
+}
+
+TEST_F(ListingRunTest, ACompletedFileRunEndsTheProgramWhenAskedACancelledDialogRunsNothing) {
+    rig.settings.ExitWhenDone = true;
+    rig.window->SetOutputTo(OutputTarget::File);
+    rig.dialogs.saves.push_back(std::nullopt);
+    rig.Click("cmdOK");
+    EXPECT_TRUE(rig.window->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(rig.work.file(QStringLiteral("list.txt"))));
+
+    rig.AnswerSave(rig.work.file(QStringLiteral("list")), 0);
+    rig.Click("cmdOK");
+    EXPECT_TRUE(QFileInfo::exists(rig.work.file(QStringLiteral("list.txt"))));
+    EXPECT_FALSE(rig.window->isVisible());
+}
+
+// A viewer that writes the number of its arguments and each argument, one a
+// line, into a file beside it.
+QString StubViewer(const TempFolder& folder) {
+    const QString record = folder.file(QStringLiteral("viewer-args"));
+    const QString script = folder.Write(QStringLiteral("viewer"),
+                                        ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record +
+                                         ".part' && mv '" + record + ".part' '" + record + "'\n")
+                                            .toUtf8());
+    ::chmod(QFile::encodeName(script).constData(), 0700);
+    return script;
+}
+
+QByteArray WaitForFile(const QString& path) {
+    // A bound against a viewer that never ran, not a measure of anything.
+    const QDeadlineTimer deadline(30000);
+    while (!QFileInfo::exists(path) && !deadline.hasExpired())
+        QThread::msleep(20);
+    return ReadBytes(path);
+}
+
+TEST_F(ListingRunTest, ScreenRunShowsTheFileInTheViewerAndKeepsTheProgramOpen) {
+    rig.settings.ExitWhenDone = true;
+    rig.settings.TextViewer = StubViewer(rig.work);
+    rig.window->SetOutputTo(OutputTarget::Screen);
+    rig.Click("cmdOK");
+    const QString screenFile = rig.screenFolder + QStringLiteral("/~zv00001.tmp");
+    EXPECT_EQ(rig.run.OutputFileName, screenFile);
+    EXPECT_EQ(rig.run.Kind, OutputKind::FixedText);
+    EXPECT_TRUE(ReadBytes(screenFile).contains("alpha.txt"));
+    EXPECT_EQ(WaitForFile(rig.work.file(QStringLiteral("viewer-args"))),
+              "1\n" + screenFile.toUtf8() + "\n");
+    ExpectIdleAndOpen();
+    EXPECT_TRUE(rig.dialogs.saveRequests.empty());
+}
+
+TEST_F(ListingRunTest, RunsThatCannotBeProducedSayWhyAndLeaveTheProgramOpen) {
+    rig.settings.ExitWhenDone = true;
+    const MessageTable& m = rig.language.messages;
+
+    // No printer installed.
+    rig.window->SetOutputTo(OutputTarget::Printer);
+    rig.Click("cmdOK");
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    EXPECT_EQ(rig.dialogs.messages[0].text, m.msg(100));
+    ExpectIdleAndOpen();
+
+    // A listing file in a folder that does not exist.
+    rig.window->SetOutputTo(OutputTarget::File);
+    const QString file = rig.work.file(QStringLiteral("no such folder/list.txt"));
+    rig.AnswerSave(file, 0);
+    rig.Click("cmdOK");
+    ASSERT_EQ(rig.dialogs.messages.size(), 2u);
+    EXPECT_TRUE(rig.dialogs.messages[1].text.startsWith(m.msg(136) + QStringLiteral(" \"") + file))
+        << rig.dialogs.messages[1].text.toStdString();
+    ExpectIdleAndOpen();
+
+    // The listed folder has gone since it was chosen: nothing is asked.
+    rig.settings.Path = rig.work.file(QStringLiteral("gone"));
+    rig.Click("cmdOK");
+    ASSERT_EQ(rig.dialogs.messages.size(), 3u);
+    EXPECT_EQ(rig.dialogs.messages[2].text,
+              m.msg(139) + u' ' + rig.work.file(QStringLiteral("gone")));
+    EXPECT_EQ(rig.dialogs.saveRequests.size(), 1u);
+    ExpectIdleAndOpen();
+}
+
+// Presses in the progress window, each time it has shown a few more
+// folders: first its close box (and the main window's), then Cancel. Runs from the event queue, so
+// it acts exactly when the run lets window events run.
+class ProgressPresser {
+  public:
+    explicit ProgressPresser(QWidget* mainWindow) : mainWindow_(mainWindow) { Post(); }
+
+    int presses = 0;
+    bool mainWindowWasDisabled = false;
+    int barAtFirstPress = -1;
+    bool survivedEscape = false;
+
+  private:
+    static constexpr int kFoldersBetweenPresses = 3;
+
+    void Post() {
+        QMetaObject::invokeMethod(
+            qApp, [this] { Check(); }, Qt::QueuedConnection);
+    }
+
+    void Check() {
+        QWidget* progress = ProgressWindow();
+        if (progress == nullptr) {
+            if (presses < 2)
+                Post();
+            return;
+        }
+        const QString shown = progress->findChild<QLabel*>(QStringLiteral("lblProgress"))->text();
+        if (shown != lastShown_) {
+            lastShown_ = shown;
+            ++folders_;
+        }
+        if (folders_ >= kFoldersBetweenPresses * (presses + 1)) {
+            mainWindowWasDisabled = !mainWindow_->isEnabled();
+            if (presses == 0) {
+                // Neither Escape nor closing the main window ends the run
+                // behind its back.
+                QTest::keyClick(progress, Qt::Key_Escape);
+                survivedEscape = progress->isVisible();
+                mainWindow_->close();
+                barAtFirstPress =
+                    progress->findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->value();
+                progress->close();
+            } else {
+                progress->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            }
+            ++presses;
+        }
+        if (presses < 2)
+            Post();
+    }
+
+    QWidget* mainWindow_;
+    QString lastShown_;
+    int folders_ = 0;
+};
+
+TEST_F(ListingRunTest, CancelInTheProgressWindowStopsTheRunWhereItWas) {
+    // Forty folders of a few files each.
+    const QString tree = rig.work.MakeFolder(QStringLiteral("tree"));
+    for (int folder = 0; folder < 40; ++folder) {
+        for (int file = 0; file < 5; ++file) {
+            rig.work.Write(
+                QStringLiteral("tree/f%1/file-%1-%2.txt").arg(folder, 2, 10, QChar(u'0')).arg(file),
+                "data");
+        }
+    }
+    rig.settings.Path = tree;
+    rig.settings.ExitWhenDone = true;
+    rig.window->SetOutputTo(OutputTarget::File);
+    const QString file = rig.work.file(QStringLiteral("tree.txt"));
+    rig.AnswerSave(file, 0);
+    // The close box is answered No, Cancel then Yes.
+    rig.dialogs.yesNo = {false, true};
+
+    ProgressPresser presser(rig.window.get());
+    rig.Click("cmdOK");
+
+    EXPECT_EQ(presser.presses, 2);
+    EXPECT_TRUE(presser.mainWindowWasDisabled);
+    EXPECT_TRUE(presser.survivedEscape);
+    EXPECT_GE(presser.barAtFirstPress, 0);
+    EXPECT_LT(presser.barAtFirstPress, 100);
+    EXPECT_EQ(rig.dialogs.questions,
+              QStringList({rig.language.messages.msg(112), rig.language.messages.msg(112)}));
+    EXPECT_TRUE(rig.run.CancelRequested);
+    const QByteArray listing = ReadBytes(file);
+    EXPECT_TRUE(listing.contains("file-00-0.txt"));
+    EXPECT_FALSE(listing.contains("file-39-0.txt"));
+    ExpectIdleAndOpen();
+
+    // The next run starts afresh and lists the whole tree.
+    rig.settings.ExitWhenDone = false;
+    rig.AnswerSave(file, 0);
+    rig.Click("cmdOK");
+    EXPECT_FALSE(rig.run.CancelRequested);
+    EXPECT_TRUE(ReadBytes(file).contains("file-39-4.txt"));
+    ExpectIdleAndOpen();
+}
+
+TEST(StartUpTest, OpensTheMainWindowOnTheFolderWithFileSelectedWhenNoPrinterIsInstalled) {
+    ScopedConfigHome config;
+    TempFolder work;
+    const QString folder = work.MakeFolder(QStringLiteral("listed folder"));
+    ScriptedDialogs dialogs;
+    bool opened = false;
+    DesktopProgram program(dialogs, [&](frmMain& window) {
+        opened = true;
+        EXPECT_EQ(window.GetOutputTo(), OutputTarget::File);
+        EXPECT_TRUE(window.findChild<QRadioButton*>(QStringLiteral("optFile"))->isChecked());
+        EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblPath"))->toolTip(), folder);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Zorvel"));
+        return 0;
+    });
+    // A file manager passes the folder as one argument; a shell may split it.
+    EXPECT_EQ(
+        StartProgram({work.path() + QStringLiteral("/listed"), QStringLiteral("folder")}, &program),
+        0);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(StartUpTest, CommandLineErrorsAreShownAndEndTheProgramBeforeTheWindowOpens) {
+    ScopedConfigHome config;
+    ScriptedDialogs dialogs;
+    bool opened = false;
+    DesktopProgram program(dialogs, [&](frmMain&) {
+        opened = true;
+        return 0;
+    });
+    EXPECT_EQ(StartProgram({QStringLiteral("/d"), QStringLiteral("/tmp")}, &program),
+              kExitCommandLine);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("No filter file specified.")));
+}
+
+TEST(StartUpTest, AGoRunWithoutAnOutputFileAsksInTheSaveDialogWithTheTypeOfT) {
+    ScopedConfigHome config;
+    TempFolder work;
+    const QString folder = work.MakeFolder(QStringLiteral("data"));
+    work.Write(QStringLiteral("data/alpha.txt"), "hello");
+    const QString filter = work.Write(QStringLiteral("list.zvf"), "[Zorvel 3.5]\r\nFormat=1\r\n");
+    ScriptedDialogs dialogs;
+    dialogs.saves = {FileDialogAnswer{work.file(QStringLiteral("page")), 2}, std::nullopt};
+    DesktopProgram program(dialogs, [](frmMain&) {
+        ADD_FAILURE() << "a /g run opens no main window";
+        return 0;
+    });
+    const QStringList args = {QStringLiteral("/f"), filter,
+                              QStringLiteral("/d"), folder,
+                              QStringLiteral("/t"), QStringLiteral("h"),
+                              QStringLiteral("/g")};
+    // The run shows its progress window, though no main window.
+    bool sawProgress = false;
+    std::function<void()> look = [&] {
+        sawProgress = sawProgress || (ProgressWindow() != nullptr && ProgressWindow()->isVisible());
+        if (!sawProgress)
+            QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
+    EXPECT_EQ(StartProgram(args, &program), kExitDone);
+    EXPECT_TRUE(sawProgress);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].typeIndex, 2);
+    EXPECT_TRUE(ReadBytes(work.file(QStringLiteral("page.html"))).contains("alpha.txt"));
+
+    // Cancelling the dialog ends the program without a listing.
+    EXPECT_EQ(StartProgram(args, &program), kExitCancelled);
+    EXPECT_EQ(dialogs.saveRequests.size(), 2u);
+}
+
+}  // namespace
+}  // namespace zorvel::test

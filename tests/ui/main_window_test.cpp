@@ -1,0 +1,250 @@
+// The main window driven as a user would: its texts, summaries, output
+// choice, drops, keys, folder browser and filter files.
+
+#include <gtest/gtest.h>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetricsF>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "output/output_texts.h"
+#include "settings/settings_groups.h"
+#include "support/qt_printers.h"
+#include "ui/help_window.h"
+#include "window_rig.h"
+
+namespace zorvel::test {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    WindowRig rig;
+};
+
+TEST_F(MainWindowTest, ControlsTakeTheirTextsFromTheLanguageFile) {
+    TempFolder program;
+    QByteArray file = "[Messages]\r\nLanguage=Test\r\n";
+    for (int n = 0; n <= 28; ++n)
+        file += QByteArray::number(n) + "=text " + QByteArray::number(n) + "\r\n";
+    program.Write(QStringLiteral("test.ini"), file);
+    Settings languageSettings;
+    languageSettings.Language = QStringLiteral("test.ini");
+    rig.window->ApplyCaptions(LoadLanguage(languageSettings, program.path()));
+
+    const struct {
+        const char* control;
+        int message;
+    } captions[] = {
+        {"Label1", 0},      {"Label3", 1},    {"Label2", 2},     {"Label4", 3},
+        {"cmdBrowse", 4},   {"cmdFilter", 5}, {"cmdFormat", 6},  {"optPrinter", 7},
+        {"optFile", 8},     {"optScreen", 9}, {"cmdLoad", 10},   {"cmdSave", 11},
+        {"cmdOptions", 12}, {"cmdOK", 13},    {"cmdCancel", 14}, {"cmdHelp", 15},
+    };
+    for (const auto& c : captions) {
+        QWidget* control = rig.Find<QWidget>(c.control);
+        const QString expected = QStringLiteral("text %1").arg(c.message);
+        if (auto* label = qobject_cast<QLabel*>(control))
+            EXPECT_EQ(label->text(), expected) << c.control;
+        else
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(control)->text(), expected) << c.control;
+    }
+    EXPECT_EQ(rig.window->windowTitle(), QStringLiteral("Zorvel"));
+
+    // The filter-file dialog offers the two types of this language.
+    rig.Click("cmdLoad");
+    ASSERT_EQ(rig.dialogs.openRequests.size(), 1u);
+    EXPECT_EQ(rig.dialogs.openRequests[0].types,
+              QStringList({QStringLiteral("text 16 (*.zvf)"), QStringLiteral("text 17 (*)")}));
+}
+
+TEST_F(MainWindowTest, PathLabelFitsALongPathAndShowsItWholeAsToolTip) {
+    QLabel* label = rig.Label("lblPath");
+    EXPECT_EQ(label->text(), rig.dataFolder);
+    EXPECT_EQ(label->toolTip(), rig.dataFolder);
+    EXPECT_TRUE(label->font().bold());
+
+    const QString deep = rig.work.MakeFolder(
+        QStringLiteral("a folder with a rather long name/and another one below it/"
+                       "and a third that no label can hold/last"));
+    rig.settings.Path = deep;
+    rig.window->MakePathLabel();
+    EXPECT_TRUE(label->text().contains(QStringLiteral("...")));
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("/last")));
+    EXPECT_LT(QFontMetricsF(label->font()).horizontalAdvance(label->text()),
+              label->contentsRect().width());
+    EXPECT_EQ(label->toolTip(), deep);
+}
+
+TEST_F(MainWindowTest, SummaryLabelsChangeOnlyThroughTheirMethods) {
+    QLabel* filter = rig.Label("lblFilter");
+    QLabel* format = rig.Label("lblFormat");
+    rig.settings.FilterName = QStringLiteral("*.txt");
+    rig.settings.Format = static_cast<std::int32_t>(ListFormat::TreeStyle);
+    const QString filterBefore = filter->text();
+    EXPECT_EQ(format->text(), rig.language.messages.msg(25));  // the default format
+    rig.window->MakeFilterLabel();
+    rig.window->MakeFormatLabel();
+    const QString described =
+        DescribeFilter(rig.settings, rig.language.messages, QLocale::system());
+    EXPECT_NE(described, filterBefore);
+    EXPECT_EQ(filter->text(), described);
+    EXPECT_EQ(filter->toolTip(), described);
+    EXPECT_EQ(format->text(), rig.language.messages.msg(26));
+
+    // A format outside the five leaves the label as it was.
+    rig.settings.Format = 7;
+    rig.window->MakeFormatLabel();
+    EXPECT_EQ(format->text(), rig.language.messages.msg(26));
+}
+
+TEST_F(MainWindowTest, OutputChoiceFollowsSetOutputToAndIgnoresOtherValues) {
+    EXPECT_EQ(rig.window->GetOutputTo(), OutputTarget::Printer);
+    const struct {
+        std::int32_t given;
+        OutputTarget expected;
+        const char* option;
+    } cases[] = {
+        {2, OutputTarget::Screen, "optScreen"}, {1, OutputTarget::File, "optFile"},
+        {3, OutputTarget::File, "optFile"},  // no such target: unchanged
+        {-1, OutputTarget::File, "optFile"},    {0, OutputTarget::Printer, "optPrinter"},
+    };
+    for (const auto& c : cases) {
+        rig.window->SetOutputTo(static_cast<OutputTarget>(c.given));
+        EXPECT_EQ(rig.window->GetOutputTo(), c.expected) << c.given;
+        EXPECT_TRUE(rig.Find<QRadioButton>(c.option)->isChecked()) << c.given;
+    }
+    // A click on an option is the user's choice.
+    rig.Find<QRadioButton>("optScreen")->click();
+    EXPECT_EQ(rig.window->GetOutputTo(), OutputTarget::Screen);
+}
+
+// Sends a drop of paths to target as a file manager would, and returns the
+// action that the drop was answered with.
+Qt::DropAction Drop(QWidget* target, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
+                          Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+TEST_F(MainWindowTest, ADropOnThePathLabelTakesTheFirstFolderOnly) {
+    const QString first = rig.work.MakeFolder(QStringLiteral("first"));
+    const QString second = rig.work.MakeFolder(QStringLiteral("second"));
+    QLabel* label = rig.Label("lblPath");
+    EXPECT_TRUE(label->acceptDrops());
+    EXPECT_EQ(Drop(label, {first, second}), Qt::CopyAction);
+    EXPECT_EQ(rig.settings.Path, first);
+    EXPECT_EQ(label->text(), first);
+    EXPECT_EQ(label->toolTip(), first);
+
+    // A file is no folder to list: the label stays with the folder it had.
+    EXPECT_EQ(Drop(label, {rig.work.file(QStringLiteral("data/alpha.txt"))}), Qt::CopyAction);
+    EXPECT_EQ(rig.settings.Path, first);
+
+    // Nothing else on the window takes a drop.
+    EXPECT_FALSE(rig.window->acceptDrops());
+    for (const char* other : {"lblFilter", "lblFormat", "cmdOK"}) {
+        EXPECT_FALSE(rig.Find<QWidget>(other)->acceptDrops()) << other;
+    }
+}
+
+TEST_F(MainWindowTest, EnterStartsTheRunEscapeDoesNothingF1OpensTheHelp) {
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    rig.window->SetOutputTo(OutputTarget::File);
+
+    // Enter with the focus on a summary label's neighbour that is no button.
+    rig.Find<QRadioButton>("optFile")->setFocus();
+    QTest::keyClick(rig.Find<QRadioButton>("optFile"), Qt::Key_Return);
+    EXPECT_EQ(rig.dialogs.saveRequests.size(), 1u);  // OK asked for the file; cancelled
+
+    QTest::keyClick(rig.Find<QRadioButton>("optFile"), Qt::Key_Escape);
+    EXPECT_TRUE(rig.window->isVisible());
+
+    QTest::keyClick(rig.Find<QPushButton>("cmdBrowse"), Qt::Key_F1);
+    ASSERT_NE(rig.window->Help()->Window(), nullptr);
+    EXPECT_TRUE(rig.window->Help()->Window()->isVisible());
+    EXPECT_EQ(rig.window->Help()->Window()->Browser()->source(),
+              QUrl::fromLocalFile(rig.language.helpFile));
+    EXPECT_TRUE(rig.dialogs.folderRequests.empty());  // F1 did not press the button
+
+    // Closing the main window closes the help with it.
+    rig.Click("cmdCancel");
+    EXPECT_FALSE(rig.window->isVisible());
+    EXPECT_FALSE(rig.window->Help()->Window()->isVisible());
+}
+
+TEST_F(MainWindowTest, BrowseStartsAtThePathAndTakesOnlyAFolder) {
+    const QString other = rig.work.MakeFolder(QStringLiteral("other"));
+    rig.dialogs.folders = {std::nullopt, rig.work.file(QStringLiteral("data/alpha.txt")), other};
+    for (int i = 0; i < 2; ++i) {  // cancelled, then a file chosen: no change
+        rig.Click("cmdBrowse");
+        EXPECT_EQ(rig.settings.Path, rig.dataFolder);
+    }
+    rig.Click("cmdBrowse");
+    EXPECT_EQ(rig.settings.Path, other);
+    EXPECT_EQ(rig.Label("lblPath")->text(), other);
+    ASSERT_EQ(rig.dialogs.folderRequests.size(), 3u);
+    EXPECT_EQ(rig.dialogs.folderRequests[0].first, rig.language.messages.msg(64));
+    EXPECT_EQ(rig.dialogs.folderRequests[0].second, rig.dataFolder);
+}
+
+TEST_F(MainWindowTest, SaveAndLoadFilterFilesKeepTheFolderAndTheOutputChoice) {
+    const QString file = rig.work.file(QStringLiteral("mine.zvf"));
+    rig.settings.FilterName = QStringLiteral("*.cpp");
+    rig.settings.Format = 3;
+    rig.window->SetOutputTo(OutputTarget::Screen);
+    rig.dialogs.saves.push_back(FileDialogAnswer{file, 0});
+    rig.Click("cmdSave");
+    EXPECT_TRUE(rig.dialogs.messages.empty());
+    const QByteArray saved = ReadBytes(file);
+    EXPECT_TRUE(saved.contains("FilterName=*.cpp"));
+    EXPECT_TRUE(saved.contains("OutputTo=2"));
+    EXPECT_TRUE(saved.contains(("Path=" + rig.dataFolder).toUtf8()));
+
+    // Loading the file back restores its listing settings and refreshes
+    // the summaries; the folder and the output option stay as they are.
+    rig.settings.FilterName = QStringLiteral("*.*");
+    rig.settings.Format = 0;
+    rig.settings.Path = rig.work.MakeFolder(QStringLiteral("elsewhere"));
+    rig.window->SetOutputTo(OutputTarget::Printer);
+    rig.dialogs.opens.push_back(FileDialogAnswer{file, 0});
+    rig.Click("cmdLoad");
+    EXPECT_EQ(rig.settings.FilterName, QStringLiteral("*.cpp"));
+    EXPECT_EQ(rig.Label("lblFormat")->text(), rig.language.messages.msg(27));
+    EXPECT_EQ(rig.settings.Path, rig.work.file(QStringLiteral("elsewhere")));
+    EXPECT_EQ(rig.window->GetOutputTo(), OutputTarget::Printer);
+    // The dialog offers the last file again.
+    EXPECT_EQ(rig.dialogs.openRequests.back().fileName, file);
+}
+
+TEST_F(MainWindowTest, AFilterFileThatCannotBeSavedSaysWhy) {
+    const QString file = rig.work.file(QStringLiteral("missing folder/mine.zvf"));
+    rig.dialogs.saves.push_back(FileDialogAnswer{file, 0});
+    rig.Click("cmdSave");
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    const QString& text = rig.dialogs.messages[0].text;
+    EXPECT_TRUE(
+        text.startsWith(rig.language.messages.msg(148) + u' ' + file + QStringLiteral(" (")))
+        << text.toStdString();
+    EXPECT_GT(text.size(), rig.language.messages.msg(148).size() + file.size() + 4);
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+}  // namespace
+}  // namespace zorvel::test
