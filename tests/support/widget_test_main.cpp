@@ -3,11 +3,18 @@
 #include <QApplication>
 #include <QByteArray>
 
+#include "support/test_environment.h"
+
 // The window tests need the widget application object. They always run on
 // the offscreen platform, also when the test list is read at build time and
-// on a desktop, so no window ever appears on a screen.
+// on a desktop, so no window ever appears on a screen. Printing from them
+// talks only to the test spooler.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+#ifdef ZORVEL_TEST_CUPS_SERVER
+    qputenv("CUPS_SERVER", ZORVEL_TEST_CUPS_SERVER);
+#endif
+    zorvel::test::SetTestLocale();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
