@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include "support/test_environment.h"
+
 // For tests that draw or measure text: a Gui application, on Qt's offscreen
 // platform unless the environment names another (listing the tests at build
 // time runs without one). Printing tests talk only to the test spooler.
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
 #ifdef ZORVEL_TEST_CUPS_SERVER
     qputenv("CUPS_SERVER", ZORVEL_TEST_CUPS_SERVER);
 #endif
+    zorvel::test::SetTestLocale();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 
+#include "support/test_environment.h"
+
 int main(int argc, char** argv) {
+    zorvel::test::SetTestLocale();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
