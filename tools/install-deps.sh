@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev
     libgtest-dev libgmock-dev
     clang-format
+    clang libclang-rt-14-dev
     chromium
 )
 
