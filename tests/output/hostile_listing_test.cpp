@@ -95,36 +95,6 @@ class HostileTree {
         tree.Socket(QStringLiteral("sock"));
     }
 
-    // The chain is deeper than any path the removal of the temporary folder
-    // could name, so it goes level by level through descriptors; the locked
-    // folders are opened up again.
-    ~HostileTree() {
-        for (const char* locked : {"locked", "noread", "nosearch"})
-            chmod(QFile::encodeName(tree.Path(QString::fromLatin1(locked))).constData(), 0755);
-        std::vector<int> fds{open(QFile::encodeName(tree.Path("chain")).constData(), O_RDONLY)};
-        while (fds.back() >= 0)
-            fds.push_back(openat(fds.back(), "level", O_RDONLY | O_DIRECTORY));
-        fds.pop_back();
-        unlinkat(fds.back(), "bottom.txt", 0);
-        while (fds.size() > 1) {
-            close(fds.back());
-            fds.pop_back();
-            unlinkat(fds.back(), "level", AT_REMOVEDIR);
-        }
-        close(fds.back());
-        // Names that are not UTF-8 cannot be named through QString.
-        const int rootFd = open(QFile::encodeName(tree.root()).constData(), O_RDONLY);
-        for (const QByteArray& name : HostileNames()) {
-            unlinkat(rootFd, name.constData(), 0);
-            const QByteArray folderName = name.left(250) + "-dir";
-            const int fd = openat(rootFd, folderName.constData(), O_RDONLY | O_DIRECTORY);
-            unlinkat(fd, name.constData(), 0);
-            close(fd);
-            unlinkat(rootFd, folderName.constData(), AT_REMOVEDIR);
-        }
-        close(rootFd);
-    }
-
     // Refills the vanishing folder before each run.
     void RefillVanishing() const {
         const int fd = open(QFile::encodeName(tree.Path("vanishing")).constData(), O_RDONLY);
