@@ -23,6 +23,7 @@
 
 #include "output/headless_browser.h"
 #include "output/listing_rig.h"
+#include "run/listing_outputs.h"
 #include "support/qt_printers.h"
 #include "support/unprivileged.h"
 
@@ -273,12 +274,11 @@ QStringList ListOneCase(const HostileTree& hostile, const MatrixCase& c, const Q
     rig.run.Kind = c.kind;
     rig.run.OutputFileName = file;
     VanishingProgress progress([&hostile] { hostile.Vanish(); });
-    TextWriter text(rig.Context());
-    HtmlWriter html(rig.Context());
-    OutputDispatcher dispatcher(rig.settings, rig.messages, rig.run,
-                                Writers{&text, &html, nullptr});
+    // The writers as the program builds them for a run; the file kinds need
+    // no printer.
+    ListingOutputs outputs(rig.settings, rig.messages, rig.run, nullptr);
     const RunOutcome outcome = RunListing(
-        ListingJob{rig.settings, rig.messages, rig.run, dispatcher, progress, rig.locale});
+        ListingJob{rig.settings, rig.messages, rig.run, outputs.Sink(), progress, rig.locale});
     if (outcome != RunOutcome::Done)
         return {CaseName(c) + QStringLiteral(" did not complete: ") + rig.run.OutputError};
     QStringList faults =
