@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <functional>
 #include <map>
 #include <set>
@@ -164,6 +165,8 @@ class ListingChecks {
             Fault(QStringLiteral("is not valid UTF-8"));
         CheckLineEnds();
         lines_ = text_.split(QStringLiteral("\r\n"));
+        if (case_.format == ListFormat::DirectoryView)
+            FindDirectoryRows();
     }
 
     QStringList Faults() {
@@ -205,12 +208,23 @@ class ListingChecks {
 
     // A line of one listed entry: in the formats with columns it holds the
     // entry's date, in the full-path list it starts with the root.
-    bool IsEntryLine(const QString& line) const {
+    // In the directory view, one row per folder: the lines after the column
+    // heads (the first line after the header that is not blank) and a blank.
+    void FindDirectoryRows() {
+        qsizetype i = 1;
+        while (i < lines_.size() && lines_[i].isEmpty())
+            ++i;
+        for (i += 2; i < lines_.size() && !lines_[i].isEmpty(); ++i)
+            directoryRows_.insert(i);
+    }
+
+    bool IsEntryLine(qsizetype index) const {
         static const QRegularExpression date(QStringLiteral("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d"));
+        const QString& line = lines_[index];
         if (case_.format == ListFormat::FullPathList)
             return line.startsWith(root_ + u'/');
         if (case_.format == ListFormat::DirectoryView)
-            return false;
+            return directoryRows_.contains(index);
         return !line.startsWith(QStringLiteral("Zorvel - ")) && line.contains(date);
     }
 
@@ -219,11 +233,11 @@ class ListingChecks {
     void CheckColumns() {
         std::set<qsizetype> lengths;
         std::set<qsizetype> tabs;
-        for (const QString& line : lines_) {
-            if (!IsEntryLine(line) || case_.format == ListFormat::FullPathList)
+        for (qsizetype i = 0; i < lines_.size(); ++i) {
+            if (!IsEntryLine(i) || case_.format == ListFormat::FullPathList)
                 continue;
-            lengths.insert(CodePoints(line).size());
-            tabs.insert(line.count(u'\t'));
+            lengths.insert(CodePoints(lines_[i]).size());
+            tabs.insert(lines_[i].count(u'\t'));
         }
         if (case_.kind == OutputKind::FixedText && lengths.size() > 1)
             Fault(QStringLiteral("has entry lines of %1 different lengths").arg(lengths.size()));
@@ -232,20 +246,25 @@ class ListingChecks {
     }
 
     // As many entry lines as the run counted files (in the tree-style list
-    // folder lines are not counted as files), and a closing totals line,
-    // where the format has one, that says the same.
+    // folder lines are not counted as files; the directory view has a row
+    // for every folder it counts), and a closing totals line, where the
+    // format has one, that says the same.
     void CheckTotals() {
         static const QRegularExpression totals(
             QStringLiteral("^([\\d,]+) files? in ([\\d,]+) director"));
         qsizetype entries = 0;
         QRegularExpressionMatch last;
-        for (const QString& line : lines_) {
-            const bool folderLine = line.contains(QStringLiteral("<DIR>"));
+        for (qsizetype i = 0; i < lines_.size(); ++i) {
+            const bool folderLine = lines_[i].contains(QStringLiteral("<DIR>"));
             const bool countsAsFile = case_.format != ListFormat::TreeStyle || !folderLine;
-            entries += IsEntryLine(line) && countsAsFile ? 1 : 0;
-            if (const QRegularExpressionMatch match = totals.match(line); match.hasMatch())
+            entries += IsEntryLine(i) && countsAsFile ? 1 : 0;
+            if (const QRegularExpressionMatch match = totals.match(lines_[i]); match.hasMatch())
                 last = match;
         }
+        // Folders that cannot be read keep a row but are not counted.
+        if (case_.format == ListFormat::DirectoryView && last.hasMatch() &&
+            entries < last.captured(2).remove(u',').toInt())
+            Fault(QStringLiteral("has %1 rows for more folders").arg(entries));
         if (case_.format != ListFormat::DirectoryView && entries != runFiles_)
             Fault(QStringLiteral("lists %1 entries of %2 counted").arg(entries).arg(runFiles_));
         const bool hasTotals = case_.format != ListFormat::NoSubdirectories &&
@@ -259,6 +278,7 @@ class ListingChecks {
     std::int32_t runFiles_;
     QString text_;
     QStringList lines_;
+    QSet<qsizetype> directoryRows_;
     QStringList faults_;
 };
 
