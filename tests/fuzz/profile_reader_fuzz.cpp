@@ -60,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Settings languageSettings;
     languageSettings.Language = QStringLiteral("fuzz.ini");
     const LanguageTexts texts = LoadLanguage(languageSettings, fuzz::ScratchFolder());
+    // The buffer counts characters, so a pair of UTF-16 units is one.
     for (int n = 0; n < kMessageCount; ++n) {
-        if (texts.messages.msg(n).size() >= kMessageBuffer)
+        if (texts.messages.msg(n).toUcs4().size() >= kMessageBuffer)
             fuzz::Fail("message longer than its buffer", QString::number(n));
     }
     return 0;
