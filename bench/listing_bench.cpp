@@ -4,7 +4,12 @@
 // program's peak memory in formats 0, 1 and 4 on that tree and on one four
 // times its size, to show that it stays flat as the tree grows.
 //
+// With --tree-style N it instead measures the peak memory of one tree-style
+// listing (format 2, which holds every line until the walk ends) of a tree
+// of about N entries, and the memory per entry.
+//
 // Usage: listing_bench [--folders N] [--files M] [--reps R]
+//        listing_bench --tree-style N
 // The trees are made in a temporary folder and removed at the end. This
 // program itself uses no Qt, so the children's peak memory is their own.
 
@@ -22,6 +27,7 @@ struct Options {
     int folders = 2000;
     int files = 50;
     int reps = 5;
+    int treeStyleEntries = 0;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -35,6 +41,8 @@ Options ParseOptions(int argc, char** argv) {
             options.files = std::max(0, value);
         else if (key == "--reps")
             options.reps = std::max(1, value);
+        else if (key == "--tree-style")
+            options.treeStyleEntries = std::max(1000, value);
         else {
             std::fprintf(stderr, "listing_bench: unknown option %s\n", key.c_str());
             std::exit(2);
@@ -75,6 +83,38 @@ bench::Figures Time(int reps, const std::vector<std::string>& command) {
     return bench::Summarise(ms);
 }
 
+// Peak memory of a tree-style listing against that of a tree one tenth the
+// size: the difference divided by the difference in entries is what each
+// entry costs, apart from the program's fixed start-up memory.
+void MeasureTreeStyle(const std::string& work, int entries) {
+    const int files = 50;
+    const auto shapeFor = [files](int total) {
+        return bench::TreeShape{std::max(1, total / (files + 1)), files, 0};
+    };
+    const auto entriesOf = [](const bench::TreeShape& shape) {
+        return static_cast<long>(shape.folders) * (shape.files + 1) - 1;
+    };
+    const bench::TreeShape large = shapeFor(entries);
+    const bench::TreeShape small = shapeFor(entries / 10);
+    bench::MakeTree(work + "/large", large);
+    bench::MakeTree(work + "/small", small);
+    List(work, work + "/large/tree", 2);  // warm the page cache
+    const bench::ChildRun largeRun = List(work, work + "/large/tree", 2);
+    const long lines = CountLines(work + "/listing.txt");
+    const bench::ChildRun smallRun = List(work, work + "/small/tree", 2);
+    const double perEntry = static_cast<double>(largeRun.peakKb - smallRun.peakKb) * 1024.0 /
+                            static_cast<double>(entriesOf(large) - entriesOf(small));
+    std::printf("tree-style listing (format 2) into a text file\n");
+    std::printf("%-10s %12s %10s %10s\n", "entries", "lines", "peak MB", "ms");
+    std::printf("%-10ld %12s %10.1f %10.0f\n", entriesOf(small), "",
+                static_cast<double>(smallRun.peakKb) / 1024.0, smallRun.ms);
+    std::printf("%-10ld %12ld %10.1f %10.0f\n", entriesOf(large), lines,
+                static_cast<double>(largeRun.peakKb) / 1024.0, largeRun.ms);
+    std::printf(
+        "\npeak bytes per entry: %.0f (whole peak / entries: %.0f)\n", perEntry,
+        static_cast<double>(largeRun.peakKb) * 1024.0 / static_cast<double>(entriesOf(large)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +124,11 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", work.c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    if (options.treeStyleEntries > 0) {
+        MeasureTreeStyle(work, options.treeStyleEntries);
+        bench::RemoveTree(work);
+        return 0;
+    }
 
     const std::string small = work + "/small";
     const std::string large = work + "/large";

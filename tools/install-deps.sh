@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libqt6svg6
     libgtest-dev libgmock-dev
     clang-format
+    clang libclang-rt-14-dev
     chromium
     # Printing: libcups to build against, a CUPS spooler with its clients and
     # IPP tool for the tests, a font with fixed metrics, and PDF readers.

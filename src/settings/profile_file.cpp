@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include "util/encoding.h"
@@ -104,14 +105,14 @@ ProfileFile ProfileFile::Load(const QString& path) {
 
 ProfileFile ProfileFile::FromText(const QString& text) {
     ProfileFile profile;
-    QStringList lines = text.split(u'\n');
+    // CR LF, LF and a lone CR all end a line, so no value read can hold a
+    // line break that saving it again would refuse.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineEnd);
     if (!lines.isEmpty() && lines.back().isEmpty()) {
         lines.removeLast();  // the line end of the last line
     }
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r')) {
-            line.chop(1);
-        }
+    for (const QString& line : lines) {
         if (const auto name = SectionName(line)) {
             profile.AddSection(*name).lines.front() = line;
         } else if (profile.sections_.empty()) {

@@ -129,3 +129,42 @@ TEST(ListingTextTest, ControlCharactersAndMarkup) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// A header of 10,000 characters full of macros: every one is expanded, in
+// the text file's first line and in the HTML page alike.
+TEST(LongHeaderTest, TenThousandCharactersWithMacrosAreExpandedInFull) {
+    Tree tree;
+    tree.File(QStringLiteral("a.txt"), 1);
+    const QString piece = QStringLiteral("%d %t <%p> %g %n & ");
+    QString header;
+    while (header.size() < 10000)
+        header += piece;
+    const qsizetype pieces = header.size() / piece.size();
+    const TempFolder out;
+    for (const OutputKind kind : {OutputKind::FixedText, OutputKind::Html}) {
+        ListingRig rig;
+        rig.settings.Path = tree.root();
+        rig.settings.Header = header;
+        const QString file =
+            out.file(kind == OutputKind::Html ? QStringLiteral("l.html") : QStringLiteral("l.txt"));
+        ASSERT_EQ(rig.Produce(kind, file), RunOutcome::Done);
+        const QString written = rig.Read();
+        const QString firstLine = written.left(written.indexOf(u'\r'));
+        const QString path = kind == OutputKind::Html
+                                 ? QStringLiteral("&lt;") + tree.root() + QStringLiteral("&gt;")
+                                 : u'<' + tree.root() + u'>';
+        // The page shows the header as its title and above the listing.
+        const qsizetype shown = kind == OutputKind::Html ? 2 : 1;
+        EXPECT_EQ(written.count(path), shown * pieces) << static_cast<int>(kind);
+        EXPECT_FALSE(written.contains(QStringLiteral("%p"))) << static_cast<int>(kind);
+        if (kind == OutputKind::FixedText) {
+            EXPECT_GT(firstLine.size(), header.size());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zorvel::test

@@ -345,3 +345,36 @@ TEST_F(ProgramTest, CtrlCCancelsTheRunAndKeepsWhatWasWritten) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// A per-user settings file of garbage and a filter file of 10 MB: the
+// program takes the defaults where values are unusable and lists.
+TEST_F(ProgramTest, GarbageSettingsAndAHugeFilterFileStillList) {
+    QByteArray garbage;
+    for (int i = 0; i < 64 * 1024; ++i)
+        garbage.append(static_cast<char>((i * 7919) % 256));
+    garbage += "\n[Settings]\nTextWidth=\xff\nDateFormat=-3\nLanguage=\x01\x02.ini\n";
+    QDir().mkpath(config_.path() + QStringLiteral("/Zorvel"));
+    QFile settingsFile(config_.path() + QStringLiteral("/Zorvel/Zorvel 3.0.ini"));
+    ASSERT_TRUE(settingsFile.open(QIODevice::WriteOnly));
+    settingsFile.write(garbage);
+    settingsFile.close();
+    QByteArray keys = "Format=1\r\nFilterName=" + QByteArray(1024 * 1024, 'x') + "\r\n";
+    keys += "FilterName=c.txt\r\n" + QByteArray(10 * 1024 * 1024, ';') + "\r\n";
+    WriteFilterFile(QStringLiteral("huge.zvf"), keys);
+
+    const Finished finished =
+        Run(Args({"/f", "huge.zvf", "/d", "data", "/t", "t", "/o", "out", "/g"}));
+
+    EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    const QString listing = QString::fromUtf8(ReadBytes(work_.file(QStringLiteral("out.txt"))));
+    // The first FilterName counts, cut to its buffer: the header names it,
+    // and it matches no name.
+    EXPECT_TRUE(listing.contains(u'(' + QString(259, u'x') + u')')) << listing.toStdString();
+    EXPECT_FALSE(listing.contains(QStringLiteral("c.txt"))) << listing.toStdString();
+}
+
+}  // namespace
+}  // namespace zorvel::test

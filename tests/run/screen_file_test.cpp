@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <optional>
 
 #include "output/listing_rig.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
+#include "support/unprivileged.h"
 
 namespace zorvel::test {
 namespace {
@@ -155,6 +157,44 @@ TEST(StartViewerTest, AViewerThatCannotStartReportsFalse) {
     // The name is a program, never a command for a shell.
     EXPECT_FALSE(StartViewer(QStringLiteral("touch ") + marker + QStringLiteral(" ;"), file));
     EXPECT_FALSE(QFile::exists(marker));
+}
+
+}  // namespace
+}  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// A temporary folder shared by all users in which someone else already made
+// "zorvel-<uid>" for the user running the check, as a neighbour on a shared
+// machine could: the Screen run must refuse it. Under root the folder is
+// planted here and the check runs as "nobody"; an unprivileged run gets it
+// from the CI script, which planted it as root (ZORVEL_FOREIGN_TEMP).
+TEST(ScreenFolderOfAnotherUser, IsRefusedForTheRealUser) {
+    std::optional<TempFolder> planted;
+    QString shared = qEnvironmentVariable("ZORVEL_FOREIGN_TEMP");
+    if (::geteuid() == 0) {
+        planted.emplace();
+        shared = planted->path();
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const QByteArray foreign = QFile::encodeName(shared + QStringLiteral("/zorvel-65534"));
+        ASSERT_EQ(::mkdir(foreign.constData(), 0700), 0);
+    } else if (shared.isEmpty()) {
+        GTEST_SKIP() << "needs root, or a folder planted by root in ZORVEL_FOREIGN_TEMP";
+    }
+
+    const std::string seen = RunUnprivileged([&shared] {
+        const ScreenFolderSource source{QString(), shared, ::geteuid()};
+        QString reason;
+        const bool refused = !PrivateScreenFolder(source, &reason);
+        RunState run;
+        MessageTable messages;
+        const bool prepared = PrepareScreenRun(run, source, messages);
+        const bool foreign = reason.contains(QStringLiteral("belongs to another user"));
+        return std::string(refused ? "refused" : "accepted") + (foreign ? ", foreign" : "") +
+               (prepared ? ", prepared" : ", not prepared");
+    });
+    EXPECT_EQ(seen, "refused, foreign, not prepared");
 }
 
 }  // namespace

@@ -49,6 +49,25 @@ TEST_F(LanguageTest, ReadsTheMessagesWithTheirRules) {
     EXPECT_EQ(texts.messages.msg(301), QStringLiteral("**301**"));
 }
 
+// 100,000 lines: every message, a later duplicate of each (the first
+// counts), numbers far past the table, and lines that are no keys at all.
+TEST_F(LanguageTest, HundredThousandLineFileLoads) {
+    QByteArray text = "[Messages]\r\nLanguage=Big\r\n";
+    for (int line = 0; line < 100000; ++line) {
+        const QByteArray n = QByteArray::number(line % 50000);
+        text +=
+            line % 7 == 3 ? "no key on this line " + n : n + "=text " + QByteArray::number(line);
+        text += "\r\n";
+    }
+    folder_.Write(QStringLiteral("big.ini"), text);
+    const LanguageTexts texts = Load(QStringLiteral("big.ini"));
+    EXPECT_EQ(texts.messages.msg(0), QStringLiteral("text 0"));
+    EXPECT_EQ(texts.messages.msg(13), QStringLiteral("text 13"));
+    // Line 3 holds no key, so message 3 comes from the second half.
+    EXPECT_EQ(texts.messages.msg(3), QStringLiteral("text 50003"));
+    EXPECT_EQ(texts.messages.msg(300), QStringLiteral("text 300"));
+}
+
 TEST_F(LanguageTest, FallsBackToEnglishThenToPlaceholders) {
     folder_.Write(QStringLiteral("english.ini"), "[Messages]\n13=OK\n");
     const struct {

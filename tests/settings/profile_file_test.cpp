@@ -72,6 +72,12 @@ TEST(ProfileFileRead, LineEndsAndEncodings) {
               QStringLiteral("café €"));
     EXPECT_EQ(ProfileFile::Load(bom).Value(QStringLiteral("S"), QStringLiteral("Name")),
               QStringLiteral("x"));
+    // A lone CR ends a line too, so a value read never holds a line break
+    // that writing it back would refuse.
+    ProfileFile oldMac = ProfileFile::FromText(QStringLiteral("[S]\rName=a %p\rNext=b\r\n"));
+    const std::optional<QString> name = oldMac.Value(QStringLiteral("S"), QStringLiteral("Name"));
+    EXPECT_EQ(name, QStringLiteral("a %p"));
+    EXPECT_TRUE(oldMac.SetValue(QStringLiteral("S"), QStringLiteral("Name"), name.value_or("")));
     // Missing files, folders and FIFOs read as empty, without blocking.
     const QString fifo = folder.file(QStringLiteral("pipe.ini"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);

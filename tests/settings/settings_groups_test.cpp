@@ -129,6 +129,34 @@ TEST_F(SettingsTest, UnusableStoredValuesGiveTheKeysDefaults) {
     EXPECT_EQ(settings_, Settings{});
 }
 
+// A store file that is no INI text at all: every byte value, then the
+// section with keys whose values are bytes no decoder takes.
+TEST_F(SettingsTest, GarbageUserFileLoadsAsDefaults) {
+    QByteArray garbage;
+    for (int i = 0; i < 64 * 1024; ++i)
+        garbage.append(static_cast<char>((i * 7919) % 256));
+    garbage += "\n[Settings]\nTextWidth=\xff\xfe\nFShow=\x01\x02\nFormat==\n=\n[\n";
+    WriteUserFile(garbage);
+    LoadUser();
+    EXPECT_EQ(settings_, Settings{});
+}
+
+// 10 MB: the keys sit after a megabyte-long value and thousands of lines of
+// other sections, and the long value comes back cut to its buffer.
+TEST_F(SettingsTest, TenMegabyteFilterFileLoads) {
+    QByteArray text = "[Other]\r\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "key" + QByteArray::number(i) + "=some value of the other section\r\n";
+    text += "[Zorvel 3.5]\r\nFilterName=" + QByteArray(1024 * 1024, 'n') + "\r\nFormat=2\r\n";
+    text += QByteArray(10 * 1024 * 1024 - text.size(), ';');
+    ASSERT_GE(text.size(), 10 * 1024 * 1024);
+    const QString file = folder_.Write(QStringLiteral("huge.zvf"), text);
+    LoadFile(file, true);
+    EXPECT_EQ(settings_.Format, 2);
+    EXPECT_EQ(settings_.FilterName, QString(259, u'n'));
+    EXPECT_EQ(settings_.Path, QStringLiteral("/"));
+}
+
 TEST_F(SettingsTest, GroupSavesReachTheStoreAtOnce) {
     settings_.Port = false;
     settings_.MarginLeft = 12.5f;

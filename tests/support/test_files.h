@@ -10,6 +10,9 @@ namespace zorvel::test {
 class TempFolder {
   public:
     TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
     QString path() const { return dir_.path(); }
     // Absolute path of name inside the folder.

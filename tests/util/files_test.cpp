@@ -120,6 +120,10 @@ TEST(MatchesWildcard, Patterns) {
         {"*a*b*c", "xaybzcd", false},
         {"a[1].zvf", "a[1].zvf", true},
         {"[a].zvf", "a.zvf", false},
+        // A "*" in the name is no reason to stop treating the pattern's as a star.
+        {"*", "*x", true},
+        {"a*", "a*bc", true},
+        {"*.*", "*", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MatchesWildcard(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)),

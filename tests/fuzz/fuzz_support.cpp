@@ -1,0 +1,63 @@
+#include "fuzz_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace zorvel::fuzz {
+
+const QString& ScratchFolder() {
+    // Deliberately leaked: the folder must outlive every static that may still
+    // use it, and QTemporaryDir removes it when the process exits normally.
+    static QTemporaryDir* folder = [] {
+        auto* made = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/zorvel-fuzz-XXXXXX"));
+        if (!made->isValid())
+            Fail("no scratch folder", made->errorString());
+        std::atexit([] { folder->remove(); });
+        return made;
+    }();
+    static const QString path = folder->path();
+    return path;
+}
+
+QString WriteScratchFile(const QString& name, const QByteArray& bytes) {
+    const QString path = ScratchFolder() + u'/' + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        Fail("cannot write scratch file", path);
+    return path;
+}
+
+std::optional<QString> MemoryUserStore::Read(const QString& app, const QString& section,
+                                             const QString& key) const {
+    const auto found = values_.find(app + u'\n' + section + u'\n' + key);
+    if (found == values_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void MemoryUserStore::Write(const QString& app, const QString& section, const QString& key,
+                            const QString& value) {
+    values_[app + u'\n' + section + u'\n' + key] = value;
+}
+
+QByteArray InputBytes(const std::uint8_t* data, std::size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+QStringList SplitAtNul(const QByteArray& input) {
+    QStringList pieces;
+    for (const QByteArray& piece : input.split('\0'))
+        pieces.append(QString::fromUtf8(piece));
+    return pieces;
+}
+
+void Fail(const char* what, const QString& detail) {
+    std::fprintf(stderr, "%s: %s\n", what, detail.toUtf8().constData());
+    std::abort();
+}
+
+}  // namespace zorvel::fuzz

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a ZORVEL_FUZZ build for a bounded time, starting
+# from its committed seed corpus (copied, so the committed one stays as it
+# is). A crash, a hang (-timeout), a leak or a sanitizer report makes the
+# target, and this script, fail; the input that did it is kept in the work
+# folder. Prints the inputs each target ran.
+#
+# Usage: tools/run-fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET] [WORK_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:?usage: run-fuzzers.sh BUILD_DIR [SECONDS] [WORK_DIR]}
+seconds=${2:-60}
+work=${3:-$build/fuzz-work}
+targets=(profile_reader filter_round_trip name_pattern command_line set_path)
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+failed=0
+summary=()
+for target in "${targets[@]}"; do
+    corpus=$work/$target/corpus
+    rm -rf "$work/$target"
+    mkdir -p "$corpus"
+    cp tests/fuzz/corpus/"$target"/* "$corpus"/
+    log=$work/$target/log.txt
+    status=0
+    # Inputs up to 8 kB, so that long names meet patterns of many stars; any
+    # single input taking 10 s counts as a hang.
+    (cd "$work/$target" &&
+        "$OLDPWD/$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
+            -max_len=8192 -rss_limit_mb=2048 -print_final_stats=1 corpus) >"$log" 2>&1 ||
+        status=$?
+    units=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    summary+=("$target: ${units:-?} inputs in ${seconds} s, exit status $status")
+    if ((status != 0)); then
+        failed=1
+        echo "== $target failed; the end of its log ($log):"
+        tail -n 40 "$log"
+    fi
+done
+
+printf '%s\n' "${summary[@]}"
+exit "$failed"
