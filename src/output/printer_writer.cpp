@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "output/output_texts.h"
 #include "scan/shorten_path.h"
@@ -52,12 +53,16 @@ class DeviceMeasure final : public TextMeasure {
     const PrinterDevice& device_;
 };
 
-// text without its last character, never splitting a surrogate pair.
-void DropLastChar(QString& text) {
-    qsizetype size = text.size() - 1;
-    if (size > 0 && text[size].isLowSurrogate() && text[size - 1].isHighSurrogate())
-        --size;
-    text.truncate(size);
+// The length in code units of each prefix of text that ends on a whole
+// character: the first character, the first two, ... the whole text.
+std::vector<qsizetype> CharacterEnds(const QString& text) {
+    std::vector<qsizetype> ends;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        ends.push_back(i + 1);
+    }
+    return ends;
 }
 
 }  // namespace
@@ -358,13 +363,28 @@ void PrinterWriter::CancelListing() {
 }
 
 QString PrinterWriter::CutToWidth(QString text, int width) const {
-    while (!text.isEmpty()) {
-        if (Width(text) <= width)
-            break;
-        DropLastChar(text);
-        if (CharCount(text) <= 1)
-            break;
+    if (text.isEmpty() || Width(text) <= width)
+        return text;
+    const std::vector<qsizetype> ends = CharacterEnds(text);
+    // A single character too wide goes; a longer text keeps at least one.
+    if (ends.size() == 1)
+        return QString();
+    // The longest shorter prefix that fits, found by halving: a prefix is
+    // never wider than a longer one, and measuring every length in turn
+    // takes quadratic time on the long indents of deep folders.
+    std::size_t fits = 0;  // the first character, kept even when too wide
+    std::size_t low = 1;
+    std::size_t high = ends.size() - 2;
+    while (low <= high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (Width(text.left(ends[middle])) <= width) {
+            fits = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
     }
+    text.truncate(ends[fits]);
     return text;
 }
 
