@@ -65,11 +65,11 @@ class ScriptedDialogs final : public UserDialogs {
 
   private:
     template <typename T>
-    static T Take(std::deque<T>& queue, T fallback) {
-        if (queue.empty())
-            return fallback;
-        T answer = std::move(queue.front());
-        queue.pop_front();
+    static T Take(std::deque<T>& queue, T answer) {
+        if (!queue.empty()) {
+            answer = std::move(queue.front());
+            queue.pop_front();
+        }
         return answer;
     }
 };
