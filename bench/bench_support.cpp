@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 
 extern char** environ;
@@ -156,6 +157,15 @@ Figures Summarise(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     const std::size_t n = ms.size();
     return {ms.front(), n % 2 == 1 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2};
+}
+
+std::string WriteFilterFile(const std::string& folder, int format, const std::string& extraLines) {
+    const std::string path = folder + "/format" + std::to_string(format) + ".zvf";
+    std::ofstream out(path, std::ios::binary);
+    out << "[Zorvel 3.5]\r\nFormat=" << format << "\r\n" << extraLines;
+    if (!out)
+        Die("cannot write " + path);
+    return path;
 }
 
 }  // namespace bench

@@ -24,6 +24,11 @@ bool Exists(const std::string& path);
 // A fresh folder under $TMPDIR (default /tmp) named after prefix.
 std::string MakeTemporaryFolder(const std::string& prefix);
 
+// Writes folder/formatN.zvf: a filter file with that listing format and the
+// extra lines (each ending in CR LF); every other setting keeps its default.
+std::string WriteFilterFile(const std::string& folder, int format,
+                            const std::string& extraLines = "");
+
 struct ChildRun {
     double ms = 0;        // wall time from start to exit
     long peakKb = 0;      // the child's ru_maxrss

@@ -51,20 +51,9 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-// A filter file with the format; every other setting keeps its default
-// (name, size and date columns, sorted by name).
-std::string WriteFilterFile(const std::string& folder, int format) {
-    const std::string path = folder + "/format" + std::to_string(format) + ".zvf";
-    std::ofstream out(path, std::ios::binary);
-    out << "[Zorvel 3.5]\r\nFormat=" << format << "\r\n";
-    if (!out)
-        bench::Die("cannot write " + path);
-    return path;
-}
-
 bench::ChildRun List(const std::string& work, const std::string& tree, int format) {
-    return bench::RunChild({ZORVEL_EXECUTABLE, "/f", WriteFilterFile(work, format), "/d", tree,
-                            "/t", "t", "/o", work + "/listing.txt", "/g"});
+    return bench::RunChild({ZORVEL_EXECUTABLE, "/f", bench::WriteFilterFile(work, format), "/d",
+                            tree, "/t", "t", "/o", work + "/listing.txt", "/g"});
 }
 
 long CountLines(const std::string& path) {

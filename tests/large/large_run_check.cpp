@@ -21,15 +21,8 @@ struct Run {
     const char* kind;  // the "/t" letter
 };
 
-std::string WriteFilterFile(const std::string& folder, int format) {
-    const std::string path = folder + "/format" + std::to_string(format) + ".zvf";
-    std::ofstream out(path, std::ios::binary);
-    // Every column, so that every formatting routine runs on every entry.
-    out << "[Zorvel 3.5]\r\nFormat=" << format << "\r\nFShow=11111\r\n";
-    if (!out)
-        bench::Die("cannot write " + path);
-    return path;
-}
+// Every column, so that every formatting routine runs on every entry.
+const std::string kEveryColumn = "FShow=11111\r\n";
 
 long CountLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -78,10 +71,10 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const Run& run : runs) {
         const std::string output = work + "/listing-" + std::to_string(run.format) + run.kind;
-        const bench::ChildRun child =
-            bench::RunChild({ZORVEL_EXECUTABLE, "/f", WriteFilterFile(work, run.format), "/d",
-                             work + "/tree", "/t", run.kind, "/o", output + ".out", "/g"},
-                            nullptr, true);
+        const bench::ChildRun child = bench::RunChild(
+            {ZORVEL_EXECUTABLE, "/f", bench::WriteFilterFile(work, run.format, kEveryColumn), "/d",
+             work + "/tree", "/t", run.kind, "/o", output + ".out", "/g"},
+            nullptr, true);
         const long lines = CountLines(output + ".out");
         const bool whole = lines >= LeastLines(run.format, entries);
         std::printf("format %d /t %s: exit status %d, %ld lines, %.0f ms, peak %ld MB\n",
