@@ -10,9 +10,6 @@ namespace {
 // Message shown in front of a listing file's name when it cannot be written.
 constexpr int kMsgCannotWrite = 136;
 
-// Lines written between two keep-alive calls inside a very large folder.
-constexpr std::size_t kKeepAliveLines = 256;
-
 }  // namespace
 
 void ListingWriter::WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
@@ -23,21 +20,21 @@ void ListingWriter::WriteFolderBlock(const QString& folderPath, std::span<const 
         const QString folder = AddSeparator(folderPath);
         for (const std::int32_t index : order) {
             WriteFullPathLine(folder + entries[index].Name);
-            KeepAliveEvery(++written);
+            KeepAliveStep(written);
         }
         return;
     }
     WriteFolderHeading(folderPath);
     for (const std::int32_t index : order) {
         WriteFileLine(entries[index]);
-        KeepAliveEvery(++written);
+        KeepAliveStep(written);
     }
     WriteFolderSummary(summaryLine);
 }
 
-void ListingWriter::KeepAliveEvery(std::size_t written) const {
-    if (written % kKeepAliveLines == 0 && context_.run.Progress != nullptr)
-        context_.run.Progress->KeepAlive();
+void ListingWriter::KeepAliveStep(std::size_t& written) const {
+    if (context_.run.Progress != nullptr)
+        zorvel::KeepAliveStep(written, *context_.run.Progress);
 }
 
 void ListingWriter::EndListing() {

@@ -29,9 +29,9 @@ class ListingWriter : public OutputSink {
     virtual void WriteFreeSpaceLine(const QString& line) = 0;
     virtual void FinishListing() = 0;
 
-    // Lets the run's progress view keep its window alive every few hundred
-    // lines; written counts the lines of the block so far.
-    void KeepAliveEvery(std::size_t written) const;
+    // Counts one more line of the block in written and lets the run's
+    // progress view keep its window alive every few hundred lines.
+    void KeepAliveStep(std::size_t& written) const;
 
     std::int32_t Format() const { return context_.settings.Format; }
     bool IsFormat(ListFormat format) const {

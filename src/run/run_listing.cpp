@@ -8,14 +8,6 @@ namespace zorvel {
 
 namespace {
 
-// Lines written between two keep-alive calls in a long line loop.
-constexpr std::size_t kKeepAliveLines = 256;
-
-void KeepAliveEvery(std::size_t lines, ProgressView& progress) {
-    if (lines % kKeepAliveLines == 0)
-        progress.KeepAlive();
-}
-
 void ResetRun(RunState& run) {
     run.Totals = RunTotals{};
     run.CancelRequested = false;
@@ -31,10 +23,11 @@ void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
     run.DirRecords.assign(1, DirRecord{path, path, 0, 0, 0, 0, 0});
     scanner.ScanDirTree(0, 100);
     const std::int32_t subLevel = job.settings.SubLevel;
+    std::size_t written = 0;
     for (std::size_t i = 0; i < run.DirRecords.size(); ++i) {
         if (subLevel == 0 || run.DirRecords[i].Level <= subLevel)
             job.sink.WriteDirectoryLine(static_cast<std::int32_t>(i));
-        KeepAliveEvery(i + 1, job.progress);
+        KeepAliveStep(written, job.progress);
         if (run.CancelRequested)
             break;
     }
@@ -48,7 +41,7 @@ void ListTreeStyle(const ListingJob& job, Scanner& scanner) {
     for (const FileRecord& record : job.run.TreeRecords) {
         if (record.Level >= 0)
             job.sink.WriteFileLine(record);
-        KeepAliveEvery(++written, job.progress);
+        KeepAliveStep(written, job.progress);
     }
 }
 

@@ -2,6 +2,7 @@
 // What a walk shows while it works, and where the user's Cancel gets in.
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 
 namespace zorvel {
@@ -25,6 +26,16 @@ class ProgressView {
     // keep its window responsive in very large folders.
     virtual void KeepAlive() {}
 };
+
+// Entries read or lines written between two KeepAlive calls in a long loop.
+inline constexpr std::size_t kKeepAliveInterval = 256;
+
+// Counts one more step of a long loop in steps and lets progress keep its
+// window alive at every interval.
+inline void KeepAliveStep(std::size_t& steps, ProgressView& progress) {
+    if (++steps % kKeepAliveInterval == 0)
+        progress.KeepAlive();
+}
 
 // A view that shows nothing, for runs without a window or terminal.
 class SilentProgress final : public ProgressView {

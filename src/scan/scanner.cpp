@@ -12,7 +12,6 @@ namespace {
 
 // How often a walk lets the progress view keep its window alive inside one
 // folder, in entries.
-constexpr std::size_t kKeepAliveEntries = 256;
 
 constexpr std::int32_t kHiddenLevel = -1;
 
@@ -238,8 +237,7 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     const bool treeStyle = IsTreeStyle();
     std::size_t seen = 0;
     const bool readable = chain_.ReadEntries([&](FindRecord& entry) {
-        if (++seen % kKeepAliveEntries == 0)
-            progress_.KeepAlive();
+        KeepAliveStep(seen, progress_);
         if (entry.IsWalkable() && !treeStyle) {
             content.subfolders.push_back({entry.name, entry.rawName});
         }
@@ -384,8 +382,7 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QByteArray* rawName, std::i
     std::uint64_t size = 0;
     std::size_t seen = 0;
     const bool readable = chain_.ReadEntries([&](FindRecord& entry) {
-        if (++seen % kKeepAliveEntries == 0)
-            progress_.KeepAlive();
+        KeepAliveStep(seen, progress_);
         if (entry.IsWalkable())
             frame.subfolders.push_back({entry.name, entry.rawName});
         if (entry.IsFolder() || !filter_->MatchesFilter(entry))
