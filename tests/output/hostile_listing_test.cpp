@@ -184,9 +184,7 @@ QStringList ListOneCase(const HostileTree& hostile, const MatrixCase& c, const Q
     hostile.RefillVanishing();
     ListingRig rig;
     rig.settings.Path = hostile.tree.root();
-    rig.settings.Attr[kAttrHidden] = AttrState::Either;
-    rig.settings.Attr[kAttrSystem] = AttrState::Either;
-    rig.settings.FShow = {true, true, true, true, true};
+    ShowEverything(rig.settings);
     rig.UseFormat(c.format);
     rig.run.Kind = c.kind;
     rig.run.OutputFileName = file;

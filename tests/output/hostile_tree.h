@@ -19,6 +19,7 @@
 
 #include "scan/progress_view.h"
 #include "scan/scan_fixture.h"
+#include "settings/settings.h"
 
 namespace zorvel::test {
 
@@ -125,5 +126,13 @@ class VanishingProgress final : public ProgressView {
   private:
     std::function<void()> vanish_;
 };
+
+// Settings that list every entry of the tree, hidden ones included, with
+// every column shown.
+inline void ShowEverything(Settings& settings) {
+    settings.Attr[kAttrHidden] = AttrState::Either;
+    settings.Attr[kAttrSystem] = AttrState::Either;
+    settings.FShow = {true, true, true, true, true};
+}
 
 }  // namespace zorvel::test

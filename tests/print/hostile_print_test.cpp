@@ -25,9 +25,7 @@ QString PrintOneFormat(const HostileTree& hostile, int format, const QString& pd
     hostile.RefillVanishing();
     PrintRig rig;
     rig.settings.Path = hostile.tree.root();
-    rig.settings.Attr[kAttrHidden] = AttrState::Either;
-    rig.settings.Attr[kAttrSystem] = AttrState::Either;
-    rig.settings.FShow = {true, true, true, true, true};
+    ShowEverything(rig.settings);
     rig.UseFormat(static_cast<ListFormat>(format));
     rig.run.Kind = OutputKind::Printer;
     rig.device.WriteToFile(pdf);
