@@ -26,8 +26,12 @@
 #include "scan/set_path.h"
 #include "scan/shorten_path.h"
 #include "settings/settings_groups.h"
+#include "ui/filter_dialog.h"
 #include "ui/font_measure.h"
+#include "ui/format_dialog.h"
+#include "ui/options_dialog.h"
 #include "ui/progress_window.h"
+#include "util/program_folder.h"
 
 namespace zorvel {
 
@@ -126,7 +130,8 @@ frmMain::frmMain(const MainWindowSetup& setup, UserDialogs& dialogs)
       setup_(setup),
       dialogs_(dialogs),
       outputDialog_(dialogs, this, language_.messages, setup.currentFolder),
-      screenSource_(ScreenFolderFromEnvironment()) {
+      screenSource_(ScreenFolderFromEnvironment()),
+      programFolder_(ProgramFolder(ExecutableFolder())) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zorvel"));
     BuildControls();
@@ -212,6 +217,9 @@ void frmMain::ConnectControls() {
     connect(cmdBrowse_, &QPushButton::clicked, this, &frmMain::cmdBrowse_Click);
     connect(cmdLoad_, &QPushButton::clicked, this, &frmMain::cmdLoad_Click);
     connect(cmdSave_, &QPushButton::clicked, this, &frmMain::cmdSave_Click);
+    connect(cmdFilter_, &QPushButton::clicked, this, &frmMain::cmdFilter_Click);
+    connect(cmdFormat_, &QPushButton::clicked, this, &frmMain::cmdFormat_Click);
+    connect(cmdOptions_, &QPushButton::clicked, this, &frmMain::cmdOptions_Click);
     // F1 from whichever control has the focus.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
@@ -263,6 +271,26 @@ OutputTarget frmMain::GetOutputTo() const {
     if (optPrinter_->isChecked())
         return OutputTarget::Printer;
     return optFile_->isChecked() ? OutputTarget::File : OutputTarget::Screen;
+}
+
+DialogSetup frmMain::DialogSetupNow() {
+    return DialogSetup{setup_.settings, setup_.store,           language_.messages, dialogs_,
+                       *this,           [this] { ShowHelp(); }, setup_.printer,     programFolder_};
+}
+
+void frmMain::cmdFilter_Click() {
+    frmFilter dialog(DialogSetupNow(), this);
+    dialog.exec();
+}
+
+void frmMain::cmdFormat_Click() {
+    frmFormat dialog(DialogSetupNow(), this);
+    dialog.exec();
+}
+
+void frmMain::cmdOptions_Click() {
+    frmOptions dialog(DialogSetupNow(), this);
+    dialog.exec();
 }
 
 void frmMain::ShowHelp() {

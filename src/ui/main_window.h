@@ -13,6 +13,7 @@
 #include "run/startup.h"
 #include "settings/language.h"
 #include "settings/main_window_view.h"
+#include "ui/dialog_setup.h"
 #include "ui/help_window.h"
 #include "ui/user_dialogs.h"
 
@@ -69,6 +70,12 @@ class frmMain final : public QDialog, public MainWindowView {
     void ShowHelp();
     HelpViewer* Help() const { return help_.get(); }
 
+    // What the Filter, Format and Options dialogs work on.
+    DialogSetup DialogSetupNow();
+    // Where the language files are; the program's folder unless a test
+    // names another.
+    void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -81,6 +88,9 @@ class frmMain final : public QDialog, public MainWindowView {
     void cmdBrowse_Click();
     void cmdLoad_Click();
     void cmdSave_Click();
+    void cmdFilter_Click();
+    void cmdFormat_Click();
+    void cmdOptions_Click();
     void lblPath_OLEDragDrop(const QString& firstEntry);
 
     // Settles kind and file of the run for target; false when nothing runs.
@@ -97,6 +107,7 @@ class frmMain final : public QDialog, public MainWindowView {
     OutputFilePreset outputPreset_;
     ScreenFolderSource screenSource_;
     QString filterFileName_;
+    QString programFolder_;
     bool running_ = false;
 
     QLabel* label1_;

@@ -1,6 +1,7 @@
 #include "ui/user_dialogs.h"
 
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -64,6 +65,29 @@ std::optional<FileDialogAnswer> PlatformDialogs::OpenFile(QWidget* owner,
 std::optional<FileDialogAnswer> PlatformDialogs::SaveFile(QWidget* owner,
                                                           const FileDialogRequest& request) {
     return RunFileDialog(owner, request, QFileDialog::AcceptSave);
+}
+
+Answer PlatformDialogs::AskYesNoCancel(QWidget* owner, const QString& text) {
+    if (WithoutDisplay())
+        return Answer::Cancel;
+    QMessageBox box(QMessageBox::Question, kTitle, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
+std::optional<QFont> PlatformDialogs::ChooseFont(QWidget* owner, const QFont& start) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, start, owner, kTitle);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
 }
 
 void DesktopMessages::Show(MessageKind kind, const QString& text) {

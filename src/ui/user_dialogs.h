@@ -9,6 +9,7 @@
 
 #include "run/message_reporter.h"
 
+class QFont;
 class QWidget;
 
 namespace zorvel {
@@ -26,6 +27,8 @@ struct FileDialogAnswer {
     int typeIndex = 0;  // the chosen type, 0-based
 };
 
+enum class Answer { Yes, No, Cancel };
+
 class UserDialogs {
   public:
     virtual ~UserDialogs() = default;
@@ -41,6 +44,10 @@ class UserDialogs {
                                                      const FileDialogRequest& request) = 0;
     virtual std::optional<FileDialogAnswer> SaveFile(QWidget* owner,
                                                      const FileDialogRequest& request) = 0;
+    // A question box titled "Zorvel" with Yes, No and Cancel.
+    virtual Answer AskYesNoCancel(QWidget* owner, const QString& text) = 0;
+    // The font dialog, opening on start; nothing when cancelled.
+    virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& start) = 0;
 };
 
 // The platform's dialogs. On the offscreen platform nobody could answer a
@@ -55,6 +62,8 @@ class PlatformDialogs final : public UserDialogs {
                                              const FileDialogRequest& request) override;
     std::optional<FileDialogAnswer> SaveFile(QWidget* owner,
                                              const FileDialogRequest& request) override;
+    Answer AskYesNoCancel(QWidget* owner, const QString& text) override;
+    std::optional<QFont> ChooseFont(QWidget* owner, const QFont& start) override;
 };
 
 // Start-up messages: a message box (through dialogs) and a copy on standard

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <deque>
@@ -52,7 +53,18 @@ class ScriptedDialogs final : public UserDialogs {
         return Take(saves, std::optional<FileDialogAnswer>());
     }
 
+    Answer AskYesNoCancel(QWidget*, const QString& text) override {
+        questions.append(text);
+        return Take(yesNoCancel, Answer::Cancel);
+    }
+    std::optional<QFont> ChooseFont(QWidget*, const QFont& start) override {
+        fontRequests.push_back(start);
+        return Take(fonts, std::optional<QFont>());
+    }
+
     std::deque<bool> yesNo;
+    std::deque<Answer> yesNoCancel;
+    std::deque<std::optional<QFont>> fonts;
     std::deque<std::optional<QString>> folders;
     std::deque<std::optional<FileDialogAnswer>> opens;
     std::deque<std::optional<FileDialogAnswer>> saves;
@@ -62,6 +74,7 @@ class ScriptedDialogs final : public UserDialogs {
     std::vector<std::pair<QString, QString>> folderRequests;
     std::vector<FileDialogRequest> openRequests;
     std::vector<FileDialogRequest> saveRequests;
+    std::vector<QFont> fontRequests;
 
   private:
     template <typename T>

@@ -1,0 +1,44 @@
+#pragma once
+// The frame every dialog of the program shares: a fixed border without
+// minimise or maximise button, a fixed caption, centred on its owner, F1
+// for help; and small builders for named controls.
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QLayout;
+class QLineEdit;
+
+namespace zorvel {
+
+class FixedDialog : public QDialog {
+  public:
+    // name is the window's objectName; caption stays as given (it is not
+    // taken from the language).
+    FixedDialog(QWidget* owner, const char* name, const QString& caption,
+                std::function<void()> showHelp);
+
+  protected:
+    // Installs layout and fixes the window to its size.
+    void SetFixedLayout(QLayout* layout);
+    void ShowHelp() const;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    std::function<void()> showHelp_;
+};
+
+// A new widget of type W with the given objectName.
+template <class W>
+W* Named(const char* name) {
+    auto* widget = new W;
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// Whenever box gets the focus its text is selected from the start, at most
+// 255 characters, so that typing replaces it.
+void SelectTextOnFocus(QLineEdit* box);
+
+}  // namespace zorvel

@@ -1,0 +1,28 @@
+#pragma once
+// What every dialog of the main window works on, handed in by the main
+// window when it opens one.
+
+#include <QString>
+#include <functional>
+
+#include "output/printer_device.h"
+#include "settings/language.h"
+#include "settings/main_window_view.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
+#include "ui/user_dialogs.h"
+
+namespace zorvel {
+
+struct DialogSetup {
+    Settings& settings;
+    SettingsStore& store;
+    const MessageTable& messages;
+    UserDialogs& dialogs;
+    MainWindowView& mainWindow;  // its summaries are refreshed on OK
+    std::function<void()> showHelp;
+    PrinterDevice* printer;  // nullptr when no printer can be used
+    QString programFolder;   // where the language files are
+};
+
+}  // namespace zorvel
