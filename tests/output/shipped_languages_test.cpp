@@ -1,0 +1,132 @@
+// Every language file the program ships: complete, with its help page, and
+// with listings that show no message gap.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "output/listing_rig.h"
+#include "settings/profile_file.h"
+#include "support/qt_printers.h"
+#include "support/test_files.h"
+
+namespace zorvel {
+namespace {
+
+using test::GoldenTree;
+using test::ListingRig;
+using test::TempFolder;
+
+const QString kDataDir = QStringLiteral(ZORVEL_SHIPPED_DATA_DIR);
+
+QStringList ShippedLanguageFiles() {
+    return QDir(kDataDir).entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
+}
+
+// The numbers of the messages a language file gives.
+QSet<int> MessageNumbers(const QString& fileName) {
+    const QString text = QString::fromUtf8(test::ReadBytes(kDataDir + u'/' + fileName));
+    QSet<int> numbers;
+    static const QRegularExpression key(QStringLiteral("^\\s*(\\d+)\\s*="),
+                                        QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch& m : key.globalMatch(text))
+        numbers.insert(m.captured(1).toInt());
+    return numbers;
+}
+
+// The English file is the reference: it holds every message the windows and
+// writers use (their own tests show its texts on every control).
+TEST(ShippedLanguages, EachGivesEveryMessageAndHasItsHelpPage) {
+    const QStringList files = ShippedLanguageFiles();
+    ASSERT_TRUE(files.contains(QStringLiteral("english.ini")));
+    const QSet<int> reference = MessageNumbers(QStringLiteral("english.ini"));
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const ProfileFile profile = ProfileFile::Load(kDataDir + u'/' + file);
+        const QString language = ReadProfileString(profile, QStringLiteral("Messages"),
+                                                   QStringLiteral("Language"), {}, 100);
+        EXPECT_FALSE(language.isEmpty());
+        bool flagIsNumber = false;
+        ReadProfileString(profile, QStringLiteral("Messages"), QStringLiteral("Flag"),
+                          QStringLiteral("x"), 100)
+            .toInt(&flagIsNumber);
+        EXPECT_TRUE(flagIsNumber);
+        EXPECT_EQ(MessageNumbers(file), reference);
+        for (const int n : reference) {
+            const QString text =
+                ReadProfileString(profile, QStringLiteral("Messages"), QString::number(n), {}, 300);
+            EXPECT_FALSE(text.isEmpty()) << "message " << n;
+            EXPECT_LE(text.size(), 299) << "message " << n;
+        }
+        const QString help = QFileInfo(file).completeBaseName() + QStringLiteral(".html");
+        EXPECT_TRUE(QFileInfo(kDataDir + u'/' + help).isFile()) << help.toStdString();
+    }
+}
+
+// Within one window no two controls share a shortcut letter, in any language.
+TEST(ShippedLanguages, ShortcutLettersAreUniqueInEachWindow) {
+    const struct {
+        const char* window;
+        std::vector<int> messages;
+    } windows[] = {
+        {"main window", {4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15}},
+        {"filter", {43, 44, 48, 51, 60}},
+        {"columns", {29, 32, 33, 34, 35, 36, 38, 39, 40, 41, 15}},
+        {"options, General", {73, 4, 74, 78, 80, 81, 82, 83, 135, 15}},
+        {"options, Printer", {7, 84, 85, 86, 87, 88, 89, 15}},
+        {"options, Header/Footer", {90, 97, 98, 15}},
+        {"printer", {105, 106, 108, 109, 110}},
+    };
+    for (const QString& file : ShippedLanguageFiles()) {
+        const ProfileFile profile = ProfileFile::Load(kDataDir + u'/' + file);
+        for (const auto& window : windows) {
+            QSet<QChar> letters;
+            for (const int n : window.messages) {
+                const QString text = ReadProfileString(profile, QStringLiteral("Messages"),
+                                                       QString::number(n), {}, 300);
+                const qsizetype at = text.indexOf(u'&');
+                if (at < 0 || at + 1 >= text.size())
+                    continue;
+                const QChar letter = text[at + 1].toCaseFolded();
+                EXPECT_FALSE(letters.contains(letter))
+                    << file.toStdString() << ", " << window.window << ": message " << n
+                    << " repeats the shortcut " << QString(letter).toStdString();
+                letters.insert(letter);
+            }
+        }
+    }
+}
+
+// Every format, as text, tab-delimited text and HTML, in every language: no
+// text of a listing falls back to a message number.
+TEST(ShippedLanguages, ListingsShowNoMessageGap) {
+    GoldenTree golden;
+    TempFolder out;
+    static const QRegularExpression gap(QStringLiteral("\\*\\*\\d+\\*\\*"));
+    for (const QString& file : ShippedLanguageFiles()) {
+        ListingRig rig;
+        rig.settings.Language = file;
+        rig.messages = LoadLanguage(rig.settings, kDataDir).messages;
+        GoldenTree::Configure(rig.settings, golden.root());
+        rig.settings.Header = QStringLiteral("%p %f %g %d %t %n");
+        rig.settings.Footer = QStringLiteral("%n");
+        for (int format = 0; format <= 4; ++format) {
+            rig.UseFormat(static_cast<ListFormat>(format));
+            for (const OutputKind kind :
+                 {OutputKind::FixedText, OutputKind::TabText, OutputKind::Html}) {
+                SCOPED_TRACE(file.toStdString() + ", format " + std::to_string(format) + ", kind " +
+                             std::to_string(static_cast<int>(kind)));
+                ASSERT_EQ(rig.Produce(kind, out.path() + QStringLiteral("/listing")),
+                          RunOutcome::Done);
+                const QRegularExpressionMatch found = gap.match(rig.Read());
+                EXPECT_FALSE(found.hasMatch()) << found.captured().toStdString();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zorvel
