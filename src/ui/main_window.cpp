@@ -246,7 +246,8 @@ void frmMain::ApplyCaptions(const LanguageTexts& language) {
 void frmMain::MakePathLabel() {
     const QString& path = setup_.settings.Path;
     const double width = std::floor(lblPath_->contentsRect().width() - kPathLabelSlack);
-    lblPath_->setText(ShortenPath(path, width, FontMeasure(lblPath_->font())));
+    // A control character in a name would break the one-line label.
+    lblPath_->setText(ShortenPath(ListingText(path), width, FontMeasure(lblPath_->font())));
     lblPath_->setToolTip(path);
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "output/output_texts.h"
 #include "scan/shorten_path.h"
 #include "ui/font_measure.h"
 
@@ -82,7 +83,8 @@ void frmProgress::RunFinished() {
 
 void frmProgress::ShowFolder(const QString& path) {
     const double width = label_->contentsRect().width();
-    label_->setText(ShortenPath(path, width, FontMeasure(label_->font())));
+    // A control character in a name would break the one-line label.
+    label_->setText(ShortenPath(ListingText(path), width, FontMeasure(label_->font())));
 }
 
 void frmProgress::SetProgress(std::int32_t units) {
