@@ -1,0 +1,77 @@
+// Every window and dialog in every shipped language: no control falls back
+// to a message number.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+#include "ui/filter_dialog.h"
+#include "ui/format_dialog.h"
+#include "ui/options_dialog.h"
+#include "ui/printer_dialog.h"
+#include "ui/progress_window.h"
+#include "window_rig.h"
+
+namespace zorvel::test {
+namespace {
+
+// Every text the window and its controls show.
+QStringList ShownTexts(const QWidget& window) {
+    QStringList texts = {window.windowTitle()};
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            texts << label->text();
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            texts << button->text();
+        if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            texts << group->title();
+        if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->itemText(i);
+        }
+        if (const auto* tabs = qobject_cast<const QTabWidget*>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+        }
+    }
+    return texts;
+}
+
+void ExpectNoGap(const QWidget& window) {
+    static const QRegularExpression gap(QStringLiteral("\\*\\*\\d+\\*\\*"));
+    for (const QString& text : ShownTexts(window))
+        EXPECT_FALSE(gap.match(text).hasMatch())
+            << window.objectName().toStdString() << ": " << text.toStdString();
+}
+
+TEST(WindowLanguagesTest, EveryWindowShowsEveryTextInEveryShippedLanguage) {
+    const QString dataDir = QStringLiteral(ZORVEL_SHIPPED_DATA_DIR);
+    const QStringList files = QDir(dataDir).entryList({QStringLiteral("*.ini")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        WindowRig rig;
+        Settings chosen;
+        chosen.Language = file;
+        rig.language = LoadLanguage(chosen, dataDir);
+        ASSERT_EQ(chosen.Language, file);
+        rig.window->ApplyCaptions(rig.language);
+        ExpectNoGap(*rig.window);
+
+        const DialogSetup setup = rig.window->DialogSetupNow();
+        ExpectNoGap(frmFilter(setup, rig.window.get()));
+        ExpectNoGap(frmFormat(setup, rig.window.get()));
+        ExpectNoGap(frmOptions(setup, rig.window.get()));
+        ExpectNoGap(frmPrinter(setup, {QStringLiteral("Test")}, rig.window.get()));
+        ExpectNoGap(frmProgress(rig.window.get(), rig.run, rig.language.messages, rig.dialogs));
+    }
+}
+
+}  // namespace
+}  // namespace zorvel::test
