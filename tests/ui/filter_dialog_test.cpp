@@ -374,6 +374,28 @@ TEST_F(FilterDialogTest, OkWithoutChangeStoresTheSameValuesAndRefreshesTheSummar
     EXPECT_EQ(stored.OrderAZ, before.OrderAZ);
 }
 
+TEST_F(FilterDialogTest, AStoreThatCannotBeWrittenIsReportedAndTheFilterStillTakesEffect) {
+    // The config home is a file, so no folder can be made in it.
+    const QString blocker = rig.work.Write(QStringLiteral("not-a-folder"), "x");
+    IniUserStore user(blocker + QStringLiteral("/Zorvel"));
+    SettingsStore unwritable(user, rig.settings);
+    const DialogSetup window = rig.window->DialogSetupNow();
+    const DialogSetup setup{window.settings, unwritable,          window.messages,
+                            window.dialogs,  window.mainWindow,   window.showHelp,
+                            window.printer,  window.programFolder};
+    frmFilter dialog(setup, rig.window.get());
+    dialog.show();
+    Get<QLineEdit>(dialog, "txtName")->setText(QStringLiteral("*.md"));
+    Click(dialog, "cmdOK");
+
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    EXPECT_EQ(rig.dialogs.messages[0].kind, MessageKind::Warning);
+    EXPECT_FALSE(rig.dialogs.messages[0].text.isEmpty());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(rig.settings.FilterName, QStringLiteral("*.md"));
+    EXPECT_TRUE(rig.Label("lblFilter")->text().contains(QStringLiteral("*.md")));
+}
+
 TEST_F(FilterDialogTest, DatePickersShowFourDigitYearsAndKeepWhatTheyCannotShow) {
     // A start before the first day the picker knows stays as it was.
     const QDateTime ancient(QDate(50, 7, 1), QTime(12, 0));
