@@ -73,7 +73,7 @@ TEST(ShippedLanguages, ShortcutLettersAreUniqueInEachWindow) {
         std::vector<int> messages;
     } windows[] = {
         {"main window", {4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15}},
-        {"filter", {43, 44, 48, 51, 60}},
+        {"filter", {43, 44, 48, 51, 60, 32, 61, 33, 34, 35, 62, 63}},
         {"columns", {29, 32, 33, 34, 35, 36, 38, 39, 40, 41, 15}},
         {"options, General", {73, 4, 74, 78, 80, 81, 82, 83, 135, 15}},
         {"options, Printer", {7, 84, 85, 86, 87, 88, 89, 15}},
