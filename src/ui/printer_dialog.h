@@ -2,9 +2,16 @@
 // The printer, print quality, paper bin and duplex mode for printed listings.
 
 #include <QStringList>
+#include <array>
 
 #include "ui/dialog_frame.h"
 #include "ui/dialog_setup.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
 
 namespace zorvel {
 
@@ -17,7 +24,28 @@ class frmPrinter final : public FixedDialog {
     frmPrinter(const DialogSetup& setup, const QStringList& printers, QWidget* owner);
 
   private:
+    static constexpr int kDuplexModes = 3;
+
+    void BuildControls();
+    void ConnectControls();
+    void Form_Load(const QStringList& printers);
+    void FillPrinterList(const QStringList& printers);
+    void SelectDuplex(int duplex);
+    void picDuplex_Click(int index);
+    void cmdOK_Click();
+    int DuplexNow() const;
+
     DialogSetup setup_;
+    QComboBox* cmbPrinter_ = nullptr;
+    QLabel* Label2_ = nullptr;
+    QComboBox* cmbQuality_ = nullptr;
+    QLabel* Label3_ = nullptr;
+    QComboBox* cmbPaperBin_ = nullptr;
+    QGroupBox* fraDuplex_ = nullptr;
+    std::array<QLabel*, kDuplexModes> picDuplex_{};
+    std::array<QRadioButton*, kDuplexModes> optDuplex_{};
+    QPushButton* cmdOK_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
 };
 
 }  // namespace zorvel
