@@ -2,8 +2,6 @@
 
 #include <QCollator>
 #include <QDateTime>
-#include <QFile>
-#include <QTemporaryDir>
 #include <vector>
 
 #include "output/output_context.h"
@@ -247,11 +245,8 @@ class SampleWalk {
     QString folderSizeText_;
 };
 
-QStringList ReadLines(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+QStringList SplitLines(const QByteArray& listing) {
+    QStringList lines = QString::fromUtf8(listing).split(QStringLiteral("\r\n"));
     // The last line ends with a line break too.
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
@@ -273,23 +268,18 @@ QStringList SampleListingLines(const Settings& settings, const MessageTable& mes
                                std::int32_t format, const QLocale& locale) {
     if (format < 0 || format > static_cast<std::int32_t>(ListFormat::FullPathList))
         return {};
-    // The writer only writes files: the listing goes into a private
-    // temporary folder and is read back.
-    const QTemporaryDir folder;
-    if (!folder.isValid())
-        return {};
     Settings sample = settings;
     sample.Format = format;
     sample.Path = SampleFolderPath();
     RunState run;
     run.Kind = OutputKind::FixedText;
-    run.OutputFileName = folder.filePath(QStringLiteral("sample.txt"));
-    run.OutputNoFollow = true;
     if (const std::optional<QString> pattern = DatePatternFor(sample.DateFormat))
         run.DatePattern = *pattern;
-    const OutputContext context{
+    QByteArray listing;
+    OutputContext context{
         sample, messages,    run,
         locale, SampleClock, [](const QString&) { return std::optional(kSampleDiskSpace); }};
+    context.memoryOutput = &listing;
     TextWriter writer(context);
     writer.BeginListing();
     if (run.OutputError.isEmpty()) {
@@ -299,7 +289,7 @@ QStringList SampleListingLines(const Settings& settings, const MessageTable& mes
     writer.EndListing();
     if (!run.OutputError.isEmpty())
         return {};
-    return ReadLines(run.OutputFileName);
+    return SplitLines(listing);
 }
 
 }  // namespace zorvel

@@ -3,7 +3,7 @@
 // a run writes a listing file, so that the format dialog can show what each
 // format looks like with the user's columns, widths and date format. The
 // folder, its dates, the clock and the free space are fixed, so the lines
-// are the same every time; nothing on disk is listed.
+// are the same every time; nothing on disk is read or written.
 
 #include <QLocale>
 #include <QString>
@@ -37,8 +37,7 @@ QString SampleFolderPath();
 
 // The lines of the sample listing in format (0 to 4), in fixed columns, with
 // every other setting taken from settings; the filter and the level limit do
-// not apply. Empty for a format outside 0 to 4, or when the lines could not
-// be produced.
+// not apply. Empty for a format outside 0 to 4.
 QStringList SampleListingLines(const Settings& settings, const MessageTable& messages,
                                std::int32_t format, const QLocale& locale = QLocale::system());
 

@@ -71,6 +71,15 @@ TEST_F(FormatDialogTest, OpensOnTheStoredFormatAndPreviewsItFromTheWriter) {
         ASSERT_NE(picture, nullptr);
         EXPECT_FALSE(picture->pixmap().isNull());
     }
+    // A format that is none of the five selects nothing and previews nothing;
+    // OK would store the full-path list.
+    rig.settings.Format = 7;
+    const auto unknown = Open();
+    for (const char* name : kOptions)
+        EXPECT_FALSE(Option(*unknown, name)->isChecked()) << name;
+    EXPECT_EQ(unknown->SelectedFormat(), 4);
+    EXPECT_TRUE(unknown->PreviewLines().isEmpty());
+
     // The directory view: its heads and the sample folder with its full path.
     rig.settings.Format = 3;
     const QStringList lines = Open()->PreviewLines();
