@@ -62,13 +62,21 @@ bool ListingFile::Open(const QString& path, bool followLinks) {
     return true;
 }
 
+void ListingFile::OpenInMemory(QByteArray& target) {
+    Discard();
+    error_.clear();
+    line_.clear();
+    buffer_.clear();
+    memory_ = &target;
+}
+
 void ListingFile::Write(const QString& piece) {
-    if (file_ && !Failed())
+    if (IsOpen() && !Failed())
         line_ += piece;
 }
 
 void ListingFile::EndLine() {
-    if (!file_ || Failed())
+    if (!IsOpen() || Failed())
         return;
     line_ += QStringLiteral("\r\n");
     buffer_ += line_.toUtf8();
@@ -78,8 +86,13 @@ void ListingFile::EndLine() {
 }
 
 void ListingFile::Flush() {
-    if (!file_ || Failed() || buffer_.isEmpty())
+    if (!IsOpen() || Failed() || buffer_.isEmpty())
         return;
+    if (memory_ != nullptr) {
+        memory_->append(buffer_);
+        buffer_.clear();
+        return;
+    }
     const qint64 written = file_->write(buffer_);
     if (written != buffer_.size())
         Fail(file_->errorString());
@@ -87,6 +100,13 @@ void ListingFile::Flush() {
 }
 
 bool ListingFile::Commit() {
+    if (memory_ != nullptr) {
+        if (!line_.isEmpty())
+            EndLine();
+        Flush();
+        memory_ = nullptr;
+        return true;
+    }
     if (!file_)
         return !Failed();
     if (!line_.isEmpty())
@@ -111,6 +131,7 @@ bool ListingFile::Commit() {
 }
 
 void ListingFile::Discard() {
+    memory_ = nullptr;
     if (!file_)
         return;
     // A save file is never closed: dropping it unfinished removes its

@@ -21,6 +21,9 @@ class ListingFile {
     // Starts a new listing at path. With followLinks false a symbolic link
     // at path is refused. False, with Error() set, when it cannot be made.
     bool Open(const QString& path, bool followLinks);
+    // Starts a new listing that is appended to target, which must outlive
+    // it; nothing is written to disk.
+    void OpenInMemory(QByteArray& target);
 
     // Adds a piece to the current line; EndLine ends it with CR LF. Both do
     // nothing once writing has failed.
@@ -37,7 +40,7 @@ class ListingFile {
     // Drops the listing: an existing file of that name stays as it was.
     void Discard();
 
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_ != nullptr || memory_ != nullptr; }
     bool Failed() const { return !error_.isEmpty(); }
     // The system's reason for the failure.
     QString Error() const { return error_; }
@@ -47,6 +50,7 @@ class ListingFile {
     void Fail(const QString& reason);
 
     std::unique_ptr<QFileDevice> file_;
+    QByteArray* memory_ = nullptr;
     QString line_;
     QByteArray buffer_;
     QString error_;

@@ -49,6 +49,10 @@ void ListingWriter::EndListing() {
 }
 
 bool FileListingWriter::OpenOutput() {
+    if (context_.memoryOutput != nullptr) {
+        file_.OpenInMemory(*context_.memoryOutput);
+        return true;
+    }
     if (file_.Open(context_.run.OutputFileName, !context_.run.OutputNoFollow))
         return true;
     ReportFailure();

@@ -4,6 +4,7 @@
 // query. The clock and the query are replaceable so that listings can be
 // compared byte for byte.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -36,6 +37,9 @@ struct OutputContext {
     QLocale locale = QLocale::system();
     Clock now = [] { return QDateTime::currentDateTime(); };
     DiskSpaceQuery diskSpace = QueryDiskSpace;
+    // When set, a text or HTML listing is appended here instead of being
+    // written to the run's output file.
+    QByteArray* memoryOutput = nullptr;
 };
 
 }  // namespace zorvel

@@ -1,9 +1,147 @@
 #include "ui/format_dialog.h"
 
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "run/sample_listing.h"
+#include "settings/settings_groups.h"
+#include "ui/columns_dialog.h"
+#include "ui/listing_preview.h"
+
 namespace zorvel {
+
+namespace {
+
+constexpr int kMsgFileView = 31;
+constexpr int kMsgOK = 13;
+constexpr int kMsgCancel = 42;
+constexpr int kMsgColumns = 68;
+// The options' texts in the order of the formats.
+constexpr std::array<int, 5> kMsgOptions = {65, 66, 67, 37, 28};
+constexpr std::array<const char*, 5> kOptionNames = {"optNoSub", "optSub", "optSubTree", "optTree",
+                                                     "optFull"};
+
+// The three file-view options stand indented under their caption.
+constexpr int kIndent = 18;
+const QSize kPreviewSize(360, 300);
+
+}  // namespace
 
 frmFormat::frmFormat(const DialogSetup& setup, QWidget* owner)
     : FixedDialog(owner, "frmFormat", QStringLiteral("Zorvel - Output Format"), setup.showHelp),
-      setup_(setup) {}
+      setup_(setup),
+      label1_(Named<QLabel>("Label1")),
+      picPreview_(Named<QLabel>("picPreview")),
+      cmdOK_(Named<QPushButton>("cmdOK")),
+      cmdCancel_(Named<QPushButton>("cmdCancel")),
+      command1_(Named<QPushButton>("Command1")) {
+    auto* options = new QVBoxLayout;
+    options->addWidget(label1_);
+    for (std::size_t format = 0; format < kFormatCount; ++format) {
+        QRadioButton* option = Named<QRadioButton>(kOptionNames[format]);
+        options_[format] = option;
+        option->installEventFilter(this);
+        connect(option, &QRadioButton::clicked, this, [this] { ShowFormatPreview(std::nullopt); });
+        const bool fileView = format <= static_cast<std::size_t>(ListFormat::TreeStyle);
+        auto* row = new QHBoxLayout;
+        if (fileView)
+            row->addSpacing(kIndent);
+        row->addWidget(option);
+        options->addLayout(row);
+    }
+    options_[static_cast<std::size_t>(ListFormat::IncludeSubdirectories)]->setChecked(true);
+    options->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdOK_);
+    buttons->addWidget(cmdCancel_);
+    buttons->addWidget(command1_);
+    options->addLayout(buttons);
+
+    picPreview_->setFixedSize(kPreviewSize);
+    picPreview_->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout;
+    layout->addLayout(options);
+    layout->addWidget(picPreview_);
+    SetFixedLayout(layout);
+
+    cmdOK_->setDefault(true);
+    connect(cmdOK_, &QPushButton::clicked, this, &frmFormat::cmdOK_Click);
+    connect(cmdCancel_, &QPushButton::clicked, this, &frmFormat::reject);
+    connect(command1_, &QPushButton::clicked, this, &frmFormat::Command1_Click);
+
+    ApplyCaptions();
+    ShowFormatPreview(setup_.settings.Format);
+}
+
+void frmFormat::ApplyCaptions() {
+    const MessageTable& messages = setup_.messages;
+    label1_->setText(messages.msg(kMsgFileView));
+    for (std::size_t format = 0; format < kFormatCount; ++format)
+        options_[format]->setText(messages.msg(kMsgOptions[format]));
+    cmdOK_->setText(messages.msg(kMsgOK));
+    cmdCancel_->setText(messages.msg(kMsgCancel));
+    command1_->setText(messages.msg(kMsgColumns));
+}
+
+std::int32_t frmFormat::SelectedFormat() const {
+    for (std::size_t format = 0; format + 1 < kFormatCount; ++format) {
+        if (options_[format]->isChecked())
+            return static_cast<std::int32_t>(format);
+    }
+    return static_cast<std::int32_t>(ListFormat::FullPathList);
+}
+
+void frmFormat::ShowFormatPreview(std::optional<std::int32_t> format) {
+    const std::int32_t shown = format.value_or(SelectedFormat());
+    if (shown >= 0 && shown < static_cast<std::int32_t>(kFormatCount)) {
+        options_[static_cast<std::size_t>(shown)]->setChecked(true);
+    } else {
+        // A stored format that is none of the five selects no option.
+        for (QRadioButton* option : options_) {
+            option->setAutoExclusive(false);
+            option->setChecked(false);
+            option->setAutoExclusive(true);
+        }
+    }
+    previewLines_ = SampleListingLines(setup_.settings, setup_.messages, shown);
+    picPreview_->setPixmap(DrawListingPreview(previewLines_, picPreview_->size()));
+}
+
+bool frmFormat::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (QRadioButton* option : options_) {
+            if (watched != option)
+                continue;
+            // The click before it has selected the option already; a
+            // double click alone selects it too.
+            option->setChecked(true);
+            cmdOK_Click();
+            return true;
+        }
+    }
+    return FixedDialog::eventFilter(watched, event);
+}
+
+void frmFormat::cmdOK_Click() {
+    setup_.settings.Format = SelectedFormat();
+    QString error;
+    if (!SaveFormatSetting(setup_.settings, setup_.store, &error))
+        setup_.dialogs.ShowMessage(this, MessageKind::Warning, error);
+    setup_.mainWindow.MakeFormatLabel();
+    accept();
+}
+
+void frmFormat::Command1_Click() {
+    frmColumns columns(setup_, this);
+    columns.exec();
+    // The columns may have changed what each format shows.
+    ShowFormatPreview(std::nullopt);
+}
 
 }  // namespace zorvel

@@ -1,8 +1,17 @@
 #pragma once
 // The listing's format, with a preview of each.
 
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+
 #include "ui/dialog_frame.h"
 #include "ui/dialog_setup.h"
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
 
 namespace zorvel {
 
@@ -10,8 +19,34 @@ class frmFormat final : public FixedDialog {
   public:
     frmFormat(const DialogSetup& setup, QWidget* owner);
 
+    // The format of the selected option: the first four in their order, 4
+    // when none of them is selected.
+    std::int32_t SelectedFormat() const;
+    // Selects format's option and previews it; without a format, previews
+    // the selected one.
+    void ShowFormatPreview(std::optional<std::int32_t> format);
+    // The listing lines the preview shows.
+    const QStringList& PreviewLines() const { return previewLines_; }
+
+  protected:
+    // A double click on an option is OK.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    static constexpr std::size_t kFormatCount = 5;
+
+    void ApplyCaptions();
+    void cmdOK_Click();
+    void Command1_Click();
+
     DialogSetup setup_;
+    QLabel* label1_;
+    std::array<QRadioButton*, kFormatCount> options_;
+    QLabel* picPreview_;
+    QPushButton* cmdOK_;
+    QPushButton* cmdCancel_;
+    QPushButton* command1_;
+    QStringList previewLines_;
 };
 
 }  // namespace zorvel

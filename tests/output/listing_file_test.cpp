@@ -34,6 +34,20 @@ TEST(ListingFileTest, WritesUtf8LinesWithCrLfAtCommit) {
     EXPECT_EQ(ReadBytes(path), QByteArray("caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac\r\n\r\nlast\r\n"));
 }
 
+TEST(ListingFileTest, AListingInMemoryGetsTheSameBytesAndEndsAtCommit) {
+    QByteArray memory;
+    ListingFile file;
+    file.OpenInMemory(memory);
+    file.Write(QStringLiteral("café"));
+    file.EndLine();
+    file.Write(QStringLiteral("last"));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(memory, QByteArray("caf\xc3\xa9\r\nlast\r\n"));
+    EXPECT_FALSE(file.IsOpen());
+    file.WriteLine(QStringLiteral("after"));  // the listing is over
+    EXPECT_EQ(memory, QByteArray("caf\xc3\xa9\r\nlast\r\n"));
+}
+
 TEST(ListingFileTest, ADiscardedListingLeavesTheOldFile) {
     const TempFolder folder;
     const QString path = folder.Write(QStringLiteral("list.txt"), "old listing");

@@ -1,0 +1,42 @@
+#pragma once
+// Which columns a listing shows, and how deep it goes.
+
+#include <array>
+
+#include "ui/dialog_frame.h"
+#include "ui/dialog_setup.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zorvel {
+
+class frmColumns final : public FixedDialog {
+  public:
+    frmColumns(const DialogSetup& setup, QWidget* owner);
+
+    // Stores the level and the columns and closes; a level that is no whole
+    // number keeps the dialog open with a message and stores nothing.
+    void cmdOK_Click();
+
+  private:
+    void ApplyCaptions();
+    void ShowSettings();
+
+    DialogSetup setup_;
+    QLabel* label33_;
+    QLineEdit* txtLevel_;
+    QLabel* label34_;
+    QGroupBox* frame2_;
+    QGroupBox* frame1_;
+    std::array<QCheckBox*, kFileColumnCount> fileBoxes_;
+    std::array<QCheckBox*, kDirColumnCount> dirBoxes_;
+    QPushButton* cmdOK_;
+    QPushButton* cmdCancel_;
+    QPushButton* cmdHelp_;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,182 @@
+// The output-format dialog: its options, the previews drawn from the text
+// writer's own lines, OK, Cancel, double clicks and the way to the columns.
+
+#include "ui/format_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "dialog_driver.h"
+#include "run/sample_listing.h"
+#include "ui/columns_dialog.h"
+#include "window_rig.h"
+
+namespace zorvel::test {
+namespace {
+
+constexpr const char* kOptions[] = {"optNoSub", "optSub", "optSubTree", "optTree", "optFull"};
+
+class FormatDialogTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<frmFormat> Open() {
+        return std::make_unique<frmFormat>(rig.window->DialogSetupNow(), rig.window.get());
+    }
+    static QRadioButton* Option(const frmFormat& dialog, const char* name) {
+        auto* option = dialog.findChild<QRadioButton*>(QString::fromLatin1(name));
+        EXPECT_NE(option, nullptr) << name;
+        return option;
+    }
+    static QPushButton* Button(const frmFormat& dialog, const char* name) {
+        auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    }
+    // Where a click hits an option: on its round mark.
+    static QPoint OnMark(const QRadioButton* option) { return QPoint(6, option->height() / 2); }
+    QString Stored(const char* key) {
+        return rig.window->DialogSetupNow().store.ReadUserSetting(
+            kAppName, kUserSection, QString::fromLatin1(key), QStringLiteral("(none)"));
+    }
+    QStringList WriterLines(std::int32_t format) const {
+        return SampleListingLines(rig.settings, rig.language.messages, format);
+    }
+    // The line of the file view's column heads.
+    static QString FileHeads(const QStringList& lines) {
+        for (const QString& line : lines) {
+            if (line.startsWith(QStringLiteral("Name ")))
+                return line;
+        }
+        return QString();
+    }
+
+    WindowRig rig;
+};
+
+TEST_F(FormatDialogTest, OpensOnTheStoredFormatAndPreviewsItFromTheWriter) {
+    for (std::int32_t format = 0; format <= 4; ++format) {
+        rig.settings.Format = format;
+        const auto dialog = Open();
+        for (std::int32_t other = 0; other <= 4; ++other) {
+            EXPECT_EQ(Option(*dialog, kOptions[other])->isChecked(), other == format)
+                << format << " " << kOptions[other];
+        }
+        EXPECT_EQ(dialog->SelectedFormat(), format);
+        EXPECT_EQ(dialog->PreviewLines(), WriterLines(format)) << format;
+        const auto* picture = dialog->findChild<QLabel*>(QStringLiteral("picPreview"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->pixmap().isNull());
+    }
+    // A format that is none of the five selects nothing and previews nothing;
+    // OK would store the full-path list.
+    rig.settings.Format = 7;
+    const auto unknown = Open();
+    for (const char* name : kOptions)
+        EXPECT_FALSE(Option(*unknown, name)->isChecked()) << name;
+    EXPECT_EQ(unknown->SelectedFormat(), 4);
+    EXPECT_TRUE(unknown->PreviewLines().isEmpty());
+
+    // The directory view: its heads and the sample folder with its full path.
+    rig.settings.Format = 3;
+    const QStringList lines = Open()->PreviewLines();
+    EXPECT_TRUE(lines.filter(QStringLiteral("T.files")).size() == 1)
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(SampleFolderPath()).size() >= 1);
+}
+
+TEST_F(FormatDialogTest, AClickPreviewsAnOptionAndCancelKeepsTheFormat) {
+    const QString label = rig.Label("lblFormat")->text();
+    const auto dialog = Open();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QRadioButton* tree = Option(*dialog, "optTree");
+    QTest::mouseClick(tree, Qt::LeftButton, {}, OnMark(tree));
+    EXPECT_EQ(dialog->SelectedFormat(), 3);
+    EXPECT_EQ(dialog->PreviewLines(), WriterLines(3));
+    EXPECT_EQ(rig.settings.Format, 1);
+
+    Button(*dialog, "cmdCancel")->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(rig.settings.Format, 1);
+    EXPECT_EQ(rig.Label("lblFormat")->text(), label);
+    EXPECT_EQ(Stored("Format"), QStringLiteral("(none)"));
+
+    // Escape and the close box are Cancel too.
+    for (const bool escape : {true, false}) {
+        const auto again = Open();
+        again->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
+        Option(*again, "optNoSub")->click();
+        if (escape)
+            QTest::keyClick(again.get(), Qt::Key_Escape);
+        else
+            again->close();
+        EXPECT_FALSE(again->isVisible());
+        EXPECT_EQ(rig.settings.Format, 1);
+    }
+}
+
+TEST_F(FormatDialogTest, OKAndADoubleClickStoreTheFormatAndRefreshTheLabel) {
+    const auto dialog = Open();
+    Option(*dialog, "optSubTree")->click();
+    Button(*dialog, "cmdOK")->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(rig.settings.Format, 2);
+    EXPECT_EQ(Stored("Format"), QStringLiteral("2"));
+    EXPECT_EQ(rig.Label("lblFormat")->text(), rig.language.messages.msg(26));
+
+    const auto again = Open();
+    again->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
+    QRadioButton* full = Option(*again, "optFull");
+    QTest::mouseDClick(full, Qt::LeftButton, {}, OnMark(full));
+    EXPECT_FALSE(again->isVisible());
+    EXPECT_EQ(again->result(), QDialog::Accepted);
+    EXPECT_EQ(rig.settings.Format, 4);
+    EXPECT_EQ(Stored("Format"), QStringLiteral("4"));
+    EXPECT_EQ(rig.Label("lblFormat")->text(), rig.language.messages.msg(28));
+}
+
+TEST_F(FormatDialogTest, ColumnsChangedThroughColumnsShowInThePreviewAndSurviveCancel) {
+    const auto dialog = Open();
+    EXPECT_TRUE(FileHeads(dialog->PreviewLines()).contains(QStringLiteral("Size")));
+    WhenModal<frmColumns>([](frmColumns& columns) {
+        columns.findChild<QCheckBox*>(QStringLiteral("chkSize"))->setChecked(false);
+        columns.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    Button(*dialog, "Command1")->click();
+
+    const QString heads = FileHeads(dialog->PreviewLines());
+    EXPECT_TRUE(heads.contains(QStringLiteral("Date/Time"))) << heads.toStdString();
+    EXPECT_FALSE(heads.contains(QStringLiteral("Size"))) << heads.toStdString();
+    EXPECT_EQ(dialog->PreviewLines(), WriterLines(1));
+
+    Button(*dialog, "cmdCancel")->click();
+    EXPECT_FALSE(rig.settings.FShow[kColSize]);
+    EXPECT_EQ(Stored("FShow"), QStringLiteral("10010"));
+    EXPECT_EQ(rig.settings.Format, 1);
+}
+
+TEST_F(FormatDialogTest, TheMainWindowOpensItModally) {
+    rig.settings.Format = 3;
+    bool seen = false;
+    WhenModal<frmFormat>([&seen](frmFormat& dialog) {
+        seen = true;
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("frmFormat"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Zorvel - Output Format"));
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>(QStringLiteral("optTree"))->isChecked());
+        EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->text(),
+                  QStringLiteral("Columns"));
+        dialog.reject();
+    });
+    rig.Click("cmdFormat");
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(rig.settings.Format, 3);
+}
+
+}  // namespace
+}  // namespace zorvel::test
