@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include "ui/columns_dialog.h"
 #include "ui/filter_dialog.h"
 #include "ui/format_dialog.h"
 #include "ui/options_dialog.h"
@@ -43,11 +44,15 @@ QStringList ShownTexts(const QWidget& window) {
     return texts;
 }
 
-void ExpectNoGap(const QWidget& window) {
+bool IsGap(const QString& text) {
     static const QRegularExpression gap(QStringLiteral("\\*\\*\\d+\\*\\*"));
+    return gap.match(text).hasMatch();
+}
+
+void ExpectNoGap(const QWidget& window) {
     for (const QString& text : ShownTexts(window))
-        EXPECT_FALSE(gap.match(text).hasMatch())
-            << window.objectName().toStdString() << ": " << text.toStdString();
+        EXPECT_FALSE(IsGap(text)) << window.objectName().toStdString() << ": "
+                                  << text.toStdString();
 }
 
 TEST(WindowLanguagesTest, EveryWindowShowsEveryTextInEveryShippedLanguage) {
@@ -66,7 +71,16 @@ TEST(WindowLanguagesTest, EveryWindowShowsEveryTextInEveryShippedLanguage) {
 
         const DialogSetup setup = rig.window->DialogSetupNow();
         ExpectNoGap(frmFilter(setup, rig.window.get()));
-        ExpectNoGap(frmFormat(setup, rig.window.get()));
+        frmFormat format(setup, rig.window.get());
+        ExpectNoGap(format);
+        // The previews are listings in the language too.
+        for (std::int32_t n = 0; n <= 4; ++n) {
+            format.ShowFormatPreview(n);
+            ASSERT_FALSE(format.PreviewLines().isEmpty());
+            for (const QString& line : format.PreviewLines())
+                EXPECT_FALSE(IsGap(line)) << "preview " << n << ": " << line.toStdString();
+        }
+        ExpectNoGap(frmColumns(setup, rig.window.get()));
         ExpectNoGap(frmOptions(setup, rig.window.get()));
         ExpectNoGap(frmPrinter(setup, {QStringLiteral("Test")}, rig.window.get()));
         ExpectNoGap(frmProgress(rig.window.get(), rig.run, rig.language.messages, rig.dialogs));
