@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -286,10 +287,10 @@ QWidget* frmOptions::BuildHeaderFooterPage() {
     Frame_[2] = Named<QWidget>("Frame2");
     lblFont_ = SunkenLabel("lblFont");
     cmdFont_ = Named<QPushButton>("cmdFont");
-    const std::array<const char*, 6> legend = {"Label3", "Label4", "Label15",
-                                               "Label5", "Label6", "Label7"};
-    for (std::size_t i = 0; i < legend.size(); ++i) {
-        legend_[i] = Named<QLabel>(legend[i]);
+    const std::array<const char*, 6> legendNames = {"Label3", "Label4", "Label15",
+                                                    "Label5", "Label6", "Label7"};
+    for (std::size_t i = 0; i < legendNames.size(); ++i) {
+        legend_[i] = Named<QLabel>(legendNames[i]);
         legend_[i]->setTextFormat(Qt::PlainText);
     }
     txtHeader_ = TextBox("txtHeader");
@@ -300,8 +301,10 @@ QWidget* frmOptions::BuildHeaderFooterPage() {
     auto* grid = new QGridLayout(Frame_[2]);
     grid->addWidget(lblFont_, 0, 0, 1, 2);
     grid->addWidget(cmdFont_, 0, 2);
+    auto* legend = new QGridLayout;
     for (int i = 0; i < 6; ++i)
-        grid->addWidget(legend_[static_cast<std::size_t>(i)], 1 + i % 3, i / 3);
+        legend->addWidget(legend_[static_cast<std::size_t>(i)], i % 3, i / 3);
+    grid->addLayout(legend, 1, 0, 3, 3);
     grid->addWidget(Label9_, 4, 0);
     grid->addWidget(txtHeader_, 4, 1, 1, 2);
     grid->addWidget(Label8_, 5, 0);
@@ -526,7 +529,8 @@ std::optional<frmOptions::Margins> frmOptions::ReadMargins() {
     for (std::size_t i = 0; i < marginBoxes_.size(); ++i) {
         const std::optional<double> number =
             ParseLocaleNumber(marginBoxes_[i]->text(), QLocale::system());
-        if (!number) {
+        // A margin is held in single precision.
+        if (!number || std::abs(*number) > std::numeric_limits<float>::max()) {
             ShowWarning(setup_.messages.msg(kMsgMarginNoNumber));
             SelectTab(2);
             marginBoxes_[i]->setFocus();

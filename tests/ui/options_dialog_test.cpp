@@ -500,7 +500,7 @@ TEST_F(OptionsDialogTest, BrowseOffersProgramsAndTakesThePickedPath) {
 }
 
 TEST_F(OptionsDialogTest, AMarginWithoutANumberIsRefusedAndNothingStored) {
-    for (const char* bad : {"", "abc", "2 mm", "1.2.3"}) {
+    for (const char* bad : {"", "abc", "2 mm", "1.2.3", "1e39"}) {
         const Settings before = rig.settings;
         const auto dialog = Open();
         Type(*dialog, "txtWidth", QStringLiteral("100"));
