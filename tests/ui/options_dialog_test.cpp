@@ -372,26 +372,31 @@ TEST_F(MarginCheckTest, ThePrinterButtonOpensThePrinterDialogAndShowsItsChoice) 
     rig.settings.PrinterName = QStringLiteral("Test");
     const auto dialog = Open();
     auto* label = Find<QLabel>(*dialog, "lblPrinter");
-    // The printer dialog is left with Cancel, then with OK after it chose
-    // another printer.
-    for (const bool ok : {false, true}) {
-        QStringList opened;
+    // "Second" is chosen in the printer dialog, which is left with Cancel and
+    // then with OK.
+    for (const char* button : {"cmdCancel", "cmdOK"}) {
+        QStringList printers;
         QTimer::singleShot(0, [&] {
-            auto* printerDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QWidget* printerDialog = QApplication::activeModalWidget();
             ASSERT_NE(printerDialog, nullptr);
-            opened.append(printerDialog->objectName());
-            if (!ok) {
-                printerDialog->reject();
-                return;
-            }
-            rig.settings.PrinterName = QStringLiteral("Second");
-            printerDialog->accept();
+            ASSERT_EQ(printerDialog->objectName(), QStringLiteral("frmPrinter"));
+            auto* list = printerDialog->findChild<QComboBox*>(QStringLiteral("cmbPrinter"));
+            for (int i = 0; i < list->count(); ++i)
+                printers.append(list->itemText(i));
+            list->setCurrentIndex(list->findText(QStringLiteral("Second")));
+            printerDialog->findChild<QPushButton*>(QString::fromLatin1(button))->click();
         });
         Click(*dialog, "cmdPrinter");
-        EXPECT_EQ(opened, QStringList{QStringLiteral("frmPrinter")});
-        EXPECT_EQ(label->text(), rig.settings.PrinterName) << ok;
+        EXPECT_EQ(printers.size(), 3) << button;  // the spooler's queues
+        EXPECT_EQ(label->text(), rig.settings.PrinterName) << button;
     }
+    EXPECT_EQ(label->text(), QStringLiteral("Second"));
     EXPECT_TRUE(rig.dialogs.messages.empty());
+
+    // The choice stays when the options are cancelled, but is not stored.
+    Click(*dialog, "cmdCancel");
+    EXPECT_EQ(rig.settings.PrinterName, QStringLiteral("Second"));
+    EXPECT_EQ(Stored("PrinterName"), QStringLiteral("(absent)"));
 }
 
 TEST_F(OptionsDialogTest, OkReadsEachBoxAsItsSettingNeeds) {
