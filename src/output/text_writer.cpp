@@ -83,19 +83,28 @@ void AppendRightAligned(QString& line, QStringView text, qsizetype width) {
 
 }  // namespace
 
+int OtherColumnsWidth(const Settings& settings) {
+    if (settings.Format == static_cast<std::int32_t>(ListFormat::DirectoryView))
+        return kNumberWidth *
+               static_cast<int>(std::count(settings.TShow.begin(), settings.TShow.end(), true));
+    const std::array<int, kFileColumnCount> columnWidths = {0, kShortNameWidth, kSizeWidth,
+                                                            kDateWidth, kAttrWidth};
+    int width = 0;
+    for (int column = kColShortName; column < kFileColumnCount; ++column) {
+        if (settings.FShow[column])
+            width += kFieldGap + columnWidths[column];
+    }
+    return width;
+}
+
+int SmallestTextWidth(const Settings& settings) {
+    return kMinNameWidth + OtherColumnsWidth(settings);
+}
+
 int NameWidthFor(const Settings& settings) {
     // 64 bits, so that no TextWidth can overflow the subtraction.
-    std::int64_t width = settings.TextWidth;
-    if (settings.Format == static_cast<std::int32_t>(ListFormat::DirectoryView)) {
-        width -= kNumberWidth * std::count(settings.TShow.begin(), settings.TShow.end(), true);
-    } else {
-        const std::array<int, kFileColumnCount> columnWidths = {0, kShortNameWidth, kSizeWidth,
-                                                                kDateWidth, kAttrWidth};
-        for (int column = kColShortName; column < kFileColumnCount; ++column) {
-            if (settings.FShow[column])
-                width -= kFieldGap + columnWidths[column];
-        }
-    }
+    const std::int64_t width =
+        static_cast<std::int64_t>(settings.TextWidth) - OtherColumnsWidth(settings);
     // A TextWidth too small for the shown columns is treated as the smallest
     // one that leaves a usable name column; those lines are then longer than
     // TextWidth.

@@ -14,6 +14,13 @@ namespace zorvel {
 // narrowest column the shortening and the directory-view heads can fill.
 int NameWidthFor(const Settings& settings);
 
+// Characters per line that the shown columns other than the name take.
+int OtherColumnsWidth(const Settings& settings);
+
+// The smallest TextWidth that still leaves the name column its 9 characters
+// with the format's shown columns.
+int SmallestTextWidth(const Settings& settings);
+
 // text cut to at most width characters with "..." in the middle, keeping
 // the extension (from the last dot) where it is short enough. Meant for
 // widths of 9 and more.

@@ -1,17 +1,134 @@
 #pragma once
-// The program-wide options on four pages.
+// The program-wide options on four pages: general, printer, header and
+// footer, language.
 
+#include <QFont>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "settings/language_list.h"
 #include "ui/dialog_frame.h"
 #include "ui/dialog_setup.h"
+
+class QCheckBox;
+class QCloseEvent;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
 
 namespace zorvel {
 
 class frmOptions final : public FixedDialog {
   public:
+    static constexpr int kTabCount = 4;
+
     frmOptions(const DialogSetup& setup, QWidget* owner);
 
+    // Every way of closing ends here: the selected tab is remembered.
+    void done(int result) override;
+    // Cancel and Escape: the margin unit goes back to what it was.
+    void reject() override;
+
+  protected:
+    // The close box discards the edits like Cancel but keeps the unit.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
+    // Left, right, top, bottom.
+    using Margins = std::array<double, 4>;
+
+    QWidget* BuildGeneralPage();
+    QWidget* BuildPrinterPage();
+    QWidget* BuildHeaderFooterPage();
+    QWidget* BuildLanguagePage();
+    QLayout* BuildButtonRow();
+    void ConnectControls();
+
+    void ApplyOptionsCaptions();
+    void FillControls();
+    void FillLanguages();
+    void SelectStoredTab();
+
+    int SelectedTab() const;
+    void SelectTab(int tab);
+    void ShowTabPage();
+    // step +1 selects the next tab, -1 the previous one, wrapping round.
+    void CycleTab(int step);
+
+    void SetMarginUnit();
+    void ShowFontLabel();
+    bool PrinterInstalled() const;
+
+    void cmdBrowse_Click();
+    void cmdFont_Click();
+    void cmdPrinter_Click();
+    void cmdOK_Click();
+
+    // The four boxes as numbers; nothing, with the first bad box focused,
+    // when one holds no number.
+    std::optional<Margins> ReadMargins();
+    // The width box, or nothing when it leaves the names too little room.
+    std::optional<std::int32_t> ReadWidth();
+    bool CheckMargins(const Margins& margins);
+    void StoreControls(const Margins& margins, std::int32_t width);
+    void SaveOptions();
+    void ShowWarning(const QString& text);
+
     DialogSetup setup_;
+    bool inchesAtOpen_ = false;
+    QFont font_;
+    std::vector<LanguageChoice> languages_;
+
+    QTabWidget* TabStrip_ = nullptr;
+    std::array<QWidget*, kTabCount> Frame_{};
+    QPushButton* cmdOK_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
+    QPushButton* cmdHelp_ = nullptr;
+
+    QLabel* Label31_ = nullptr;
+    QLineEdit* txtViewer_ = nullptr;
+    QPushButton* cmdBrowse_ = nullptr;
+    QLabel* Label10_ = nullptr;
+    QLineEdit* txtWidth_ = nullptr;
+    QLabel* Label32_ = nullptr;
+    QLabel* Label12_ = nullptr;
+    QLineEdit* txtHeight_ = nullptr;
+    QLabel* Label13_ = nullptr;
+    QLabel* Label2_ = nullptr;
+    QComboBox* cmbDate_ = nullptr;
+    QLabel* Label1_ = nullptr;
+    QRadioButton* optInches_ = nullptr;
+    QRadioButton* optMilimeter_ = nullptr;
+    QCheckBox* chkExit_ = nullptr;
+    QCheckBox* chkFF_ = nullptr;
+    QCheckBox* chkCapitalize_ = nullptr;
+
+    QLabel* lblPrinter_ = nullptr;
+    QPushButton* cmdPrinter_ = nullptr;
+    std::array<QLabel*, 4> marginLabels_{};  // Label27, Label14, Label26, Label25
+    std::array<QLineEdit*, 4> marginBoxes_{};
+    std::array<QLabel*, 4> unitLabels_{};  // LabelMM1 ... LabelMM4
+    QLabel* Label29_ = nullptr;
+    QRadioButton* optPort_ = nullptr;
+    QRadioButton* optLand_ = nullptr;
+    QLabel* Label11_ = nullptr;
+    QLineEdit* txtCopies_ = nullptr;
+
+    QLabel* lblFont_ = nullptr;
+    QPushButton* cmdFont_ = nullptr;
+    std::array<QLabel*, 6> legend_{};  // Label3, 4, 15, 5, 6, 7
+    QLabel* Label9_ = nullptr;
+    QLineEdit* txtHeader_ = nullptr;
+    QLabel* Label8_ = nullptr;
+    QLineEdit* txtFooter_ = nullptr;
+
+    QLabel* Label16_ = nullptr;
+    QComboBox* cmbLang_ = nullptr;
 };
 
 }  // namespace zorvel

@@ -1,9 +1,12 @@
 #include "ui/user_dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
 
 namespace zorvel {
 
@@ -11,17 +14,51 @@ namespace {
 
 const QString kTitle = QStringLiteral("Zorvel");
 
+// Hides every entry ListedAsProgram refuses while switched on. Name filters
+// cannot tell executable files, and the file model's permission filters
+// hide whatever has a permission that was not asked for.
+class ProgramsOnly final : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void SwitchOn(bool on) {
+        if (on == on_)
+            return;
+        on_ = on;
+        invalidateFilter();
+    }
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!on_ || files == nullptr)
+            return true;
+        return ListedAsProgram(files->fileInfo(files->index(row, 0, parent)));
+    }
+
+  private:
+    bool on_ = false;
+};
+
+void ListProgramsOnly(QFileDialog& dialog, const FileDialogRequest& request) {
+    // The platform's own dialogs take no filter model.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* filter = new ProgramsOnly(&dialog);
+    dialog.setProxyModel(filter);
+    const QString programs = request.types[request.programsType];
+    filter->SwitchOn(dialog.selectedNameFilter() == programs);
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, filter,
+        [filter, programs](const QString& type) { filter->SwitchOn(type == programs); });
+}
+
 std::optional<FileDialogAnswer> RunFileDialog(QWidget* owner, const FileDialogRequest& request,
                                               QFileDialog::AcceptMode mode) {
     QFileDialog dialog(owner, kTitle, request.folder);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    dialog.setNameFilters(request.types);
-    if (request.typeIndex >= 0 && request.typeIndex < request.types.size())
-        dialog.selectNameFilter(request.types[request.typeIndex]);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+    PrepareFileDialog(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FileDialogAnswer{dialog.selectedFiles().constFirst(),
@@ -29,6 +66,22 @@ std::optional<FileDialogAnswer> RunFileDialog(QWidget* owner, const FileDialogRe
 }
 
 }  // namespace
+
+void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
+    dialog.setNameFilters(request.types);
+    if (request.typeIndex >= 0 && request.typeIndex < request.types.size())
+        dialog.selectNameFilter(request.types[request.typeIndex]);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (request.programsType >= 0 && request.programsType < request.types.size())
+        ListProgramsOnly(dialog, request);
+}
+
+bool ListedAsProgram(const QFileInfo& entry) {
+    return entry.isDir() || (entry.isFile() && entry.isExecutable());
+}
 
 bool WithoutDisplay() {
     return QGuiApplication::platformName() == QStringLiteral("offscreen");

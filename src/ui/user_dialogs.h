@@ -9,6 +9,8 @@
 
 #include "run/message_reporter.h"
 
+class QFileDialog;
+class QFileInfo;
 class QFont;
 class QWidget;
 
@@ -20,6 +22,9 @@ struct FileDialogRequest {
     QString fileName;   // the name it offers; "" for none
     QStringList types;  // name filters such as "Text file (*.txt)"
     int typeIndex = 0;  // the type selected at start, 0-based
+    // The type, 0-based, that lists only programs (folders and executable
+    // files) whatever its pattern; -1 for none.
+    int programsType = -1;
 };
 
 struct FileDialogAnswer {
@@ -76,6 +81,14 @@ class DesktopMessages final : public MessageReporter {
   private:
     UserDialogs& dialogs_;
 };
+
+// Puts request on dialog: folder, offered name, types and the selected type.
+// While a programs type is selected the dialog lists only what
+// ListedAsProgram accepts.
+void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
+
+// What a programs type lists: folders, to move through, and executable files.
+bool ListedAsProgram(const QFileInfo& entry);
 
 // True on Qt's offscreen platform, where no window can be seen.
 bool WithoutDisplay();

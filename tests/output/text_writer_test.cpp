@@ -106,6 +106,33 @@ TEST(NameWidthTest, WhatTheShownColumnsLeave) {
     }
 }
 
+TEST(NameWidthTest, SmallestTextWidthIsTheLastOneWithoutWidening) {
+    const struct {
+        ListFormat format;
+        std::array<bool, kFileColumnCount> fileColumns;
+        std::array<bool, kDirColumnCount> dirColumns;
+        int smallest;
+    } cases[] = {
+        {ListFormat::NoSubdirectories, {true, true, true, true, true}, {}, 58},
+        {ListFormat::FullPathList, {true, false, true, false, true}, {}, 26},
+        {ListFormat::TreeStyle, {true, false, false, false, false}, {}, 9},
+        {ListFormat::DirectoryView, {true, true, true, true, true}, {true, true, true, true}, 49},
+        {ListFormat::DirectoryView, {}, {false, true, false, false}, 19},
+    };
+    for (const auto& c : cases) {
+        Settings settings;
+        settings.Format = static_cast<std::int32_t>(c.format);
+        settings.FShow = c.fileColumns;
+        settings.TShow = c.dirColumns;
+        EXPECT_EQ(SmallestTextWidth(settings), c.smallest) << static_cast<int>(c.format);
+        // At that width the name column is 9 wide, one more widens it.
+        settings.TextWidth = c.smallest;
+        EXPECT_EQ(NameWidthFor(settings), 9);
+        settings.TextWidth = c.smallest + 1;
+        EXPECT_EQ(NameWidthFor(settings), 10);
+    }
+}
+
 // A listing run of the text writer on a real folder, with the rig's texts,
 // locale, clock and disk.
 class TextListing : public ::testing::Test {
