@@ -108,8 +108,8 @@ int NameWidthFor(const Settings& settings) {
     // A TextWidth too small for the shown columns is treated as the smallest
     // one that leaves a usable name column; those lines are then longer than
     // TextWidth.
-    return static_cast<int>(
-        std::clamp<std::int64_t>(width, kMinNameWidth, std::numeric_limits<int>::max()));
+    const std::int64_t widest = kLargestTextWidth - OtherColumnsWidth(settings);
+    return static_cast<int>(std::clamp<std::int64_t>(width, kMinNameWidth, widest));
 }
 
 QString ShortenName(const QString& text, int width) {

@@ -9,9 +9,15 @@
 
 namespace zorvel {
 
+// The widest line the text writer pads to. A larger TextWidth is taken as
+// this, since every line is padded to the width and a width of billions of
+// characters could not be held.
+inline constexpr int kLargestTextWidth = 10000;
+
 // The width of the name column in characters: what TextWidth leaves after
 // the other shown columns of the format's view. Never less than 9, the
-// narrowest column the shortening and the directory-view heads can fill.
+// narrowest column the shortening and the directory-view heads can fill,
+// and never more than kLargestTextWidth leaves.
 int NameWidthFor(const Settings& settings);
 
 // Characters per line that the shown columns other than the name take.

@@ -68,6 +68,7 @@ constexpr int kMsgLanguage = 133;
 constexpr int kMsgCapitalize = 135;
 constexpr int kMsgMarginNoNumber = 153;
 constexpr int kMsgWidthTooSmall = 154;
+constexpr int kMsgWidthTooLarge = 156;
 
 // The macro codes keep their own spacing; only the explanation is a message.
 const std::array<QString, 6> kMacroCodes = {
@@ -544,9 +545,13 @@ std::optional<frmOptions::Margins> frmOptions::ReadMargins() {
 std::optional<std::int32_t> frmOptions::ReadWidth() {
     const std::int32_t width = WholeNumber(LeadingNumber(txtWidth_->text()));
     const int smallest = SmallestTextWidth(setup_.settings);
-    if (width >= smallest)
+    if (width >= smallest && width <= kLargestTextWidth)
         return width;
-    ShowWarning(setup_.messages.msg(kMsgWidthTooSmall) + u' ' + QString::number(smallest));
+    if (width > kLargestTextWidth)
+        ShowWarning(setup_.messages.msg(kMsgWidthTooLarge) + u' ' +
+                    QString::number(kLargestTextWidth));
+    else
+        ShowWarning(setup_.messages.msg(kMsgWidthTooSmall) + u' ' + QString::number(smallest));
     SelectTab(1);
     txtWidth_->setFocus();
     return std::nullopt;

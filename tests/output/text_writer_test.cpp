@@ -94,6 +94,11 @@ TEST(NameWidthTest, WhatTheShownColumnsLeave) {
         {49, ListFormat::DirectoryView, allFile, allDir, 9},
         {0, ListFormat::DirectoryView, allFile, allDir, 9},
         {-2147483647 - 1, ListFormat::NoSubdirectories, allFile, noDir, 9},
+        // Wider than any line is padded to: the widest line.
+        {10000, ListFormat::NoSubdirectories, allFile, noDir, 9951},
+        {10001, ListFormat::NoSubdirectories, allFile, noDir, 9951},
+        {2147483647, ListFormat::DirectoryView, allFile, allDir, 9960},
+        {2147483647, ListFormat::IncludeSubdirectories, noFile, noDir, 10000},
     };
     for (const WidthCase& c : cases) {
         Settings settings;

@@ -554,6 +554,25 @@ TEST_F(OptionsDialogTest, AWidthThatLeavesTheNamesTooLittleRoomIsRefused) {
     }
 }
 
+TEST_F(OptionsDialogTest, AWidthWiderThanAnyLineIsRefused) {
+    for (const char* width : {"10001", "2147483647", "1e12"}) {
+        const Settings before = rig.settings;
+        const auto dialog = Open();
+        Type(*dialog, "txtWidth", QString::fromLatin1(width));
+        Click(*dialog, "cmdOK");
+        ASSERT_EQ(rig.dialogs.messages.size(), 1u) << width;
+        EXPECT_EQ(rig.dialogs.messages[0].text, Msg(156) + QStringLiteral(" 10000"));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(rig.settings, before);
+        rig.dialogs.messages.clear();
+
+        Type(*dialog, "txtWidth", QStringLiteral("10000"));
+        Click(*dialog, "cmdOK");
+        EXPECT_TRUE(rig.dialogs.messages.empty());
+        EXPECT_EQ(rig.settings.TextWidth, 10000);
+    }
+}
+
 TEST_F(OptionsDialogTest, LanguagesWithTheSameNameAreBothOfferedAndStoreTheirOwnFile) {
     program.Write(QStringLiteral("english.ini"), "[Messages]\r\nLanguage=English\r\nFlag=1\r\n");
     program.Write(QStringLiteral("deutsch.ini"), "[Messages]\r\nLanguage=Deutsch\r\nFlag=2\r\n");
