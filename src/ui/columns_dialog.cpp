@@ -54,7 +54,7 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
     : FixedDialog(owner, "frmColumns", QStringLiteral("Zorvel - Columns"), setup.showHelp),
       setup_(setup),
       label33_(Named<QLabel>("Label33")),
-      txtLevel_(Named<QLineEdit>("txtLevel")),
+      txtLevel_(TextBox("txtLevel")),
       label34_(Named<QLabel>("Label34")),
       frame2_(BoxFrame("Frame2", kFileBoxNames, fileBoxes_)),
       frame1_(BoxFrame("Frame1", kDirBoxNames, dirBoxes_)),
@@ -62,7 +62,6 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
       cmdCancel_(Named<QPushButton>("cmdCancel")),
       cmdHelp_(Named<QPushButton>("cmdHelp")) {
     label33_->setBuddy(txtLevel_);
-    SelectTextOnFocus(txtLevel_);
     txtLevel_->setFixedWidth(
         txtLevel_->fontMetrics().horizontalAdvance(QString(kLevelBoxChars, u'0')));
     auto* levelRow = new QHBoxLayout;

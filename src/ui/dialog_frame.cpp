@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
+#include <limits>
 
 namespace zorvel {
 
@@ -71,6 +72,13 @@ void FixedDialog::showEvent(QShowEvent* event) {
 
 void SelectTextOnFocus(QLineEdit* box) {
     box->installEventFilter(new SelectOnFocus(box));
+}
+
+QLineEdit* TextBox(const char* name) {
+    auto* box = Named<QLineEdit>(name);
+    SelectTextOnFocus(box);
+    box->setMaxLength(std::numeric_limits<int>::max());
+    return box;
 }
 
 }  // namespace zorvel

@@ -41,4 +41,9 @@ W* Named(const char* name) {
 // 255 characters, so that typing replaces it.
 void SelectTextOnFocus(QLineEdit* box);
 
+// A text box with the given objectName that selects its text on focus and
+// takes a text of any length, so that a long stored value (a header, say)
+// comes back from OK whole instead of cut at the widget's usual limit.
+QLineEdit* TextBox(const char* name);
+
 }  // namespace zorvel

@@ -116,16 +116,14 @@ QLabel* frmFilter::Caption(const char* name, int message) {
 
 void frmFilter::BuildControls() {
     switches_[kFilterName] = Captioned<QCheckBox>("chkName", 43);
-    txtName_ = Named<QLineEdit>("txtName");
-    SelectTextOnFocus(txtName_);
+    txtName_ = TextBox("txtName");
 
     switches_[kFilterSize] = Captioned<QCheckBox>("chkSize", 44);
     cmbSize_ = Named<QComboBox>("cmbSize");
     cmbSize_->addItem(QString());
     cmbSize_->addItem(QString());
-    txtSize_ = Named<QLineEdit>("txtSize");
+    txtSize_ = TextBox("txtSize");
     txtSize_->setAlignment(Qt::AlignRight);
-    SelectTextOnFocus(txtSize_);
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(cmbSize_);
     sizeRow->addWidget(txtSize_);

@@ -121,12 +121,6 @@ QLabel* SunkenLabel(const char* name) {
     return label;
 }
 
-QLineEdit* TextBox(const char* name) {
-    auto* box = Named<QLineEdit>(name);
-    SelectTextOnFocus(box);
-    return box;
-}
-
 QLineEdit* NumberBox(const char* name) {
     QLineEdit* box = TextBox(name);
     box->setMaximumWidth(60);
