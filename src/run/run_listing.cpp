@@ -1,5 +1,7 @@
 #include "run/run_listing.h"
 
+#include <algorithm>
+
 #include "scan/display_format.h"
 #include "scan/filter.h"
 #include "scan/scanner.h"
@@ -22,10 +24,12 @@ void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
     const QString& path = job.settings.Path;
     run.DirRecords.assign(1, DirRecord{path, path, 0, 0, 0, 0, 0});
     scanner.ScanDirTree(0, 100);
-    const std::int32_t subLevel = job.settings.SubLevel;
+    // A negative level lists the start folder alone, as the file views do;
+    // it would otherwise leave the view without a single row.
+    const std::int32_t subLevel = std::max<std::int32_t>(job.settings.SubLevel, 0);
     std::size_t written = 0;
     for (std::size_t i = 0; i < run.DirRecords.size(); ++i) {
-        if (subLevel == 0 || run.DirRecords[i].Level <= subLevel)
+        if (job.settings.SubLevel == 0 || run.DirRecords[i].Level <= subLevel)
             job.sink.WriteDirectoryLine(static_cast<std::int32_t>(i));
         KeepAliveStep(written, job.progress);
         if (run.CancelRequested)

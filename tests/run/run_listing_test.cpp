@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "scan/scan_fixture.h"
 
 namespace zorvel::test {
@@ -67,6 +69,22 @@ TEST_F(ThreeLevels, DirectoryViewWritesOnlyRowsWithinTheLevelButCountsAll) {
     EXPECT_EQ(rig.scan.sink.calls, (QStringList{"begin", "row 0", "row 1", "row 2", "end"}));
     // Every folder counts, the listed one included.
     EXPECT_EQ(rig.scan.run.Totals, (RunTotals{10, 4, 4}));
+}
+
+// A negative level lists the start folder alone in every view.
+TEST_F(ThreeLevels, ANegativeLevelListsTheStartFolderAlone) {
+    RunRig rig(tree.root());
+    rig.scan.settings.SubLevel = -1;
+    rig.scan.UseFormat(ListFormat::DirectoryView);
+    rig.Run();
+    EXPECT_EQ(rig.scan.sink.calls, (QStringList{"begin", "row 0", "end"}));
+
+    rig.scan.sink = RecordingSink();
+    rig.scan.UseFormat(ListFormat::IncludeSubdirectories);
+    rig.Run();
+    const QStringList blocks =
+        rig.scan.sink.calls.filter(QRegularExpression(QStringLiteral("^block ")));
+    EXPECT_EQ(blocks, QStringList{QStringLiteral("block ") + tree.root()});
 }
 
 TEST_F(ThreeLevels, CancelEndsWithCancelListingAndTheNextRunStartsAfresh) {
