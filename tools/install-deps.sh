@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config git
-    qt6-base-dev libqt6svg6
+    qt6-base-dev libqt6svg6 qt6-translations-l10n
     libgtest-dev libgmock-dev
     clang-format
     clang libclang-rt-14-dev

@@ -36,6 +36,9 @@ void MessageTable::Set(int n, const QString& text) {
 
 namespace {
 
+// "Locale" is read like "Language" and "Flag": at most 99 characters.
+constexpr int kLanguageKeyBuffer = 100;
+
 // A language is named by a file in the program's folder, never by a path.
 bool IsEntryName(const QString& name) {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(kPathSeparator);
@@ -69,6 +72,8 @@ LanguageTexts LoadLanguage(Settings& settings, const QString& programFolder) {
         language.messages.Set(n, TrimAtNul(text));
     }
     language.helpFile = HelpFileFor(folder, settings.Language);
+    language.locale = TrimAtNul(ReadProfileString(file, kMessagesSection, QStringLiteral("Locale"),
+                                                  QString(), kLanguageKeyBuffer));
     return language;
 }
 

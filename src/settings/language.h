@@ -34,6 +34,10 @@ class MessageTable {
 struct LanguageTexts {
     MessageTable messages;
     QString helpFile;  // full path of the help page
+    // The language's locale name ("de") from the file's "Locale" key, so
+    // that the toolkit's own buttons (Yes, No, file dialogs) speak it too;
+    // "" when the file names none.
+    QString locale;
 };
 
 // Loads the language file Settings::Language from the program's folder, or

@@ -42,6 +42,7 @@ MainWindowView& DesktopProgram::MakeMainWindow(const MainWindowSetup& setup) {
 
 void DesktopProgram::ApplyCaptions(const LanguageTexts& language) {
     language_ = language;
+    toolkitLanguage_.Use(language.locale);
     window_->ApplyCaptions(language);
 }
 

@@ -8,6 +8,7 @@
 
 #include "run/startup.h"
 #include "ui/main_window.h"
+#include "ui/toolkit_language.h"
 #include "ui/user_dialogs.h"
 
 namespace zorvel {
@@ -35,6 +36,7 @@ class DesktopProgram final : public InteractiveProgram {
     Session session_;
     DesktopMessages messages_;
     LanguageTexts language_;
+    ToolkitLanguage toolkitLanguage_;
     std::unique_ptr<frmMain> window_;
 };
 
