@@ -1,25 +1,20 @@
 #include "ui/options_dialog.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "output/printer_setup.h"
@@ -34,52 +29,15 @@ namespace zorvel {
 
 namespace {
 
-constexpr int kMsgBrowse = 4;
-constexpr int kMsgPrinter = 7;
-constexpr int kMsgOK = 13;
-constexpr int kMsgHelp = 15;
-constexpr int kMsgCancel = 42;
-constexpr int kMsgFirstTab = 69;
-constexpr int kMsgViewer = 73;
-constexpr int kMsgWidth = 74;
-constexpr int kMsgChars = 75;
-constexpr int kMsgHeight = 76;
-constexpr int kMsgLines = 77;
-constexpr int kMsgDateFormat = 78;
-constexpr int kMsgMarginsUnit = 79;
-constexpr int kMsgInches = 80;
-constexpr int kMsgMillimeter = 81;
-constexpr int kMsgExit = 82;
-constexpr int kMsgFilesFirst = 83;
-constexpr int kMsgFirstMargin = 84;  // left, right, top, bottom
-constexpr int kMsgOrientation = 88;
-constexpr int kMsgCopies = 89;
-constexpr int kMsgChooseFont = 90;
-constexpr int kMsgFirstMacro = 91;
-constexpr int kMsgHeader = 97;
-constexpr int kMsgFooter = 98;
 constexpr int kMsgPoints = 99;
 constexpr int kMsgNoPrinter = 100;
 constexpr int kMsgMarginsTooSmall = 101;
 constexpr int kMsgRaiseMargins = 102;
 constexpr int kMsgUnitInch = 103;
 constexpr int kMsgUnitMm = 104;
-constexpr int kMsgLanguage = 133;
-constexpr int kMsgCapitalize = 135;
 constexpr int kMsgMarginNoNumber = 153;
 constexpr int kMsgWidthTooSmall = 154;
 constexpr int kMsgWidthTooLarge = 156;
-
-// The macro codes keep their own spacing; only the explanation is a message.
-const std::array<QString, 6> kMacroCodes = {
-    QStringLiteral("%p  "), QStringLiteral("%f   "), QStringLiteral("%g  "),
-    QStringLiteral("%d  "), QStringLiteral("%t   "), QStringLiteral("%n  "),
-};
-
-const QStringList kDateFormats = {
-    QStringLiteral("dd/mm/yy"),   QStringLiteral("mm/dd/yy"),   QStringLiteral("yy/mm/dd"),
-    QStringLiteral("dd/mm/yyyy"), QStringLiteral("mm/dd/yyyy"), QStringLiteral("yyyy/mm/dd"),
-};
 
 // Margins are lifted to whole hundredths of an inch or whole millimetres.
 constexpr double kInchStep = 0.01;
@@ -87,22 +45,6 @@ constexpr double kMillimetreStep = 1;
 
 constexpr std::int16_t kMinCopies = 1;
 constexpr std::int16_t kMaxCopies = 999;
-
-// A picture that selects its option button when clicked.
-class PictureBox final : public QLabel {
-  public:
-    explicit PictureBox(std::function<void()> onClick) : onClick_(std::move(onClick)) {}
-
-  protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton)
-            onClick_();
-        QLabel::mousePressEvent(event);
-    }
-
-  private:
-    std::function<void()> onClick_;
-};
 
 // The hourglass for as long as the printer is measured.
 class WaitCursor {
@@ -112,26 +54,6 @@ class WaitCursor {
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-QLabel* SunkenLabel(const char* name) {
-    auto* label = Named<QLabel>(name);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setTextFormat(Qt::PlainText);
-    label->setMinimumWidth(200);
-    return label;
-}
-
-QLineEdit* NumberBox(const char* name) {
-    QLineEdit* box = TextBox(name);
-    box->setMaximumWidth(60);
-    return box;
-}
-
-QLabel* CaptionFor(const char* name, QWidget* buddy) {
-    auto* label = Named<QLabel>(name);
-    label->setBuddy(buddy);
-    return label;
-}
 
 // A whole number from a typed value, held in 32 bits (the nearest end of the
 // range for a value beyond it).
@@ -169,172 +91,6 @@ frmOptions::frmOptions(const DialogSetup& setup, QWidget* owner)
     ConnectControls();
 }
 
-QWidget* frmOptions::BuildGeneralPage() {
-    Frame_[0] = Named<QWidget>("Frame0");
-    txtViewer_ = TextBox("txtViewer");
-    txtViewer_->setMinimumWidth(220);
-    cmdBrowse_ = Named<QPushButton>("cmdBrowse");
-    Label31_ = CaptionFor("Label31", txtViewer_);
-    txtWidth_ = NumberBox("txtWidth");
-    Label10_ = CaptionFor("Label10", txtWidth_);
-    Label32_ = Named<QLabel>("Label32");
-    // The height of text output is carried through, never edited here.
-    txtHeight_ = NumberBox("txtHeight");
-    Label12_ = CaptionFor("Label12", txtHeight_);
-    Label13_ = Named<QLabel>("Label13");
-    for (QWidget* hidden : std::initializer_list<QWidget*>{Label12_, txtHeight_, Label13_}) {
-        hidden->setVisible(false);
-        hidden->setEnabled(false);
-    }
-    cmbDate_ = Named<QComboBox>("cmbDate");
-    cmbDate_->addItems(kDateFormats);
-    Label2_ = CaptionFor("Label2", cmbDate_);
-    Label1_ = Named<QLabel>("Label1");
-    optInches_ = Named<QRadioButton>("optInches");
-    optMilimeter_ = Named<QRadioButton>("optMilimeter");
-    auto* units = new QButtonGroup(Frame_[0]);
-    units->addButton(optInches_);
-    units->addButton(optMilimeter_);
-    chkExit_ = Named<QCheckBox>("chkExit");
-    chkFF_ = Named<QCheckBox>("chkFF");
-    chkCapitalize_ = Named<QCheckBox>("chkCapitalize");
-
-    auto* grid = new QGridLayout(Frame_[0]);
-    grid->addWidget(Label31_, 0, 0);
-    grid->addWidget(txtViewer_, 0, 1, 1, 2);
-    grid->addWidget(cmdBrowse_, 0, 3);
-    grid->addWidget(Label10_, 1, 0);
-    grid->addWidget(txtWidth_, 1, 1);
-    grid->addWidget(Label32_, 1, 2);
-    grid->addWidget(Label12_, 2, 0);
-    grid->addWidget(txtHeight_, 2, 1);
-    grid->addWidget(Label13_, 2, 2);
-    grid->addWidget(Label2_, 3, 0);
-    grid->addWidget(cmbDate_, 3, 1, 1, 2, Qt::AlignLeft);
-    auto* unitRow = new QHBoxLayout;
-    unitRow->addWidget(optInches_);
-    unitRow->addWidget(optMilimeter_);
-    unitRow->addStretch();
-    grid->addWidget(Label1_, 4, 0);
-    grid->addLayout(unitRow, 4, 1, 1, 3);
-    grid->addWidget(chkExit_, 5, 0, 1, 4);
-    grid->addWidget(chkFF_, 6, 0, 1, 4);
-    grid->addWidget(chkCapitalize_, 7, 0, 1, 4);
-    grid->setRowStretch(8, 1);
-    return Frame_[0];
-}
-
-QWidget* frmOptions::BuildPrinterPage() {
-    Frame_[1] = Named<QWidget>("Frame1");
-    lblPrinter_ = SunkenLabel("lblPrinter");
-    cmdPrinter_ = Named<QPushButton>("cmdPrinter");
-    const std::array<const char*, 4> labels = {"Label27", "Label14", "Label26", "Label25"};
-    const std::array<const char*, 4> boxes = {"txtLeft", "txtRight", "txtTop", "txtBottom"};
-    const std::array<const char*, 4> units = {"LabelMM1", "LabelMM2", "LabelMM3", "LabelMM4"};
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        marginBoxes_[i] = NumberBox(boxes[i]);
-        marginLabels_[i] = CaptionFor(labels[i], marginBoxes_[i]);
-        unitLabels_[i] = Named<QLabel>(units[i]);
-    }
-    optPort_ = Named<QRadioButton>("optPort");
-    optLand_ = Named<QRadioButton>("optLand");
-    auto* orientations = new QButtonGroup(Frame_[1]);
-    orientations->addButton(optPort_);
-    orientations->addButton(optLand_);
-    auto* picPort = new PictureBox([this] { optPort_->setChecked(true); });
-    picPort->setObjectName(QStringLiteral("picPort"));
-    picPort->setPixmap(OrientationPicture(true));
-    auto* picLand = new PictureBox([this] { optLand_->setChecked(true); });
-    picLand->setObjectName(QStringLiteral("picLand"));
-    picLand->setPixmap(OrientationPicture(false));
-    Label29_ = CaptionFor("Label29", optPort_);
-    txtCopies_ = NumberBox("txtCopies");
-    txtCopies_->setAlignment(Qt::AlignRight);
-    Label11_ = CaptionFor("Label11", txtCopies_);
-
-    auto* grid = new QGridLayout(Frame_[1]);
-    grid->addWidget(lblPrinter_, 0, 0, 1, 5);
-    grid->addWidget(cmdPrinter_, 0, 5);
-    for (int i = 0; i < 4; ++i) {
-        const int row = 1 + i / 2;
-        const int column = 3 * (i % 2);
-        const auto at = static_cast<std::size_t>(i);
-        grid->addWidget(marginLabels_[at], row, column);
-        grid->addWidget(marginBoxes_[at], row, column + 1);
-        grid->addWidget(unitLabels_[at], row, column + 2);
-    }
-    auto* orientationRow = new QHBoxLayout;
-    orientationRow->addWidget(optPort_);
-    orientationRow->addWidget(picPort);
-    orientationRow->addSpacing(16);
-    orientationRow->addWidget(optLand_);
-    orientationRow->addWidget(picLand);
-    orientationRow->addStretch();
-    grid->addWidget(Label29_, 3, 0);
-    grid->addLayout(orientationRow, 3, 1, 1, 5);
-    grid->addWidget(Label11_, 4, 0);
-    grid->addWidget(txtCopies_, 4, 1);
-    grid->setRowStretch(5, 1);
-    return Frame_[1];
-}
-
-QWidget* frmOptions::BuildHeaderFooterPage() {
-    Frame_[2] = Named<QWidget>("Frame2");
-    lblFont_ = SunkenLabel("lblFont");
-    cmdFont_ = Named<QPushButton>("cmdFont");
-    const std::array<const char*, 6> legendNames = {"Label3", "Label4", "Label15",
-                                                    "Label5", "Label6", "Label7"};
-    for (std::size_t i = 0; i < legendNames.size(); ++i) {
-        legend_[i] = Named<QLabel>(legendNames[i]);
-        legend_[i]->setTextFormat(Qt::PlainText);
-    }
-    txtHeader_ = TextBox("txtHeader");
-    Label9_ = CaptionFor("Label9", txtHeader_);
-    txtFooter_ = TextBox("txtFooter");
-    Label8_ = CaptionFor("Label8", txtFooter_);
-
-    auto* grid = new QGridLayout(Frame_[2]);
-    grid->addWidget(lblFont_, 0, 0, 1, 2);
-    grid->addWidget(cmdFont_, 0, 2);
-    auto* legend = new QGridLayout;
-    for (int i = 0; i < 6; ++i)
-        legend->addWidget(legend_[static_cast<std::size_t>(i)], i % 3, i / 3);
-    grid->addLayout(legend, 1, 0, 3, 3);
-    grid->addWidget(Label9_, 4, 0);
-    grid->addWidget(txtHeader_, 4, 1, 1, 2);
-    grid->addWidget(Label8_, 5, 0);
-    grid->addWidget(txtFooter_, 5, 1, 1, 2);
-    grid->setRowStretch(6, 1);
-    return Frame_[2];
-}
-
-QWidget* frmOptions::BuildLanguagePage() {
-    Frame_[3] = Named<QWidget>("Frame3");
-    cmbLang_ = Named<QComboBox>("cmbLang");
-    cmbLang_->setIconSize(FlagPicture(kFlagNone).size());
-    cmbLang_->setMinimumWidth(160);
-    Label16_ = CaptionFor("Label16", cmbLang_);
-    auto* grid = new QGridLayout(Frame_[3]);
-    grid->addWidget(Label16_, 0, 0);
-    grid->addWidget(cmbLang_, 0, 1, Qt::AlignLeft);
-    grid->setColumnStretch(2, 1);
-    grid->setRowStretch(1, 1);
-    return Frame_[3];
-}
-
-QLayout* frmOptions::BuildButtonRow() {
-    cmdOK_ = Named<QPushButton>("cmdOK");
-    cmdOK_->setDefault(true);
-    cmdCancel_ = Named<QPushButton>("cmdCancel");
-    cmdHelp_ = Named<QPushButton>("cmdHelp");
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(cmdOK_);
-    row->addWidget(cmdCancel_);
-    row->addWidget(cmdHelp_);
-    return row;
-}
-
 void frmOptions::ConnectControls() {
     connect(TabStrip_, &QTabWidget::currentChanged, this, &frmOptions::ShowTabPage);
     // Window shortcuts come before the focused control, the tab strip's own
@@ -358,43 +114,6 @@ void frmOptions::ConnectControls() {
     connect(cmdHelp_, &QPushButton::clicked, this, &frmOptions::ShowHelp);
 }
 
-void frmOptions::ApplyOptionsCaptions() {
-    const MessageTable& m = setup_.messages;
-    for (int tab = 0; tab < kTabCount; ++tab)
-        TabStrip_->setTabText(tab, m.msg(kMsgFirstTab + tab));
-    cmdOK_->setText(m.msg(kMsgOK));
-    cmdCancel_->setText(m.msg(kMsgCancel));
-    cmdHelp_->setText(m.msg(kMsgHelp));
-
-    Label31_->setText(m.msg(kMsgViewer));
-    cmdBrowse_->setText(m.msg(kMsgBrowse));
-    Label10_->setText(m.msg(kMsgWidth));
-    Label32_->setText(m.msg(kMsgChars));
-    Label12_->setText(m.msg(kMsgHeight));
-    Label13_->setText(m.msg(kMsgLines));
-    Label2_->setText(m.msg(kMsgDateFormat));
-    Label1_->setText(m.msg(kMsgMarginsUnit));
-    optInches_->setText(m.msg(kMsgInches));
-    optMilimeter_->setText(m.msg(kMsgMillimeter));
-    chkExit_->setText(m.msg(kMsgExit));
-    chkFF_->setText(m.msg(kMsgFilesFirst));
-    chkCapitalize_->setText(m.msg(kMsgCapitalize));
-
-    cmdPrinter_->setText(m.msg(kMsgPrinter));
-    for (std::size_t i = 0; i < marginLabels_.size(); ++i)
-        marginLabels_[i]->setText(m.msg(kMsgFirstMargin + static_cast<int>(i)));
-    Label29_->setText(m.msg(kMsgOrientation));
-    Label11_->setText(m.msg(kMsgCopies));
-
-    cmdFont_->setText(m.msg(kMsgChooseFont));
-    for (std::size_t i = 0; i < legend_.size(); ++i)
-        legend_[i]->setText(kMacroCodes[i] + m.msg(kMsgFirstMacro + static_cast<int>(i)));
-    Label9_->setText(m.msg(kMsgHeader));
-    Label8_->setText(m.msg(kMsgFooter));
-
-    Label16_->setText(m.msg(kMsgLanguage));
-}
-
 void frmOptions::SelectStoredTab() {
     const QString stored = setup_.store.ReadUserSetting(
         kAppName, kUserSection, QStringLiteral("LastTab"), QStringLiteral("1"));
@@ -408,8 +127,8 @@ void frmOptions::FillControls() {
     txtViewer_->setText(s.TextViewer);
     txtWidth_->setText(QString::number(s.TextWidth));
     txtHeight_->setText(QString::number(s.TextHeight));
-    cmbDate_->setCurrentIndex(s.DateFormat >= 0 && s.DateFormat < kDateFormats.size() ? s.DateFormat
-                                                                                      : 0);
+    cmbDate_->setCurrentIndex(s.DateFormat >= 0 && s.DateFormat < cmbDate_->count() ? s.DateFormat
+                                                                                    : 0);
     (s.Inches ? optInches_ : optMilimeter_)->setChecked(true);
     inchesAtOpen_ = s.Inches;
     SetMarginUnit();
