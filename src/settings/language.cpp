@@ -36,7 +36,6 @@ void MessageTable::Set(int n, const QString& text) {
 
 namespace {
 
-// "Locale" is read like "Language" and "Flag": at most 99 characters.
 constexpr int kLanguageKeyBuffer = 100;
 
 // A language is named by a file in the program's folder, never by a path.
@@ -59,6 +58,11 @@ QString HelpFileFor(const QString& folder, const QString& language) {
 
 }  // namespace
 
+QString ReadLanguageKey(const ProfileFile& file, const QString& key, const QString& defaultValue) {
+    return TrimAtNul(
+        ReadProfileString(file, kMessagesSection, key, defaultValue, kLanguageKeyBuffer));
+}
+
 LanguageTexts LoadLanguage(Settings& settings, const QString& programFolder) {
     const QString folder = AddSeparator(programFolder);
     if (!IsEntryName(settings.Language) || !EntryExists(folder + settings.Language)) {
@@ -72,8 +76,7 @@ LanguageTexts LoadLanguage(Settings& settings, const QString& programFolder) {
         language.messages.Set(n, TrimAtNul(text));
     }
     language.helpFile = HelpFileFor(folder, settings.Language);
-    language.locale = TrimAtNul(ReadProfileString(file, kMessagesSection, QStringLiteral("Locale"),
-                                                  QString(), kLanguageKeyBuffer));
+    language.locale = ReadLanguageKey(file, QStringLiteral("Locale"), QString());
     return language;
 }
 

@@ -31,6 +31,12 @@ class MessageTable {
     std::array<QString, kMessageCount> texts_;
 };
 
+class ProfileFile;
+
+// A named key of a language file's Messages section ("Language", "Flag",
+// "Locale"), read as at most 99 characters; defaultValue when it is missing.
+QString ReadLanguageKey(const ProfileFile& file, const QString& key, const QString& defaultValue);
+
 struct LanguageTexts {
     MessageTable messages;
     QString helpFile;  // full path of the help page

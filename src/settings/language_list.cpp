@@ -5,18 +5,12 @@
 #include "settings/language.h"
 #include "settings/profile_file.h"
 #include "util/paths.h"
-#include "util/text.h"
 
 namespace zorvel {
 
 namespace {
 
-constexpr int kKeyBuffer = 100;
 const QString kMissingLanguage = QStringLiteral("(error)");
-
-QString ReadKey(const ProfileFile& file, const QString& key, const QString& defaultValue) {
-    return TrimAtNul(ReadProfileString(file, kMessagesSection, key, defaultValue, kKeyBuffer));
-}
 
 // A flag that is no whole number gets the neutral picture.
 int FlagNumber(const QString& text) {
@@ -36,11 +30,12 @@ std::vector<LanguageChoice> ListLanguages(const QString& programFolder) {
     std::vector<LanguageChoice> choices;
     for (const QString& entry : entries) {
         const ProfileFile file = ProfileFile::Load(folder + entry);
-        const QString name = ReadKey(file, QStringLiteral("Language"), kMissingLanguage);
+        const QString name = ReadLanguageKey(file, QStringLiteral("Language"), kMissingLanguage);
         if (name == kMissingLanguage)
             continue;
         choices.push_back(
-            {entry, name, FlagNumber(ReadKey(file, QStringLiteral("Flag"), QStringLiteral("0")))});
+            {entry, name,
+             FlagNumber(ReadLanguageKey(file, QStringLiteral("Flag"), QStringLiteral("0")))});
     }
     return choices;
 }

@@ -1,6 +1,5 @@
 #include "util/number_text.h"
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
