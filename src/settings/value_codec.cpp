@@ -1,9 +1,9 @@
 #include "settings/value_codec.h"
 
 #include <QRegularExpression>
-#include <cmath>
 
 #include "util/locale_format.h"
+#include "util/number_text.h"
 
 namespace zorvel {
 
@@ -52,21 +52,15 @@ std::optional<std::int64_t> ValueCodec::DecodeInt(const QString& text, std::int6
 }
 
 QString ValueCodec::EncodeReal(float value) const {
-    return locale_.toString(static_cast<double>(value), 'g', 7);
+    return SingleText(value, locale_);
 }
 
 std::optional<float> ValueCodec::DecodeReal(const QString& text) const {
     const QString trimmed = text.trimmed();
-    bool ok = false;
-    float value = locale_.toFloat(trimmed, &ok);
-    if (!ok) {
-        // A file written under another locale may use a plain ".".
-        value = QLocale::c().toFloat(trimmed, &ok);
-    }
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    if (const std::optional<float> value = ReadSingle(trimmed, locale_))
+        return value;
+    // A file written under another locale may use a plain ".".
+    return ReadSingle(trimmed, QLocale::c());
 }
 
 namespace {

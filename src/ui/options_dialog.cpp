@@ -14,7 +14,6 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cmath>
 #include <limits>
 
 #include "output/printer_setup.h"
@@ -65,7 +64,7 @@ std::int32_t WholeNumber(double value) {
 }
 
 QString LocaleNumber(double value) {
-    return QLocale::system().toString(static_cast<float>(value));
+    return SingleText(static_cast<float>(value), QLocale::system());
 }
 
 }  // namespace
@@ -244,13 +243,14 @@ std::optional<frmOptions::Margins> frmOptions::ReadMargins() {
         const std::optional<double> number =
             ParseLocaleNumber(marginBoxes_[i]->text(), QLocale::system());
         // A margin is held in single precision.
-        if (!number || std::abs(*number) > std::numeric_limits<float>::max()) {
+        const std::optional<float> margin = number ? ToSingle(*number) : std::nullopt;
+        if (!margin) {
             ShowWarning(setup_.messages.msg(kMsgMarginNoNumber));
             SelectTab(2);
             marginBoxes_[i]->setFocus();
             return std::nullopt;
         }
-        margins[i] = *number;
+        margins[i] = *margin;
     }
     return margins;
 }

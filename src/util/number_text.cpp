@@ -67,4 +67,35 @@ std::optional<std::int32_t> RoundHalfEven32(double value) {
     return static_cast<std::int32_t>(rounded);
 }
 
+std::optional<float> ToSingle(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    // Half a unit in the last place above the largest float still rounds to it.
+    const double roundsToLargest = kLargest + std::ldexp(1.0, 103);
+    if (std::abs(value) >= roundsToLargest)
+        return std::nullopt;
+    if (std::abs(value) > kLargest)
+        return static_cast<float>(value < 0 ? -kLargest : kLargest);
+    return static_cast<float>(value);
+}
+
+std::optional<float> ReadSingle(const QString& text, const QLocale& locale) {
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    return ok ? ToSingle(value) : std::nullopt;
+}
+
+QString SingleText(float value, const QLocale& locale) {
+    constexpr int kUsualDigits = 7;
+    constexpr int kExactDigits = 9;  // enough for every float
+    QString text;
+    for (int digits = kUsualDigits; digits <= kExactDigits; ++digits) {
+        text = locale.toString(static_cast<double>(value), 'g', digits);
+        if (ReadSingle(text, locale) == value)
+            break;
+    }
+    return text;
+}
+
 }  // namespace zorvel

@@ -22,4 +22,17 @@ double LeadingNumber(const QString& text);
 // finite number.
 std::optional<std::int32_t> RoundHalfEven32(double value);
 
+// value held in single precision: values just beyond the largest float that
+// round to it are taken as it; nothing beyond the float range.
+std::optional<float> ToSingle(double value);
+
+// text read as a number in locale and held in single precision (ToSingle);
+// nothing when it is no number.
+std::optional<float> ReadSingle(const QString& text, const QLocale& locale);
+
+// A single-precision value written in locale with 7 significant digits, or
+// with as many more (at most 9) as it takes to read back as the same value,
+// so that saving a setting never changes it.
+QString SingleText(float value, const QLocale& locale);
+
 }  // namespace zorvel

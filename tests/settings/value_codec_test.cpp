@@ -58,6 +58,19 @@ TEST(ValueCodec, RealsUseTheLocaleDecimalSeparator) {
     }
 }
 
+TEST(ValueCodec, RealsTakeMoreDigitsOnlyWhenSevenDoNotReadBack) {
+    const ValueCodec us(QLocale(QStringLiteral("en_US")));
+    const ValueCodec de(QLocale(QStringLiteral("de_DE")));
+    EXPECT_EQ(us.EncodeReal(12.500008f), QStringLiteral("12.500008"));
+    EXPECT_EQ(de.EncodeReal(12.500008f), QStringLiteral("12,500008"));
+    EXPECT_EQ(us.EncodeReal(16777216.0f), QStringLiteral("16777216"));
+    for (const float value : {12.500008f, 0.1f, 1.0e-7f, 3.4028235e38f, -7.0000005f, 16777216.0f,
+                              123456.79f, 1.17549435e-38f}) {
+        EXPECT_EQ(us.DecodeReal(us.EncodeReal(value)), value) << us.EncodeReal(value).toStdString();
+        EXPECT_EQ(de.DecodeReal(de.EncodeReal(value)), value) << de.EncodeReal(value).toStdString();
+    }
+}
+
 TEST(ValueCodec, DatesWithTheLocaleDateSeparator) {
     const ValueCodec us(QLocale(QStringLiteral("en_US")));
     const ValueCodec de(QLocale(QStringLiteral("de_DE")));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <limits>
 
 #include "settings/settings_groups.h"
 #include "ui/columns_dialog.h"
@@ -56,6 +57,10 @@ TEST(DialogStressTest, OkStoresHostileValuesAsTheyWere) {
     s.FilterName = QStringLiteral("new\nline\t*[unclosed;\"quoted\" <b>&amp;");
     s.TextViewer = QStringLiteral("/opt/a viewer/with 'quotes' \"and\" ;rm -rf");
     s.FontName = QStringLiteral("No Such Font \u00e9\u4e2d");
+    // Margins that seven digits cannot show exactly, and the largest float.
+    s.MarginLeft = 12.500008f;
+    s.MarginRight = std::numeric_limits<float>::max();
+    s.MarginTop = 1.0e-7f;
     const Settings before = s;
 
     ConfirmEveryDialog(rig);
@@ -64,6 +69,9 @@ TEST(DialogStressTest, OkStoresHostileValuesAsTheyWere) {
     EXPECT_EQ(s.FilterName, before.FilterName);
     EXPECT_EQ(s.TextViewer, before.TextViewer);
     EXPECT_EQ(s.FontName, before.FontName);
+    EXPECT_EQ(s.MarginLeft, before.MarginLeft);
+    EXPECT_EQ(s.MarginRight, before.MarginRight);
+    EXPECT_EQ(s.MarginTop, before.MarginTop);
     EXPECT_TRUE(rig.dialogs.messages.empty());
 
     // What the dialogs stored reads back the same at the next start.
@@ -72,10 +80,14 @@ TEST(DialogStressTest, OkStoresHostileValuesAsTheyWere) {
     Settings next;
     LoadGeneralSettings(next, store);
     LoadFilterSettings(next, store);
+    LoadPrinterSettings(next, store, NoPrinters());
     EXPECT_EQ(next.Header, before.Header);
     EXPECT_EQ(next.Footer, before.Footer);
     EXPECT_EQ(next.FilterName, before.FilterName);
     EXPECT_EQ(next.TextViewer, before.TextViewer);
+    EXPECT_EQ(next.MarginLeft, before.MarginLeft);
+    EXPECT_EQ(next.MarginRight, before.MarginRight);
+    EXPECT_EQ(next.MarginTop, before.MarginTop);
 }
 
 TEST(DialogStressTest, AGarbageSettingsFileLoadsAsDefaultsAndEveryDialogStillWorks) {
