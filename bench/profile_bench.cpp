@@ -58,15 +58,12 @@ int main(int argc, char** argv) {
     WriteFile(folder.filePath(QStringLiteral("bench.ini")), BigLanguageFile());
 
     zorvel::Settings settings;
-    zorvel::IniUserStore user;
-    zorvel::SettingsStore store(user, settings);
-    zorvel::HeadlessMainWindow window;
-    const zorvel::NoPrinters printers;
 
-    const double load = Milliseconds(
-        [&] { zorvel::LoadFilterFile(settings, store, window, printers, filterFile, true); });
+    const double load = Milliseconds([&] {
+        zorvel::LoadFilterFile(settings, filterFile, zorvel::FilterFileLoad::WithPathAndTarget);
+    });
     const double save = Milliseconds([&] {
-        if (!zorvel::SaveFilterFile(settings, store, window, filterFile)) {
+        if (!zorvel::SaveFilterFile(settings, filterFile)) {
             std::fprintf(stderr, "saving the filter file failed\n");
         }
     });

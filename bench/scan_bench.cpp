@@ -83,8 +83,10 @@ class DiscardingSink final : public zorvel::OutputSink {
     void WriteDirectoryLine(std::int32_t) override { ++records; }
     void EndListing() override {}
     void CancelListing() override {}
+    const zorvel::OutputStatus& Status() const override { return status; }
 
     std::int64_t records = 0;
+    zorvel::OutputStatus status;
 };
 
 struct Case {
@@ -129,12 +131,13 @@ WalkResult Walk(const std::string& root, const Case& c, long* peakBeforeKb = nul
     settings.Format = c.format;
     settings.OrderBy = static_cast<std::int16_t>(c.orderBy);
     const zorvel::MessageTable messages;
-    zorvel::RunState run;
+    zorvel::ListingData run;
     run.DatePattern = *zorvel::DatePatternFor(settings.DateFormat);
     zorvel::BuildNamePatterns(settings, run);
     DiscardingSink sink;
     zorvel::SilentProgress progress;
-    zorvel::Scanner scanner(settings, messages, run, sink, progress);
+    const zorvel::CancelToken cancel;
+    zorvel::Scanner scanner(settings, messages, run, sink, progress, cancel);
     const QString path = QFile::decodeName(QByteArray::fromStdString(root + '/' + c.folder));
     if (peakBeforeKb != nullptr)
         *peakBeforeKb = PeakKb();

@@ -103,18 +103,23 @@ int main(int argc, char** argv) {
     settings.Format = static_cast<std::int32_t>(ListFormat::NoSubdirectories);
     settings.OrderBy = static_cast<std::int16_t>(order);
     MessageTable messages;
-    RunState run;
-    run.Kind = OutputKind::FixedText;
-    run.OutputFileName = work.path() + QStringLiteral("/listing.txt");
+    ListingTarget target;
+    target.Kind = OutputKind::FixedText;
+    target.OutputFileName = work.path() + QStringLiteral("/listing.txt");
     PlatformDialogs dialogs;
-    frmProgress window(nullptr, run, messages, dialogs);
+    CancelToken cancel;
+    frmProgress window(nullptr, cancel, messages, dialogs);
     GapRecorder recorder(window);
-    ListingOutputs outputs(settings, messages, run, nullptr);
+    ListingData listing;
+    OutputContext context{settings, messages, listing, target};
+    context.keepAlive = [&recorder] { recorder.KeepAlive(); };
+    ListingOutputs outputs(context, nullptr);
 
     QElapsedTimer whole;
     whole.start();
     const RunOutcome outcome =
-        RunListing(ListingJob{settings, messages, run, outputs.Sink(), recorder});
+        RunListing(ListingJob{settings, messages, listing, outputs.Sink(), recorder, cancel})
+            .outcome;
     const qint64 total = whole.elapsed();
     std::printf(
         "folder of %d files, order %d: run %lld ms, %ld chances to handle events, "

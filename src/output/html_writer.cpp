@@ -23,7 +23,7 @@ QString Indent(std::int32_t level) {
 
 HtmlWriter::HtmlWriter(OutputContext context) : FileListingWriter(std::move(context)) {}
 
-void HtmlWriter::BeginListing() {
+void HtmlWriter::StartListing() {
     sizes_.emplace(context_.messages, context_.locale);
     fileHeadsRow_ = FileHeadsRow();
     if (!OpenOutput())
@@ -89,7 +89,7 @@ void HtmlWriter::WriteFileLine(const FileRecord& entry) {
 }
 
 void HtmlWriter::WriteDirectoryLine(std::int32_t index) {
-    const std::vector<DirRecord>& records = context_.run.DirRecords;
+    const std::vector<DirRecord>& records = context_.listing.DirRecords;
     if (!sizes_ || index < 0 || static_cast<std::size_t>(index) >= records.size())
         return;
     const DirRecord& folder = records[static_cast<std::size_t>(index)];

@@ -14,12 +14,12 @@ class HtmlWriter final : public FileListingWriter {
   public:
     explicit HtmlWriter(OutputContext context);
 
-    void BeginListing() override;
     void WriteFolderHeading(const QString& folderPath) override;
     void WriteFileLine(const FileRecord& entry) override;
     void WriteDirectoryLine(std::int32_t index) override;
 
   protected:
+    void StartListing() override;
     void WriteFolderSummary(const QString& summaryLine) override;
     void WriteFullPathLine(const QString& fullPath) override;
     void WriteClosingBreak() override;

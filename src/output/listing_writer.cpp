@@ -1,6 +1,7 @@
 #include "output/listing_writer.h"
 
 #include "output/output_texts.h"
+#include "scan/progress_view.h"
 #include "util/paths.h"
 
 namespace zorvel {
@@ -32,9 +33,14 @@ void ListingWriter::WriteFolderBlock(const QString& folderPath, std::span<const 
     WriteFolderSummary(summaryLine);
 }
 
+void ListingWriter::BeginListing() {
+    status_.Clear();
+    StartListing();
+}
+
 void ListingWriter::KeepAliveStep(std::size_t& written) const {
-    if (context_.run.Progress != nullptr)
-        zorvel::KeepAliveStep(written, *context_.run.Progress);
+    if (++written % kKeepAliveInterval == 0 && context_.keepAlive)
+        context_.keepAlive();
 }
 
 void ListingWriter::EndListing() {
@@ -53,7 +59,7 @@ bool FileListingWriter::OpenOutput() {
         file_.OpenInMemory(*context_.memoryOutput);
         return true;
     }
-    if (file_.Open(context_.run.OutputFileName, !context_.run.OutputNoFollow))
+    if (file_.Open(context_.target.OutputFileName, !context_.target.OutputNoFollow))
         return true;
     ReportFailure();
     return false;
@@ -78,12 +84,8 @@ void FileListingWriter::CancelListing() {
 }
 
 void FileListingWriter::ReportFailure() {
-    RunState& run = context_.run;
-    if (!run.OutputError.isEmpty())
-        return;
-    run.OutputError = context_.messages.msg(kMsgCannotWrite) + QStringLiteral(" \"") +
-                      ListingText(run.OutputFileName) + QStringLiteral("\": ") + file_.Error();
-    run.CancelRequested = true;
+    Fail(context_.messages.msg(kMsgCannotWrite) + QStringLiteral(" \"") +
+         ListingText(context_.target.OutputFileName) + QStringLiteral("\": ") + file_.Error());
 }
 
 }  // namespace zorvel

@@ -13,6 +13,9 @@ class ListingWriter : public OutputSink {
   public:
     explicit ListingWriter(OutputContext context) : context_(std::move(context)) {}
 
+    // Starts a listing afresh: no failure of an earlier one carries over.
+    void BeginListing() final;
+
     // Format 4: one full-path line per entry; other formats: heading, one
     // line per entry, summary.
     void WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
@@ -21,7 +24,11 @@ class ListingWriter : public OutputSink {
     // then the output is finished.
     void EndListing() final;
 
+    const OutputStatus& Status() const final { return status_; }
+
   protected:
+    // Opens the output and writes what comes before the first folder.
+    virtual void StartListing() = 0;
     virtual void WriteFolderSummary(const QString& summaryLine) = 0;
     virtual void WriteFullPathLine(const QString& fullPath) = 0;
     virtual void WriteClosingBreak() = 0;
@@ -33,12 +40,19 @@ class ListingWriter : public OutputSink {
     // progress view keep its window alive every few hundred lines.
     void KeepAliveStep(std::size_t& written) const;
 
+    // The output cannot be produced, for reason; the walk stops, and the
+    // run ends with the first reason given.
+    void Fail(const QString& reason) { status_.Fail(reason); }
+
     std::int32_t Format() const { return context_.settings.Format; }
     bool IsFormat(ListFormat format) const {
         return context_.settings.Format == static_cast<std::int32_t>(format);
     }
 
     OutputContext context_;
+
+  private:
+    OutputStatus status_;
 };
 
 // A writer whose listing goes into the run's output file.
@@ -50,7 +64,7 @@ class FileListingWriter : public ListingWriter {
     void CancelListing() override;
 
   protected:
-    // Opens the run's output file; false after reporting the failure.
+    // Opens the run's output file; false after the failure is recorded.
     bool OpenOutput();
     void Write(const QString& piece) { file_.Write(piece); }
     void EndLine();
@@ -61,7 +75,7 @@ class FileListingWriter : public ListingWriter {
     void FinishListing() override;
 
   private:
-    // Tells the run why its output cannot be produced, and stops it.
+    // Records why the listing file cannot be written.
     void ReportFailure();
 
     ListingFile file_;

@@ -1,8 +1,8 @@
 #pragma once
 // What every writer reads besides the records it is handed: the settings, the
-// texts, the run's state, the user's locale, the clock and the disk-space
-// query. The clock and the query are replaceable so that listings can be
-// compared byte for byte.
+// texts, the listing's data and target, the user's locale, the clock and the
+// disk-space query. The clock and the query are replaceable so that listings
+// can be compared byte for byte.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,7 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "scan/run_state.h"
+#include "output/listing_target.h"
+#include "scan/listing_data.h"
 #include "settings/language.h"
 #include "settings/settings.h"
 
@@ -29,17 +30,23 @@ std::optional<DiskSpace> QueryDiskSpace(const QString& folder);
 
 using Clock = std::function<QDateTime()>;
 using DiskSpaceQuery = std::function<std::optional<DiskSpace>(const QString& folder)>;
+// Lets the run's progress view keep its window alive.
+using KeepAliveCall = std::function<void()>;
 
 struct OutputContext {
     const Settings& settings;
     const MessageTable& messages;
-    RunState& run;
+    ListingData& listing;
+    const ListingTarget& target;
     QLocale locale = QLocale::system();
     Clock now = [] { return QDateTime::currentDateTime(); };
     DiskSpaceQuery diskSpace = QueryDiskSpace;
     // When set, a text or HTML listing is appended here instead of being
     // written to the run's output file.
     QByteArray* memoryOutput = nullptr;
+    // Called every few hundred lines of a long block, so that a very large
+    // folder does not freeze the progress window; nothing when empty.
+    KeepAliveCall keepAlive = nullptr;
 };
 
 }  // namespace zorvel

@@ -10,11 +10,11 @@ constexpr int kMsgNoPrinter = 100;
 }  // namespace
 
 OutputDispatcher::OutputDispatcher(const Settings& settings, const MessageTable& messages,
-                                   RunState& run, Writers writers)
-    : settings_(settings), messages_(messages), run_(run), writers_(writers) {}
+                                   const ListingTarget& target, Writers writers)
+    : settings_(settings), messages_(messages), target_(target), writers_(writers) {}
 
 OutputSink* OutputDispatcher::Writer() const {
-    switch (run_.Kind) {
+    switch (target_.Kind) {
         case OutputKind::FixedText:
         case OutputKind::TabText:
             return writers_.text;
@@ -27,16 +27,15 @@ OutputSink* OutputDispatcher::Writer() const {
 }
 
 void OutputDispatcher::BeginListing() {
+    status_.Clear();
     if (OutputSink* writer = Writer()) {
         writer->BeginListing();
         return;
     }
     // A printer run without a printer cannot be produced; say so rather
     // than end as if it had been.
-    if (run_.Kind == OutputKind::Printer && run_.OutputError.isEmpty()) {
-        run_.OutputError = messages_.msg(kMsgNoPrinter);
-        run_.CancelRequested = true;
-    }
+    if (target_.Kind == OutputKind::Printer)
+        status_.Fail(messages_.msg(kMsgNoPrinter));
 }
 
 void OutputDispatcher::WriteFolderBlock(const QString& folderPath,
@@ -72,6 +71,12 @@ void OutputDispatcher::EndListing() {
 void OutputDispatcher::CancelListing() {
     if (OutputSink* writer = Writer())
         writer->CancelListing();
+}
+
+const OutputStatus& OutputDispatcher::Status() const {
+    if (const OutputSink* writer = Writer())
+        return writer->Status();
+    return status_;
 }
 
 }  // namespace zorvel

@@ -2,8 +2,8 @@
 // The run's one OutputSink: forwards every operation to the writer of the
 // run's OutputKind at the moment of the call.
 
+#include "output/listing_target.h"
 #include "scan/output_sink.h"
-#include "scan/run_state.h"
 #include "settings/language.h"
 #include "settings/settings.h"
 
@@ -17,8 +17,8 @@ struct Writers {
 
 class OutputDispatcher final : public OutputSink {
   public:
-    OutputDispatcher(const Settings& settings, const MessageTable& messages, RunState& run,
-                     Writers writers);
+    OutputDispatcher(const Settings& settings, const MessageTable& messages,
+                     const ListingTarget& target, Writers writers);
 
     void BeginListing() override;
     // An empty block of any folder but the listed one is dropped.
@@ -29,6 +29,8 @@ class OutputDispatcher final : public OutputSink {
     void WriteDirectoryLine(std::int32_t index) override;
     void EndListing() override;
     void CancelListing() override;
+    // The writer's; without a writer the dispatcher's own.
+    const OutputStatus& Status() const override;
 
   private:
     // The writer of the run's kind; nothing for a kind outside 0 to 3.
@@ -36,8 +38,9 @@ class OutputDispatcher final : public OutputSink {
 
     const Settings& settings_;
     const MessageTable& messages_;
-    RunState& run_;
+    const ListingTarget& target_;
     Writers writers_;
+    OutputStatus status_;
 };
 
 }  // namespace zorvel

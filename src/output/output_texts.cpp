@@ -31,10 +31,11 @@ QString ExpandHeaderFooter(const OutputContext& context, bool isHeader) {
                       DescribeFilter(settings, context.messages, context.locale));
     // The clock is read only for macros that are there.
     if (text.contains(QStringLiteral("%d")))
-        text = ReplaceAll(text, QStringLiteral("%d"), FormatNow(context, context.run.DatePattern));
+        text =
+            ReplaceAll(text, QStringLiteral("%d"), FormatNow(context, context.listing.DatePattern));
     if (text.contains(QStringLiteral("%t")))
         text = ReplaceAll(text, QStringLiteral("%t"), FormatNow(context, QStringLiteral("hh:nn")));
-    return ReplaceAll(text, QStringLiteral("%n"), QString::number(context.run.PageNumber));
+    return ReplaceAll(text, QStringLiteral("%n"), QString::number(context.listing.PageNumber));
 }
 
 QString DescribeFilter(const Settings& settings, const MessageTable& messages,
@@ -59,7 +60,7 @@ QString DescribeFilter(const Settings& settings, const MessageTable& messages,
 
 QString MakeTotalsLine(const OutputContext& context) {
     const MessageTable& messages = context.messages;
-    const RunTotals& totals = context.run.Totals;
+    const RunTotals& totals = context.listing.Totals;
     const SizeFormatter sizes(messages, context.locale);
     return QString::number(totals.Files) + u' ' + messages.msg(totals.Files == 1 ? 113 : 114) +
            u' ' + messages.msg(115) + u' ' + QString::number(totals.Folders) + u' ' +

@@ -96,14 +96,7 @@ double PrinterWriter::BottomLine() const {
     return printableHeight_ + layout_.offsets.BottomOffset - context_.settings.MarginBottom;
 }
 
-void PrinterWriter::Fail(const QString& reason) {
-    RunState& run = context_.run;
-    if (run.OutputError.isEmpty())
-        run.OutputError = reason;
-    run.CancelRequested = true;
-}
-
-void PrinterWriter::BeginListing() {
+void PrinterWriter::StartListing() {
     printing_ = false;
     switch (SetUpPrintJob(context_.settings, device_, layout_.offsets)) {
         case PrinterSetup::Ready:
@@ -179,7 +172,7 @@ void PrinterWriter::PrintCentred(const QString& text, double y) {
 }
 
 void PrinterWriter::PrintPageFrame() {
-    ++context_.run.PageNumber;
+    ++context_.listing.PageNumber;
     const double bodySize = context_.settings.FontSize;
     device_.SetFontSize(bodySize * kFrameFontScale);
     PrintCentred(ListingText(ExpandHeaderFooter(context_, false)),
@@ -284,7 +277,7 @@ void PrinterWriter::WriteFileLine(const FileRecord& entry) {
 }
 
 void PrinterWriter::WriteDirectoryLine(std::int32_t index) {
-    const std::vector<DirRecord>& records = context_.run.DirRecords;
+    const std::vector<DirRecord>& records = context_.listing.DirRecords;
     if (!printing_ || index < 0 || static_cast<std::size_t>(index) >= records.size())
         return;
     const DirRecord& folder = records[static_cast<std::size_t>(index)];

@@ -38,7 +38,6 @@ class PrinterWriter final : public ListingWriter {
   public:
     PrinterWriter(OutputContext context, PrinterDevice& device);
 
-    void BeginListing() override;
     void WriteFolderHeading(const QString& folderPath) override;
     void WriteFileLine(const FileRecord& entry) override;
     void WriteDirectoryLine(std::int32_t index) override;
@@ -53,6 +52,7 @@ class PrinterWriter final : public ListingWriter {
     QString CutToWidth(QString text, int width) const;
 
   protected:
+    void StartListing() override;
     void WriteFolderSummary(const QString& summaryLine) override;
     void WriteFullPathLine(const QString& fullPath) override;
     void WriteClosingBreak() override;
@@ -84,7 +84,6 @@ class PrinterWriter final : public ListingWriter {
     void PrintRightAligned(double right, const QString& text);
     // The whole line at the text left edge.
     void PrintLine(const QString& text);
-    void Fail(const QString& reason);
 
     PrinterDevice& device_;
     SizeFormatter sizes_;

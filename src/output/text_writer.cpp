@@ -136,8 +136,8 @@ QString TextWriter::Message(int number) const {
     return ListingText(context_.messages.msg(number));
 }
 
-void TextWriter::BeginListing() {
-    tabbed_ = context_.run.Kind == OutputKind::TabText;
+void TextWriter::StartListing() {
+    tabbed_ = context_.target.Kind == OutputKind::TabText;
     if (!OpenOutput())
         return;
     if (!IsFormat(ListFormat::FullPathList)) {
@@ -294,7 +294,7 @@ void TextWriter::AppendSize(QString& line, std::uint64_t bytes) const {
 }
 
 void TextWriter::WriteDirectoryLine(std::int32_t index) {
-    const std::vector<DirRecord>& records = context_.run.DirRecords;
+    const std::vector<DirRecord>& records = context_.listing.DirRecords;
     if (index < 0 || static_cast<std::size_t>(index) >= records.size())
         return;
     const DirRecord& folder = records[static_cast<std::size_t>(index)];

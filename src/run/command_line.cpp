@@ -65,17 +65,10 @@ StartFailure CommandLineError(const MessageTable& messages, const QString& error
     return StartFailure{kExitCommandLine, CommandLineErrorText(messages, error)};
 }
 
-void RefreshLabels(MainWindowView& window) {
-    window.MakePathLabel();
-    window.MakeFilterLabel();
-    window.MakeFormatLabel();
-}
-
 void ApplyFolder(const CommandLine& commandLine, const StartContext& context) {
     const QString& here = context.currentFolder;
     context.settings.Path = SetPath(commandLine.folder, here)
                                 .value_or(SetPath(here, QStringLiteral("/")).value_or(here));
-    RefreshLabels(context.window);
 }
 
 // Finds, checks and loads the filter file, Path and OutputTo included.
@@ -97,28 +90,27 @@ std::optional<StartFailure> LoadCommandLineFilterFile(const CommandLine& command
                                                   file.errorString() + u')'};
     }
     file.close();
-    LoadFilterFile(context.settings, context.store, context.window, context.printers, fileName,
-                   true);
+    LoadFilterFile(context.settings, fileName, FilterFileLoad::WithPathAndTarget, context.codec);
     return std::nullopt;
 }
 
 // The output kind of "/t"; the letter's kind and preset, or an error.
 std::optional<StartFailure> ApplyKindLetter(const QString& letter, const StartContext& context,
                                             OutputFilePreset& preset) {
-    RunState& run = context.run;
+    ListingTarget& target = context.target;
     if (letter == u"p") {
-        run.RunTarget = static_cast<std::int32_t>(OutputTarget::Printer);
-        context.window.SetOutputTo(OutputTarget::Printer);
-        run.Kind = OutputKind::Printer;
+        target.RunTarget = OutputTarget::Printer;
+        context.settings.OutputTo = OutputTarget::Printer;
+        target.Kind = OutputKind::Printer;
         return std::nullopt;
     }
     const qsizetype kind = QStringLiteral("tah").indexOf(letter);
     if (letter.size() != 1 || kind < 0)
         return CommandLineError(context.messages, context.messages.msg(kMsgBadKind));
-    run.Kind = static_cast<OutputKind>(kind);
+    target.Kind = static_cast<OutputKind>(kind);
     preset.typeIndex = static_cast<int>(kind) + 1;
-    run.RunTarget = static_cast<std::int32_t>(OutputTarget::File);
-    context.window.SetOutputTo(OutputTarget::File);
+    target.RunTarget = OutputTarget::File;
+    context.settings.OutputTo = OutputTarget::File;
     return std::nullopt;
 }
 
@@ -141,24 +133,21 @@ AppliedCommandLine ApplySwitches(const CommandLine& commandLine, const StartCont
         }
     }
 
-    RunState& run = context.run;
+    ListingTarget& target = context.target;
     if (commandLine.kindLetter) {
         if ((applied.failure = ApplyKindLetter(*commandLine.kindLetter, context, applied.preset)))
             return applied;
-    } else if (run.RunTarget == static_cast<std::int32_t>(OutputTarget::Printer)) {
-        run.Kind = OutputKind::Printer;
+    } else if (target.RunTarget == OutputTarget::Printer) {
+        target.Kind = OutputKind::Printer;
     }
 
     // An empty value names no file: it is treated as no "/o" at all rather
     // than as a file called ".txt".
     if (commandLine.outputFile && !commandLine.outputFile->isEmpty()) {
-        run.OutputFileName = AbsoluteFrom(context.currentFolder,
-                                          WithListingExtension(*commandLine.outputFile, run.Kind));
-        applied.preset.fileName = run.OutputFileName;
+        target.OutputFileName = AbsoluteFrom(
+            context.currentFolder, WithListingExtension(*commandLine.outputFile, target.Kind));
+        applied.preset.fileName = target.OutputFileName;
     }
-
-    if (!commandLine.go)
-        RefreshLabels(context.window);
     return applied;
 }
 

@@ -1,17 +1,15 @@
 #pragma once
 // The program's arguments: reading them (a pure step) and applying them to
-// the settings and the run state at start-up.
+// the settings and the listing target at start-up.
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-#include "scan/run_state.h"
-#include "settings/default_printer.h"
+#include "output/listing_target.h"
 #include "settings/language.h"
-#include "settings/main_window_view.h"
 #include "settings/settings.h"
-#include "settings/settings_store.h"
+#include "settings/value_codec.h"
 
 namespace zorvel {
 
@@ -59,13 +57,12 @@ struct StartFailure {
 // shows them (CR LF line breaks).
 QString CommandLineErrorText(const MessageTable& messages, const QString& error);
 
-// Everything that applying the arguments reads or changes.
+// Everything that applying the arguments reads or changes. The main window
+// shows what they set in settings (Path, OutputTo) when it opens.
 struct StartContext {
     Settings& settings;
-    RunState& run;
-    SettingsStore& store;
-    MainWindowView& window;
-    const DefaultPrinterSource& printers;
+    ListingTarget& target;
+    const ValueCodec& codec;  // of the filter file
     const MessageTable& messages;
     QString currentFolder;
 };

@@ -4,13 +4,11 @@
 
 namespace zorvel {
 
-ListingOutputs::ListingOutputs(const Settings& settings, const MessageTable& messages,
-                               RunState& run, PrinterDevice* printer)
-    : text_(OutputContext{settings, messages, run}),
-      html_(OutputContext{settings, messages, run}),
-      printer_(printer != nullptr ? std::make_unique<PrinterWriter>(
-                                        OutputContext{settings, messages, run}, *printer)
-                                  : nullptr),
-      dispatcher_(settings, messages, run, Writers{&text_, &html_, printer_.get()}) {}
+ListingOutputs::ListingOutputs(const OutputContext& context, PrinterDevice* printer)
+    : text_(context),
+      html_(context),
+      printer_(printer != nullptr ? std::make_unique<PrinterWriter>(context, *printer) : nullptr),
+      dispatcher_(context.settings, context.messages, context.target,
+                  Writers{&text_, &html_, printer_.get()}) {}
 
 }  // namespace zorvel

@@ -15,8 +15,7 @@ class ListingOutputs {
   public:
     // printer may be nullptr: a printer run then fails with "No printer is
     // installed."
-    ListingOutputs(const Settings& settings, const MessageTable& messages, RunState& run,
-                   PrinterDevice* printer);
+    ListingOutputs(const OutputContext& context, PrinterDevice* printer);
 
     OutputSink& Sink() { return dispatcher_; }
 

@@ -14,12 +14,13 @@ std::optional<ChosenOutputFile> NoWindowFileChooser::Choose(const OutputFilePres
     return std::nullopt;
 }
 
-bool ChooseOutputFile(OutputFileChooser& chooser, const OutputFilePreset& preset, RunState& run) {
+bool ChooseOutputFile(OutputFileChooser& chooser, const OutputFilePreset& preset,
+                      ListingTarget& target) {
     const std::optional<ChosenOutputFile> chosen = chooser.Choose(preset);
     if (!chosen)
         return false;
-    run.Kind = static_cast<OutputKind>(chosen->typeIndex - 1);
-    run.OutputFileName = WithListingExtension(chosen->path, run.Kind);
+    target.Kind = static_cast<OutputKind>(chosen->typeIndex - 1);
+    target.OutputFileName = WithListingExtension(chosen->path, target.Kind);
     return true;
 }
 

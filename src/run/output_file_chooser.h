@@ -5,9 +5,9 @@
 #include <QString>
 #include <optional>
 
+#include "output/listing_target.h"
 #include "run/command_line.h"
 #include "run/message_reporter.h"
-#include "scan/run_state.h"
 #include "settings/language.h"
 
 namespace zorvel {
@@ -37,9 +37,10 @@ class NoWindowFileChooser final : public OutputFileChooser {
     const MessageTable& messages_;
 };
 
-// Asks chooser; on a choice sets the run's OutputFileName (with ".txt" or
+// Asks chooser; on a choice sets the target's OutputFileName (with ".txt" or
 // ".html" added to a name without any ".") and OutputKind, and returns true.
 // A cancelled choice changes nothing and returns false.
-bool ChooseOutputFile(OutputFileChooser& chooser, const OutputFilePreset& preset, RunState& run);
+bool ChooseOutputFile(OutputFileChooser& chooser, const OutputFilePreset& preset,
+                      ListingTarget& target);
 
 }  // namespace zorvel

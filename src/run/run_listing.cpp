@@ -10,29 +10,32 @@ namespace zorvel {
 
 namespace {
 
-void ResetRun(RunState& run) {
-    run.Totals = RunTotals{};
-    run.CancelRequested = false;
-    run.OutputError.clear();
-    run.PageNumber = 0;
-    run.TreeRecords.clear();
-    run.DirRecords.clear();
+void ResetRun(ListingData& listing) {
+    listing.Totals = RunTotals{};
+    listing.PageNumber = 0;
+    listing.TreeRecords.clear();
+    listing.DirRecords.clear();
+}
+
+// The user cancelled, or the output failed: nothing more is handed over.
+bool Stopping(const ListingJob& job) {
+    return job.cancel.Requested() || job.sink.Status().Failed();
 }
 
 void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
-    RunState& run = job.run;
+    ListingData& listing = job.listing;
     const QString& path = job.settings.Path;
-    run.DirRecords.assign(1, DirRecord{path, path, 0, 0, 0, 0, 0});
+    listing.DirRecords.assign(1, DirRecord{path, path, 0, 0, 0, 0, 0});
     scanner.ScanDirTree(0, 100);
     // A negative level lists the start folder alone, as the file views do;
     // it would otherwise leave the view without a single row.
     const std::int32_t subLevel = std::max<std::int32_t>(job.settings.SubLevel, 0);
     std::size_t written = 0;
-    for (std::size_t i = 0; i < run.DirRecords.size(); ++i) {
-        if (job.settings.SubLevel == 0 || run.DirRecords[i].Level <= subLevel)
+    for (std::size_t i = 0; i < listing.DirRecords.size(); ++i) {
+        if (job.settings.SubLevel == 0 || listing.DirRecords[i].Level <= subLevel)
             job.sink.WriteDirectoryLine(static_cast<std::int32_t>(i));
         KeepAliveStep(written, job.progress);
-        if (run.CancelRequested)
+        if (Stopping(job))
             break;
     }
 }
@@ -42,7 +45,7 @@ void ListTreeStyle(const ListingJob& job, Scanner& scanner) {
     scanner.ScanFolder(job.settings.Path, 0, 100);
     // Written even after a Cancel: the walk has already stopped.
     std::size_t written = 0;
-    for (const FileRecord& record : job.run.TreeRecords) {
+    for (const FileRecord& record : job.listing.TreeRecords) {
         if (record.Level >= 0)
             job.sink.WriteFileLine(record);
         KeepAliveStep(written, job.progress);
@@ -50,8 +53,9 @@ void ListTreeStyle(const ListingJob& job, Scanner& scanner) {
 }
 
 void ProduceListing(const ListingJob& job) {
-    BuildNamePatterns(job.settings, job.run);
-    Scanner scanner(job.settings, job.messages, job.run, job.sink, job.progress, job.locale);
+    BuildNamePatterns(job.settings, job.listing);
+    Scanner scanner(job.settings, job.messages, job.listing, job.sink, job.progress, job.cancel,
+                    job.locale);
     switch (static_cast<ListFormat>(job.settings.Format)) {
         case ListFormat::DirectoryView:
             ListDirectoryView(job, scanner);
@@ -66,32 +70,31 @@ void ProduceListing(const ListingJob& job) {
 
 }  // namespace
 
-RunOutcome RunListing(const ListingJob& job) {
-    RunState& run = job.run;
+RunResult RunListing(const ListingJob& job) {
+    ListingData& listing = job.listing;
     if (const std::optional<QString> pattern = DatePatternFor(job.settings.DateFormat))
-        run.DatePattern = *pattern;
+        listing.DatePattern = *pattern;
     job.progress.RunStarted();
     job.progress.ProcessEvents();
-    ResetRun(run);
-    run.Progress = &job.progress;
+    ResetRun(listing);
+    job.cancel.Reset();
 
     job.sink.BeginListing();
-    if (run.OutputError.isEmpty())
+    if (!job.sink.Status().Failed())
         ProduceListing(job);
 
-    if (run.CancelRequested)
+    if (Stopping(job))
         job.sink.CancelListing();
     else
         job.sink.EndListing();
 
-    run.TreeRecords = {};
-    run.DirRecords = {};
-    run.Progress = nullptr;
+    listing.TreeRecords = {};
+    listing.DirRecords = {};
     job.progress.RunFinished();
 
-    if (!run.OutputError.isEmpty())
-        return RunOutcome::Failed;
-    return run.CancelRequested ? RunOutcome::Cancelled : RunOutcome::Done;
+    if (job.sink.Status().Failed())
+        return RunResult{RunOutcome::Failed, job.sink.Status().Reason()};
+    return RunResult{job.cancel.Requested() ? RunOutcome::Cancelled : RunOutcome::Done, {}};
 }
 
 }  // namespace zorvel

@@ -2,34 +2,44 @@
 // The run driver: turns the current settings into one listing.
 
 #include <QLocale>
+#include <QString>
 
+#include "scan/cancel_token.h"
+#include "scan/listing_data.h"
 #include "scan/output_sink.h"
 #include "scan/progress_view.h"
-#include "scan/run_state.h"
 #include "settings/language.h"
 #include "settings/settings.h"
 
 namespace zorvel {
 
-// Everything one run reads and writes.
+// Everything one run reads and writes. The progress view sets cancel when
+// the user asks to stop.
 struct ListingJob {
     const Settings& settings;
     const MessageTable& messages;
-    RunState& run;
+    ListingData& listing;
     OutputSink& sink;
     ProgressView& progress;
+    CancelToken& cancel;
     QLocale locale = QLocale::system();
 };
 
 enum class RunOutcome {
     Done,
     Cancelled,
-    Failed,  // the output could not be produced; run.OutputError says why
+    Failed,  // the output could not be produced
 };
 
-// Resets the run state, begins the listing, walks Path in the listing
-// format, and ends or cancels the listing. The record lists are empty
-// afterwards.
-RunOutcome RunListing(const ListingJob& job);
+struct RunResult {
+    RunOutcome outcome = RunOutcome::Done;
+    // Why the output could not be produced; "" unless Failed.
+    QString failure;
+};
+
+// Resets the listing data and the cancel request, begins the listing, walks
+// Path in the listing format, and ends or cancels the listing. The record
+// lists are empty afterwards. A failed output wins over a Cancel.
+RunResult RunListing(const ListingJob& job);
 
 }  // namespace zorvel

@@ -65,7 +65,7 @@ constexpr DiskSpace kSampleDiskSpace{12'884'901'888ULL, 64'424'509'440ULL};
 class SampleWalk {
   public:
     SampleWalk(const Settings& settings, const MessageTable& messages, const QLocale& locale,
-               RunState& run, OutputSink& sink)
+               ListingData& run, OutputSink& sink)
         : settings_(settings),
           messages_(messages),
           locale_(locale),
@@ -236,7 +236,7 @@ class SampleWalk {
     const Settings& settings_;
     const MessageTable& messages_;
     QLocale locale_;
-    RunState& run_;
+    ListingData& run_;
     OutputSink& sink_;
     LocaleCase case_;
     QCollator collator_;
@@ -271,23 +271,23 @@ QStringList SampleListingLines(const Settings& settings, const MessageTable& mes
     Settings sample = settings;
     sample.Format = format;
     sample.Path = SampleFolderPath();
-    RunState run;
-    run.Kind = OutputKind::FixedText;
+    ListingData run;
+    const ListingTarget target{OutputTarget::File, OutputKind::FixedText, QString(), false};
     if (const std::optional<QString> pattern = DatePatternFor(sample.DateFormat))
         run.DatePattern = *pattern;
     QByteArray listing;
-    OutputContext context{
-        sample, messages,    run,
-        locale, SampleClock, [](const QString&) { return std::optional(kSampleDiskSpace); }};
+    OutputContext context{sample, messages, run, target, locale, SampleClock, [](const QString&) {
+                              return std::optional(kSampleDiskSpace);
+                          }};
     context.memoryOutput = &listing;
     TextWriter writer(context);
     writer.BeginListing();
-    if (run.OutputError.isEmpty()) {
+    if (!writer.Status().Failed()) {
         SampleWalk walk(sample, messages, locale, run, writer);
         walk.List(SampleFolder(), sample.Path);
     }
     writer.EndListing();
-    if (!run.OutputError.isEmpty())
+    if (writer.Status().Failed())
         return {};
     return SplitLines(listing);
 }

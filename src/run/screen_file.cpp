@@ -76,18 +76,18 @@ std::optional<QString> PrivateScreenFolder(const ScreenFolderSource& source, QSt
                               source.user, reason);
 }
 
-bool PrepareScreenRun(RunState& run, const ScreenFolderSource& source,
-                      const MessageTable& messages) {
+bool PrepareScreenRun(ListingTarget& target, const ScreenFolderSource& source,
+                      const MessageTable& messages, QString* error) {
     QString reason;
     const std::optional<QString> folder = PrivateScreenFolder(source, &reason);
     if (!folder) {
-        run.OutputError = messages.msg(kMsgCannotWrite) + QStringLiteral(" \"") + kScreenFileName +
-                          QStringLiteral("\": ") + reason;
+        *error = messages.msg(kMsgCannotWrite) + QStringLiteral(" \"") + kScreenFileName +
+                 QStringLiteral("\": ") + reason;
         return false;
     }
-    run.OutputFileName = AddSeparator(*folder) + kScreenFileName;
-    run.Kind = OutputKind::FixedText;
-    run.OutputNoFollow = true;
+    target.OutputFileName = AddSeparator(*folder) + kScreenFileName;
+    target.Kind = OutputKind::FixedText;
+    target.OutputNoFollow = true;
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "scan/run_state.h"
+#include "output/listing_target.h"
 #include "settings/language.h"
 
 namespace zorvel {
@@ -31,11 +31,11 @@ ScreenFolderSource ScreenFolderFromEnvironment();
 // user or is open to others: then nothing, with the reason in *reason.
 std::optional<QString> PrivateScreenFolder(const ScreenFolderSource& source, QString* reason);
 
-// Points the run at the screen file, as fixed-column text that is never
-// written through a symbolic link. False, with run.OutputError set, when
-// the private folder cannot be used.
-bool PrepareScreenRun(RunState& run, const ScreenFolderSource& source,
-                      const MessageTable& messages);
+// Points the target at the screen file, as fixed-column text that is never
+// written through a symbolic link. False, with the message for the user in
+// *error, when the private folder cannot be used.
+bool PrepareScreenRun(ListingTarget& target, const ScreenFolderSource& source,
+                      const MessageTable& messages, QString* error);
 
 // Starts viewer with file as its one argument, never through a shell; false
 // when it could not be started.

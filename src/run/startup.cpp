@@ -20,14 +20,14 @@ constexpr int kMsgNoDisplay = 150;
 
 // Everything the program holds from start-up to its end.
 struct ProgramState {
-    ProgramState() : store(userStore, settings) {}
+    ProgramState() : store(userStore) {}
 
     Settings settings;
-    RunState run;
+    ListingTarget target;
     IniUserStore userStore;
     SettingsStore store;
-    HeadlessMainWindow headless;
     NoPrinters noPrinters;
+    CancelToken cancel;
 };
 
 const DefaultPrinterSource& PrinterSource(const ProgramState& state, PrinterDevice* printer) {
@@ -56,22 +56,21 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
     ProgramState state;
     const DefaultPrinterSource& printers = PrinterSource(state, printer);
     const QString here = QDir::currentPath();
-    MainWindowView& window =
-        interactive != nullptr
-            ? interactive->MakeMainWindow(
-                  MainWindowSetup{state.settings, state.run, state.store, printers, printer, here})
-            : state.headless;
+    if (interactive != nullptr) {
+        interactive->MakeMainWindow(
+            MainWindowSetup{state.settings, state.target, state.store, printers, printer, here});
+    }
     MessageReporter& reporter = interactive != nullptr ? interactive->Reporter() : streamReporter;
 
-    LoadAllSettings(state.settings, state.store, window, printers);
+    LoadAllSettings(state.settings, state.store, printers);
     const LanguageTexts language = LoadLanguage(state.settings, ProgramFolder(ExecutableFolder()));
     if (interactive != nullptr)
         interactive->ApplyCaptions(language);
-    const StartContext context{state.settings, state.run,         state.store, window,
-                               printers,       language.messages, here};
+    const StartContext context{state.settings, state.target, state.store.codec(), language.messages,
+                               here};
     const AppliedCommandLine applied = ApplyCommandLine(ParseCommandLine(args), context);
     if (!PrinterInstalled(printer))
-        window.SetOutputTo(OutputTarget::File);
+        state.settings.OutputTo = OutputTarget::File;
     if (applied.failure) {
         reporter.Show(MessageKind::Warning, applied.failure->message);
         return applied.failure->exitStatus;
@@ -86,10 +85,11 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
     NoWindowFileChooser noWindow(reporter, language.messages);
     OutputFileChooser& chooser = interactive != nullptr ? interactive->FileChooser() : noWindow;
     const std::unique_ptr<ProgressView> progressWindow =
-        interactive != nullptr ? interactive->MakeProgressWindow(state.run, language.messages)
+        interactive != nullptr ? interactive->MakeProgressWindow(state.cancel, language.messages)
                                : nullptr;
-    return RunUnattended(UnattendedRun{state.settings, language.messages, state.run, reporter,
-                                       chooser, applied.preset, printer, progressWindow.get()});
+    return RunUnattended(UnattendedRun{state.settings, language.messages, state.target, reporter,
+                                       chooser, applied.preset, printer, progressWindow.get(),
+                                       &state.cancel});
 }
 
 }  // namespace zorvel

@@ -5,16 +5,16 @@
 #include <QStringList>
 #include <memory>
 
+#include "output/listing_target.h"
 #include "output/printer_device.h"
 #include "run/command_line.h"
 #include "run/exit_status.h"
 #include "run/message_reporter.h"
 #include "run/output_file_chooser.h"
+#include "scan/cancel_token.h"
 #include "scan/progress_view.h"
-#include "scan/run_state.h"
 #include "settings/default_printer.h"
 #include "settings/language.h"
-#include "settings/main_window_view.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 
@@ -23,7 +23,7 @@ namespace zorvel {
 // What the main window works on; it lives until the program ends.
 struct MainWindowSetup {
     Settings& settings;
-    RunState& run;
+    ListingTarget& target;
     SettingsStore& store;
     const DefaultPrinterSource& printers;
     PrinterDevice* printer;  // nullptr when no printer can be used
@@ -35,17 +35,17 @@ struct MainWindowSetup {
 class InteractiveProgram {
   public:
     virtual ~InteractiveProgram() = default;
-    // Makes the main window, hidden, before the settings load: loading
-    // refreshes its labels and output choice.
-    virtual MainWindowView& MakeMainWindow(const MainWindowSetup& setup) = 0;
+    // Makes the main window, hidden, before the settings load; it shows
+    // what the settings hold when it opens.
+    virtual void MakeMainWindow(const MainWindowSetup& setup) = 0;
     // The language's texts for the window's controls, and its help page.
     virtual void ApplyCaptions(const LanguageTexts& language) = 0;
     // Where start-up messages go: message boxes, with a copy on standard error.
     virtual MessageReporter& Reporter() = 0;
     // The save dialog that asks for the output file of "/g" without "/o".
     virtual OutputFileChooser& FileChooser() = 0;
-    // The progress window of a "/g" run.
-    virtual std::unique_ptr<ProgressView> MakeProgressWindow(RunState& run,
+    // The progress window of a "/g" run; its Cancel requests cancel.
+    virtual std::unique_ptr<ProgressView> MakeProgressWindow(CancelToken& cancel,
                                                              const MessageTable& messages) = 0;
     // Opens the main window with the save dialog's preset and runs it until
     // it closes; the exit status.

@@ -61,9 +61,9 @@ std::int64_t SteadyMilliseconds() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-TerminalProgress::TerminalProgress(RunState& run, const InterruptRequest* interrupt,
+TerminalProgress::TerminalProgress(CancelToken& cancel, const InterruptRequest* interrupt,
                                    QString startText, int fd, MonotonicClock clock)
-    : run_(run),
+    : cancel_(cancel),
       interrupt_(interrupt),
       startText_(std::move(startText)),
       fd_(fd),
@@ -108,7 +108,7 @@ void TerminalProgress::KeepAlive() {
 
 void TerminalProgress::PollInterrupt() {
     if (interrupt_ != nullptr && interrupt_->Requested())
-        run_.CancelRequested = true;
+        cancel_.Request();
 }
 
 void TerminalProgress::Redraw(bool force) {

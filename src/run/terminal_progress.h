@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "scan/cancel_token.h"
 #include "scan/progress_view.h"
-#include "scan/run_state.h"
 
 namespace zorvel {
 
 // While it lives, SIGINT (Ctrl+C) only raises a flag, which the progress
-// view turns into a Cancel at its next poll; a second Ctrl+C ends the
+// view turns into a cancel request at its next poll; a second Ctrl+C ends the
 // program at once, as without it. One at a time.
 class InterruptRequest {
   public:
@@ -39,7 +39,8 @@ std::int64_t SteadyMilliseconds();
 class TerminalProgress final : public ProgressView {
   public:
     // startText is shown until the first folder; interrupt may be null.
-    TerminalProgress(RunState& run, const InterruptRequest* interrupt, QString startText,
+    // Ctrl+C requests cancel.
+    TerminalProgress(CancelToken& cancel, const InterruptRequest* interrupt, QString startText,
                      int fd = STDERR_FILENO, MonotonicClock clock = SteadyMilliseconds);
 
     void RunStarted() override;
@@ -58,7 +59,7 @@ class TerminalProgress final : public ProgressView {
     int Columns() const;
     void Put(const QString& text) const;
 
-    RunState& run_;
+    CancelToken& cancel_;
     const InterruptRequest* interrupt_;
     QString startText_;
     int fd_;

@@ -28,7 +28,7 @@ std::int64_t LatestSecond(const QDateTime& bound) {
 
 }  // namespace
 
-void BuildNamePatterns(const Settings& settings, RunState& run) {
+void BuildNamePatterns(const Settings& settings, ListingData& run) {
     run.NamePatterns.clear();
     if (!settings.Filter[kFilterName])
         return;

@@ -9,15 +9,15 @@
 
 #include "scan/display_format.h"
 #include "scan/find_record.h"
+#include "scan/listing_data.h"
 #include "scan/name_pattern.h"
-#include "scan/run_state.h"
 #include "settings/settings.h"
 
 namespace zorvel {
 
 // Rebuilds run.NamePatterns from FilterName: empty unless the name test is
 // on; else the pieces between commas (empty ones too), trimmed.
-void BuildNamePatterns(const Settings& settings, RunState& run);
+void BuildNamePatterns(const Settings& settings, ListingData& run);
 
 // The filter of one run, with its patterns and bounds prepared once.
 class EntryFilter {

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "scan/file_records.h"
+#include "scan/output_status.h"
 
 namespace zorvel {
 
@@ -25,6 +26,10 @@ class OutputSink {
     virtual void WriteDirectoryLine(std::int32_t index) = 0;
     virtual void EndListing() = 0;
     virtual void CancelListing() = 0;
+
+    // Whether the output has failed, and why. The walk stops once it has;
+    // the run driver ends the listing and reports the reason.
+    virtual const OutputStatus& Status() const = 0;
 };
 
 }  // namespace zorvel

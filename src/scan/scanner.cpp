@@ -67,13 +67,15 @@ std::int32_t SubfolderShare(std::int32_t share, std::int32_t count) {
     return quotient;
 }
 
-Scanner::Scanner(const Settings& settings, const MessageTable& messages, RunState& run,
-                 OutputSink& sink, ProgressView& progress, const QLocale& locale)
+Scanner::Scanner(const Settings& settings, const MessageTable& messages, ListingData& run,
+                 OutputSink& sink, ProgressView& progress, const CancelToken& cancel,
+                 const QLocale& locale)
     : settings_(settings),
       messages_(messages),
       run_(run),
       sink_(sink),
       progress_(progress),
+      cancel_(cancel),
       locale_(locale),
       case_(locale),
       collator_(NameCollator(locale)),
@@ -152,7 +154,7 @@ bool Scanner::ScanFolder(const QString& path, std::int32_t level, std::int32_t s
 
 // Each folder's frame goes through its children one at a time; a child's
 // outcome is handed to its parent when the child's frame is done. After
-// each child the Cancel flag is tested and the frames unwind at once.
+// each child a Cancel or a failed output unwinds the frames at once.
 bool Scanner::WalkFiles(const QString& path, std::int32_t level, std::int32_t share) {
     std::vector<FileFrame> stack;
     if (!OpenFileFrame(path, nullptr, level, share, stack))
@@ -163,7 +165,7 @@ bool Scanner::WalkFiles(const QString& path, std::int32_t level, std::int32_t sh
         if (frame.waitingForChild) {
             frame.waitingForChild = false;
             TakeChildOutcome(frame, outcome);
-            if (run_.CancelRequested) {
+            if (Stopping()) {
                 outcome = frame.result;
                 PopFrame(stack);
                 continue;
@@ -290,7 +292,7 @@ Scanner::Step Scanner::NextFileStep(FileFrame& frame, const Subfolder*& child) {
             }
             frame.result = true;
         }
-        if (run_.CancelRequested)
+        if (Stopping())
             return Step::Cancelled;
     }
     return Step::Done;
@@ -345,7 +347,7 @@ void Scanner::WalkDirectories(std::int32_t index, std::int32_t share) {
             DirRecord& node = run_.DirRecords[frame.index];
             node.TotalFiles += run_.DirRecords[frame.child].TotalFiles;
             node.TotalSize += run_.DirRecords[frame.child].TotalSize;
-            if (run_.CancelRequested) {
+            if (Stopping()) {
                 PopFrame(stack);
                 continue;
             }

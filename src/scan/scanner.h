@@ -1,7 +1,8 @@
 #pragma once
 // The walks of a listing run: the file walk of formats 0, 1, 2 and 4 and the
-// folder tree of the directory view. A scanner reads the settings, the run's
-// state and patterns, and writes to the run's totals, lists and output.
+// folder tree of the directory view. A scanner reads the settings and the
+// listing's patterns, writes to the listing's totals, lists and output, and
+// stops when the run is cancelled or its output has failed.
 
 #include <QCollator>
 #include <QLocale>
@@ -9,14 +10,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "scan/cancel_token.h"
 #include "scan/directory_reader.h"
 #include "scan/display_format.h"
 #include "scan/file_records.h"
 #include "scan/filter.h"
 #include "scan/find_record.h"
+#include "scan/listing_data.h"
 #include "scan/output_sink.h"
 #include "scan/progress_view.h"
-#include "scan/run_state.h"
 #include "settings/language.h"
 #include "settings/settings.h"
 
@@ -28,8 +30,9 @@ std::int32_t SubfolderShare(std::int32_t share, std::int32_t count);
 
 class Scanner {
   public:
-    Scanner(const Settings& settings, const MessageTable& messages, RunState& run, OutputSink& sink,
-            ProgressView& progress, const QLocale& locale = QLocale::system());
+    Scanner(const Settings& settings, const MessageTable& messages, ListingData& run,
+            OutputSink& sink, ProgressView& progress, const CancelToken& cancel,
+            const QLocale& locale = QLocale::system());
 
     // Walks the folder path, whose entries get level, for share units of the
     // progress bar. In a tree-style run the result tells whether the folder
@@ -54,6 +57,8 @@ class Scanner {
 
     void Prepare();
     bool IsTreeStyle() const;
+    // The user cancelled, or the output failed: the walk unwinds.
+    bool Stopping() const { return cancel_.Requested() || sink_.Status().Failed(); }
     bool DescentAllowed(std::int32_t level) const;
     FileRecord MakeRecord(const FindRecord& entry, const QString& lowerName,
                           std::int32_t level) const;
@@ -80,9 +85,10 @@ class Scanner {
 
     const Settings& settings_;
     const MessageTable& messages_;
-    RunState& run_;
+    ListingData& run_;
     OutputSink& sink_;
     ProgressView& progress_;
+    const CancelToken& cancel_;
     QLocale locale_;
     LocaleCase case_;
     QCollator collator_;

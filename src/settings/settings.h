@@ -97,15 +97,12 @@ struct Settings {
     // when a filter file names none).
     QString Path = QStringLiteral("/");
 
+    // The main window's output choice. Only in filter files, like Path; a
+    // fresh start offers the printer.
+    OutputTarget OutputTo = OutputTarget::Printer;
+
     // Options dialog page shown first; read when it opens, written on close.
     std::int16_t LastTab = 1;
-
-    // Store routing: while FilterFileMode is set, the store reads and writes
-    // FilterFileName instead of the per-user store; LoadPathAndTarget makes a
-    // load from it take Path and OutputTo as well.
-    bool FilterFileMode = false;
-    QString FilterFileName;
-    bool LoadPathAndTarget = false;
 
     bool operator==(const Settings&) const = default;
 };

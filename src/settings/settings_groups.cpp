@@ -73,7 +73,7 @@ class KeyLoader {
     }
 
   private:
-    bool Skipped(Route route) const { return route == Route::User && store_.InFilterFileMode(); }
+    bool Skipped(Route route) const { return route == Route::User && store_.IsFilterFile(); }
 
     QString Read(Route route, const QString& key, const QString& defaultText) {
         return route == Route::User
@@ -206,12 +206,22 @@ void FormatKeys(Io& io) {
     io.Int(Route::Both, QStringLiteral("Format"), &Settings::Format, 0, 4);
 }
 
-template <class Io>
-void PathAndTargetKeys(Io& io) {
-    io.Text(Route::Both, QStringLiteral("Path"), &Settings::Path);
+// Path and OutputTo, only in filter files: the folder as stored, without any
+// check, and the output choice, the printer when unusable.
+void LoadPathAndTarget(Settings& settings, SettingsStore& store) {
+    KeyLoader loader(settings, store);
+    loader.Text(Route::Both, QStringLiteral("Path"), &Settings::Path);
+    const QString target =
+        store.ReadSetting(kAppName, kUserSection, QStringLiteral("OutputTo"), QStringLiteral("0"));
+    settings.OutputTo = static_cast<OutputTarget>(ValueCodec::DecodeInt(target, 0, 2).value_or(0));
 }
 
-const QString kOutputToKey = QStringLiteral("OutputTo");
+void SavePathAndTarget(const Settings& settings, SettingsStore& store) {
+    KeySaver saver(settings, store);
+    saver.Text(Route::Both, QStringLiteral("Path"), &Settings::Path);
+    store.WriteSetting(kAppName, kUserSection, QStringLiteral("OutputTo"),
+                       ValueCodec::EncodeInt(static_cast<int>(settings.OutputTo)));
+}
 
 // Per-user saves go to disk at once; a filter file is written once, at the
 // end of SaveAllSettings.
@@ -219,28 +229,8 @@ template <void (*Keys)(KeySaver&)>
 bool SaveGroup(const Settings& settings, SettingsStore& store, QString* error) {
     KeySaver saver(settings, store);
     Keys(saver);
-    return store.InFilterFileMode() || store.Commit(error);
+    return store.IsFilterFile() || store.Commit(error);
 }
-
-// Routes the store to one filter file for the duration of one call.
-class FilterFileScope {
-  public:
-    FilterFileScope(Settings& settings, const QString& fileName, bool loadPathAndTarget)
-        : settings_(settings) {
-        settings_.FilterFileName = fileName;
-        settings_.FilterFileMode = true;
-        settings_.LoadPathAndTarget = loadPathAndTarget;
-    }
-    ~FilterFileScope() {
-        settings_.FilterFileMode = false;
-        settings_.LoadPathAndTarget = false;
-    }
-    FilterFileScope(const FilterFileScope&) = delete;
-    FilterFileScope& operator=(const FilterFileScope&) = delete;
-
-  private:
-    Settings& settings_;
-};
 
 }  // namespace
 
@@ -256,7 +246,7 @@ void LoadColumnSettings(Settings& settings, SettingsStore& store) {
 
 void LoadPrinterSettings(Settings& settings, SettingsStore& store,
                          const DefaultPrinterSource& printers) {
-    if (store.InFilterFileMode()) {
+    if (store.IsFilterFile()) {
         return;
     }
     KeyLoader loader(settings, store);
@@ -299,42 +289,25 @@ bool SaveFormatSetting(const Settings& settings, SettingsStore& store, QString* 
     return SaveGroup<FormatKeys<KeySaver>>(settings, store, error);
 }
 
-void LoadAllSettings(Settings& settings, SettingsStore& store, MainWindowView& window,
+void LoadAllSettings(Settings& settings, SettingsStore& store,
                      const DefaultPrinterSource& printers) {
     LoadGeneralSettings(settings, store);
     LoadColumnSettings(settings, store);
     LoadPrinterSettings(settings, store, printers);
     LoadFilterSettings(settings, store);
     LoadFormatSetting(settings, store);
-    window.MakeFilterLabel();
-    window.MakeFormatLabel();
-    if (settings.FilterFileMode && settings.LoadPathAndTarget) {
-        KeyLoader loader(settings, store);
-        PathAndTargetKeys(loader);
-        window.MakePathLabel();
-        const QString target =
-            store.ReadSetting(kAppName, kUserSection, kOutputToKey, QStringLiteral("0"));
-        window.SetOutputTo(
-            static_cast<OutputTarget>(ValueCodec::DecodeInt(target, 0, 2).value_or(0)));
-    }
-    store.ReleaseFilterFile();
 }
 
-bool SaveAllSettings(const Settings& settings, SettingsStore& store, const MainWindowView& window,
-                     QString* error) {
+bool SaveAllSettings(const Settings& settings, SettingsStore& store, QString* error) {
     QString groupError;
     bool ok = SaveGeneralSettings(settings, store, &groupError);
     ok = SaveColumnSettings(settings, store, &groupError) && ok;
     ok = SavePrinterSettings(settings, store, &groupError) && ok;
     ok = SaveFilterSettings(settings, store, &groupError) && ok;
     ok = SaveFormatSetting(settings, store, &groupError) && ok;
-    if (store.InFilterFileMode()) {
-        KeySaver saver(settings, store);
-        PathAndTargetKeys(saver);
-        store.WriteSetting(kAppName, kUserSection, kOutputToKey,
-                           ValueCodec::EncodeInt(static_cast<int>(window.GetOutputTo())));
+    if (store.IsFilterFile()) {
+        SavePathAndTarget(settings, store);
         ok = store.Commit(&groupError) && ok;
-        store.ReleaseFilterFile();
     }
     if (!ok && error != nullptr) {
         *error = groupError;
@@ -342,17 +315,19 @@ bool SaveAllSettings(const Settings& settings, SettingsStore& store, const MainW
     return ok;
 }
 
-void LoadFilterFile(Settings& settings, SettingsStore& store, MainWindowView& window,
-                    const DefaultPrinterSource& printers, const QString& fileName,
-                    bool loadPathAndTarget) {
-    const FilterFileScope scope(settings, fileName, loadPathAndTarget);
-    LoadAllSettings(settings, store, window, printers);
+void LoadFilterFile(Settings& settings, const QString& fileName, FilterFileLoad what,
+                    const ValueCodec& codec) {
+    SettingsStore file(FilterFileTarget{fileName}, codec);
+    LoadAllSettings(settings, file, NoPrinters());
+    if (what == FilterFileLoad::WithPathAndTarget) {
+        LoadPathAndTarget(settings, file);
+    }
 }
 
-bool SaveFilterFile(Settings& settings, SettingsStore& store, const MainWindowView& window,
-                    const QString& fileName, QString* error) {
-    const FilterFileScope scope(settings, fileName, false);
-    return SaveAllSettings(settings, store, window, error);
+bool SaveFilterFile(const Settings& settings, const QString& fileName, const ValueCodec& codec,
+                    QString* error) {
+    SettingsStore file(FilterFileTarget{fileName}, codec);
+    return SaveAllSettings(settings, file, error);
 }
 
 }  // namespace zorvel

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include "settings/default_printer.h"
-#include "settings/main_window_view.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 
@@ -28,22 +27,23 @@ bool SavePrinterSettings(const Settings& settings, SettingsStore& store, QString
 bool SaveFilterSettings(const Settings& settings, SettingsStore& store, QString* error = nullptr);
 bool SaveFormatSetting(const Settings& settings, SettingsStore& store, QString* error = nullptr);
 
-// Every group, then the main window's labels; with FilterFileMode and
-// LoadPathAndTarget both set, also Path and OutputTo from the filter file.
-void LoadAllSettings(Settings& settings, SettingsStore& store, MainWindowView& window,
+// Every group from store.
+void LoadAllSettings(Settings& settings, SettingsStore& store,
                      const DefaultPrinterSource& printers);
 
-// Every group; in filter-file mode also Path and the window's output choice.
-// A filter file is written in one piece, or not at all: false, with the
-// reason in *error, when it could not be written.
-bool SaveAllSettings(const Settings& settings, SettingsStore& store, const MainWindowView& window,
-                     QString* error = nullptr);
+// Every group into store; into a filter file also Path and OutputTo. A
+// filter file is written in one piece, or not at all: false, with the reason
+// in *error, when it could not be written.
+bool SaveAllSettings(const Settings& settings, SettingsStore& store, QString* error = nullptr);
 
-// Filter-file load and save with the routing flags set for just that call.
-void LoadFilterFile(Settings& settings, SettingsStore& store, MainWindowView& window,
-                    const DefaultPrinterSource& printers, const QString& fileName,
-                    bool loadPathAndTarget);
-bool SaveFilterFile(Settings& settings, SettingsStore& store, const MainWindowView& window,
-                    const QString& fileName, QString* error = nullptr);
+// What a load from a filter file takes: the listing settings (the main
+// window's Load button), or Path and OutputTo as well (the command line).
+enum class FilterFileLoad { ListingSettings, WithPathAndTarget };
+
+// Every group that filter files hold, from the filter file fileName.
+void LoadFilterFile(Settings& settings, const QString& fileName, FilterFileLoad what,
+                    const ValueCodec& codec = ValueCodec());
+bool SaveFilterFile(const Settings& settings, const QString& fileName,
+                    const ValueCodec& codec = ValueCodec(), QString* error = nullptr);
 
 }  // namespace zorvel

@@ -2,13 +2,15 @@
 
 namespace zorvel {
 
-SettingsStore::SettingsStore(UserStore& user, const Settings& routing, ValueCodec codec)
-    : user_(user), routing_(routing), codec_(std::move(codec)) {}
+SettingsStore::SettingsStore(UserStore& user, ValueCodec codec)
+    : user_(&user), codec_(std::move(codec)) {}
+
+SettingsStore::SettingsStore(FilterFileTarget file, ValueCodec codec)
+    : filterFileName_(std::move(file.fileName)), codec_(std::move(codec)) {}
 
 ProfileFile& SettingsStore::FilterFile() {
-    if (!filterFile_ || filterFileName_ != routing_.FilterFileName) {
-        filterFile_ = ProfileFile::Load(routing_.FilterFileName);
-        filterFileName_ = routing_.FilterFileName;
+    if (!filterFile_) {
+        filterFile_ = ProfileFile::Load(filterFileName_);
         filterFileChanged_ = false;
     }
     return *filterFile_;
@@ -16,14 +18,13 @@ ProfileFile& SettingsStore::FilterFile() {
 
 void SettingsStore::ReleaseFilterFile() {
     filterFile_.reset();
-    filterFileName_.clear();
     filterFileChanged_ = false;
 }
 
 void SettingsStore::WriteSetting(const QString& app, const QString& section, const QString& key,
                                  const QString& value) {
-    if (!routing_.FilterFileMode) {
-        user_.Write(app, section, key, value);
+    if (!IsFilterFile()) {
+        user_->Write(app, section, key, value);
         return;
     }
     if (FilterFile().SetValue(kFilterSection, key, value)) {
@@ -35,26 +36,26 @@ void SettingsStore::WriteSetting(const QString& app, const QString& section, con
 
 QString SettingsStore::ReadSetting(const QString& app, const QString& section, const QString& key,
                                    const QString& defaultValue) {
-    if (routing_.FilterFileMode) {
+    if (IsFilterFile()) {
         return ReadProfileString(FilterFile(), kFilterSection, key, defaultValue,
                                  kFilterValueBuffer);
     }
-    return user_.Read(app, section, key).value_or(defaultValue);
+    return user_->Read(app, section, key).value_or(defaultValue);
 }
 
 void SettingsStore::WriteUserSetting(const QString& app, const QString& section, const QString& key,
                                      const QString& value) {
-    if (!routing_.FilterFileMode) {
-        user_.Write(app, section, key, value);
+    if (!IsFilterFile()) {
+        user_->Write(app, section, key, value);
     }
 }
 
 QString SettingsStore::ReadUserSetting(const QString& app, const QString& section,
                                        const QString& key, const QString& defaultValue) {
-    if (routing_.FilterFileMode) {
+    if (IsFilterFile()) {
         return QString();
     }
-    return user_.Read(app, section, key).value_or(defaultValue);
+    return user_->Read(app, section, key).value_or(defaultValue);
 }
 
 bool SettingsStore::Commit(QString* error) {
@@ -63,14 +64,14 @@ bool SettingsStore::Commit(QString* error) {
         *error = writeError_;
     }
     writeError_.clear();
-    if (!routing_.FilterFileMode) {
-        return user_.Sync(error) && ok;
+    if (!IsFilterFile()) {
+        return user_->Sync(error) && ok;
     }
     if (!ok) {
         ReleaseFilterFile();  // a partial filter file is never written
         return false;
     }
-    if (filterFileChanged_ && !FilterFile().Save(routing_.FilterFileName, error)) {
+    if (filterFileChanged_ && !FilterFile().Save(filterFileName_, error)) {
         return false;
     }
     filterFileChanged_ = false;

@@ -1,6 +1,6 @@
 #pragma once
-// Routes every setting read and write either to the per-user store or, while
-// Settings::FilterFileMode is set, to the filter file Settings::FilterFileName.
+// Where setting reads and writes go: a store is made for one target, the
+// per-user store or one filter file, and keeps it for its lifetime.
 
 #include <QString>
 #include <optional>
@@ -19,47 +19,50 @@ inline const QString kFilterSection = QStringLiteral("Zorvel 3.5");
 // Values read from a filter file come through a buffer of this many characters.
 inline constexpr int kFilterValueBuffer = 260;
 
+// The filter file a store reads and writes instead of the per-user store.
+struct FilterFileTarget {
+    QString fileName;
+};
+
 class SettingsStore {
   public:
-    // routing is read on every call, so setting or clearing its flags takes
-    // effect at once.
-    SettingsStore(UserStore& user, const Settings& routing, ValueCodec codec = ValueCodec());
+    // The per-user store.
+    explicit SettingsStore(UserStore& user, ValueCodec codec = ValueCodec());
+    // The filter file: its section "Zorvel 3.5" holds the listing keys; the
+    // per-user keys are neither read from it nor written to it.
+    explicit SettingsStore(FilterFileTarget file, ValueCodec codec = ValueCodec());
 
     const ValueCodec& codec() const { return codec_; }
+    bool IsFilterFile() const { return user_ == nullptr; }
 
-    // Filter file while FilterFileMode is set (app and section then unused),
-    // per-user store otherwise.
+    // The store's target (app and section are unused for a filter file).
     void WriteSetting(const QString& app, const QString& section, const QString& key,
                       const QString& value);
     QString ReadSetting(const QString& app, const QString& section, const QString& key,
                         const QString& defaultValue);
 
-    // Per-user store only; skipped while FilterFileMode is set (a read then
-    // gives "").
+    // Per-user store only: a filter file's store skips the write and reads
+    // "".
     void WriteUserSetting(const QString& app, const QString& section, const QString& key,
                           const QString& value);
     QString ReadUserSetting(const QString& app, const QString& section, const QString& key,
                             const QString& defaultValue);
 
-    bool InFilterFileMode() const { return routing_.FilterFileMode; }
-
-    // Writes what was changed since the last commit: the filter file in
-    // filter-file mode, the per-user store otherwise. False, with a reason,
-    // when nothing or not everything could be stored.
+    // Writes what was changed since the last commit into the target. False,
+    // with a reason, when nothing or not everything could be stored; a
+    // filter file is then left as it was.
     bool Commit(QString* error);
-
-    // Forgets the filter file read so far, so the next filter-file access
-    // reads it afresh from disk. Pending filter-file writes are dropped.
-    void ReleaseFilterFile();
 
   private:
     ProfileFile& FilterFile();
+    // Forgets the filter file read so far: pending writes are dropped and
+    // the next access reads it afresh from disk.
+    void ReleaseFilterFile();
 
-    UserStore& user_;
-    const Settings& routing_;
+    UserStore* user_ = nullptr;
+    QString filterFileName_;
     ValueCodec codec_;
     std::optional<ProfileFile> filterFile_;
-    QString filterFileName_;
     bool filterFileChanged_ = false;
     QString writeError_;
 };

@@ -33,11 +33,10 @@ DesktopProgram::DesktopProgram(UserDialogs& dialogs, Session session)
 
 DesktopProgram::~DesktopProgram() = default;
 
-MainWindowView& DesktopProgram::MakeMainWindow(const MainWindowSetup& setup) {
+void DesktopProgram::MakeMainWindow(const MainWindowSetup& setup) {
     // Every window of the program shows the program's icon.
     QApplication::setWindowIcon(ProgramIcon());
     window_ = std::make_unique<frmMain>(setup, dialogs_);
-    return *window_;
 }
 
 void DesktopProgram::ApplyCaptions(const LanguageTexts& language) {
@@ -46,13 +45,14 @@ void DesktopProgram::ApplyCaptions(const LanguageTexts& language) {
     window_->ApplyCaptions(language);
 }
 
-std::unique_ptr<ProgressView> DesktopProgram::MakeProgressWindow(RunState& run,
+std::unique_ptr<ProgressView> DesktopProgram::MakeProgressWindow(CancelToken& cancel,
                                                                  const MessageTable& messages) {
-    return std::make_unique<frmProgress>(nullptr, run, messages, dialogs_);
+    return std::make_unique<frmProgress>(nullptr, cancel, messages, dialogs_);
 }
 
 int DesktopProgram::Run(const OutputFilePreset& preset) {
     window_->SetOutputFilePreset(preset);
+    window_->ShowSettings();
     if (session_)
         return session_(*window_);
     if (WithoutDisplay()) {

@@ -22,13 +22,14 @@ class DesktopProgram final : public InteractiveProgram {
     explicit DesktopProgram(UserDialogs& dialogs, Session session = Session());
     ~DesktopProgram() override;
 
-    MainWindowView& MakeMainWindow(const MainWindowSetup& setup) override;
+    void MakeMainWindow(const MainWindowSetup& setup) override;
     void ApplyCaptions(const LanguageTexts& language) override;
     MessageReporter& Reporter() override { return messages_; }
     OutputFileChooser& FileChooser() override { return window_->OutputFileDialogNow(); }
     // Without a main window on screen: it opens centred on the screen.
-    std::unique_ptr<ProgressView> MakeProgressWindow(RunState& run,
+    std::unique_ptr<ProgressView> MakeProgressWindow(CancelToken& cancel,
                                                      const MessageTable& messages) override;
+    // The window shows the settings as start-up left them.
     int Run(const OutputFilePreset& preset) override;
 
   private:

@@ -171,6 +171,7 @@ void frmMain::BuildControls() {
     outputGroup_->addButton(optFile_, static_cast<int>(OutputTarget::File));
     outputGroup_->addButton(optScreen_, static_cast<int>(OutputTarget::Screen));
     optPrinter_->setChecked(true);
+    SetOutputTo(setup_.settings.OutputTo);
     auto* options = new QHBoxLayout(fraTo_);
     options->setContentsMargins(0, 0, 0, 0);
     options->addWidget(optPrinter_);
@@ -220,6 +221,11 @@ void frmMain::ConnectControls() {
     connect(cmdFilter_, &QPushButton::clicked, this, &frmMain::cmdFilter_Click);
     connect(cmdFormat_, &QPushButton::clicked, this, &frmMain::cmdFormat_Click);
     connect(cmdOptions_, &QPushButton::clicked, this, &frmMain::cmdOptions_Click);
+    // The selected option is the settings' output choice.
+    connect(outputGroup_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            setup_.settings.OutputTo = static_cast<OutputTarget>(id);
+    });
     // F1 from whichever control has the focus.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
@@ -268,10 +274,11 @@ void frmMain::SetOutputTo(OutputTarget target) {
         option->setChecked(true);
 }
 
-OutputTarget frmMain::GetOutputTo() const {
-    if (optPrinter_->isChecked())
-        return OutputTarget::Printer;
-    return optFile_->isChecked() ? OutputTarget::File : OutputTarget::Screen;
+void frmMain::ShowSettings() {
+    MakePathLabel();
+    MakeFilterLabel();
+    MakeFormatLabel();
+    SetOutputTo(setup_.settings.OutputTo);
 }
 
 DialogSetup frmMain::DialogSetupNow() {
@@ -321,66 +328,72 @@ void frmMain::cmdOK_Click() {
     if (running_)
         return;
     Settings& settings = setup_.settings;
-    RunState& run = setup_.run;
+    ListingTarget& target = setup_.target;
     const MessageTable& messages = language_.messages;
     QString folderError;
     if (!SettleListedFolder(settings, messages, &folderError)) {
         ShowWarning(folderError);
         return;
     }
-    const OutputTarget target = GetOutputTo();
-    run.RunTarget = static_cast<std::int32_t>(target);
-    if (!PrepareTarget(target))
+    target.RunTarget = GetOutputTo();
+    if (!PrepareTarget(target.RunTarget))
         return;
 
-    RunOutcome outcome;
+    RunResult result;
     {
-        frmProgress progress(this, run, messages, dialogs_);
-        ListingOutputs outputs(settings, messages, run, setup_.printer);
+        CancelToken cancel;
+        frmProgress progress(this, cancel, messages, dialogs_);
+        ListingData listing;
+        OutputContext context{settings, messages, listing, target};
+        context.keepAlive = [&progress] { progress.KeepAlive(); };
+        ListingOutputs outputs(context, setup_.printer);
         running_ = true;
-        outcome = RunListing(ListingJob{settings, messages, run, outputs.Sink(), progress});
+        result =
+            RunListing(ListingJob{settings, messages, listing, outputs.Sink(), progress, cancel});
         running_ = false;
     }
-    if (outcome == RunOutcome::Failed) {
-        ShowWarning(run.OutputError);
+    if (result.outcome == RunOutcome::Failed) {
+        ShowWarning(result.failure);
         return;
     }
-    if (outcome == RunOutcome::Cancelled)
+    if (result.outcome == RunOutcome::Cancelled)
         return;
-    if (target == OutputTarget::Screen) {
+    if (target.RunTarget == OutputTarget::Screen) {
         // A viewer that cannot be started is not reported.
-        StartViewer(settings.TextViewer, run.OutputFileName);
+        StartViewer(settings.TextViewer, target.OutputFileName);
         return;
     }
     if (settings.ExitWhenDone)
         close();
 }
 
-bool frmMain::PrepareTarget(OutputTarget target) {
-    RunState& run = setup_.run;
-    switch (target) {
+bool frmMain::PrepareTarget(OutputTarget runTarget) {
+    ListingTarget& target = setup_.target;
+    switch (runTarget) {
         case OutputTarget::Printer:
-            run.Kind = OutputKind::Printer;
-            run.OutputNoFollow = false;
+            target.Kind = OutputKind::Printer;
+            target.OutputNoFollow = false;
             return true;
         case OutputTarget::File:
             return ChooseListingFile();
-        case OutputTarget::Screen:
-            if (PrepareScreenRun(run, screenSource_, language_.messages))
+        case OutputTarget::Screen: {
+            QString error;
+            if (PrepareScreenRun(target, screenSource_, language_.messages, &error))
                 return true;
-            ShowWarning(run.OutputError);
+            ShowWarning(error);
             return false;
+        }
     }
     return false;
 }
 
 bool frmMain::ChooseListingFile() {
-    RunState& run = setup_.run;
-    if (!ChooseOutputFile(outputDialog_, outputPreset_, run))
+    ListingTarget& target = setup_.target;
+    if (!ChooseOutputFile(outputDialog_, outputPreset_, target))
         return false;
-    run.OutputNoFollow = false;
+    target.OutputNoFollow = false;
     // The dialog offers this choice again next time.
-    outputPreset_ = OutputFilePreset{static_cast<int>(run.Kind) + 1, run.OutputFileName};
+    outputPreset_ = OutputFilePreset{static_cast<int>(target.Kind) + 1, target.OutputFileName};
     return true;
 }
 
@@ -417,7 +430,10 @@ void frmMain::cmdLoad_Click() {
     if (!answer || answer->path.isEmpty())
         return;
     filterFileName_ = answer->path;
-    LoadFilterFile(setup_.settings, setup_.store, *this, setup_.printers, filterFileName_, false);
+    LoadFilterFile(setup_.settings, filterFileName_, FilterFileLoad::ListingSettings,
+                   setup_.store.codec());
+    MakeFilterLabel();
+    MakeFormatLabel();
 }
 
 void frmMain::cmdSave_Click() {
@@ -426,7 +442,7 @@ void frmMain::cmdSave_Click() {
         return;
     filterFileName_ = answer->path;
     QString reason;
-    if (!SaveFilterFile(setup_.settings, setup_.store, *this, filterFileName_, &reason)) {
+    if (!SaveFilterFile(setup_.settings, filterFileName_, setup_.store.codec(), &reason)) {
         ShowWarning(language_.messages.msg(kMsgFilterNotSaved) + u' ' + filterFileName_ +
                     QStringLiteral(" (") + reason + u')');
     }

@@ -12,7 +12,6 @@
 #include "run/screen_file.h"
 #include "run/startup.h"
 #include "settings/language.h"
-#include "settings/main_window_view.h"
 #include "ui/dialog_setup.h"
 #include "ui/help_window.h"
 #include "ui/user_dialogs.h"
@@ -43,16 +42,21 @@ class OutputFileDialog final : public OutputFileChooser {
     QString folder_;
 };
 
-class frmMain final : public QDialog, public MainWindowView {
+class frmMain final : public QDialog, public SummaryLabels {
   public:
     frmMain(const MainWindowSetup& setup, UserDialogs& dialogs);
     ~frmMain() override;
 
-    void MakePathLabel() override;
+    // The summaries of Path, the filter and the format.
+    void MakePathLabel();
     void MakeFilterLabel() override;
     void MakeFormatLabel() override;
-    void SetOutputTo(OutputTarget target) override;
-    OutputTarget GetOutputTo() const override;
+    // The output option: the one of target is selected, and becomes the
+    // settings' OutputTo; a value that names no option changes nothing.
+    void SetOutputTo(OutputTarget target);
+    OutputTarget GetOutputTo() const { return setup_.settings.OutputTo; }
+    // Every summary and the output option, from the settings as they are.
+    void ShowSettings();
 
     // The language's texts onto the controls and the file dialogs' types;
     // the help page of the language for F1 and Help.

@@ -26,12 +26,12 @@ constexpr int kLabelWidth = 320;
 
 }  // namespace
 
-frmProgress::frmProgress(QWidget* mainWindow, RunState& run, const MessageTable& messages,
+frmProgress::frmProgress(QWidget* mainWindow, CancelToken& cancel, const MessageTable& messages,
                          UserDialogs& dialogs)
     : QDialog(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       mainWindow_(mainWindow),
-      run_(run),
+      cancelRequest_(cancel),
       messages_(messages),
       dialogs_(dialogs),
       label_(new QLabel),
@@ -112,10 +112,10 @@ void frmProgress::closeEvent(QCloseEvent* event) {
 }
 
 void frmProgress::cmdCancel_Click() {
-    if (run_.CancelRequested)
+    if (cancelRequest_.Requested())
         return;
     if (dialogs_.AskYesNo(this, messages_.msg(kMsgCancelQuestion)))
-        run_.CancelRequested = true;
+        cancelRequest_.Request();
 }
 
 }  // namespace zorvel

@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include "scan/cancel_token.h"
 #include "scan/progress_view.h"
-#include "scan/run_state.h"
 #include "settings/language.h"
 #include "ui/user_dialogs.h"
 
@@ -18,9 +18,9 @@ namespace zorvel {
 
 class frmProgress final : public QDialog, public ProgressView {
   public:
-    // mainWindow is disabled while the run lasts; Cancel sets
-    // run.CancelRequested once the user confirms it.
-    frmProgress(QWidget* mainWindow, RunState& run, const MessageTable& messages,
+    // mainWindow is disabled while the run lasts; Cancel requests cancel
+    // once the user confirms it.
+    frmProgress(QWidget* mainWindow, CancelToken& cancel, const MessageTable& messages,
                 UserDialogs& dialogs);
 
     void RunStarted() override;
@@ -43,7 +43,7 @@ class frmProgress final : public QDialog, public ProgressView {
     void cmdCancel_Click();
 
     QWidget* mainWindow_;
-    RunState& run_;
+    CancelToken& cancelRequest_;
     const MessageTable& messages_;
     UserDialogs& dialogs_;
     QLabel* label_;

@@ -1,5 +1,5 @@
 // The program's arguments from the input (cut at every NUL byte): read, then
-// applied to fresh settings and run state in a folder holding a filter file
+// applied to fresh settings and listing target in a folder holding a filter file
 // and a subfolder. Nothing may crash, and what is read must follow the
 // argument rules.
 
@@ -63,14 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     Settings settings;
-    RunState run;
-    fuzz::MemoryUserStore user;
-    SettingsStore store(user, settings, ValueCodec(QLocale(QStringLiteral("en_US"))));
-    HeadlessMainWindow window;
-    const NoPrinters printers;
+    ListingTarget target;
+    const ValueCodec codec(QLocale(QStringLiteral("en_US")));
     const MessageTable messages;
-    const StartContext context{
-        settings, run, store, window, printers, messages, fuzz::CurrentFolder()};
+    const StartContext context{settings, target, codec, messages, fuzz::CurrentFolder()};
     const AppliedCommandLine applied = ApplyCommandLine(read, context);
     if (!applied.failure && !settings.Path.startsWith(u'/'))
         fuzz::Fail("listed folder is not absolute", settings.Path);

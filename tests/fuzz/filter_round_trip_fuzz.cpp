@@ -13,31 +13,19 @@
 namespace zorvel::fuzz {
 namespace {
 
-struct Loaded {
-    Settings settings;
-    OutputTarget outputTo = OutputTarget::Printer;
-};
+const ValueCodec kCodec(QLocale(QStringLiteral("en_US")));
 
-Loaded LoadFile(const QString& path) {
-    Loaded loaded;
-    MemoryUserStore user;
-    SettingsStore store(user, loaded.settings, ValueCodec(QLocale(QStringLiteral("en_US"))));
-    HeadlessMainWindow window;
-    LoadFilterFile(loaded.settings, store, window, NoPrinters(), path, true);
-    loaded.outputTo = window.GetOutputTo();
-    loaded.settings.FilterFileName.clear();
-    return loaded;
+// Every listing setting of the file, Path and OutputTo included.
+Settings LoadFile(const QString& path) {
+    Settings settings;
+    LoadFilterFile(settings, path, FilterFileLoad::WithPathAndTarget, kCodec);
+    return settings;
 }
 
-QString SaveFile(const Loaded& loaded, const QString& path) {
+QString SaveFile(const Settings& settings, const QString& path) {
     QFile::remove(path);
-    Settings settings = loaded.settings;
-    MemoryUserStore user;
-    SettingsStore store(user, settings, ValueCodec(QLocale(QStringLiteral("en_US"))));
-    HeadlessMainWindow window;
-    window.SetOutputTo(loaded.outputTo);
     QString error;
-    if (!SaveFilterFile(settings, store, window, path, &error))
+    if (!SaveFilterFile(settings, path, kCodec, &error))
         Fail("cannot save the filter file", error);
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -53,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::WriteScratchFile(QStringLiteral("input.zvf"), fuzz::InputBytes(data, size));
     const QString saved = fuzz::ScratchFolder() + QStringLiteral("/saved.zvf");
 
-    const fuzz::Loaded first = fuzz::LoadFile(input);
+    const Settings first = fuzz::LoadFile(input);
     const QString savedText = fuzz::SaveFile(first, saved);
-    const fuzz::Loaded second = fuzz::LoadFile(saved);
-    if (!(first.settings == second.settings) || first.outputTo != second.outputTo)
+    const Settings second = fuzz::LoadFile(saved);
+    if (!(first == second))
         fuzz::Fail("the saved filter file loads back differently", savedText);
     return 0;
 }

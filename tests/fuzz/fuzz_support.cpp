@@ -31,19 +31,6 @@ QString WriteScratchFile(const QString& name, const QByteArray& bytes) {
     return path;
 }
 
-std::optional<QString> MemoryUserStore::Read(const QString& app, const QString& section,
-                                             const QString& key) const {
-    const auto found = values_.find(app + u'\n' + section + u'\n' + key);
-    if (found == values_.end())
-        return std::nullopt;
-    return found->second;
-}
-
-void MemoryUserStore::Write(const QString& app, const QString& section, const QString& key,
-                            const QString& value) {
-    values_[app + u'\n' + section + u'\n' + key] = value;
-}
-
 QByteArray InputBytes(const std::uint8_t* data, std::size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }

@@ -1,16 +1,13 @@
 #pragma once
 // What the fuzz targets share: a scratch folder for the files a target
-// hands to code that reads paths, an in-memory per-user store, and a way to
-// cut one input into several texts.
+// hands to code that reads paths, and a way to cut one input into several
+// texts.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
-#include <map>
-
-#include "settings/user_store.h"
 
 namespace zorvel::fuzz {
 
@@ -20,19 +17,6 @@ const QString& ScratchFolder();
 // Writes bytes to name inside the scratch folder, replacing any file there;
 // the file's full path.
 QString WriteScratchFile(const QString& name, const QByteArray& bytes);
-
-// A per-user store that keeps its values in memory.
-class MemoryUserStore final : public UserStore {
-  public:
-    std::optional<QString> Read(const QString& app, const QString& section,
-                                const QString& key) const override;
-    void Write(const QString& app, const QString& section, const QString& key,
-               const QString& value) override;
-    bool Sync(QString*) override { return true; }
-
-  private:
-    std::map<QString, QString> values_;
-};
 
 QByteArray InputBytes(const std::uint8_t* data, std::size_t size);
 

@@ -52,10 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::LookUpNamedKeys(file, DecodeTextFile(bytes));
 
     Settings settings;
-    fuzz::MemoryUserStore user;
-    SettingsStore store(user, settings, ValueCodec(QLocale(QStringLiteral("en_US"))));
-    HeadlessMainWindow window;
-    LoadFilterFile(settings, store, window, NoPrinters(), path, true);
+    LoadFilterFile(settings, path, FilterFileLoad::WithPathAndTarget,
+                   ValueCodec(QLocale(QStringLiteral("en_US"))));
 
     Settings languageSettings;
     languageSettings.Language = QStringLiteral("fuzz.ini");

@@ -186,16 +186,18 @@ QStringList ListOneCase(const HostileTree& hostile, const MatrixCase& c, const Q
     rig.settings.Path = hostile.tree.root();
     ShowEverything(rig.settings);
     rig.UseFormat(c.format);
-    rig.run.Kind = c.kind;
-    rig.run.OutputFileName = file;
+    rig.target.Kind = c.kind;
+    rig.target.OutputFileName = file;
     VanishingProgress progress([&hostile] { hostile.Vanish(); });
     // The writers as the program builds them for a run; the file kinds need
     // no printer.
-    ListingOutputs outputs(rig.settings, rig.messages, rig.run, nullptr);
-    const RunOutcome outcome = RunListing(
-        ListingJob{rig.settings, rig.messages, rig.run, outputs.Sink(), progress, rig.locale});
+    OutputContext context = rig.Context();
+    context.keepAlive = [&progress] { progress.KeepAlive(); };
+    ListingOutputs outputs(context, nullptr);
+    const RunOutcome outcome = rig.Outcome(RunListing(ListingJob{
+        rig.settings, rig.messages, rig.run, outputs.Sink(), progress, rig.cancel, rig.locale}));
     if (outcome != RunOutcome::Done)
-        return {CaseName(c) + QStringLiteral(" did not complete: ") + rig.run.OutputError};
+        return {CaseName(c) + QStringLiteral(" did not complete: ") + rig.failure};
     QStringList faults =
         ListingChecks(c, hostile.tree.root(), rig.run.Totals.Files, ReadBytes(file)).Faults();
     if (!progress.Vanished() && c.format != ListFormat::NoSubdirectories)

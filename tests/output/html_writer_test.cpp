@@ -139,10 +139,10 @@ TEST_F(HtmlWriterTest, HeaderIsExpandedOnItsOwnForTitleAndHeading) {
     OutputContext context = rig.Context();
     context.now = [&readings] { return FixedNow().addSecs(60 * readings++); };
     rig.UseFormat(ListFormat::NoSubdirectories);
-    rig.run.Kind = OutputKind::Html;
-    rig.run.OutputFileName = out.file(QStringLiteral("listing.html"));
+    rig.target.Kind = OutputKind::Html;
+    rig.target.OutputFileName = out.file(QStringLiteral("listing.html"));
     HtmlWriter html(context);
-    RunListing(ListingJob{rig.settings, rig.messages, rig.run, html, rig.progress, rig.locale});
+    rig.Run(html);
 
     const QStringList lines = PageLines(rig.Read());
     ASSERT_GE(lines.size(), 5);
@@ -240,7 +240,7 @@ TEST_F(HtmlWriterTest, CancelledPageKeepsWhatWasWrittenWithoutClosingLines) {
     // third round is the walk entering "sub1", which still gets its block.
     rig.progress.onEvents = [this](int round) {
         if (round == 3)
-            rig.run.CancelRequested = true;
+            rig.cancel.Request();
     };
     const QStringList lines = Produce(ListFormat::IncludeSubdirectories, RunOutcome::Cancelled);
     ASSERT_FALSE(lines.isEmpty());
@@ -253,7 +253,7 @@ TEST_F(HtmlWriterTest, OutputThatCannotBeCreatedFailsTheRunAndWritesNothing) {
     rig.UseFormat(ListFormat::IncludeSubdirectories);
     const QString path = out.file(QStringLiteral("missing/listing.html"));
     EXPECT_EQ(rig.Produce(OutputKind::Html, path), RunOutcome::Failed);
-    EXPECT_FALSE(rig.run.OutputError.isEmpty());
+    EXPECT_FALSE(rig.failure.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -33,8 +33,11 @@ struct ListingRig {
         messages = LoadLanguage(languageSettings, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR)).messages;
     }
 
+    // What the writers of a run get: the run's progress view is kept alive.
     OutputContext Context() {
-        return OutputContext{settings, messages, run, locale, FixedNow, diskSpace};
+        OutputContext context{settings, messages, run, target, locale, FixedNow, diskSpace};
+        context.keepAlive = [this] { progress.KeepAlive(); };
+        return context;
     }
 
     void UseFormat(ListFormat format) { settings.Format = static_cast<std::int32_t>(format); }
@@ -42,21 +45,35 @@ struct ListingRig {
     // Lists settings.Path in the given kind into outputFile and returns the
     // outcome; the file's text is then in Read().
     RunOutcome Produce(OutputKind kind, const QString& outputFile) {
-        run.Kind = kind;
-        run.OutputFileName = outputFile;
+        target.Kind = kind;
+        target.OutputFileName = outputFile;
         TextWriter text(Context());
         HtmlWriter html(Context());
-        OutputDispatcher dispatcher(settings, messages, run, Writers{&text, &html, nullptr});
-        return RunListing(ListingJob{settings, messages, run, dispatcher, progress, locale});
+        OutputDispatcher dispatcher(settings, messages, target, Writers{&text, &html, nullptr});
+        return Outcome(Run(dispatcher));
     }
 
-    QString Read() const { return QString::fromUtf8(ReadBytes(run.OutputFileName)); }
+    // A run of the listing into sink.
+    RunResult Run(OutputSink& sink) {
+        return RunListing(ListingJob{settings, messages, run, sink, progress, cancel, locale});
+    }
+
+    // The outcome of result, with its failure kept in failure.
+    RunOutcome Outcome(const RunResult& result) {
+        failure = result.failure;
+        return result.outcome;
+    }
+
+    QString Read() const { return QString::fromUtf8(ReadBytes(target.OutputFileName)); }
 
     QLocale locale{QLocale::English, QLocale::UnitedStates};
     Settings settings;
     MessageTable messages;
-    RunState run;
+    ListingData run;
+    ListingTarget target;
     RecordingProgress progress;
+    CancelToken cancel;
+    QString failure;  // of the last run
     DiskSpaceQuery diskSpace = FixedDisk;
 };
 

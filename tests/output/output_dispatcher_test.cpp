@@ -18,7 +18,7 @@ struct DispatchRig {
     }
 
     OutputDispatcher Dispatcher(bool withPrinter = true) {
-        return OutputDispatcher(settings, messages, run,
+        return OutputDispatcher(settings, messages, target,
                                 Writers{&text, &html, withPrinter ? &printer : nullptr});
     }
 
@@ -39,7 +39,7 @@ struct DispatchRig {
 
     Settings settings;
     MessageTable messages;
-    RunState run;
+    ListingTarget target;
     RecordingSink text, html, printer;
 };
 
@@ -57,7 +57,7 @@ TEST(OutputDispatcherTest, ForwardsEveryOperationToTheWriterOfTheKind) {
                        {OutputKind::Printer, &DispatchRig::printer}};
     for (const Case& c : cases) {
         DispatchRig rig;
-        rig.run.Kind = c.kind;
+        rig.target.Kind = c.kind;
         OutputDispatcher dispatcher = rig.Dispatcher();
         rig.SendAll(dispatcher);
         EXPECT_EQ((rig.*c.writer).calls, all) << static_cast<int>(c.kind);
@@ -69,21 +69,21 @@ TEST(OutputDispatcherTest, ForwardsEveryOperationToTheWriterOfTheKind) {
 
 TEST(OutputDispatcherTest, AnUnknownKindProducesNothing) {
     DispatchRig rig;
-    rig.run.Kind = static_cast<OutputKind>(7);
+    rig.target.Kind = static_cast<OutputKind>(7);
     OutputDispatcher dispatcher = rig.Dispatcher();
     rig.SendAll(dispatcher);
     EXPECT_TRUE(rig.text.calls.isEmpty() && rig.html.calls.isEmpty() &&
                 rig.printer.calls.isEmpty());
-    EXPECT_TRUE(rig.run.OutputError.isEmpty());
+    EXPECT_FALSE(dispatcher.Status().Failed());
 }
 
 TEST(OutputDispatcherTest, APrinterRunWithoutPrinterFailsWithTheMessage) {
     DispatchRig rig;
-    rig.run.Kind = OutputKind::Printer;
+    rig.target.Kind = OutputKind::Printer;
     OutputDispatcher dispatcher = rig.Dispatcher(false);
     dispatcher.BeginListing();
-    EXPECT_EQ(rig.run.OutputError, QStringLiteral("No printer is installed."));
-    EXPECT_TRUE(rig.run.CancelRequested);
+    EXPECT_TRUE(dispatcher.Status().Failed());
+    EXPECT_EQ(dispatcher.Status().Reason(), QStringLiteral("No printer is installed."));
 }
 
 TEST(OutputDispatcherTest, DropsEmptyBlocksOfSubfoldersOnly) {

@@ -191,7 +191,7 @@ TEST_F(TextListing, FullPathListOfAnEmptyFolderIsAnEmptyFile) {
     rig.UseFormat(ListFormat::FullPathList);
     for (const OutputKind kind : {OutputKind::FixedText, OutputKind::TabText}) {
         EXPECT_EQ(Produce(kind), QString());
-        EXPECT_TRUE(QFile::exists(rig.run.OutputFileName));
+        EXPECT_TRUE(QFile::exists(rig.target.OutputFileName));
     }
 }
 
@@ -267,8 +267,8 @@ TEST_F(TextListing, ControlCharactersInNamesKeepLinesAndFields) {
 
 TEST_F(TextListing, DirectoryNumbersWiderThanTheirColumnKeepTheirEnd) {
     rig.UseFormat(ListFormat::DirectoryView);
-    rig.run.Kind = OutputKind::FixedText;
-    rig.run.OutputFileName = output.file(QStringLiteral("listing.txt"));
+    rig.target.Kind = OutputKind::FixedText;
+    rig.target.OutputFileName = output.file(QStringLiteral("listing.txt"));
     TextWriter writer(rig.Context());
     writer.BeginListing();
     rig.run.DirRecords = {
@@ -309,7 +309,7 @@ TEST_F(TextListing, CancelledRunKeepsWhatWasWrittenWithoutClosingLines) {
     // The first round is the run's own, the second the listed folder's.
     rig.progress.onEvents = [this](int round) {
         if (round == 3)
-            rig.run.CancelRequested = true;
+            rig.cancel.Request();
     };
     ASSERT_EQ(rig.Produce(OutputKind::FixedText, output.file(QStringLiteral("listing.txt"))),
               RunOutcome::Cancelled);
@@ -324,7 +324,7 @@ TEST_F(TextListing, UnwritableOutputStopsTheRunAtTheStart) {
     rig.UseFormat(ListFormat::NoSubdirectories);
     const QString unwritable = output.file(QStringLiteral("missing/listing.txt"));
     EXPECT_EQ(rig.Produce(OutputKind::FixedText, unwritable), RunOutcome::Failed);
-    EXPECT_FALSE(rig.run.OutputError.isEmpty());
+    EXPECT_FALSE(rig.failure.isEmpty());
     EXPECT_FALSE(QFile::exists(unwritable));
     EXPECT_TRUE(rig.progress.folders.isEmpty()) << "the walk ran";
 }
@@ -348,7 +348,7 @@ class TextGoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 QString GoldenText(const ListingRig& rig, const QString& root) {
     QString text = rig.Read();
     if (rig.settings.Format == static_cast<std::int32_t>(ListFormat::DirectoryView) &&
-        rig.run.Kind == OutputKind::FixedText) {
+        rig.target.Kind == OutputKind::FixedText) {
         const int nameWidth = NameWidthFor(rig.settings);
         const auto placeholder = QStringLiteral("$ROOT");
         text.replace(root + QString(nameWidth - root.size(), u' '),
@@ -410,16 +410,18 @@ TEST(ListingWriterTest, WritingALargeBlockKeepsTheRunsProgressViewAlive) {
     ListingRig rig;
     TempFolder folder;
     rig.UseFormat(ListFormat::NoSubdirectories);
-    rig.run.Kind = OutputKind::FixedText;
-    rig.run.OutputFileName = folder.file(QStringLiteral("list.txt"));
-    rig.run.Progress = &rig.progress;
+    rig.target.Kind = OutputKind::FixedText;
+    rig.target.OutputFileName = folder.file(QStringLiteral("list.txt"));
     std::vector<FileRecord> records(1000);
     std::vector<std::int32_t> order(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         records[i].Name = QStringLiteral("f%1").arg(i);
         order[i] = static_cast<std::int32_t>(i);
     }
-    TextWriter writer(rig.Context());
+    // The writer is handed the run's progress view to keep alive.
+    OutputContext context = rig.Context();
+    context.keepAlive = [&rig] { rig.progress.KeepAlive(); };
+    TextWriter writer(context);
     writer.BeginListing();
     writer.WriteFolderBlock(folder.path(), records, order, QStringLiteral("1000 files"));
     EXPECT_GE(rig.progress.keepAlives, 3);

@@ -27,18 +27,18 @@ QString PrintOneFormat(const HostileTree& hostile, int format, const QString& pd
     rig.settings.Path = hostile.tree.root();
     ShowEverything(rig.settings);
     rig.UseFormat(static_cast<ListFormat>(format));
-    rig.run.Kind = OutputKind::Printer;
+    rig.target.Kind = OutputKind::Printer;
     rig.device.WriteToFile(pdf);
     VanishingProgress progress([&hostile] { hostile.Vanish(); });
-    PrinterWriter printer(rig.Context(), rig.device);
-    OutputDispatcher dispatcher(rig.settings, rig.messages, rig.run,
+    OutputContext context = rig.Context();
+    context.keepAlive = [&progress] { progress.KeepAlive(); };
+    PrinterWriter printer(context, rig.device);
+    OutputDispatcher dispatcher(rig.settings, rig.messages, rig.target,
                                 Writers{nullptr, nullptr, &printer});
-    const RunOutcome outcome = RunListing(
-        ListingJob{rig.settings, rig.messages, rig.run, dispatcher, progress, rig.locale});
+    const RunOutcome outcome = rig.Outcome(RunListing(ListingJob{
+        rig.settings, rig.messages, rig.run, dispatcher, progress, rig.cancel, rig.locale}));
     if (outcome != RunOutcome::Done)
-        return QStringLiteral("format %1 did not complete: %2")
-            .arg(format)
-            .arg(rig.run.OutputError);
+        return QStringLiteral("format %1 did not complete: %2").arg(format).arg(rig.failure);
     return QStringLiteral("format %1 files %2").arg(format).arg(rig.run.Totals.Files);
 }
 

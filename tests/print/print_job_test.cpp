@@ -66,7 +66,7 @@ TEST_F(PrintJobTest, JobCarriesTheSettingsAsIppAttributes) {
         rig_.settings.PrinterQuality = c.quality;
         rig_.settings.PrinterPaperBin = c.bin;
         rig_.settings.Port = c.port;
-        ASSERT_EQ(rig_.Print(), RunOutcome::Done) << rig_.run.OutputError.toStdString();
+        ASSERT_EQ(rig_.Print(), RunOutcome::Done) << rig_.failure.toStdString();
         const int job = rig_.device.LastJobId();
         ASSERT_GT(job, 0);
         JobAttributes attributes = ReadFinishedJob(QStringLiteral("Test"), job);
@@ -84,7 +84,7 @@ TEST_F(PrintJobTest, ACancelledRunLeavesNoJob) {
     rig_.progress.onEvents = [this](int round) {
         // The first round comes before the run resets its state.
         if (round >= 2)
-            rig_.run.CancelRequested = true;
+            rig_.cancel.Request();
     };
     EXPECT_EQ(rig_.Print(), RunOutcome::Cancelled);
     EXPECT_EQ(rig_.device.LastJobId(), 0);
@@ -100,8 +100,8 @@ TEST_F(PrintJobTest, ACancelledRunLeavesNoJob) {
 TEST_F(PrintJobTest, AQueueThatRefusesTheJobFailsTheRun) {
     rig_.settings.PrinterName = QStringLiteral("Closed");
     EXPECT_EQ(rig_.Print(), RunOutcome::Failed);
-    EXPECT_TRUE(rig_.run.OutputError.startsWith(rig_.messages.msg(142) + u' '))
-        << rig_.run.OutputError.toStdString();
+    EXPECT_TRUE(rig_.failure.startsWith(rig_.messages.msg(142) + u' '))
+        << rig_.failure.toStdString();
     EXPECT_EQ(rig_.device.LastJobId(), 0);
     EXPECT_FALSE(JobNames(QStringLiteral("Closed")).contains(JobName()));
 }

@@ -154,11 +154,11 @@ struct PrintRig : ListingRig {
     // Prints settings.Path into pdf, or to the spooler when pdf is empty.
     RunOutcome Print(const QString& pdf = QString()) {
         device.WriteToFile(pdf);
-        run.Kind = OutputKind::Printer;
+        target.Kind = OutputKind::Printer;
         PrinterWriter printer(Context(), device);
-        OutputDispatcher dispatcher(settings, messages, run, Writers{nullptr, nullptr, &printer});
-        const RunOutcome outcome =
-            RunListing(ListingJob{settings, messages, run, dispatcher, progress, locale});
+        OutputDispatcher dispatcher(settings, messages, target,
+                                    Writers{nullptr, nullptr, &printer});
+        const RunOutcome outcome = Outcome(Run(dispatcher));
         layout = printer.Layout();
         return outcome;
     }

@@ -24,7 +24,7 @@ class PrinterWriterTest : public ::testing::Test {
     // Prints the rig's listing into a PDF and reads its words back.
     void PrintToPdf() {
         pdf_ = folder_.file(QStringLiteral("listing.pdf"));
-        ASSERT_EQ(rig_.Print(pdf_), RunOutcome::Done) << rig_.run.OutputError.toStdString();
+        ASSERT_EQ(rig_.Print(pdf_), RunOutcome::Done) << rig_.failure.toStdString();
         words_ = ReadWords(pdf_);
         pages_ = ReadPages(pdf_);
     }

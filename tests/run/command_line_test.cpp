@@ -142,7 +142,7 @@ class ApplyCommandLineTest : public ::testing::Test {
     }
 
     AppliedCommandLine Apply(const QStringList& args) {
-        const StartContext context{settings_, run_, store_, window_, printers_, messages_, here_};
+        const StartContext context{settings_, run_, codec_, messages_, here_};
         return ApplyCommandLine(ParseCommandLine(args), context);
     }
 
@@ -158,11 +158,8 @@ class ApplyCommandLineTest : public ::testing::Test {
     QString named_;
     QString filterFile_;
     Settings settings_;
-    RunState run_;
-    IniUserStore user_;
-    SettingsStore store_{user_, settings_};
-    HeadlessMainWindow window_;
-    NoPrinters printers_;
+    ListingTarget run_;
+    ValueCodec codec_;
     MessageTable messages_;
 };
 
@@ -224,14 +221,11 @@ TEST_F(ApplyCommandLineTest, TheFilterFileGivesSettingsFolderAndTarget) {
     const AppliedCommandLine applied = Apply(Args({"/f", "list.zvf"}));
     ASSERT_FALSE(applied.failure);
     EXPECT_EQ(settings_.FilterName, QStringLiteral("*.txt"));
-    EXPECT_EQ(settings_.FilterFileName, filterFile_);
-    EXPECT_FALSE(settings_.FilterFileMode);
-    EXPECT_FALSE(settings_.LoadPathAndTarget);
     EXPECT_EQ(settings_.Path, named_);
     // The file's target only selects the window's option: the run prints.
-    EXPECT_EQ(window_.GetOutputTo(), OutputTarget::File);
+    EXPECT_EQ(settings_.OutputTo, OutputTarget::File);
     EXPECT_EQ(run_.Kind, OutputKind::Printer);
-    EXPECT_EQ(run_.RunTarget, 0);
+    EXPECT_EQ(run_.RunTarget, OutputTarget::Printer);
     EXPECT_TRUE(run_.OutputFileName.isEmpty());
 }
 
@@ -241,7 +235,7 @@ TEST_F(ApplyCommandLineTest, SwitchesSetFolderKindAndOutputFile) {
         QStringList args;
         QString path;
         OutputKind kind;
-        std::int32_t target;
+        OutputTarget target;
         QString outputFile;
         int typeIndex;
         bool go;
@@ -249,38 +243,38 @@ TEST_F(ApplyCommandLineTest, SwitchesSetFolderKindAndOutputFile) {
         OutputTarget window = OutputTarget::File;
     } cases[] = {
         {Args({"/f", "list.zvf", "/d", "listed", "/t", "h", "/o", "out", "/g"}), listed_,
-         OutputKind::Html, 1, here_ + QStringLiteral("/out.html"), 3, true},
+         OutputKind::Html, OutputTarget::File, here_ + QStringLiteral("/out.html"), 3, true},
         {Args({"/o", "out", "/t", "a", "/d", "listed", "/f", "list.zvf"}), listed_,
-         OutputKind::TabText, 1, here_ + QStringLiteral("/out.txt"), 2, false},
+         OutputKind::TabText, OutputTarget::File, here_ + QStringLiteral("/out.txt"), 2, false},
         {Args({"-f", "list.zvf", "-t", "\"th\"", "-o", "out.lst"}), named_, OutputKind::FixedText,
-         1, here_ + QStringLiteral("/out.lst"), 1, false},
+         OutputTarget::File, here_ + QStringLiteral("/out.lst"), 1, false},
         {{QStringLiteral("/f"), filterFile_, QStringLiteral("/t"), QStringLiteral("h"),
           QStringLiteral("/o"), outside},
          named_,
          OutputKind::Html,
-         1,
+         OutputTarget::File,
          outside,
          3,
          false},
         // Without /g a folder that is not there keeps the filter file's.
-        {Args({"/f", "list.zvf", "/d", "nowhere", "/t", "p"}), named_, OutputKind::Printer, 0, "",
-         0, false, OutputTarget::Printer},
+        {Args({"/f", "list.zvf", "/d", "nowhere", "/t", "p"}), named_, OutputKind::Printer,
+         OutputTarget::Printer, "", 0, false, OutputTarget::Printer},
         // A printer run still takes a name, with ".txt".
-        {Args({"/f", "list.zvf", "/o", "out", "/g"}), named_, OutputKind::Printer, 0,
-         here_ + QStringLiteral("/out.txt"), 0, true},
+        {Args({"/f", "list.zvf", "/o", "out", "/g"}), named_, OutputKind::Printer,
+         OutputTarget::Printer, here_ + QStringLiteral("/out.txt"), 0, true},
         // An empty name is no name: not a file called ".txt".
-        {Args({"/f", "list.zvf", "/t", "t", "/o", "\"\"", "/g"}), named_, OutputKind::FixedText, 1,
-         "", 1, true},
+        {Args({"/f", "list.zvf", "/t", "t", "/o", "\"\"", "/g"}), named_, OutputKind::FixedText,
+         OutputTarget::File, "", 1, true},
     };
     for (const auto& c : cases) {
         const std::string label = c.args.join(u' ').toStdString();
-        run_ = RunState{};
+        run_ = ListingTarget{};
         const AppliedCommandLine applied = Apply(c.args);
         ASSERT_FALSE(applied.failure) << label << ": " << applied.failure->message.toStdString();
         EXPECT_EQ(settings_.Path, c.path) << label;
         EXPECT_EQ(run_.Kind, c.kind) << label;
         EXPECT_EQ(run_.RunTarget, c.target) << label;
-        EXPECT_EQ(window_.GetOutputTo(), c.window) << label;
+        EXPECT_EQ(settings_.OutputTo, c.window) << label;
         EXPECT_EQ(run_.OutputFileName, c.outputFile) << label;
         EXPECT_EQ(applied.preset.typeIndex, c.typeIndex) << label;
         EXPECT_EQ(applied.preset.fileName, c.outputFile) << label;

@@ -16,9 +16,11 @@ namespace {
 struct RunRig {
     explicit RunRig(const QString& root) { scan.settings.Path = root; }
 
-    RunOutcome Run() {
-        return RunListing(ListingJob{scan.settings, scan.messages, scan.run, scan.sink,
-                                     scan.progress, scan.locale});
+    RunOutcome Run() { return RunWith(scan.sink).outcome; }
+
+    RunResult RunWith(OutputSink& sink) {
+        return RunListing(ListingJob{scan.settings, scan.messages, scan.run, sink, scan.progress,
+                                     scan.cancel, scan.locale});
     }
 
     ScanRig scan;
@@ -97,7 +99,7 @@ TEST_F(ThreeLevels, CancelEndsWithCancelListingAndTheNextRunStartsAfresh) {
     rig.scan.progress.onEvents = nullptr;
     rig.scan.sink = RecordingSink();
     EXPECT_EQ(rig.Run(), RunOutcome::Done);
-    EXPECT_FALSE(rig.scan.run.CancelRequested);
+    EXPECT_FALSE(rig.scan.cancel.Requested());
     // Four files and three folder entries in four listed folders.
     EXPECT_EQ(rig.scan.run.Totals, (RunTotals{10, 7, 4}));
     EXPECT_EQ(rig.scan.sink.calls.last(), QStringLiteral("end"));
@@ -127,46 +129,88 @@ TEST(RunListingTest, DatePatternFollowsTheSettingAndKeepsItForOtherValues) {
     EXPECT_EQ(rig.scan.run.DatePattern, QStringLiteral("dd/mm/yy"));
 }
 
-// A writer that cannot open its output: the run stops before any folder
-// is read and says so.
+// A writer whose output fails: at BeginListing, or at its failAt-th write.
 class FailingSink final : public OutputSink {
   public:
-    explicit FailingSink(RunState& run) : run_(run) {}
+    explicit FailingSink(int failAt = 0) : failAt_(failAt) {
+        if (failAt_ == 0)
+            reason_ = QStringLiteral("cannot write");
+    }
     void BeginListing() override {
-        run_.OutputError = QStringLiteral("cannot write");
-        run_.CancelRequested = true;
+        if (failAt_ == 0)
+            status_.Fail(reason_);
     }
     void WriteFolderBlock(const QString&, std::span<const FileRecord>,
                           std::span<const std::int32_t>, const QString&) override {
-        ++writes;
+        Write();
     }
-    void WriteFolderHeading(const QString&) override { ++writes; }
-    void WriteFileLine(const FileRecord&) override { ++writes; }
-    void WriteDirectoryLine(std::int32_t) override { ++writes; }
+    void WriteFolderHeading(const QString&) override { Write(); }
+    void WriteFileLine(const FileRecord&) override { Write(); }
+    void WriteDirectoryLine(std::int32_t) override { Write(); }
     void EndListing() override { ended = true; }
     void CancelListing() override { cancelled = true; }
+    const OutputStatus& Status() const override { return status_; }
 
     int writes = 0;
     bool ended = false;
     bool cancelled = false;
 
   private:
-    RunState& run_;
+    void Write() {
+        if (++writes == failAt_)
+            status_.Fail(QStringLiteral("disk full"));
+    }
+
+    int failAt_;
+    QString reason_;
+    OutputStatus status_;
 };
 
 TEST(RunListingTest, AnOutputThatCannotBeOpenedFailsTheRun) {
     Tree tree;
     tree.File(QStringLiteral("a.txt"));
-    ScanRig scan;
-    scan.settings.Path = tree.root();
-    FailingSink sink(scan.run);
-    const RunOutcome outcome = RunListing(
-        ListingJob{scan.settings, scan.messages, scan.run, sink, scan.progress, scan.locale});
-    EXPECT_EQ(outcome, RunOutcome::Failed);
+    RunRig rig(tree.root());
+    FailingSink sink;
+    const RunResult result = rig.RunWith(sink);
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
+    EXPECT_EQ(result.failure, QStringLiteral("cannot write"));
     EXPECT_EQ(sink.writes, 0);
     EXPECT_TRUE(sink.cancelled);
     EXPECT_FALSE(sink.ended);
-    EXPECT_TRUE(scan.progress.folders.isEmpty());
+    EXPECT_TRUE(rig.scan.progress.folders.isEmpty());
+}
+
+// An output that fails on the way stops the walk at its next check, and the
+// run ends as failed with the writer's reason, not as done or cancelled.
+TEST(RunListingTest, AnOutputThatFailsOnTheWayStopsTheWalkAndFailsTheRun) {
+    // root/a.txt and three subfolders of one file each.
+    Tree tree;
+    tree.File(QStringLiteral("a.txt"));
+    for (const char* folder : {"s1", "s2", "s3"})
+        tree.File(QString::fromLatin1(folder) + QStringLiteral("/x.txt"));
+    const struct {
+        ListFormat format;
+        int writesAfterFailure;
+        qsizetype foldersEntered;
+    } cases[] = {
+        // The second block, of s1: s2 and s3 are never entered.
+        {ListFormat::IncludeSubdirectories, 2, 2},
+        // The whole tree is read first; the rows stop after the second.
+        {ListFormat::DirectoryView, 2, 4},
+    };
+    for (const auto& c : cases) {
+        RunRig rig(tree.root());
+        rig.scan.UseFormat(c.format);
+        FailingSink sink(2);
+        const RunResult result = rig.RunWith(sink);
+        EXPECT_EQ(result.outcome, RunOutcome::Failed);
+        EXPECT_EQ(result.failure, QStringLiteral("disk full"));
+        EXPECT_EQ(sink.writes, c.writesAfterFailure) << static_cast<int>(c.format);
+        EXPECT_EQ(rig.scan.progress.folders.size(), c.foldersEntered) << static_cast<int>(c.format);
+        EXPECT_TRUE(sink.cancelled);
+        EXPECT_FALSE(sink.ended);
+        EXPECT_FALSE(rig.scan.cancel.Requested());
+    }
 }
 
 }  // namespace

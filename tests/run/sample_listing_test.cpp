@@ -67,15 +67,17 @@ class SampleListingTest : public ::testing::Test {
     // place of the real one.
     QStringList RealListing(std::int32_t format) {
         rig.settings.Format = format;
-        RunState run;
-        run.OutputFileName = output.path() + QStringLiteral("/real.txt");
-        TextWriter writer(OutputContext{rig.settings, rig.messages, run, rig.locale,
+        ListingData run;
+        ListingTarget target;
+        target.OutputFileName = output.path() + QStringLiteral("/real.txt");
+        TextWriter writer(OutputContext{rig.settings, rig.messages, run, target, rig.locale,
                                         [] { return QDateTime(QDate(2026, 3, 20), QTime(9, 30)); },
                                         [](const QString&) { return std::optional<DiskSpace>(); }});
         EXPECT_EQ(RunListing(ListingJob{rig.settings, rig.messages, run, writer, rig.progress,
-                                        rig.locale}),
+                                        rig.cancel, rig.locale})
+                      .outcome,
                   RunOutcome::Done);
-        QStringList lines = ReadListing(run.OutputFileName);
+        QStringList lines = ReadListing(target.OutputFileName);
         for (QString& line : lines)
             line.replace(tree.root(), SampleFolderPath());
         return lines;

@@ -101,13 +101,14 @@ TEST(PrivateScreenFolderTest, RefusesAFolderThatIsNotPrivate) {
         EXPECT_FALSE(PrivateScreenFolder(source, &reason)) << c.reason;
         EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
 
-        RunState run;
+        ListingTarget target;
         MessageTable messages;
         messages.Set(136, QStringLiteral("Cannot write"));
-        EXPECT_FALSE(PrepareScreenRun(run, source, messages));
-        EXPECT_TRUE(run.OutputError.startsWith(QStringLiteral("Cannot write \"~zv00001.tmp\": ")))
-            << run.OutputError.toStdString();
-        EXPECT_TRUE(run.OutputFileName.isEmpty());
+        QString error;
+        EXPECT_FALSE(PrepareScreenRun(target, source, messages, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write \"~zv00001.tmp\": ")))
+            << error.toStdString();
+        EXPECT_TRUE(target.OutputFileName.isEmpty());
     }
 }
 
@@ -117,21 +118,23 @@ class ScreenRunTest : public ScreenFileTest {
     ScreenRunTest() {
         rig_.settings.Path = listed_.MakeFolder(QStringLiteral("listed"));
         listed_.Write(QStringLiteral("listed/note.txt"), "12345");
-        EXPECT_TRUE(PrepareScreenRun(rig_.run, InTemp(), rig_.messages));
+        QString error;
+        EXPECT_TRUE(PrepareScreenRun(rig_.target, InTemp(), rig_.messages, &error))
+            << error.toStdString();
     }
-    RunOutcome Run() { return rig_.Produce(rig_.run.Kind, rig_.run.OutputFileName); }
+    RunOutcome Run() { return rig_.Produce(rig_.target.Kind, rig_.target.OutputFileName); }
 
     TempFolder listed_;
     ListingRig rig_;
 };
 
 TEST_F(ScreenRunTest, WritesFixedTextIntoTheOneScreenFile) {
-    EXPECT_EQ(rig_.run.OutputFileName, OwnFolder() + QStringLiteral("/~zv00001.tmp"));
-    EXPECT_EQ(rig_.run.Kind, OutputKind::FixedText);
-    EXPECT_TRUE(rig_.run.OutputNoFollow);
-    temp_.Write(rig_.run.OutputFileName.mid(temp_.path().size() + 1), "the last run's listing");
+    EXPECT_EQ(rig_.target.OutputFileName, OwnFolder() + QStringLiteral("/~zv00001.tmp"));
+    EXPECT_EQ(rig_.target.Kind, OutputKind::FixedText);
+    EXPECT_TRUE(rig_.target.OutputNoFollow);
+    temp_.Write(rig_.target.OutputFileName.mid(temp_.path().size() + 1), "the last run's listing");
 
-    EXPECT_EQ(Run(), RunOutcome::Done) << rig_.run.OutputError.toStdString();
+    EXPECT_EQ(Run(), RunOutcome::Done) << rig_.failure.toStdString();
     const QString text = rig_.Read();
     EXPECT_FALSE(text.contains(QStringLiteral("the last run's listing")));
     EXPECT_TRUE(text.contains(QStringLiteral("note.txt"))) << text.toStdString();
@@ -139,13 +142,12 @@ TEST_F(ScreenRunTest, WritesFixedTextIntoTheOneScreenFile) {
 
 TEST_F(ScreenRunTest, ALinkPlantedAtTheFileIsRefused) {
     const QString victim = listed_.Write(QStringLiteral("victim.txt"), "keep me");
-    ASSERT_TRUE(QFile::link(victim, rig_.run.OutputFileName));
+    ASSERT_TRUE(QFile::link(victim, rig_.target.OutputFileName));
 
     EXPECT_EQ(Run(), RunOutcome::Failed);
-    EXPECT_TRUE(rig_.run.OutputError.contains(rig_.run.OutputFileName))
-        << rig_.run.OutputError.toStdString();
+    EXPECT_TRUE(rig_.failure.contains(rig_.target.OutputFileName)) << rig_.failure.toStdString();
     EXPECT_EQ(ReadBytes(victim), QByteArray("keep me"));
-    EXPECT_TRUE(S_ISLNK(ModeOf(rig_.run.OutputFileName)));
+    EXPECT_TRUE(S_ISLNK(ModeOf(rig_.target.OutputFileName)));
 }
 
 TEST(StartViewerTest, AViewerThatCannotStartReportsFalse) {
@@ -187,9 +189,10 @@ TEST(ScreenFolderOfAnotherUser, IsRefusedForTheRealUser) {
         const ScreenFolderSource source{QString(), shared, ::geteuid()};
         QString reason;
         const bool refused = !PrivateScreenFolder(source, &reason);
-        RunState run;
+        ListingTarget target;
         MessageTable messages;
-        const bool prepared = PrepareScreenRun(run, source, messages);
+        QString error;
+        const bool prepared = PrepareScreenRun(target, source, messages, &error);
         const bool foreign = reason.contains(QStringLiteral("belongs to another user"));
         return std::string(refused ? "refused" : "accepted") + (foreign ? ", foreign" : "") +
                (prepared ? ", prepared" : ", not prepared");

@@ -47,7 +47,7 @@ TEST(ChooseOutputFileTest, TakesTheChosenFileAndTypeWithTheExtensionRule) {
         {"/out.d/list", 3, OutputKind::Html, "/out.d/list"},
     };
     for (const auto& c : cases) {
-        RunState run;
+        ListingTarget run;
         ScriptedChooser chooser(ChosenOutputFile{QString::fromUtf8(c.path), c.typeIndex});
         const OutputFilePreset preset{2, QStringLiteral("/last/name.txt")};
         EXPECT_TRUE(ChooseOutputFile(chooser, preset, run)) << c.path;
@@ -59,7 +59,7 @@ TEST(ChooseOutputFileTest, TakesTheChosenFileAndTypeWithTheExtensionRule) {
 }
 
 TEST(ChooseOutputFileTest, ACancelledChoiceChangesNothing) {
-    RunState run;
+    ListingTarget run;
     run.Kind = OutputKind::TabText;
     run.OutputFileName = QStringLiteral("/old.txt");
     ScriptedChooser chooser(std::nullopt);
@@ -73,7 +73,7 @@ TEST(ChooseOutputFileTest, WithoutAWindowItSaysSoAndDeclines) {
     messages.Set(137, QStringLiteral("Name it with /o."));
     RecordingReporter reporter;
     NoWindowFileChooser chooser(reporter, messages);
-    RunState run;
+    ListingTarget run;
     EXPECT_FALSE(ChooseOutputFile(chooser, {1, QString()}, run));
     EXPECT_EQ(reporter.shown, QStringList{QStringLiteral("Name it with /o.")});
     EXPECT_TRUE(run.OutputFileName.isEmpty());

@@ -72,9 +72,9 @@ class Terminal {
 
 TEST(TerminalProgressTest, OneLineCutToTheWidthRedrawnTenTimesASecond) {
     Terminal terminal;
-    RunState run;
+    CancelToken cancel;
     std::int64_t now = 0;
-    TerminalProgress progress(run, nullptr, QStringLiteral("Scanning..."), terminal.fd(),
+    TerminalProgress progress(cancel, nullptr, QStringLiteral("Scanning..."), terminal.fd(),
                               [&] { return now; });
 
     progress.RunStarted();
@@ -115,8 +115,8 @@ TEST(TerminalProgressTest, OneLineCutToTheWidthRedrawnTenTimesASecond) {
 TEST(TerminalProgressTest, ShowsNothingWhenNotOnATerminal) {
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
-    RunState run;
-    TerminalProgress progress(run, nullptr, QStringLiteral("Scanning..."), pipeFds[1]);
+    CancelToken cancel;
+    TerminalProgress progress(cancel, nullptr, QStringLiteral("Scanning..."), pipeFds[1]);
     progress.RunStarted();
     progress.ShowFolder(QStringLiteral("/home"));
     progress.SetProgress(50);
@@ -132,14 +132,14 @@ TEST(TerminalProgressTest, CtrlCBecomesACancelAtTheNextPoll) {
     ASSERT_EQ(::sigaction(SIGINT, nullptr, &before), 0);
     {
         const InterruptRequest interrupt;
-        RunState run;
-        TerminalProgress progress(run, &interrupt, QString(), -1);
+        CancelToken cancel;
+        TerminalProgress progress(cancel, &interrupt, QString(), -1);
         progress.ProcessEvents();
-        EXPECT_FALSE(run.CancelRequested);
+        EXPECT_FALSE(cancel.Requested());
         ASSERT_EQ(::raise(SIGINT), 0);
-        EXPECT_FALSE(run.CancelRequested);
+        EXPECT_FALSE(cancel.Requested());
         progress.KeepAlive();
-        EXPECT_TRUE(run.CancelRequested);
+        EXPECT_TRUE(cancel.Requested());
     }
     struct sigaction after {};
     ASSERT_EQ(::sigaction(SIGINT, nullptr, &after), 0);

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <limits>
 
-#include "scan/run_state.h"
+#include "scan/listing_data.h"
 #include "settings/settings.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
@@ -65,14 +65,14 @@ TEST(BuildNamePatternsTest, SplitsAtEveryCommaAndTrimsThePieces) {
     for (const auto& c : cases) {
         Settings settings = OnlyTest(kFilterName);
         settings.FilterName = QString::fromUtf8(c.filterName);
-        RunState run;
+        ListingData run;
         BuildNamePatterns(settings, run);
         EXPECT_EQ(run.NamePatterns, c.expected) << c.filterName;
     }
 }
 
 TEST(BuildNamePatternsTest, EveryBuildReplacesTheEarlierPatterns) {
-    RunState run;
+    ListingData run;
     Settings settings = OnlyTest(kFilterName);
     settings.FilterName = QStringLiteral("*.txt,*.doc");
     BuildNamePatterns(settings, run);
@@ -120,7 +120,7 @@ TEST(MatchesFilterTest, NamePassesWhenAnyPatternMatches) {
     for (const auto& c : cases) {
         Settings settings = OnlyTest(kFilterName);
         settings.FilterName = QString::fromUtf8(c.filterName);
-        RunState run;
+        ListingData run;
         BuildNamePatterns(settings, run);
         const EntryFilter filter(settings, run.NamePatterns, kEnglish);
         EXPECT_EQ(filter.MatchesFilter(Entry(QString::fromUtf8(c.name))), c.passes)
@@ -288,7 +288,7 @@ TEST(MatchesFilterTest, AllSwitchedOnTestsMustPassAndOffTestsAreIgnored) {
     settings.FilterDateMax = LocalMidnight(2000, 12, 31);
     settings.Attr.fill(AttrState::Either);
     settings.Attr[kAttrHidden] = AttrState::Clear;
-    RunState run;
+    ListingData run;
     BuildNamePatterns(settings, run);
     const std::int64_t inRange = 960000000;  // 2000-06-03
     const std::int64_t outOfRange = 0;

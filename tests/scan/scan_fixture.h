@@ -20,11 +20,12 @@
 #include <memory>
 #include <vector>
 
+#include "scan/cancel_token.h"
 #include "scan/display_format.h"
 #include "scan/filter.h"
+#include "scan/listing_data.h"
 #include "scan/output_sink.h"
 #include "scan/progress_view.h"
-#include "scan/run_state.h"
 #include "scan/scanner.h"
 #include "settings/language.h"
 #include "settings/settings.h"
@@ -77,6 +78,7 @@ class RecordingSink final : public OutputSink {
     }
     void EndListing() override { calls.append(QStringLiteral("end")); }
     void CancelListing() override { calls.append(QStringLiteral("cancel")); }
+    const OutputStatus& Status() const override { return status; }
 
     const RecordedBlock* Block(const QString& path) const {
         for (const RecordedBlock& block : blocks) {
@@ -89,6 +91,7 @@ class RecordingSink final : public OutputSink {
     QStringList calls;
     std::vector<RecordedBlock> blocks;
     std::vector<FileRecord> records;
+    OutputStatus status;
 };
 
 class RecordingProgress final : public ProgressView {
@@ -176,7 +179,8 @@ class Tree {
     std::vector<int> sockets_;
 };
 
-// Settings, texts, run state, sink and progress of one test run.
+// Settings, texts, listing data, sink, progress and cancel request of one
+// test run.
 struct ScanRig {
     ScanRig() {
         Settings languageSettings;
@@ -186,7 +190,7 @@ struct ScanRig {
 
     Scanner MakeScanner() {
         BuildNamePatterns(settings, run);
-        return Scanner(settings, messages, run, sink, progress, locale);
+        return Scanner(settings, messages, run, sink, progress, cancel, locale);
     }
 
     // The file walk from the listed folder, as a run starts it.
@@ -205,7 +209,7 @@ struct ScanRig {
     void CancelAtEventRound(int round) {
         progress.onEvents = [this, round](int current) {
             if (current == round)
-                run.CancelRequested = true;
+                cancel.Request();
         };
     }
 
@@ -241,9 +245,10 @@ struct ScanRig {
     QLocale locale{QLocale::English, QLocale::UnitedStates};
     Settings settings;
     MessageTable messages;
-    RunState run;
+    ListingData run;
     RecordingSink sink;
     RecordingProgress progress;
+    CancelToken cancel;
 };
 
 }  // namespace zorvel::test

@@ -29,9 +29,9 @@ class SettingsTest : public ::testing::Test {
   protected:
     SettingsTest()
         : user_(UserConfigFolder() + QStringLiteral("/Zorvel")),
-          store_(user_, settings_, ValueCodec(QLocale(QStringLiteral("en_US")))) {}
+          store_(user_, ValueCodec(QLocale(QStringLiteral("en_US")))) {}
 
-    void LoadUser() { LoadAllSettings(settings_, store_, window_, printers_); }
+    void LoadUser() { LoadAllSettings(settings_, store_, printers_); }
     void WriteUserFile(const QByteArray& text) {
         QDir().mkpath(configHome_.path() + QStringLiteral("/Zorvel"));
         QFile file(configHome_.path() + QStringLiteral("/Zorvel/Zorvel 3.0.ini"));
@@ -42,16 +42,18 @@ class SettingsTest : public ::testing::Test {
     Settings Reload() {
         Settings fresh;
         IniUserStore user(UserConfigFolder() + QStringLiteral("/Zorvel"));
-        SettingsStore store(user, fresh, ValueCodec(QLocale(QStringLiteral("en_US"))));
-        HeadlessMainWindow window;
-        LoadAllSettings(fresh, store, window, printers_);
+        SettingsStore store(user, ValueCodec(QLocale(QStringLiteral("en_US"))));
+        LoadAllSettings(fresh, store, printers_);
         return fresh;
     }
     void LoadFile(const QString& path, bool pathAndTarget) {
-        LoadFilterFile(settings_, store_, window_, printers_, path, pathAndTarget);
+        LoadFilterFile(
+            settings_, path,
+            pathAndTarget ? FilterFileLoad::WithPathAndTarget : FilterFileLoad::ListingSettings,
+            store_.codec());
     }
     bool SaveFile(const QString& path, QString* error = nullptr) {
-        return SaveFilterFile(settings_, store_, window_, path, error);
+        return SaveFilterFile(settings_, path, store_.codec(), error);
     }
 
     test::ScopedConfigHome configHome_;
@@ -60,7 +62,6 @@ class SettingsTest : public ::testing::Test {
     Settings settings_;
     IniUserStore user_;
     SettingsStore store_;
-    HeadlessMainWindow window_;
 };
 
 // The defaults of every key as a new filter file shows them.
@@ -95,7 +96,7 @@ TEST_F(SettingsTest, FreshUserGetsExactlyTheDefaults) {
 
     // Every listing setting, as written into a new filter file.
     settings_.Path = QStringLiteral("/data");
-    window_.SetOutputTo(OutputTarget::Screen);
+    settings_.OutputTo = OutputTarget::Screen;
     const QString file = folder_.file(QStringLiteral("new.zvf"));
     ASSERT_TRUE(SaveFile(file));
     EXPECT_EQ(ReadBytes(file), kDefaultFilterFile);
@@ -181,14 +182,14 @@ TEST_F(SettingsTest, GroupSavesReachTheStoreAtOnce) {
 
 TEST_F(SettingsTest, NoPrinterNameTakesTheSystemDefault) {
     const FixedDefaultPrinter office(QStringLiteral("Office"));
-    LoadAllSettings(settings_, store_, window_, office);
+    LoadAllSettings(settings_, store_, office);
     EXPECT_EQ(settings_.PrinterName, QStringLiteral("Office"));
 
     WriteUserFile("[Settings]\nPrinterName=Lab\n");
     Settings other;
     IniUserStore user(UserConfigFolder() + QStringLiteral("/Zorvel"));
-    SettingsStore store(user, other);
-    LoadAllSettings(other, store, window_, office);
+    SettingsStore store(user);
+    LoadAllSettings(other, store, office);
     EXPECT_EQ(other.PrinterName, QStringLiteral("Lab"));
 }
 
@@ -205,7 +206,7 @@ TEST_F(SettingsTest, UnwritableUserStoreIsReported) {
     // The config home is a file, so no folder can be made in it.
     const QString blocker = folder_.Write(QStringLiteral("not-a-folder"), "x");
     IniUserStore user(blocker + QStringLiteral("/Zorvel"));
-    SettingsStore store(user, settings_);
+    SettingsStore store(user);
     QString error;
     EXPECT_FALSE(SaveGeneralSettings(settings_, store, &error));
     EXPECT_FALSE(error.isEmpty());
@@ -217,31 +218,27 @@ TEST_F(SettingsTest, FilterFileRoundTripByButtonAndByCommandLine) {
     settings_.Format = 4;
     settings_.MarginTop = 7.25f;
     settings_.Path = QStringLiteral("/srv/share");
-    window_.SetOutputTo(OutputTarget::File);
+    settings_.OutputTo = OutputTarget::File;
     const QString file = folder_.file(QStringLiteral("round.zvf"));
     ASSERT_TRUE(SaveFile(file));
-    EXPECT_FALSE(settings_.FilterFileMode);
     const Settings saved = settings_;
 
     // The button's load keeps the folder and the output choice.
     settings_ = Settings{};
     settings_.Path = QStringLiteral("/home");
-    window_.SetOutputTo(OutputTarget::Screen);
+    settings_.OutputTo = OutputTarget::Screen;
     LoadFile(file, false);
     EXPECT_EQ(settings_.FilterName, saved.FilterName);
     EXPECT_EQ(settings_.SubLevel, 3);
     EXPECT_EQ(settings_.Format, 4);
     EXPECT_EQ(settings_.MarginTop, 7.25f);
     EXPECT_EQ(settings_.Path, QStringLiteral("/home"));
-    EXPECT_EQ(window_.GetOutputTo(), OutputTarget::Screen);
-    EXPECT_FALSE(settings_.FilterFileMode);
-    EXPECT_FALSE(settings_.LoadPathAndTarget);
+    EXPECT_EQ(settings_.OutputTo, OutputTarget::Screen);
 
     // The command line's load takes them as well.
     LoadFile(file, true);
     EXPECT_EQ(settings_.Path, QStringLiteral("/srv/share"));
-    EXPECT_EQ(window_.GetOutputTo(), OutputTarget::File);
-    EXPECT_FALSE(settings_.LoadPathAndTarget);
+    EXPECT_EQ(settings_.OutputTo, OutputTarget::File);
 }
 
 TEST_F(SettingsTest, FilterFileNeverHoldsNorChangesUserKeys) {
@@ -297,7 +294,6 @@ TEST_F(SettingsTest, OneKeyFileResetsEveryOtherListingSetting) {
     Settings expected;
     expected.FilterName = QStringLiteral("*.log");
     expected.TextWidth = 100;
-    expected.FilterFileName = file;
     EXPECT_EQ(settings_, expected);
 
     // A missing file, or one without the section, resets them all.
@@ -319,7 +315,7 @@ TEST_F(SettingsTest, LowerCaseKeysAndLongValues) {
     EXPECT_FALSE(settings_.Port);
     EXPECT_EQ(settings_.FilterName, QString(259, u'n'));
     EXPECT_EQ(settings_.Path, QStringLiteral("/tmp/x"));
-    EXPECT_EQ(window_.GetOutputTo(), OutputTarget::File);
+    EXPECT_EQ(settings_.OutputTo, OutputTarget::File);
 }
 
 TEST_F(SettingsTest, FilterFileFromAnotherSystemLoads) {
@@ -329,13 +325,13 @@ TEST_F(SettingsTest, FilterFileFromAnotherSystemLoads) {
     EXPECT_EQ(settings_.Format, 4);
     EXPECT_EQ(settings_.Header, QStringLiteral("  Zorvel – %d  "));
     EXPECT_EQ(settings_.Path, QStringLiteral("/srv/büro"));
-    EXPECT_EQ(window_.GetOutputTo(), OutputTarget::File);
+    EXPECT_EQ(settings_.OutputTo, OutputTarget::File);
 }
 
 TEST_F(SettingsTest, OutOfRangeTargetFallsBackToPrinter) {
-    window_.SetOutputTo(OutputTarget::Screen);
+    settings_.OutputTo = OutputTarget::Screen;
     LoadFile(folder_.Write(QStringLiteral("t.zvf"), "[Zorvel 3.5]\nOutputTo=7\n"), true);
-    EXPECT_EQ(window_.GetOutputTo(), OutputTarget::Printer);
+    EXPECT_EQ(settings_.OutputTo, OutputTarget::Printer);
     EXPECT_EQ(settings_.Path, QStringLiteral("/"));
 }
 
@@ -347,7 +343,6 @@ TEST_F(SettingsTest, FailedFilterFileSaveIsReportedAndWritesNothing) {
     EXPECT_FALSE(SaveFile(readOnly, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadBytes(readOnly), QByteArray("[Zorvel 3.5]\r\nFormat=3\r\n"));
-    EXPECT_FALSE(settings_.FilterFileMode);
 
     error.clear();
     EXPECT_FALSE(SaveFile(folder_.file(QStringLiteral("gone/x.zvf")), &error));

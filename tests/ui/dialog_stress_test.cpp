@@ -76,7 +76,7 @@ TEST(DialogStressTest, OkStoresHostileValuesAsTheyWere) {
 
     // What the dialogs stored reads back the same at the next start.
     IniUserStore user;
-    SettingsStore store(user, s);
+    SettingsStore store(user);
     Settings next;
     LoadGeneralSettings(next, store);
     LoadFilterSettings(next, store);
@@ -104,9 +104,11 @@ TEST(DialogStressTest, AGarbageSettingsFileLoadsAsDefaultsAndEveryDialogStillWor
     file.write(garbage);
     file.close();
     IniUserStore user;
-    SettingsStore store(user, rig.settings);
+    SettingsStore store(user);
     NoPrinters printers;
-    LoadAllSettings(rig.settings, store, *rig.window, printers);
+    LoadAllSettings(rig.settings, store, printers);
+    rig.window->MakeFilterLabel();
+    rig.window->MakeFormatLabel();
     Settings defaults;
     defaults.Path = rig.settings.Path;
     EXPECT_EQ(rig.settings.TextWidth, defaults.TextWidth);

@@ -378,7 +378,7 @@ TEST_F(FilterDialogTest, AStoreThatCannotBeWrittenIsReportedAndTheFilterStillTak
     // The config home is a file, so no folder can be made in it.
     const QString blocker = rig.work.Write(QStringLiteral("not-a-folder"), "x");
     IniUserStore user(blocker + QStringLiteral("/Zorvel"));
-    SettingsStore unwritable(user, rig.settings);
+    SettingsStore unwritable(user);
     const DialogSetup window = rig.window->DialogSetupNow();
     const DialogSetup setup{window.settings, unwritable,          window.messages,
                             window.dialogs,  window.mainWindow,   window.showHelp,

@@ -30,7 +30,8 @@ QString HostilePath(const HostileTree& hostile, const QByteArray& name) {
 TEST(HostileWindowTest, NamesStayOnOneLineInThePathAndProgressLabels) {
     HostileTree hostile;
     WindowRig rig;
-    frmProgress progress(rig.window.get(), rig.run, rig.language.messages, rig.dialogs);
+    CancelToken cancel;
+    frmProgress progress(rig.window.get(), cancel, rig.language.messages, rig.dialogs);
     QLabel* pathLabel = rig.Label("lblPath");
     QLabel* progressLabel = progress.findChild<QLabel*>(QStringLiteral("lblProgress"));
     ASSERT_NE(progressLabel, nullptr);

@@ -71,8 +71,8 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         EXPECT_EQ(asked.fileName, previous) << c.name;
         EXPECT_EQ(asked.typeIndex, previousType) << c.name;
         const QString file = rig.work.file(QString::fromLatin1(c.file));
-        EXPECT_EQ(rig.run.OutputFileName, file);
-        EXPECT_EQ(rig.run.Kind, c.kind);
+        EXPECT_EQ(rig.target.OutputFileName, file);
+        EXPECT_EQ(rig.target.Kind, c.kind);
         const QByteArray listing = ReadBytes(file);
         EXPECT_TRUE(listing.contains(c.mark)) << c.file;
         EXPECT_TRUE(listing.contains("beta.txt")) << c.file;
@@ -125,8 +125,8 @@ TEST_F(ListingRunTest, ScreenRunShowsTheFileInTheViewerAndKeepsTheProgramOpen) {
     rig.window->SetOutputTo(OutputTarget::Screen);
     rig.Click("cmdOK");
     const QString screenFile = rig.screenFolder + QStringLiteral("/~zv00001.tmp");
-    EXPECT_EQ(rig.run.OutputFileName, screenFile);
-    EXPECT_EQ(rig.run.Kind, OutputKind::FixedText);
+    EXPECT_EQ(rig.target.OutputFileName, screenFile);
+    EXPECT_EQ(rig.target.Kind, OutputKind::FixedText);
     EXPECT_TRUE(ReadBytes(screenFile).contains("alpha.txt"));
     EXPECT_EQ(WaitForFile(rig.work.file(QStringLiteral("viewer-args"))),
               "1\n" + screenFile.toUtf8() + "\n");
@@ -250,7 +250,9 @@ TEST_F(ListingRunTest, CancelInTheProgressWindowStopsTheRunWhereItWas) {
     EXPECT_LT(presser.barAtFirstPress, 100);
     EXPECT_EQ(rig.dialogs.questions,
               QStringList({rig.language.messages.msg(112), rig.language.messages.msg(112)}));
-    EXPECT_TRUE(rig.run.CancelRequested);
+    // Cancelled: neither a failure to report nor a done run that would end
+    // the program.
+    EXPECT_TRUE(rig.dialogs.messages.empty());
     const QByteArray listing = ReadBytes(file);
     EXPECT_TRUE(listing.contains("file-00-0.txt"));
     EXPECT_FALSE(listing.contains("file-39-0.txt"));
@@ -260,7 +262,6 @@ TEST_F(ListingRunTest, CancelInTheProgressWindowStopsTheRunWhereItWas) {
     rig.settings.ExitWhenDone = false;
     rig.AnswerSave(file, 0);
     rig.Click("cmdOK");
-    EXPECT_FALSE(rig.run.CancelRequested);
     EXPECT_TRUE(ReadBytes(file).contains("file-39-4.txt"));
     ExpectIdleAndOpen();
 }

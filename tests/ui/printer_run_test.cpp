@@ -24,7 +24,7 @@ TEST(PrinterRunTest, OkPrintsTheListingOnTheCurrentPrinterAndKeepsTheWindowOpen)
 
     EXPECT_TRUE(rig.dialogs.messages.empty());
     EXPECT_TRUE(rig.dialogs.saveRequests.empty());
-    EXPECT_EQ(rig.run.Kind, OutputKind::Printer);
+    EXPECT_EQ(rig.target.Kind, OutputKind::Printer);
     EXPECT_TRUE(
         JobNames(QStringLiteral("Test")).contains(QStringLiteral("Zorvel - ") + rig.dataFolder));
     EXPECT_TRUE(rig.window->isVisible());

@@ -83,7 +83,8 @@ TEST(WindowLanguagesTest, EveryWindowShowsEveryTextInEveryShippedLanguage) {
         ExpectNoGap(frmColumns(setup, rig.window.get()));
         ExpectNoGap(frmOptions(setup, rig.window.get()));
         ExpectNoGap(frmPrinter(setup, {QStringLiteral("Test")}, rig.window.get()));
-        ExpectNoGap(frmProgress(rig.window.get(), rig.run, rig.language.messages, rig.dialogs));
+        CancelToken cancel;
+        ExpectNoGap(frmProgress(rig.window.get(), cancel, rig.language.messages, rig.dialogs));
     }
 }
 

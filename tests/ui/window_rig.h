@@ -91,7 +91,7 @@ class ScriptedDialogs final : public UserDialogs {
 // main window made as start-up makes it.
 class WindowRig {
   public:
-    WindowRig() : store_(userStore_, settings) {
+    WindowRig() : store_(userStore_) {
         dataFolder = work.MakeFolder(QStringLiteral("data"));
         work.Write(QStringLiteral("data/alpha.txt"), "hello");
         work.Write(QStringLiteral("data/sub/beta.txt"), "x");
@@ -107,7 +107,7 @@ class WindowRig {
     // A new window; printer as the window's printer (nullptr: none).
     void MakeWindow(PrinterDevice* printer) {
         window = std::make_unique<frmMain>(
-            MainWindowSetup{settings, run, store_, printers_, printer, work.path()}, dialogs);
+            MainWindowSetup{settings, target, store_, printers_, printer, work.path()}, dialogs);
         window->ApplyCaptions(language);
         window->SetScreenFolderSource(ScreenFolderSource{screenFolder, QString(), ::geteuid()});
         window->MakePathLabel();
@@ -134,7 +134,7 @@ class WindowRig {
     QString dataFolder;
     QString screenFolder;
     Settings settings;
-    RunState run;
+    ListingTarget target;
     LanguageTexts language;
     ScriptedDialogs dialogs;
     std::unique_ptr<frmMain> window;

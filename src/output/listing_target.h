@@ -1,0 +1,25 @@
+#pragma once
+// Where a run's listing goes: the target it was started for, the writer that
+// produces it and, for the file writers, the file. It keeps its values from
+// one run to the next.
+
+#include <QString>
+#include <cstdint>
+
+#include "settings/settings.h"
+
+namespace zorvel {
+
+// The writer that produces a listing.
+enum class OutputKind : std::int32_t { FixedText = 0, TabText = 1, Html = 2, Printer = 3 };
+
+struct ListingTarget {
+    OutputTarget RunTarget = OutputTarget::Printer;
+    OutputKind Kind = OutputKind::FixedText;
+    QString OutputFileName;
+    // The output file lies in the user's private folder: a symbolic link
+    // in its place is refused rather than followed.
+    bool OutputNoFollow = false;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,23 @@
+#pragma once
+// The data of the listing being made: what the walk collects and the writers
+// read. The run driver resets it at the start of every run.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "scan/file_records.h"
+
+namespace zorvel {
+
+struct ListingData {
+    QString DatePattern;
+    std::int32_t PageNumber = 0;
+    RunTotals Totals;
+    std::vector<FileRecord> TreeRecords;
+    std::vector<DirRecord> DirRecords;
+    QStringList NamePatterns;
+};
+
+}  // namespace zorvel
