@@ -2,40 +2,12 @@
 
 namespace zorvel {
 
-namespace {
-
-// "No printer is installed."
-constexpr int kMsgNoPrinter = 100;
-
-}  // namespace
-
-OutputDispatcher::OutputDispatcher(const Settings& settings, const MessageTable& messages,
-                                   const ListingTarget& target, Writers writers)
-    : settings_(settings), messages_(messages), target_(target), writers_(writers) {}
-
-OutputSink* OutputDispatcher::Writer() const {
-    switch (target_.Kind) {
-        case OutputKind::FixedText:
-        case OutputKind::TabText:
-            return writers_.text;
-        case OutputKind::Html:
-            return writers_.html;
-        case OutputKind::Printer:
-            return writers_.printer;
-    }
-    return nullptr;
-}
+OutputDispatcher::OutputDispatcher(const Settings& settings, OutputSink* writer)
+    : settings_(settings), writer_(writer) {}
 
 void OutputDispatcher::BeginListing() {
-    status_.Clear();
-    if (OutputSink* writer = Writer()) {
-        writer->BeginListing();
-        return;
-    }
-    // A printer run without a printer cannot be produced; say so rather
-    // than end as if it had been.
-    if (target_.Kind == OutputKind::Printer)
-        status_.Fail(messages_.msg(kMsgNoPrinter));
+    if (writer_ != nullptr)
+        writer_->BeginListing();
 }
 
 void OutputDispatcher::WriteFolderBlock(const QString& folderPath,
@@ -44,39 +16,37 @@ void OutputDispatcher::WriteFolderBlock(const QString& folderPath,
                                         const QString& summaryLine) {
     if (order.empty() && folderPath != settings_.Path)
         return;
-    if (OutputSink* writer = Writer())
-        writer->WriteFolderBlock(folderPath, entries, order, summaryLine);
+    if (writer_ != nullptr)
+        writer_->WriteFolderBlock(folderPath, entries, order, summaryLine);
 }
 
 void OutputDispatcher::WriteFolderHeading(const QString& folderPath) {
-    if (OutputSink* writer = Writer())
-        writer->WriteFolderHeading(folderPath);
+    if (writer_ != nullptr)
+        writer_->WriteFolderHeading(folderPath);
 }
 
 void OutputDispatcher::WriteFileLine(const FileRecord& entry) {
-    if (OutputSink* writer = Writer())
-        writer->WriteFileLine(entry);
+    if (writer_ != nullptr)
+        writer_->WriteFileLine(entry);
 }
 
 void OutputDispatcher::WriteDirectoryLine(std::int32_t index) {
-    if (OutputSink* writer = Writer())
-        writer->WriteDirectoryLine(index);
+    if (writer_ != nullptr)
+        writer_->WriteDirectoryLine(index);
 }
 
 void OutputDispatcher::EndListing() {
-    if (OutputSink* writer = Writer())
-        writer->EndListing();
+    if (writer_ != nullptr)
+        writer_->EndListing();
 }
 
 void OutputDispatcher::CancelListing() {
-    if (OutputSink* writer = Writer())
-        writer->CancelListing();
+    if (writer_ != nullptr)
+        writer_->CancelListing();
 }
 
 const OutputStatus& OutputDispatcher::Status() const {
-    if (const OutputSink* writer = Writer())
-        return writer->Status();
-    return status_;
+    return writer_ != nullptr ? writer_->Status() : noWriter_;
 }
 
 }  // namespace zorvel

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "output/output_kinds.h"
 #include "run/exit_status.h"
 #include "scan/set_path.h"
 #include "settings/settings_groups.h"
@@ -94,23 +95,19 @@ std::optional<StartFailure> LoadCommandLineFilterFile(const CommandLine& command
     return std::nullopt;
 }
 
-// The output kind of "/t"; the letter's kind and preset, or an error.
+// The output kind of "/t"; the letter's kind, target and preset, or an
+// error.
 std::optional<StartFailure> ApplyKindLetter(const QString& letter, const StartContext& context,
                                             OutputFilePreset& preset) {
-    ListingTarget& target = context.target;
-    if (letter == u"p") {
-        target.RunTarget = OutputTarget::Printer;
-        context.settings.OutputTo = OutputTarget::Printer;
-        target.Kind = OutputKind::Printer;
-        return std::nullopt;
-    }
-    const qsizetype kind = QStringLiteral("tah").indexOf(letter);
-    if (letter.size() != 1 || kind < 0)
+    const OutputKindEntry* entry = letter.size() == 1 ? FindOutputKindByLetter(letter[0]) : nullptr;
+    if (entry == nullptr)
         return CommandLineError(context.messages, context.messages.msg(kMsgBadKind));
-    target.Kind = static_cast<OutputKind>(kind);
-    preset.typeIndex = static_cast<int>(kind) + 1;
-    target.RunTarget = OutputTarget::File;
-    context.settings.OutputTo = OutputTarget::File;
+    ListingTarget& target = context.target;
+    target.Kind = entry->kind;
+    target.RunTarget = entry->target;
+    context.settings.OutputTo = entry->target;
+    if (entry->IsFileType())
+        preset.kind = entry->kind;
     return std::nullopt;
 }
 
@@ -202,7 +199,10 @@ CommandLine ParseCommandLine(const QStringList& args) {
 QString WithListingExtension(const QString& name, OutputKind kind) {
     if (name.contains(u'.'))
         return name;
-    return name + (kind == OutputKind::Html ? QStringLiteral(".html") : QStringLiteral(".txt"));
+    const OutputKindEntry* entry = FindOutputKind(kind);
+    // A kind outside the table is taken as the first.
+    return name + QString::fromLatin1(entry != nullptr ? entry->extension
+                                                       : OutputKinds().front().extension);
 }
 
 QString CommandLineErrorText(const MessageTable& messages, const QString& error) {

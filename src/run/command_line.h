@@ -35,14 +35,14 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(const QStringList& args);
 
-// The save dialog's starting choice for the output file: the type (1 text,
-// 2 tab-delimited text, 3 HTML; 0 when nothing was given) and the name.
+// The save dialog's starting choice for the output file: the kind of its
+// type (nothing, or a kind that writes no file: the first type) and the name.
 struct OutputFilePreset {
-    int typeIndex = 0;
+    std::optional<OutputKind> kind;
     QString fileName;
 };
 
-// name with ".html" (HTML) or ".txt" (any other kind) appended when it holds
+// name with the extension of kind (".txt", ".html") appended when it holds
 // no "." anywhere, folder part included.
 QString WithListingExtension(const QString& name, OutputKind kind);
 

@@ -1,13 +1,12 @@
 #pragma once
-// The writers of one run behind its dispatcher, built the same way for the
-// unattended run and the main window.
+// The output of one run: the writer of the run's kind, made from the table of
+// output kinds, behind its dispatcher; built the same way for every run.
 
 #include <memory>
 
-#include "output/html_writer.h"
+#include "output/output_context.h"
 #include "output/output_dispatcher.h"
 #include "output/printer_device.h"
-#include "output/text_writer.h"
 
 namespace zorvel {
 
@@ -20,9 +19,7 @@ class ListingOutputs {
     OutputSink& Sink() { return dispatcher_; }
 
   private:
-    TextWriter text_;
-    HtmlWriter html_;
-    std::unique_ptr<OutputSink> printer_;
+    std::unique_ptr<OutputSink> writer_;
     OutputDispatcher dispatcher_;
 };
 

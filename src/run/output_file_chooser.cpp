@@ -19,7 +19,7 @@ bool ChooseOutputFile(OutputFileChooser& chooser, const OutputFilePreset& preset
     const std::optional<ChosenOutputFile> chosen = chooser.Choose(preset);
     if (!chosen)
         return false;
-    target.Kind = static_cast<OutputKind>(chosen->typeIndex - 1);
+    target.Kind = chosen->kind;
     target.OutputFileName = WithListingExtension(chosen->path, target.Kind);
     return true;
 }

@@ -14,8 +14,8 @@ namespace zorvel {
 
 struct ChosenOutputFile {
     QString path;
-    // The chosen file type: 1 text, 2 tab-delimited text, 3 HTML.
-    int typeIndex = 1;
+    // The kind of the chosen file type.
+    OutputKind kind = OutputKind::FixedText;
 };
 
 class OutputFileChooser {
@@ -37,8 +37,9 @@ class NoWindowFileChooser final : public OutputFileChooser {
     const MessageTable& messages_;
 };
 
-// Asks chooser; on a choice sets the target's OutputFileName (with ".txt" or
-// ".html" added to a name without any ".") and OutputKind, and returns true.
+// Asks chooser; on a choice sets the target's OutputFileName (with the
+// kind's extension added to a name without any ".") and OutputKind, and
+// returns true.
 // A cancelled choice changes nothing and returns false.
 bool ChooseOutputFile(OutputFileChooser& chooser, const OutputFilePreset& preset,
                       ListingTarget& target);

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "output/output_kinds.h"
 #include "output/output_texts.h"
 #include "run/listed_folder.h"
 #include "run/listing_outputs.h"
@@ -40,9 +41,6 @@ namespace {
 constexpr int kMsgFirstCaption = 0;
 constexpr int kMsgFilterType = 16;
 constexpr int kMsgAllFilesType = 17;
-constexpr int kMsgTextType = 18;
-constexpr int kMsgTabTextType = 19;
-constexpr int kMsgHtmlType = 20;
 constexpr int kMsgFirstFormat = 24;
 constexpr int kMsgBrowseTitle = 64;
 constexpr int kMsgFilterNotSaved = 148;
@@ -82,17 +80,22 @@ QRadioButton* Option(const char* name) {
 }  // namespace
 
 std::optional<ChosenOutputFile> OutputFileDialog::Choose(const OutputFilePreset& preset) {
-    const QStringList types = {messages_.msg(kMsgTextType) + QStringLiteral(" (*.txt)"),
-                               messages_.msg(kMsgTabTextType) + QStringLiteral(" (*.txt)"),
-                               messages_.msg(kMsgHtmlType) + QStringLiteral(" (*.htm *.html)")};
-    const int typeIndex = preset.typeIndex > 0 ? preset.typeIndex - 1 : 0;
+    const std::vector<const OutputKindEntry*> kinds = FileOutputKinds();
+    QStringList types;
+    int typeIndex = 0;
+    for (const OutputKindEntry* kind : kinds) {
+        if (preset.kind == kind->kind)
+            typeIndex = static_cast<int>(types.size());
+        types.append(messages_.msg(kind->typeName) + QStringLiteral(" (") +
+                     QString::fromLatin1(kind->patterns) + u')');
+    }
     const std::optional<FileDialogAnswer> answer =
         dialogs_.SaveFile(owner_, FileDialogRequest{folder_, preset.fileName, types, typeIndex});
     if (!answer || answer->path.isEmpty())
         return std::nullopt;
     const int chosenType =
         answer->typeIndex >= 0 && answer->typeIndex < types.size() ? answer->typeIndex : typeIndex;
-    return ChosenOutputFile{answer->path, chosenType + 1};
+    return ChosenOutputFile{answer->path, kinds[static_cast<std::size_t>(chosenType)]->kind};
 }
 
 // The path label, the one place of the window that takes a dropped folder.
@@ -393,7 +396,7 @@ bool frmMain::ChooseListingFile() {
         return false;
     target.OutputNoFollow = false;
     // The dialog offers this choice again next time.
-    outputPreset_ = OutputFilePreset{static_cast<int>(target.Kind) + 1, target.OutputFileName};
+    outputPreset_ = OutputFilePreset{target.Kind, target.OutputFileName};
     return true;
 }
 

@@ -25,8 +25,8 @@ namespace zorvel {
 
 class PathLabel;
 
-// The output file's save dialog with its three listing types, in the
-// language of the window.
+// The output file's save dialog with the file types of the output kinds, in
+// the language of the window.
 class OutputFileDialog final : public OutputFileChooser {
   public:
     OutputFileDialog(UserDialogs& dialogs, QWidget* owner, const MessageTable& messages,

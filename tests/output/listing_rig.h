@@ -1,7 +1,7 @@
 #pragma once
 // A listing run end to end for the writer tests: a real folder tree, the
 // shipped English texts, the en_US locale, a fixed clock and a fixed disk,
-// the real dispatcher and writers, and the run driver.
+// the writers as a run builds them, and the run driver.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "output/html_writer.h"
 #include "output/output_dispatcher.h"
 #include "output/text_writer.h"
+#include "run/listing_outputs.h"
 #include "run/run_listing.h"
 #include "scan/scan_fixture.h"
 
@@ -43,14 +44,12 @@ struct ListingRig {
     void UseFormat(ListFormat format) { settings.Format = static_cast<std::int32_t>(format); }
 
     // Lists settings.Path in the given kind into outputFile and returns the
-    // outcome; the file's text is then in Read().
+    // outcome; the file's text is then in Read(). No printer is used.
     RunOutcome Produce(OutputKind kind, const QString& outputFile) {
         target.Kind = kind;
         target.OutputFileName = outputFile;
-        TextWriter text(Context());
-        HtmlWriter html(Context());
-        OutputDispatcher dispatcher(settings, messages, target, Writers{&text, &html, nullptr});
-        return Outcome(Run(dispatcher));
+        ListingOutputs outputs(Context(), nullptr);
+        return Outcome(Run(outputs.Sink()));
     }
 
     // A run of the listing into sink.

@@ -33,8 +33,7 @@ QString PrintOneFormat(const HostileTree& hostile, int format, const QString& pd
     OutputContext context = rig.Context();
     context.keepAlive = [&progress] { progress.KeepAlive(); };
     PrinterWriter printer(context, rig.device);
-    OutputDispatcher dispatcher(rig.settings, rig.messages, rig.target,
-                                Writers{nullptr, nullptr, &printer});
+    OutputDispatcher dispatcher(rig.settings, &printer);
     const RunOutcome outcome = rig.Outcome(RunListing(ListingJob{
         rig.settings, rig.messages, rig.run, dispatcher, progress, rig.cancel, rig.locale}));
     if (outcome != RunOutcome::Done)

@@ -156,8 +156,7 @@ struct PrintRig : ListingRig {
         device.WriteToFile(pdf);
         target.Kind = OutputKind::Printer;
         PrinterWriter printer(Context(), device);
-        OutputDispatcher dispatcher(settings, messages, target,
-                                    Writers{nullptr, nullptr, &printer});
+        OutputDispatcher dispatcher(settings, &printer);
         const RunOutcome outcome = Outcome(Run(dispatcher));
         layout = printer.Layout();
         return outcome;

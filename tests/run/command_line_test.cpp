@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "output/output_kinds.h"
 #include "run/exit_status.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
@@ -237,34 +238,36 @@ TEST_F(ApplyCommandLineTest, SwitchesSetFolderKindAndOutputFile) {
         OutputKind kind;
         OutputTarget target;
         QString outputFile;
-        int typeIndex;
+        std::optional<OutputKind> presetKind;  // the save dialog's first type
         bool go;
         // The window's output option: the kind's, else the filter file's.
         OutputTarget window = OutputTarget::File;
     } cases[] = {
         {Args({"/f", "list.zvf", "/d", "listed", "/t", "h", "/o", "out", "/g"}), listed_,
-         OutputKind::Html, OutputTarget::File, here_ + QStringLiteral("/out.html"), 3, true},
+         OutputKind::Html, OutputTarget::File, here_ + QStringLiteral("/out.html"),
+         OutputKind::Html, true},
         {Args({"/o", "out", "/t", "a", "/d", "listed", "/f", "list.zvf"}), listed_,
-         OutputKind::TabText, OutputTarget::File, here_ + QStringLiteral("/out.txt"), 2, false},
+         OutputKind::TabText, OutputTarget::File, here_ + QStringLiteral("/out.txt"),
+         OutputKind::TabText, false},
         {Args({"-f", "list.zvf", "-t", "\"th\"", "-o", "out.lst"}), named_, OutputKind::FixedText,
-         OutputTarget::File, here_ + QStringLiteral("/out.lst"), 1, false},
+         OutputTarget::File, here_ + QStringLiteral("/out.lst"), OutputKind::FixedText, false},
         {{QStringLiteral("/f"), filterFile_, QStringLiteral("/t"), QStringLiteral("h"),
           QStringLiteral("/o"), outside},
          named_,
          OutputKind::Html,
          OutputTarget::File,
          outside,
-         3,
+         OutputKind::Html,
          false},
         // Without /g a folder that is not there keeps the filter file's.
         {Args({"/f", "list.zvf", "/d", "nowhere", "/t", "p"}), named_, OutputKind::Printer,
-         OutputTarget::Printer, "", 0, false, OutputTarget::Printer},
+         OutputTarget::Printer, "", std::nullopt, false, OutputTarget::Printer},
         // A printer run still takes a name, with ".txt".
         {Args({"/f", "list.zvf", "/o", "out", "/g"}), named_, OutputKind::Printer,
-         OutputTarget::Printer, here_ + QStringLiteral("/out.txt"), 0, true},
+         OutputTarget::Printer, here_ + QStringLiteral("/out.txt"), std::nullopt, true},
         // An empty name is no name: not a file called ".txt".
         {Args({"/f", "list.zvf", "/t", "t", "/o", "\"\"", "/g"}), named_, OutputKind::FixedText,
-         OutputTarget::File, "", 1, true},
+         OutputTarget::File, "", OutputKind::FixedText, true},
     };
     for (const auto& c : cases) {
         const std::string label = c.args.join(u' ').toStdString();
@@ -276,9 +279,31 @@ TEST_F(ApplyCommandLineTest, SwitchesSetFolderKindAndOutputFile) {
         EXPECT_EQ(run_.RunTarget, c.target) << label;
         EXPECT_EQ(settings_.OutputTo, c.window) << label;
         EXPECT_EQ(run_.OutputFileName, c.outputFile) << label;
-        EXPECT_EQ(applied.preset.typeIndex, c.typeIndex) << label;
+        EXPECT_EQ(applied.preset.kind, c.presetKind) << label;
         EXPECT_EQ(applied.preset.fileName, c.outputFile) << label;
         EXPECT_EQ(applied.go, c.go) << label;
+    }
+}
+
+// Every kind of the table is named by its letter and gives its target, its
+// save dialog type and its extension.
+TEST_F(ApplyCommandLineTest, EveryKindOfTheTableIsNamedByItsLetter) {
+    for (const OutputKindEntry& entry : OutputKinds()) {
+        const QString letter(QLatin1Char(entry.letter));
+        run_ = ListingTarget{};
+        const AppliedCommandLine applied =
+            Apply({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/t"), letter,
+                   QStringLiteral("/o"), QStringLiteral("out")});
+        ASSERT_FALSE(applied.failure) << letter.toStdString();
+        EXPECT_EQ(run_.Kind, entry.kind) << letter.toStdString();
+        EXPECT_EQ(run_.RunTarget, entry.target) << letter.toStdString();
+        EXPECT_EQ(settings_.OutputTo, entry.target) << letter.toStdString();
+        EXPECT_EQ(applied.preset.kind,
+                  entry.IsFileType() ? std::optional(entry.kind) : std::nullopt)
+            << letter.toStdString();
+        EXPECT_EQ(run_.OutputFileName,
+                  here_ + QStringLiteral("/out") + QString::fromLatin1(entry.extension))
+            << letter.toStdString();
     }
 }
 

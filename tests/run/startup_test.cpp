@@ -36,22 +36,21 @@ class RecordingReporter final : public MessageReporter {
 TEST(ChooseOutputFileTest, TakesTheChosenFileAndTypeWithTheExtensionRule) {
     const struct {
         const char* path;
-        int typeIndex;
         OutputKind kind;
         const char* expected;
     } cases[] = {
-        {"/out/list", 1, OutputKind::FixedText, "/out/list.txt"},
-        {"/out/list", 2, OutputKind::TabText, "/out/list.txt"},
-        {"/out/list", 3, OutputKind::Html, "/out/list.html"},
-        {"/out/list.htm", 3, OutputKind::Html, "/out/list.htm"},
-        {"/out.d/list", 3, OutputKind::Html, "/out.d/list"},
+        {"/out/list", OutputKind::FixedText, "/out/list.txt"},
+        {"/out/list", OutputKind::TabText, "/out/list.txt"},
+        {"/out/list", OutputKind::Html, "/out/list.html"},
+        {"/out/list.htm", OutputKind::Html, "/out/list.htm"},
+        {"/out.d/list", OutputKind::Html, "/out.d/list"},
     };
     for (const auto& c : cases) {
         ListingTarget run;
-        ScriptedChooser chooser(ChosenOutputFile{QString::fromUtf8(c.path), c.typeIndex});
-        const OutputFilePreset preset{2, QStringLiteral("/last/name.txt")};
+        ScriptedChooser chooser(ChosenOutputFile{QString::fromUtf8(c.path), c.kind});
+        const OutputFilePreset preset{OutputKind::TabText, QStringLiteral("/last/name.txt")};
         EXPECT_TRUE(ChooseOutputFile(chooser, preset, run)) << c.path;
-        EXPECT_EQ(chooser.offered.typeIndex, 2);
+        EXPECT_EQ(chooser.offered.kind, OutputKind::TabText);
         EXPECT_EQ(chooser.offered.fileName, QStringLiteral("/last/name.txt"));
         EXPECT_EQ(run.Kind, c.kind) << c.path;
         EXPECT_EQ(run.OutputFileName, QString::fromUtf8(c.expected)) << c.path;
@@ -74,7 +73,7 @@ TEST(ChooseOutputFileTest, WithoutAWindowItSaysSoAndDeclines) {
     RecordingReporter reporter;
     NoWindowFileChooser chooser(reporter, messages);
     ListingTarget run;
-    EXPECT_FALSE(ChooseOutputFile(chooser, {1, QString()}, run));
+    EXPECT_FALSE(ChooseOutputFile(chooser, {OutputKind::FixedText, QString()}, run));
     EXPECT_EQ(reporter.shown, QStringList{QStringLiteral("Name it with /o.")});
     EXPECT_TRUE(run.OutputFileName.isEmpty());
 }

@@ -1,0 +1,110 @@
+#include "output/output_kinds.h"
+
+#include <array>
+
+#include "output/html_writer.h"
+#include "output/printer_writer.h"
+#include "output/text_writer.h"
+
+namespace zorvel {
+
+namespace {
+
+// The save dialog's type names.
+constexpr int kMsgTextType = 18;
+constexpr int kMsgTabTextType = 19;
+constexpr int kMsgHtmlType = 20;
+// "No printer is installed."
+constexpr int kMsgNoPrinter = 100;
+
+// The output of a kind whose device is missing: it fails as the listing
+// begins, with its reason, and writes nothing.
+class UnavailableOutput final : public OutputSink {
+  public:
+    explicit UnavailableOutput(QString reason) : reason_(std::move(reason)) {}
+
+    void BeginListing() override {
+        status_.Clear();
+        status_.Fail(reason_);
+    }
+    void WriteFolderBlock(const QString&, std::span<const FileRecord>,
+                          std::span<const std::int32_t>, const QString&) override {}
+    void WriteFolderHeading(const QString&) override {}
+    void WriteFileLine(const FileRecord&) override {}
+    void WriteDirectoryLine(std::int32_t) override {}
+    void EndListing() override {}
+    void CancelListing() override {}
+    const OutputStatus& Status() const override { return status_; }
+
+  private:
+    QString reason_;
+    OutputStatus status_;
+};
+
+std::unique_ptr<OutputSink> MakeTextWriter(const OutputContext& context, PrinterDevice*) {
+    // One writer for both text kinds; it reads which one from the target.
+    return std::make_unique<TextWriter>(context);
+}
+
+std::unique_ptr<OutputSink> MakeHtmlWriter(const OutputContext& context, PrinterDevice*) {
+    return std::make_unique<HtmlWriter>(context);
+}
+
+std::unique_ptr<OutputSink> MakePrinterWriter(const OutputContext& context,
+                                              PrinterDevice* printer) {
+    if (printer == nullptr)
+        return std::make_unique<UnavailableOutput>(context.messages.msg(kMsgNoPrinter));
+    return std::make_unique<PrinterWriter>(context, *printer);
+}
+
+constexpr std::array kOutputKinds = {
+    OutputKindEntry{OutputKind::FixedText, 't', OutputTarget::File, kMsgTextType, "*.txt", ".txt",
+                    MakeTextWriter},
+    OutputKindEntry{OutputKind::TabText, 'a', OutputTarget::File, kMsgTabTextType, "*.txt", ".txt",
+                    MakeTextWriter},
+    OutputKindEntry{OutputKind::Html, 'h', OutputTarget::File, kMsgHtmlType, "*.htm *.html",
+                    ".html", MakeHtmlWriter},
+    // A file named with "/t p" only presets the save dialog, whose first
+    // type is text.
+    OutputKindEntry{OutputKind::Printer, 'p', OutputTarget::Printer, kNoFileType, "", ".txt",
+                    MakePrinterWriter},
+};
+
+}  // namespace
+
+std::span<const OutputKindEntry> OutputKinds() {
+    return kOutputKinds;
+}
+
+const OutputKindEntry* FindOutputKind(OutputKind kind) {
+    for (const OutputKindEntry& entry : kOutputKinds) {
+        if (entry.kind == kind)
+            return &entry;
+    }
+    return nullptr;
+}
+
+const OutputKindEntry* FindOutputKindByLetter(QChar letter) {
+    for (const OutputKindEntry& entry : kOutputKinds) {
+        if (letter == QLatin1Char(entry.letter))
+            return &entry;
+    }
+    return nullptr;
+}
+
+std::vector<const OutputKindEntry*> FileOutputKinds() {
+    std::vector<const OutputKindEntry*> kinds;
+    for (const OutputKindEntry& entry : kOutputKinds) {
+        if (entry.IsFileType())
+            kinds.push_back(&entry);
+    }
+    return kinds;
+}
+
+std::unique_ptr<OutputSink> MakeListingWriter(const OutputContext& context,
+                                              PrinterDevice* printer) {
+    const OutputKindEntry* entry = FindOutputKind(context.target.Kind);
+    return entry != nullptr ? entry->makeWriter(context, printer) : nullptr;
+}
+
+}  // namespace zorvel
