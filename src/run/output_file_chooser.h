@@ -37,6 +37,16 @@ class NoWindowFileChooser final : public OutputFileChooser {
     const MessageTable& messages_;
 };
 
+// A file named before the run (with "/o"): the answer, without asking.
+class NamedOutputFile final : public OutputFileChooser {
+  public:
+    explicit NamedOutputFile(ChosenOutputFile file) : file_(std::move(file)) {}
+    std::optional<ChosenOutputFile> Choose(const OutputFilePreset&) override { return file_; }
+
+  private:
+    ChosenOutputFile file_;
+};
+
 // Asks chooser; on a choice sets the target's OutputFileName (with the
 // kind's extension added to a name without any ".") and OutputKind, and
 // returns true.

@@ -27,7 +27,6 @@ struct ProgramState {
     IniUserStore userStore;
     SettingsStore store;
     NoPrinters noPrinters;
-    CancelToken cancel;
 };
 
 const DefaultPrinterSource& PrinterSource(const ProgramState& state, PrinterDevice* printer) {
@@ -84,12 +83,14 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
     }
     NoWindowFileChooser noWindow(reporter, language.messages);
     OutputFileChooser& chooser = interactive != nullptr ? interactive->FileChooser() : noWindow;
-    const std::unique_ptr<ProgressView> progressWindow =
-        interactive != nullptr ? interactive->MakeProgressWindow(state.cancel, language.messages)
-                               : nullptr;
+    ProgressViewMaker makeProgressWindow;
+    if (interactive != nullptr) {
+        makeProgressWindow = [interactive, &language](CancelToken& cancel) {
+            return interactive->MakeProgressWindow(cancel, language.messages);
+        };
+    }
     return RunUnattended(UnattendedRun{state.settings, language.messages, state.target, reporter,
-                                       chooser, applied.preset, printer, progressWindow.get(),
-                                       &state.cancel});
+                                       chooser, applied.preset, printer, makeProgressWindow});
 }
 
 }  // namespace zorvel

@@ -1,9 +1,8 @@
 #include "run/unattended_run.h"
 
+#include <optional>
+
 #include "run/exit_status.h"
-#include "run/listed_folder.h"
-#include "run/listing_outputs.h"
-#include "run/run_listing.h"
 #include "run/terminal_progress.h"
 
 namespace zorvel {
@@ -13,47 +12,37 @@ namespace {
 constexpr int kMsgScanning = 111;
 constexpr int kMsgCancelled = 140;
 
-RunResult ProduceListing(const UnattendedRun& job, ProgressView& progress, CancelToken& cancel) {
-    ListingData listing;
-    OutputContext context{job.settings, job.messages, listing, job.target};
-    context.keepAlive = [&progress] { progress.KeepAlive(); };
-    ListingOutputs outputs(context, job.printer);
-    return RunListing(
-        ListingJob{job.settings, job.messages, listing, outputs.Sink(), progress, cancel});
-}
-
-RunResult ProduceListing(const UnattendedRun& job) {
-    if (job.progressWindow != nullptr && job.cancel != nullptr)
-        return ProduceListing(job, *job.progressWindow, *job.cancel);
-    CancelToken cancel;
-    const InterruptRequest interrupt;
-    TerminalProgress progress(cancel, &interrupt, job.messages.msg(kMsgScanning));
-    return ProduceListing(job, progress, cancel);
-}
-
 }  // namespace
 
 int RunUnattended(const UnattendedRun& job) {
-    ListingTarget& target = job.target;
-    if (target.OutputFileName.isEmpty() && target.Kind != OutputKind::Printer &&
-        !ChooseOutputFile(job.chooser, job.preset, target))
-        return kExitCancelled;
-    QString folderError;
-    if (!SettleListedFolder(job.settings, job.messages, &folderError)) {
-        job.reporter.Show(MessageKind::Warning, folderError);
-        return kExitNotProduced;
+    // A file named with "/o" is taken as it is; only without one is the
+    // chooser asked.
+    NamedOutputFile named(ChosenOutputFile{job.target.OutputFileName, job.target.Kind});
+    OutputFileChooser& chooser = job.target.OutputFileName.isEmpty() ? job.chooser : named;
+    OutputFilePreset preset = job.preset;
+    // Without a window Ctrl+C is the run's Cancel.
+    std::optional<InterruptRequest> interrupt;
+    ProgressViewMaker makeProgress = job.makeProgressWindow;
+    if (!makeProgress) {
+        interrupt.emplace();
+        makeProgress = [&job, &interrupt](CancelToken& cancel) {
+            return std::make_unique<TerminalProgress>(cancel, &*interrupt,
+                                                      job.messages.msg(kMsgScanning));
+        };
     }
-    target.OutputNoFollow = false;
-    const RunResult result = ProduceListing(job);
-    switch (result.outcome) {
-        case RunOutcome::Done:
+    const ListingEnd end = MakeListing(
+        ListingRequest{job.settings, job.messages, job.target, job.printer, chooser, preset,
+                       ScreenFolderFromEnvironment(), makeProgress, job.reporter});
+    switch (end) {
+        case ListingEnd::Done:
             return kExitDone;
-        case RunOutcome::Cancelled:
+        case ListingEnd::NotStarted:
+            return kExitCancelled;
+        case ListingEnd::NotProduced:
+            return kExitNotProduced;
+        case ListingEnd::Cancelled:
             job.reporter.Show(MessageKind::Information, job.messages.msg(kMsgCancelled));
             return kExitCancelled;
-        case RunOutcome::Failed:
-            job.reporter.Show(MessageKind::Warning, result.failure);
-            return kExitNotProduced;
     }
     return kExitNotProduced;
 }

@@ -5,10 +5,9 @@
 #include "output/listing_target.h"
 #include "output/printer_device.h"
 #include "run/command_line.h"
+#include "run/listing_run.h"
 #include "run/message_reporter.h"
 #include "run/output_file_chooser.h"
-#include "scan/cancel_token.h"
-#include "scan/progress_view.h"
 #include "settings/language.h"
 #include "settings/settings.h"
 
@@ -19,19 +18,18 @@ struct UnattendedRun {
     const MessageTable& messages;
     ListingTarget& target;
     MessageReporter& reporter;
+    // Asked for the output file when the target names none.
     OutputFileChooser& chooser;
     OutputFilePreset preset;
     PrinterDevice* printer = nullptr;  // nothing when no printer can be used
-    // The progress window when there is a display, made with cancel as the
-    // request its Cancel sets; without one the progress goes to the
-    // terminal, with Ctrl+C as Cancel.
-    ProgressView* progressWindow = nullptr;
-    CancelToken* cancel = nullptr;
+    // Makes the progress window when there is a display; without one the
+    // progress goes to the terminal, with Ctrl+C as Cancel.
+    ProgressViewMaker makeProgressWindow;
 };
 
-// Asks for the output file when a file kind has none, checks the folder,
-// lists it with the text, HTML or printer writer, and returns the exit
-// status: done, not produced (with the reason shown), or cancelled.
+// Makes the listing of the target that the command line set, and returns
+// the exit status: done, not produced (with the reason shown), or
+// cancelled (by the user, or when no output file was chosen).
 int RunUnattended(const UnattendedRun& job);
 
 }  // namespace zorvel

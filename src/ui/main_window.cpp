@@ -20,10 +20,8 @@
 
 #include "output/output_kinds.h"
 #include "output/output_texts.h"
-#include "run/listed_folder.h"
-#include "run/listing_outputs.h"
+#include "run/listing_run.h"
 #include "run/output_file_chooser.h"
-#include "run/run_listing.h"
 #include "scan/set_path.h"
 #include "scan/shorten_path.h"
 #include "settings/settings_groups.h"
@@ -333,71 +331,20 @@ void frmMain::cmdOK_Click() {
     Settings& settings = setup_.settings;
     ListingTarget& target = setup_.target;
     const MessageTable& messages = language_.messages;
-    QString folderError;
-    if (!SettleListedFolder(settings, messages, &folderError)) {
-        ShowWarning(folderError);
-        return;
-    }
     target.RunTarget = GetOutputTo();
-    if (!PrepareTarget(target.RunTarget))
-        return;
-
-    RunResult result;
-    {
-        CancelToken cancel;
-        frmProgress progress(this, cancel, messages, dialogs_);
-        ListingData listing;
-        OutputContext context{settings, messages, listing, target};
-        context.keepAlive = [&progress] { progress.KeepAlive(); };
-        ListingOutputs outputs(context, setup_.printer);
-        running_ = true;
-        result =
-            RunListing(ListingJob{settings, messages, listing, outputs.Sink(), progress, cancel});
-        running_ = false;
-    }
-    if (result.outcome == RunOutcome::Failed) {
-        ShowWarning(result.failure);
-        return;
-    }
-    if (result.outcome == RunOutcome::Cancelled)
-        return;
-    if (target.RunTarget == OutputTarget::Screen) {
-        // A viewer that cannot be started is not reported.
-        StartViewer(settings.TextViewer, target.OutputFileName);
-        return;
-    }
-    if (settings.ExitWhenDone)
+    WindowMessages reporter(dialogs_, this);
+    running_ = true;
+    const ListingEnd end = MakeListing(ListingRequest{
+        settings, messages, target, setup_.printer, outputDialog_, outputPreset_, screenSource_,
+        [this, &messages](CancelToken& cancel) {
+            return std::make_unique<frmProgress>(this, cancel, messages, dialogs_);
+        },
+        reporter});
+    running_ = false;
+    // A Screen listing stays open in its viewer.
+    if (end == ListingEnd::Done && target.RunTarget != OutputTarget::Screen &&
+        settings.ExitWhenDone)
         close();
-}
-
-bool frmMain::PrepareTarget(OutputTarget runTarget) {
-    ListingTarget& target = setup_.target;
-    switch (runTarget) {
-        case OutputTarget::Printer:
-            target.Kind = OutputKind::Printer;
-            target.OutputNoFollow = false;
-            return true;
-        case OutputTarget::File:
-            return ChooseListingFile();
-        case OutputTarget::Screen: {
-            QString error;
-            if (PrepareScreenRun(target, screenSource_, language_.messages, &error))
-                return true;
-            ShowWarning(error);
-            return false;
-        }
-    }
-    return false;
-}
-
-bool frmMain::ChooseListingFile() {
-    ListingTarget& target = setup_.target;
-    if (!ChooseOutputFile(outputDialog_, outputPreset_, target))
-        return false;
-    target.OutputNoFollow = false;
-    // The dialog offers this choice again next time.
-    outputPreset_ = OutputFilePreset{target.Kind, target.OutputFileName};
-    return true;
 }
 
 void frmMain::cmdBrowse_Click() {

@@ -97,9 +97,6 @@ class frmMain final : public QDialog, public SummaryLabels {
     void cmdOptions_Click();
     void lblPath_OLEDragDrop(const QString& firstEntry);
 
-    // Settles kind and file of the run for target; false when nothing runs.
-    bool PrepareTarget(OutputTarget target);
-    bool ChooseListingFile();
     void ShowWarning(const QString& text);
     FileDialogRequest FilterFileRequest() const;
 

@@ -82,6 +82,19 @@ class DesktopMessages final : public MessageReporter {
     UserDialogs& dialogs_;
 };
 
+// A window's messages: message boxes over the window.
+class WindowMessages final : public MessageReporter {
+  public:
+    WindowMessages(UserDialogs& dialogs, QWidget* window) : dialogs_(dialogs), window_(window) {}
+    void Show(MessageKind kind, const QString& text) override {
+        dialogs_.ShowMessage(window_, kind, text);
+    }
+
+  private:
+    UserDialogs& dialogs_;
+    QWidget* window_;
+};
+
 // Puts request on dialog: folder, offered name, types and the selected type.
 // While a programs type is selected the dialog lists only what
 // ListedAsProgram accepts.

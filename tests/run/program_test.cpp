@@ -222,6 +222,9 @@ TEST_F(ProgramTest, AListingThatCannotBeProducedEndsWithStatusOne) {
         {Args({"/f", "to-file.zvf", "/d", "data", "/g"}), noPrinter, ""},
         {Args({"/f", "gone.zvf", "/t", "t", "/o", "x", "/g"}),
          messages_.msg(139) + u' ' + work_.file("gone") + u'\n', ""},
+        // The folder is settled before anybody is asked for the file.
+        {Args({"/f", "gone.zvf", "/t", "t", "/g"}),
+         messages_.msg(139) + u' ' + work_.file("gone") + u'\n', ""},
         {Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "missing/out.txt", "/g"}),
          CannotWrite(work_.file("missing/out.txt")), "No such file or directory"},
         {Args({"/f", "list.zvf", "/d", "data", "/t", "h", "/o", "out.d", "/g"}),

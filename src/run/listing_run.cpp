@@ -1,0 +1,88 @@
+#include "run/listing_run.h"
+
+#include "run/listed_folder.h"
+#include "run/listing_outputs.h"
+#include "run/run_listing.h"
+
+namespace zorvel {
+
+namespace {
+
+enum class Preparation { Ready, Declined, Failed };
+
+Preparation PrepareFile(const ListingRequest& request) {
+    ListingTarget& target = request.target;
+    if (!ChooseOutputFile(request.chooser, request.preset, target))
+        return Preparation::Declined;
+    target.OutputNoFollow = false;
+    // The chooser offers this choice again next time.
+    request.preset = OutputFilePreset{target.Kind, target.OutputFileName};
+    return Preparation::Ready;
+}
+
+// Settles the kind and the file of the run's target.
+Preparation PrepareTarget(const ListingRequest& request) {
+    ListingTarget& target = request.target;
+    switch (target.RunTarget) {
+        case OutputTarget::Printer:
+            target.Kind = OutputKind::Printer;
+            target.OutputNoFollow = false;
+            return Preparation::Ready;
+        case OutputTarget::File:
+            return PrepareFile(request);
+        case OutputTarget::Screen: {
+            QString error;
+            if (PrepareScreenRun(target, request.screen, request.messages, &error))
+                return Preparation::Ready;
+            request.reporter.Show(MessageKind::Warning, error);
+            return Preparation::Failed;
+        }
+    }
+    return Preparation::Failed;
+}
+
+RunResult Run(const ListingRequest& request) {
+    CancelToken cancel;
+    const std::unique_ptr<ProgressView> progress = request.makeProgress(cancel);
+    ListingData listing;
+    OutputContext context{request.settings, request.messages, listing, request.target};
+    context.keepAlive = [&progress] { progress->KeepAlive(); };
+    ListingOutputs outputs(context, request.printer);
+    return RunListing(
+        ListingJob{request.settings, request.messages, listing, outputs.Sink(), *progress, cancel});
+}
+
+}  // namespace
+
+ListingEnd MakeListing(const ListingRequest& request) {
+    QString folderError;
+    if (!SettleListedFolder(request.settings, request.messages, &folderError)) {
+        request.reporter.Show(MessageKind::Warning, folderError);
+        return ListingEnd::NotProduced;
+    }
+    switch (PrepareTarget(request)) {
+        case Preparation::Ready:
+            break;
+        case Preparation::Declined:
+            return ListingEnd::NotStarted;
+        case Preparation::Failed:
+            return ListingEnd::NotProduced;
+    }
+    const RunResult result = Run(request);
+    switch (result.outcome) {
+        case RunOutcome::Done:
+            break;
+        case RunOutcome::Cancelled:
+            return ListingEnd::Cancelled;
+        case RunOutcome::Failed:
+            request.reporter.Show(MessageKind::Warning, result.failure);
+            return ListingEnd::NotProduced;
+    }
+    if (request.target.RunTarget == OutputTarget::Screen) {
+        // A viewer that cannot be started is not reported.
+        StartViewer(request.settings.TextViewer, request.target.OutputFileName);
+    }
+    return ListingEnd::Done;
+}
+
+}  // namespace zorvel
