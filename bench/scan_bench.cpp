@@ -128,8 +128,8 @@ long PeakKb() {
 // peakBeforeKb, when given, gets the memory peak once everything is set up.
 WalkResult Walk(const std::string& root, const Case& c, long* peakBeforeKb = nullptr) {
     zorvel::Settings settings;
-    settings.Format = c.format;
-    settings.OrderBy = static_cast<std::int16_t>(c.orderBy);
+    settings.Format = static_cast<zorvel::ListFormat>(c.format);
+    settings.OrderBy = static_cast<zorvel::SortOrder>(c.orderBy);
     const zorvel::MessageTable messages;
     zorvel::ListingData run;
     run.DatePattern = *zorvel::DatePatternFor(settings.DateFormat);

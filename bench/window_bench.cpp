@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
 
     Settings settings;
     settings.Path = folder;
-    settings.Format = static_cast<std::int32_t>(ListFormat::NoSubdirectories);
-    settings.OrderBy = static_cast<std::int16_t>(order);
+    settings.Format = ListFormat::NoSubdirectories;
+    settings.OrderBy = static_cast<SortOrder>(order);
     MessageTable messages;
     ListingTarget target;
     target.Kind = OutputKind::FixedText;

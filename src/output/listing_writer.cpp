@@ -44,12 +44,13 @@ void ListingWriter::KeepAliveStep(std::size_t& written) const {
 }
 
 void ListingWriter::EndListing() {
-    const std::int32_t format = Format();
-    if (format == 2 || format == 3)
+    const bool treeView = IsFormat(ListFormat::TreeStyle) || IsFormat(ListFormat::DirectoryView);
+    const bool withTotals = treeView || IsFormat(ListFormat::IncludeSubdirectories);
+    if (treeView)
         WriteClosingBreak();
-    if (format >= 1 && format <= 3)
+    if (withTotals)
         WriteTotalsLine(MakeTotalsLine(context_));
-    if (format >= 0 && format <= 3)
+    if (withTotals || IsFormat(ListFormat::NoSubdirectories))
         WriteFreeSpaceLine(MakeFreeSpaceLine(context_, context_.settings.Path));
     FinishListing();
 }

@@ -44,10 +44,7 @@ class ListingWriter : public OutputSink {
     // run ends with the first reason given.
     void Fail(const QString& reason) { status_.Fail(reason); }
 
-    std::int32_t Format() const { return context_.settings.Format; }
-    bool IsFormat(ListFormat format) const {
-        return context_.settings.Format == static_cast<std::int32_t>(format);
-    }
+    bool IsFormat(ListFormat format) const { return context_.settings.Format == format; }
 
     OutputContext context_;
 

@@ -84,7 +84,7 @@ void AppendRightAligned(QString& line, QStringView text, qsizetype width) {
 }  // namespace
 
 int OtherColumnsWidth(const Settings& settings) {
-    if (settings.Format == static_cast<std::int32_t>(ListFormat::DirectoryView))
+    if (settings.Format == ListFormat::DirectoryView)
         return kNumberWidth *
                static_cast<int>(std::count(settings.TShow.begin(), settings.TShow.end(), true));
     const std::array<int, kFileColumnCount> columnWidths = {0, kShortNameWidth, kSizeWidth,

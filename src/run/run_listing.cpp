@@ -56,7 +56,7 @@ void ProduceListing(const ListingJob& job) {
     BuildNamePatterns(job.settings, job.listing);
     Scanner scanner(job.settings, job.messages, job.listing, job.sink, job.progress, job.cancel,
                     job.locale);
-    switch (static_cast<ListFormat>(job.settings.Format)) {
+    switch (job.settings.Format) {
         case ListFormat::DirectoryView:
             ListDirectoryView(job, scanner);
             break;

@@ -79,7 +79,7 @@ class SampleWalk {
           folderSizeText_(messages.msg(kMsgFolderSize) + QStringLiteral("   ")) {}
 
     void List(const SampleEntry& folder, const QString& path) {
-        switch (static_cast<ListFormat>(settings_.Format)) {
+        switch (settings_.Format) {
             case ListFormat::DirectoryView:
                 ListDirectoryView(folder, path);
                 break;
@@ -165,7 +165,7 @@ class SampleWalk {
         run_.Totals.Bytes += read.bytes;
         run_.Totals.Files += static_cast<std::int32_t>(read.records.size());
         run_.Totals.Folders += 1;
-        if (settings_.Format == static_cast<std::int32_t>(ListFormat::NoSubdirectories))
+        if (settings_.Format == ListFormat::NoSubdirectories)
             return;
         for (const SampleEntry* subfolder : Subfolders(folder))
             Blocks(*subfolder, AddSeparator(path) + subfolder->name, level + 1);
@@ -269,7 +269,7 @@ QStringList SampleListingLines(const Settings& settings, const MessageTable& mes
     if (format < 0 || format > static_cast<std::int32_t>(ListFormat::FullPathList))
         return {};
     Settings sample = settings;
-    sample.Format = format;
+    sample.Format = static_cast<ListFormat>(format);
     sample.Path = SampleFolderPath();
     ListingData run;
     const ListingTarget target{OutputTarget::File, OutputKind::FixedText, QString(), false};

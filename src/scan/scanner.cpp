@@ -91,7 +91,7 @@ void Scanner::Prepare() {
 }
 
 bool Scanner::IsTreeStyle() const {
-    return settings_.Format == static_cast<std::int32_t>(ListFormat::TreeStyle);
+    return settings_.Format == ListFormat::TreeStyle;
 }
 
 bool Scanner::DescentAllowed(std::int32_t level) const {
@@ -220,10 +220,8 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
                                 messages_.msg(frame.recordCount == 1 ? 113 : 114) +
                                 QStringLiteral(", ") + sizes_.FormatSize(content.byteSum);
         sink_.WriteFolderBlock(path, content.records, content.order, summary);
-        frame.descend =
-            DescentAllowed(level) &&
-            settings_.Format != static_cast<std::int32_t>(ListFormat::NoSubdirectories) &&
-            !content.subfolders.empty();
+        frame.descend = DescentAllowed(level) && settings_.Format != ListFormat::NoSubdirectories &&
+                        !content.subfolders.empty();
         if (DescentAllowed(level)) {
             content.records = {};
             content.order = {};

@@ -38,8 +38,7 @@ QCollator NameCollator(const QLocale& locale) {
 
 bool GroupFirst(std::uint32_t attributes, const Settings& settings) {
     const bool folder = (attributes & kAttrBitDirectory) != 0;
-    if (settings.Format == static_cast<std::int32_t>(ListFormat::TreeStyle) &&
-        settings.FilesFirst) {
+    if (settings.Format == ListFormat::TreeStyle && settings.FilesFirst) {
         return !folder;
     }
     return folder;
@@ -50,19 +49,19 @@ QString MakeSortKey(const Settings& settings, const FindRecord& entry, const QSt
     static const DateTextFormat kDateKey(QStringLiteral("yyyymmddhhnn"), u'/', u':');
     QString part;
     switch (settings.OrderBy) {
-        case 1:
+        case SortOrder::Name:
             part = lowerName;
             break;
-        case 2:
+        case SortOrder::ShortName:
             part = lowerShortName;
             break;
-        case 3:
+        case SortOrder::Size:
             part = SizeKey(entry.size) + entry.name;
             break;
-        case 4:
+        case SortOrder::Date:
             part = kDateKey.Format(lastWrite) + entry.name;
             break;
-        case 5:
+        case SortOrder::Extension:
             part = ExtensionKey(entry.name) + u'.' + entry.name;
             break;
         default:

@@ -23,6 +23,9 @@ enum class ListFormat : std::int32_t {
     FullPathList = 4,
 };
 
+// The sort key (key OrderBy): 0 stands for none, which lists unsorted.
+enum class SortOrder : std::int16_t { Name = 1, ShortName = 2, Size = 3, Date = 4, Extension = 5 };
+
 // One attribute condition of the filter: the attribute must be clear, must be
 // set, or may be either. The numbers are the stored digits.
 enum class AttrState : std::uint8_t { Clear = 0, Set = 1, Either = 2 };
@@ -87,11 +90,11 @@ struct Settings {
     std::array<AttrState, kAttrCount> Attr = {AttrState::Either, AttrState::Either,
                                               AttrState::Clear, AttrState::Clear,
                                               AttrState::Either};
-    std::int16_t OrderBy = 1;
+    SortOrder OrderBy = SortOrder::Name;
     bool OrderAZ = true;
 
     // Format group.
-    std::int32_t Format = static_cast<std::int32_t>(ListFormat::IncludeSubdirectories);
+    ListFormat Format = ListFormat::IncludeSubdirectories;
 
     // Only in filter files: the folder to list (the root of the file system
     // when a filter file names none).

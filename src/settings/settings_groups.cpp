@@ -40,6 +40,21 @@ class KeyLoader {
                });
     }
 
+    // A choice among the values of an enum, stored as their numbers; only
+    // low to high are taken.
+    template <class E>
+    void Choice(Route route, const QString& key, E Settings::*field, std::int64_t low,
+                std::int64_t high) {
+        Decode(route, key, field,
+               ValueCodec::EncodeInt(static_cast<std::int64_t>(kDefaults.*field)),
+               [low, high](const QString& text) -> std::optional<E> {
+                   if (const auto number = ValueCodec::DecodeInt(text, low, high)) {
+                       return static_cast<E>(*number);
+                   }
+                   return std::nullopt;
+               });
+    }
+
     void Real(Route route, const QString& key, float Settings::*field) {
         const ValueCodec& codec = store_.codec();
         Decode(route, key, field, codec.EncodeReal(kDefaults.*field),
@@ -109,6 +124,10 @@ class KeySaver {
     void Int(Route route, const QString& key, T Settings::*field, std::int64_t = 0,
              std::int64_t = 0) {
         Write(route, key, ValueCodec::EncodeInt(settings_.*field));
+    }
+    template <class E>
+    void Choice(Route route, const QString& key, E Settings::*field, std::int64_t, std::int64_t) {
+        Write(route, key, ValueCodec::EncodeInt(static_cast<std::int64_t>(settings_.*field)));
     }
     void Real(Route route, const QString& key, float Settings::*field) {
         Write(route, key, store_.codec().EncodeReal(settings_.*field));
@@ -197,30 +216,21 @@ void FilterKeys(Io& io) {
         io.Legacy(QStringLiteral("Show"), QStringLiteral("1011122002"));
     io.AttrStates(Route::Both, QStringLiteral("Attr"), &Settings::Attr,
                   show ? std::optional<QString>(show->mid(5, 5)) : std::nullopt);
-    io.Int(Route::Both, QStringLiteral("OrderBy"), &Settings::OrderBy, 1, 5);
+    io.Choice(Route::Both, QStringLiteral("OrderBy"), &Settings::OrderBy, 1, 5);
     io.Bool(Route::Both, QStringLiteral("OrderAZ"), &Settings::OrderAZ);
 }
 
 template <class Io>
 void FormatKeys(Io& io) {
-    io.Int(Route::Both, QStringLiteral("Format"), &Settings::Format, 0, 4);
+    io.Choice(Route::Both, QStringLiteral("Format"), &Settings::Format, 0, 4);
 }
 
 // Path and OutputTo, only in filter files: the folder as stored, without any
 // check, and the output choice, the printer when unusable.
-void LoadPathAndTarget(Settings& settings, SettingsStore& store) {
-    KeyLoader loader(settings, store);
-    loader.Text(Route::Both, QStringLiteral("Path"), &Settings::Path);
-    const QString target =
-        store.ReadSetting(kAppName, kUserSection, QStringLiteral("OutputTo"), QStringLiteral("0"));
-    settings.OutputTo = static_cast<OutputTarget>(ValueCodec::DecodeInt(target, 0, 2).value_or(0));
-}
-
-void SavePathAndTarget(const Settings& settings, SettingsStore& store) {
-    KeySaver saver(settings, store);
-    saver.Text(Route::Both, QStringLiteral("Path"), &Settings::Path);
-    store.WriteSetting(kAppName, kUserSection, QStringLiteral("OutputTo"),
-                       ValueCodec::EncodeInt(static_cast<int>(settings.OutputTo)));
+template <class Io>
+void PathAndTargetKeys(Io& io) {
+    io.Text(Route::Both, QStringLiteral("Path"), &Settings::Path);
+    io.Choice(Route::Both, QStringLiteral("OutputTo"), &Settings::OutputTo, 0, 2);
 }
 
 // Per-user saves go to disk at once; a filter file is written once, at the
@@ -306,7 +316,8 @@ bool SaveAllSettings(const Settings& settings, SettingsStore& store, QString* er
     ok = SaveFilterSettings(settings, store, &groupError) && ok;
     ok = SaveFormatSetting(settings, store, &groupError) && ok;
     if (store.IsFilterFile()) {
-        SavePathAndTarget(settings, store);
+        KeySaver saver(settings, store);
+        PathAndTargetKeys(saver);
         ok = store.Commit(&groupError) && ok;
     }
     if (!ok && error != nullptr) {
@@ -320,7 +331,8 @@ void LoadFilterFile(Settings& settings, const QString& fileName, FilterFileLoad 
     SettingsStore file(FilterFileTarget{fileName}, codec);
     LoadAllSettings(settings, file, NoPrinters());
     if (what == FilterFileLoad::WithPathAndTarget) {
-        LoadPathAndTarget(settings, file);
+        KeyLoader loader(settings, file);
+        PathAndTargetKeys(loader);
     }
 }
 

@@ -49,13 +49,14 @@ constexpr RowCaption kAttrRowLabels[kAttrCount] = {
 struct OrderButton {
     const char* name;
     int message;
-    int orderBy;  // the OrderBy value it selects
+    SortOrder orderBy;  // the OrderBy value it selects
 };
 
 // Top to bottom as shown; the numbers are those OrderBy stores.
 constexpr OrderButton kOrderButtons[] = {
-    {"optName", 32, 1}, {"optExt", 61, 5},  {"optDOS", 33, 2},
-    {"optSize", 34, 3}, {"optDate", 35, 4},
+    {"optName", 32, SortOrder::Name},     {"optExt", 61, SortOrder::Extension},
+    {"optDOS", 33, SortOrder::ShortName}, {"optSize", 34, SortOrder::Size},
+    {"optDate", 35, SortOrder::Date},
 };
 
 // The locale's short date and time, but always with four-digit years: two
@@ -143,7 +144,7 @@ void frmFilter::BuildControls() {
 
     QLabel* orderCaption = Caption("Label23", 60);
     QLayout* orders = BuildOrderGroup();
-    orderCaption->setBuddy(orderGroup_->button(kOrderButtons[0].orderBy));
+    orderCaption->setBuddy(orderGroup_->button(static_cast<int>(kOrderButtons[0].orderBy)));
     QLayout* directions = BuildDirectionGroup();
 
     cmdOK_ = Captioned<QPushButton>("cmdOK", kMsgOK);
@@ -208,7 +209,7 @@ QLayout* frmFilter::BuildOrderGroup() {
     auto* column = new QVBoxLayout;
     for (const OrderButton& order : kOrderButtons) {
         auto* option = Captioned<QRadioButton>(order.name, order.message);
-        orderGroup_->addButton(option, order.orderBy);
+        orderGroup_->addButton(option, static_cast<int>(order.orderBy));
         column->addWidget(option);
     }
     column->addStretch();
@@ -250,7 +251,7 @@ void frmFilter::LoadValues() {
     LoadDate(dateMax_, s.FilterDateMax);
     for (std::size_t i = 0; i < kAttrCount; ++i)
         SelectInGroup(attrRows_[i], static_cast<int>(s.Attr[i]));
-    SelectInGroup(orderGroup_, s.OrderBy);
+    SelectInGroup(orderGroup_, static_cast<int>(s.OrderBy));
     (s.OrderAZ ? optAZ_ : optZA_)->setChecked(true);
 }
 
@@ -306,7 +307,7 @@ void frmFilter::StoreValues(std::int32_t size) {
         s.Attr[i] = id < 0 ? AttrState::Clear : static_cast<AttrState>(id);
     }
     const int order = orderGroup_->checkedId();
-    s.OrderBy = static_cast<std::int16_t>(order < 0 ? kNoOrder : order);
+    s.OrderBy = static_cast<SortOrder>(order < 0 ? kNoOrder : order);
     s.OrderAZ = optAZ_->isChecked();
 }
 

@@ -89,16 +89,17 @@ void frmFormat::ApplyCaptions() {
     command1_->setText(messages.msg(kMsgColumns));
 }
 
-std::int32_t frmFormat::SelectedFormat() const {
+ListFormat frmFormat::SelectedFormat() const {
+    // The options stand in the order of the formats' numbers.
     for (std::size_t format = 0; format + 1 < kFormatCount; ++format) {
         if (options_[format]->isChecked())
-            return static_cast<std::int32_t>(format);
+            return static_cast<ListFormat>(format);
     }
-    return static_cast<std::int32_t>(ListFormat::FullPathList);
+    return ListFormat::FullPathList;
 }
 
-void frmFormat::ShowFormatPreview(std::optional<std::int32_t> format) {
-    const std::int32_t shown = format.value_or(SelectedFormat());
+void frmFormat::ShowFormatPreview(std::optional<ListFormat> format) {
+    const auto shown = static_cast<std::int32_t>(format.value_or(SelectedFormat()));
     if (shown >= 0 && shown < static_cast<std::int32_t>(kFormatCount)) {
         options_[static_cast<std::size_t>(shown)]->setChecked(true);
     } else {

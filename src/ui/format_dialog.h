@@ -21,10 +21,10 @@ class frmFormat final : public FixedDialog {
 
     // The format of the selected option: the first four in their order, 4
     // when none of them is selected.
-    std::int32_t SelectedFormat() const;
+    ListFormat SelectedFormat() const;
     // Selects format's option and previews it; without a format, previews
     // the selected one.
-    void ShowFormatPreview(std::optional<std::int32_t> format);
+    void ShowFormatPreview(std::optional<ListFormat> format);
     // The listing lines the preview shows.
     const QStringList& PreviewLines() const { return previewLines_; }
 

@@ -265,7 +265,7 @@ void frmMain::MakeFilterLabel() {
 }
 
 void frmMain::MakeFormatLabel() {
-    const std::int32_t format = setup_.settings.Format;
+    const auto format = static_cast<std::int32_t>(setup_.settings.Format);
     if (format >= 0 && format <= static_cast<std::int32_t>(ListFormat::FullPathList))
         lblFormat_->setText(language_.messages.msg(kMsgFirstFormat + format));
 }

@@ -41,7 +41,7 @@ struct ListingRig {
         return context;
     }
 
-    void UseFormat(ListFormat format) { settings.Format = static_cast<std::int32_t>(format); }
+    void UseFormat(ListFormat format) { settings.Format = format; }
 
     // Lists settings.Path in the given kind into outputFile and returns the
     // outcome; the file's text is then in Read(). No printer is used.

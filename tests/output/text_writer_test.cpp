@@ -103,7 +103,7 @@ TEST(NameWidthTest, WhatTheShownColumnsLeave) {
     for (const WidthCase& c : cases) {
         Settings settings;
         settings.TextWidth = c.textWidth;
-        settings.Format = static_cast<std::int32_t>(c.format);
+        settings.Format = c.format;
         settings.FShow = c.fileColumns;
         settings.TShow = c.dirColumns;
         EXPECT_EQ(NameWidthFor(settings), c.nameWidth)
@@ -126,7 +126,7 @@ TEST(NameWidthTest, SmallestTextWidthIsTheLastOneWithoutWidening) {
     };
     for (const auto& c : cases) {
         Settings settings;
-        settings.Format = static_cast<std::int32_t>(c.format);
+        settings.Format = c.format;
         settings.FShow = c.fileColumns;
         settings.TShow = c.dirColumns;
         EXPECT_EQ(SmallestTextWidth(settings), c.smallest) << static_cast<int>(c.format);
@@ -347,7 +347,7 @@ class TextGoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 // wherever the test's folder lies.
 QString GoldenText(const ListingRig& rig, const QString& root) {
     QString text = rig.Read();
-    if (rig.settings.Format == static_cast<std::int32_t>(ListFormat::DirectoryView) &&
+    if (rig.settings.Format == ListFormat::DirectoryView &&
         rig.target.Kind == OutputKind::FixedText) {
         const int nameWidth = NameWidthFor(rig.settings);
         const auto placeholder = QStringLiteral("$ROOT");

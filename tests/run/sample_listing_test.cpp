@@ -66,7 +66,7 @@ class SampleListingTest : public ::testing::Test {
     // What a run writes for the folder on disk, with the sample's path in
     // place of the real one.
     QStringList RealListing(std::int32_t format) {
-        rig.settings.Format = format;
+        rig.settings.Format = static_cast<ListFormat>(format);
         ListingData run;
         ListingTarget target;
         target.OutputFileName = output.path() + QStringLiteral("/real.txt");

@@ -202,7 +202,7 @@ struct ScanRig {
         MakeScanner().ScanDirTree(0, 100);
     }
 
-    void UseFormat(ListFormat format) { settings.Format = static_cast<std::int32_t>(format); }
+    void UseFormat(ListFormat format) { settings.Format = format; }
 
     // The user presses Cancel while the walk lets events run for the
     // round-th time (round 1 is the listed folder).

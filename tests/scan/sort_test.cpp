@@ -55,12 +55,13 @@ QStringList SortedNames(const Settings& settings, const std::vector<Found>& foun
     return names;
 }
 
+// orderBy as stored: 1 name, 2 short name, 3 size, 4 date, 5 extension.
 Settings Order(std::int16_t orderBy, bool ascending,
                ListFormat format = ListFormat::IncludeSubdirectories, bool filesFirst = true) {
     Settings settings;
-    settings.OrderBy = orderBy;
+    settings.OrderBy = static_cast<SortOrder>(orderBy);
     settings.OrderAZ = ascending;
-    settings.Format = static_cast<std::int32_t>(format);
+    settings.Format = format;
     settings.FilesFirst = filesFirst;
     return settings;
 }
@@ -86,11 +87,11 @@ TEST(GroupFirstTest, FoldersFirstExceptFilesFirstInTreeStyle) {
     };
     for (const auto& c : cases) {
         Settings settings;
-        settings.Format = static_cast<std::int32_t>(c.format);
+        settings.Format = c.format;
         settings.FilesFirst = c.filesFirst;
         EXPECT_EQ(GroupFirst(c.attributes, settings), c.first)
-            << "format " << settings.Format << " files first " << c.filesFirst << " attributes "
-            << c.attributes;
+            << "format " << static_cast<int>(settings.Format) << " files first " << c.filesFirst
+            << " attributes " << c.attributes;
     }
 }
 

@@ -153,7 +153,7 @@ TEST_F(SettingsTest, TenMegabyteFilterFileLoads) {
     ASSERT_GE(text.size(), 10 * 1024 * 1024);
     const QString file = folder_.Write(QStringLiteral("huge.zvf"), text);
     LoadFile(file, true);
-    EXPECT_EQ(settings_.Format, 2);
+    EXPECT_EQ(settings_.Format, ListFormat::TreeStyle);
     EXPECT_EQ(settings_.FilterName, QString(259, u'n'));
     EXPECT_EQ(settings_.Path, QStringLiteral("/"));
 }
@@ -215,7 +215,7 @@ TEST_F(SettingsTest, UnwritableUserStoreIsReported) {
 TEST_F(SettingsTest, FilterFileRoundTripByButtonAndByCommandLine) {
     settings_.FilterName = QStringLiteral("*.txt, *.doc");
     settings_.SubLevel = 3;
-    settings_.Format = 4;
+    settings_.Format = ListFormat::FullPathList;
     settings_.MarginTop = 7.25f;
     settings_.Path = QStringLiteral("/srv/share");
     settings_.OutputTo = OutputTarget::File;
@@ -230,7 +230,7 @@ TEST_F(SettingsTest, FilterFileRoundTripByButtonAndByCommandLine) {
     LoadFile(file, false);
     EXPECT_EQ(settings_.FilterName, saved.FilterName);
     EXPECT_EQ(settings_.SubLevel, 3);
-    EXPECT_EQ(settings_.Format, 4);
+    EXPECT_EQ(settings_.Format, ListFormat::FullPathList);
     EXPECT_EQ(settings_.MarginTop, 7.25f);
     EXPECT_EQ(settings_.Path, QStringLiteral("/home"));
     EXPECT_EQ(settings_.OutputTo, OutputTarget::Screen);
@@ -271,7 +271,7 @@ TEST_F(SettingsTest, SavingKeepsOtherSectionsAndLines) {
         QStringLiteral("shared.zvf"),
         "; notes of my own\r\n[Mine]\r\nColour=blue\r\n\r\n[Zorvel 3.5]\r\nformat=3\r\n"
         "Unknown=kept\r\n\r\n[After]\r\nX=1\r\n");
-    settings_.Format = 2;
+    settings_.Format = ListFormat::TreeStyle;
     ASSERT_TRUE(SaveFile(file));
     const QString text = QString::fromUtf8(ReadBytes(file));
     EXPECT_TRUE(text.startsWith(
@@ -286,7 +286,7 @@ TEST_F(SettingsTest, SavingKeepsOtherSectionsAndLines) {
 TEST_F(SettingsTest, OneKeyFileResetsEveryOtherListingSetting) {
     settings_.SubLevel = 4;
     settings_.Port = false;
-    settings_.OrderBy = 3;
+    settings_.OrderBy = SortOrder::Size;
     settings_.TextWidth = 100;  // a per-user key: untouched
     const QString file =
         folder_.Write(QStringLiteral("one.zvf"), "[Zorvel 3.5]\r\nFilterName=*.log\r\n");
@@ -322,7 +322,7 @@ TEST_F(SettingsTest, FilterFileFromAnotherSystemLoads) {
     LoadFile(QStringLiteral(ZORVEL_TEST_DATA_DIR "/windows-1252.zvf"), true);
     EXPECT_EQ(settings_.FilterName, QStringLiteral("résumé*.doc, €*.xls"));
     EXPECT_EQ(settings_.SubLevel, 2);
-    EXPECT_EQ(settings_.Format, 4);
+    EXPECT_EQ(settings_.Format, ListFormat::FullPathList);
     EXPECT_EQ(settings_.Header, QStringLiteral("  Zorvel – %d  "));
     EXPECT_EQ(settings_.Path, QStringLiteral("/srv/büro"));
     EXPECT_EQ(settings_.OutputTo, OutputTarget::File);

@@ -150,14 +150,14 @@ TEST_F(FilterDialogTest, OrderButtonsShowAndStoreOrderBy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        rig.settings.OrderBy = c.value;
+        rig.settings.OrderBy = static_cast<SortOrder>(c.value);
         auto dialog = Open();
         for (const char* order : {"optName", "optExt", "optDOS", "optSize", "optDate"}) {
             const bool expected = c.checked && QLatin1String(c.checked) == order;
             EXPECT_EQ(Get<QRadioButton>(*dialog, order)->isChecked(), expected) << order;
         }
         Click(*dialog, "cmdOK");
-        EXPECT_EQ(rig.settings.OrderBy, c.stored);
+        EXPECT_EQ(static_cast<int>(rig.settings.OrderBy), c.stored);
         EXPECT_EQ(
             rig.window->DialogSetupNow()
                 .store.ReadUserSetting(kAppName, kUserSection, QStringLiteral("OrderBy"), QString())
@@ -244,7 +244,7 @@ TEST_F(FilterDialogTest, WhatTheUserSetsIsStored) {
     EXPECT_EQ(s.FilterDateMin, LocalMidnight(2001, 2, 3));
     EXPECT_EQ(s.FilterDateMax, evening);
     EXPECT_EQ(s.Attr[kAttrHidden], AttrState::Set);
-    EXPECT_EQ(s.OrderBy, 4);
+    EXPECT_EQ(s.OrderBy, SortOrder::Date);
     EXPECT_FALSE(s.OrderAZ);
     EXPECT_EQ(ReadBackFromStore().FilterName, QStringLiteral("[ab*"));
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -348,7 +348,7 @@ TEST_F(FilterDialogTest, OkWithoutChangeStoresTheSameValuesAndRefreshesTheSummar
     s.FilterSize = 300;
     s.Attr = {AttrState::Set, AttrState::Clear, AttrState::Either, AttrState::Clear,
               AttrState::Set};
-    s.OrderBy = 3;
+    s.OrderBy = SortOrder::Size;
     s.OrderAZ = false;
     const Settings before = s;
     const QString stale = rig.Label("lblFilter")->text();

@@ -59,13 +59,13 @@ class FormatDialogTest : public ::testing::Test {
 
 TEST_F(FormatDialogTest, OpensOnTheStoredFormatAndPreviewsItFromTheWriter) {
     for (std::int32_t format = 0; format <= 4; ++format) {
-        rig.settings.Format = format;
+        rig.settings.Format = static_cast<ListFormat>(format);
         const auto dialog = Open();
         for (std::int32_t other = 0; other <= 4; ++other) {
             EXPECT_EQ(Option(*dialog, kOptions[other])->isChecked(), other == format)
                 << format << " " << kOptions[other];
         }
-        EXPECT_EQ(dialog->SelectedFormat(), format);
+        EXPECT_EQ(dialog->SelectedFormat(), static_cast<ListFormat>(format));
         EXPECT_EQ(dialog->PreviewLines(), WriterLines(format)) << format;
         const auto* picture = dialog->findChild<QLabel*>(QStringLiteral("picPreview"));
         ASSERT_NE(picture, nullptr);
@@ -73,15 +73,15 @@ TEST_F(FormatDialogTest, OpensOnTheStoredFormatAndPreviewsItFromTheWriter) {
     }
     // A format that is none of the five selects nothing and previews nothing;
     // OK would store the full-path list.
-    rig.settings.Format = 7;
+    rig.settings.Format = static_cast<ListFormat>(7);
     const auto unknown = Open();
     for (const char* name : kOptions)
         EXPECT_FALSE(Option(*unknown, name)->isChecked()) << name;
-    EXPECT_EQ(unknown->SelectedFormat(), 4);
+    EXPECT_EQ(unknown->SelectedFormat(), ListFormat::FullPathList);
     EXPECT_TRUE(unknown->PreviewLines().isEmpty());
 
     // The directory view: its heads and the sample folder with its full path.
-    rig.settings.Format = 3;
+    rig.settings.Format = ListFormat::DirectoryView;
     const QStringList lines = Open()->PreviewLines();
     EXPECT_TRUE(lines.filter(QStringLiteral("T.files")).size() == 1)
         << lines.join(u'\n').toStdString();
@@ -95,13 +95,13 @@ TEST_F(FormatDialogTest, AClickPreviewsAnOptionAndCancelKeepsTheFormat) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     QRadioButton* tree = Option(*dialog, "optTree");
     QTest::mouseClick(tree, Qt::LeftButton, {}, OnMark(tree));
-    EXPECT_EQ(dialog->SelectedFormat(), 3);
+    EXPECT_EQ(dialog->SelectedFormat(), ListFormat::DirectoryView);
     EXPECT_EQ(dialog->PreviewLines(), WriterLines(3));
-    EXPECT_EQ(rig.settings.Format, 1);
+    EXPECT_EQ(rig.settings.Format, ListFormat::IncludeSubdirectories);
 
     Button(*dialog, "cmdCancel")->click();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(rig.settings.Format, 1);
+    EXPECT_EQ(rig.settings.Format, ListFormat::IncludeSubdirectories);
     EXPECT_EQ(rig.Label("lblFormat")->text(), label);
     EXPECT_EQ(Stored("Format"), QStringLiteral("(none)"));
 
@@ -116,7 +116,7 @@ TEST_F(FormatDialogTest, AClickPreviewsAnOptionAndCancelKeepsTheFormat) {
         else
             again->close();
         EXPECT_FALSE(again->isVisible());
-        EXPECT_EQ(rig.settings.Format, 1);
+        EXPECT_EQ(rig.settings.Format, ListFormat::IncludeSubdirectories);
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(FormatDialogTest, OKAndADoubleClickStoreTheFormatAndRefreshTheLabel) {
     Option(*dialog, "optSubTree")->click();
     Button(*dialog, "cmdOK")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(rig.settings.Format, 2);
+    EXPECT_EQ(rig.settings.Format, ListFormat::TreeStyle);
     EXPECT_EQ(Stored("Format"), QStringLiteral("2"));
     EXPECT_EQ(rig.Label("lblFormat")->text(), rig.language.messages.msg(26));
 
@@ -136,7 +136,7 @@ TEST_F(FormatDialogTest, OKAndADoubleClickStoreTheFormatAndRefreshTheLabel) {
     QTest::mouseDClick(full, Qt::LeftButton, {}, OnMark(full));
     EXPECT_FALSE(again->isVisible());
     EXPECT_EQ(again->result(), QDialog::Accepted);
-    EXPECT_EQ(rig.settings.Format, 4);
+    EXPECT_EQ(rig.settings.Format, ListFormat::FullPathList);
     EXPECT_EQ(Stored("Format"), QStringLiteral("4"));
     EXPECT_EQ(rig.Label("lblFormat")->text(), rig.language.messages.msg(28));
 }
@@ -158,11 +158,11 @@ TEST_F(FormatDialogTest, ColumnsChangedThroughColumnsShowInThePreviewAndSurviveC
     Button(*dialog, "cmdCancel")->click();
     EXPECT_FALSE(rig.settings.FShow[kColSize]);
     EXPECT_EQ(Stored("FShow"), QStringLiteral("10010"));
-    EXPECT_EQ(rig.settings.Format, 1);
+    EXPECT_EQ(rig.settings.Format, ListFormat::IncludeSubdirectories);
 }
 
 TEST_F(FormatDialogTest, TheMainWindowOpensItModally) {
-    rig.settings.Format = 3;
+    rig.settings.Format = ListFormat::DirectoryView;
     bool seen = false;
     WhenModal<frmFormat>([&seen](frmFormat& dialog) {
         seen = true;
@@ -175,7 +175,7 @@ TEST_F(FormatDialogTest, TheMainWindowOpensItModally) {
     });
     rig.Click("cmdFormat");
     EXPECT_TRUE(seen);
-    EXPECT_EQ(rig.settings.Format, 3);
+    EXPECT_EQ(rig.settings.Format, ListFormat::DirectoryView);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(HostileWindowTest, TheTreeListsFromTheMainWindowInEveryFileType) {
     WindowRig rig;
     rig.settings.ExitWhenDone = false;
     rig.settings.Path = hostile.tree.root();
-    rig.settings.Format = static_cast<std::int32_t>(ListFormat::IncludeSubdirectories);
+    rig.settings.Format = ListFormat::IncludeSubdirectories;
     ShowEverything(rig.settings);
     rig.window->show();
     rig.window->SetOutputTo(OutputTarget::File);

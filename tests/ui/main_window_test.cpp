@@ -84,7 +84,7 @@ TEST_F(MainWindowTest, SummaryLabelsChangeOnlyThroughTheirMethods) {
     QLabel* filter = rig.Label("lblFilter");
     QLabel* format = rig.Label("lblFormat");
     rig.settings.FilterName = QStringLiteral("*.txt");
-    rig.settings.Format = static_cast<std::int32_t>(ListFormat::TreeStyle);
+    rig.settings.Format = ListFormat::TreeStyle;
     const QString filterBefore = filter->text();
     EXPECT_EQ(format->text(), rig.language.messages.msg(25));  // the default format
     rig.window->MakeFilterLabel();
@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, SummaryLabelsChangeOnlyThroughTheirMethods) {
     EXPECT_EQ(format->text(), rig.language.messages.msg(26));
 
     // A format outside the five leaves the label as it was.
-    rig.settings.Format = 7;
+    rig.settings.Format = static_cast<ListFormat>(7);
     rig.window->MakeFormatLabel();
     EXPECT_EQ(format->text(), rig.language.messages.msg(26));
 }
@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, BrowseStartsAtThePathAndTakesOnlyAFolder) {
 TEST_F(MainWindowTest, SaveAndLoadFilterFilesKeepTheFolderAndTheOutputChoice) {
     const QString file = rig.work.file(QStringLiteral("mine.zvf"));
     rig.settings.FilterName = QStringLiteral("*.cpp");
-    rig.settings.Format = 3;
+    rig.settings.Format = ListFormat::DirectoryView;
     rig.window->SetOutputTo(OutputTarget::Screen);
     rig.dialogs.saves.push_back(FileDialogAnswer{file, 0});
     rig.Click("cmdSave");
@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, SaveAndLoadFilterFilesKeepTheFolderAndTheOutputChoice) {
     // Loading the file back restores its listing settings and refreshes
     // the summaries; the folder and the output option stay as they are.
     rig.settings.FilterName = QStringLiteral("*.*");
-    rig.settings.Format = 0;
+    rig.settings.Format = ListFormat::NoSubdirectories;
     rig.settings.Path = rig.work.MakeFolder(QStringLiteral("elsewhere"));
     rig.window->SetOutputTo(OutputTarget::Printer);
     rig.dialogs.opens.push_back(FileDialogAnswer{file, 0});

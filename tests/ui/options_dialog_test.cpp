@@ -536,7 +536,7 @@ TEST_F(OptionsDialogTest, AWidthThatLeavesTheNamesTooLittleRoomIsRefused) {
         {ListFormat::DirectoryView, "48.4", 49},
     };
     for (const auto& c : cases) {
-        rig.settings.Format = static_cast<std::int32_t>(c.format);
+        rig.settings.Format = c.format;
         const Settings before = rig.settings;
         const auto dialog = Open();
         Type(*dialog, "txtWidth", QString::fromLatin1(c.width));

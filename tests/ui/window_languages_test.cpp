@@ -75,7 +75,7 @@ TEST(WindowLanguagesTest, EveryWindowShowsEveryTextInEveryShippedLanguage) {
         ExpectNoGap(format);
         // The previews are listings in the language too.
         for (std::int32_t n = 0; n <= 4; ++n) {
-            format.ShowFormatPreview(n);
+            format.ShowFormatPreview(static_cast<ListFormat>(n));
             ASSERT_FALSE(format.PreviewLines().isEmpty());
             for (const QString& line : format.PreviewLines())
                 EXPECT_FALSE(IsGap(line)) << "preview " << n << ": " << line.toStdString();
