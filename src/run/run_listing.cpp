@@ -4,6 +4,7 @@
 
 #include "scan/display_format.h"
 #include "scan/filter.h"
+#include "scan/posix_directory_reader.h"
 #include "scan/scanner.h"
 
 namespace zorvel {
@@ -49,9 +50,10 @@ void ListTreeStyle(const ListingJob& job, Scanner& scanner) {
     }
 }
 
-void ProduceListing(const ListingJob& job) {
+void ProduceListing(const ListingJob& job, DirectoryReader& reader) {
     BuildNamePatterns(job.settings, job.run);
-    Scanner scanner(job.settings, job.messages, job.run, job.sink, job.progress, job.locale);
+    Scanner scanner(job.settings, job.messages, job.run, reader, job.sink, job.progress,
+                    job.locale);
     switch (static_cast<ListFormat>(job.settings.Format)) {
         case ListFormat::DirectoryView:
             ListDirectoryView(job, scanner);
@@ -66,7 +68,7 @@ void ProduceListing(const ListingJob& job) {
 
 }  // namespace
 
-RunOutcome RunListing(const ListingJob& job) {
+RunOutcome RunListing(const ListingJob& job, DirectoryReader& reader) {
     RunState& run = job.run;
     if (const std::optional<QString> pattern = DatePatternFor(job.settings.DateFormat))
         run.DatePattern = *pattern;
@@ -77,7 +79,7 @@ RunOutcome RunListing(const ListingJob& job) {
 
     job.sink.BeginListing();
     if (run.OutputError.isEmpty())
-        ProduceListing(job);
+        ProduceListing(job, reader);
 
     if (run.CancelRequested)
         job.sink.CancelListing();
@@ -92,6 +94,11 @@ RunOutcome RunListing(const ListingJob& job) {
     if (!run.OutputError.isEmpty())
         return RunOutcome::Failed;
     return run.CancelRequested ? RunOutcome::Cancelled : RunOutcome::Done;
+}
+
+RunOutcome RunListing(const ListingJob& job) {
+    PosixDirectoryReader reader;
+    return RunListing(job, reader);
 }
 
 }  // namespace zorvel

@@ -3,6 +3,7 @@
 
 #include <QLocale>
 
+#include "scan/directory_reader.h"
 #include "scan/output_sink.h"
 #include "scan/progress_view.h"
 #include "scan/run_state.h"
@@ -29,7 +30,8 @@ enum class RunOutcome {
 
 // Resets the run state, begins the listing, walks Path in the listing
 // format, and ends or cancels the listing. The record lists are empty
-// afterwards.
+// afterwards. Folders are read by reader; without one, from the file system.
+RunOutcome RunListing(const ListingJob& job, DirectoryReader& reader);
 RunOutcome RunListing(const ListingJob& job);
 
 }  // namespace zorvel

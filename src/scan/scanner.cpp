@@ -10,9 +10,7 @@ namespace zorvel {
 
 namespace {
 
-// How often a walk lets the progress view keep its window alive inside one
-// folder, in entries.
-
+// The level of a tree-style folder line that is not printed.
 constexpr std::int32_t kHiddenLevel = -1;
 
 }  // namespace
@@ -68,10 +66,12 @@ std::int32_t SubfolderShare(std::int32_t share, std::int32_t count) {
 }
 
 Scanner::Scanner(const Settings& settings, const MessageTable& messages, RunState& run,
-                 OutputSink& sink, ProgressView& progress, const QLocale& locale)
+                 DirectoryReader& reader, OutputSink& sink, ProgressView& progress,
+                 const QLocale& locale)
     : settings_(settings),
       messages_(messages),
       run_(run),
+      reader_(reader),
       sink_(sink),
       progress_(progress),
       locale_(locale),
@@ -135,13 +135,13 @@ void Scanner::SortSubfolders(std::vector<Subfolder>& subfolders) const {
 bool Scanner::Enter(const QString& path, const QByteArray* rawName) {
     progress_.ShowFolder(path);
     progress_.ProcessEvents();
-    return rawName == nullptr ? chain_.OpenRoot(path) : chain_.Enter(*rawName);
+    return rawName == nullptr ? reader_.OpenRoot(path) : reader_.Enter(*rawName);
 }
 
 template <class Frame>
 void Scanner::PopFrame(std::vector<Frame>& stack) {
     if (stack.back().entered)
-        chain_.Leave();
+        reader_.Leave();
     stack.pop_back();
 }
 
@@ -202,7 +202,7 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
     frame.entered = rawName != nullptr;
     if (!ReadFolder(level, frame.content)) {
         if (frame.entered)
-            chain_.Leave();
+            reader_.Leave();
         return false;
     }
     FolderContent& content = frame.content;
@@ -236,7 +236,7 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
 bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     const bool treeStyle = IsTreeStyle();
     std::size_t seen = 0;
-    const bool readable = chain_.ReadEntries([&](FindRecord& entry) {
+    const bool readable = reader_.ReadEntries([&](FindRecord& entry) {
         KeepAliveStep(seen, progress_);
         if (entry.IsWalkable() && !treeStyle) {
             content.subfolders.push_back({entry.name, entry.rawName});
@@ -381,7 +381,7 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QByteArray* rawName, std::i
     std::int32_t files = 0;
     std::uint64_t size = 0;
     std::size_t seen = 0;
-    const bool readable = chain_.ReadEntries([&](FindRecord& entry) {
+    const bool readable = reader_.ReadEntries([&](FindRecord& entry) {
         KeepAliveStep(seen, progress_);
         if (entry.IsWalkable())
             frame.subfolders.push_back({entry.name, entry.rawName});
@@ -392,7 +392,7 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QByteArray* rawName, std::i
     });
     if (!readable) {
         if (frame.entered)
-            chain_.Leave();
+            reader_.Leave();
         return false;
     }
     run_.DirRecords[index].Files = files;

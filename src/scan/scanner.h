@@ -1,7 +1,8 @@
 #pragma once
 // The walks of a listing run: the file walk of formats 0, 1, 2 and 4 and the
 // folder tree of the directory view. A scanner reads the settings, the run's
-// state and patterns, and writes to the run's totals, lists and output.
+// state and patterns and the folders its reader serves, and writes to the
+// run's totals, lists and output.
 
 #include <QCollator>
 #include <QLocale>
@@ -28,8 +29,9 @@ std::int32_t SubfolderShare(std::int32_t share, std::int32_t count);
 
 class Scanner {
   public:
-    Scanner(const Settings& settings, const MessageTable& messages, RunState& run, OutputSink& sink,
-            ProgressView& progress, const QLocale& locale = QLocale::system());
+    Scanner(const Settings& settings, const MessageTable& messages, RunState& run,
+            DirectoryReader& reader, OutputSink& sink, ProgressView& progress,
+            const QLocale& locale = QLocale::system());
 
     // Walks the folder path, whose entries get level, for share units of the
     // progress bar. In a tree-style run the result tells whether the folder
@@ -81,6 +83,7 @@ class Scanner {
     const Settings& settings_;
     const MessageTable& messages_;
     RunState& run_;
+    DirectoryReader& reader_;
     OutputSink& sink_;
     ProgressView& progress_;
     QLocale locale_;
@@ -90,7 +93,6 @@ class Scanner {
     QString folderSizeText_;
     std::optional<EntryFilter> filter_;
     std::optional<DateTextFormat> dateText_;
-    FolderChain chain_;
 };
 
 }  // namespace zorvel
