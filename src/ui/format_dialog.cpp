@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "run/sample_listing.h"
+#include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "ui/columns_dialog.h"
 #include "ui/listing_preview.h"
@@ -17,12 +18,10 @@ namespace zorvel {
 
 namespace {
 
-constexpr int kMsgFileView = 31;
-constexpr int kMsgOK = 13;
-constexpr int kMsgCancel = 42;
-constexpr int kMsgColumns = 68;
 // The options' texts in the order of the formats.
-constexpr std::array<int, 5> kMsgOptions = {65, 66, 67, 37, 28};
+constexpr std::array<int, 5> kFormatOptionCaptions = {kMsgNoSubdirectories,
+                                                      kMsgIncludeSubdirectories, kMsgTreeStyle,
+                                                      kMsgDirectoryView, kMsgFullPathListFormat};
 constexpr std::array<const char*, 5> kOptionNames = {"optNoSub", "optSub", "optSubTree", "optTree",
                                                      "optFull"};
 
@@ -83,7 +82,7 @@ void frmFormat::ApplyCaptions() {
     const MessageTable& messages = setup_.messages;
     label1_->setText(messages.msg(kMsgFileView));
     for (std::size_t format = 0; format < kFormatCount; ++format)
-        options_[format]->setText(messages.msg(kMsgOptions[format]));
+        options_[format]->setText(messages.msg(kFormatOptionCaptions[format]));
     cmdOK_->setText(messages.msg(kMsgOK));
     cmdCancel_->setText(messages.msg(kMsgCancel));
     command1_->setText(messages.msg(kMsgColumns));

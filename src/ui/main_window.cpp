@@ -25,6 +25,7 @@
 #include "run/run_listing.h"
 #include "scan/set_path.h"
 #include "scan/shorten_path.h"
+#include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "ui/filter_dialog.h"
 #include "ui/font_measure.h"
@@ -36,16 +37,6 @@
 namespace zorvel {
 
 namespace {
-
-constexpr int kMsgFirstCaption = 0;
-constexpr int kMsgFilterType = 16;
-constexpr int kMsgAllFilesType = 17;
-constexpr int kMsgTextType = 18;
-constexpr int kMsgTabTextType = 19;
-constexpr int kMsgHtmlType = 20;
-constexpr int kMsgFirstFormat = 24;
-constexpr int kMsgBrowseTitle = 64;
-constexpr int kMsgFilterNotSaved = 148;
 
 // The summary labels are as wide as this; the path is shortened to fit.
 constexpr int kSummaryWidth = 260;
@@ -232,9 +223,9 @@ void frmMain::ApplyCaptions(const LanguageTexts& language) {
     QWidget* const controls[] = {
         label1_,  label3_,    label2_,  label4_,  cmdBrowse_,  cmdFilter_, cmdFormat_, optPrinter_,
         optFile_, optScreen_, cmdLoad_, cmdSave_, cmdOptions_, cmdOK_,     cmdCancel_, cmdHelp_};
-    for (int n = 0; n < 16; ++n) {
+    for (int n = 0; n < kMainCaptionCount; ++n) {
         QWidget* control = controls[n];
-        const QString text = m.msg(kMsgFirstCaption + n);
+        const QString text = m.msg(kMsgFirstMainCaption + n);
         if (auto* label = qobject_cast<QLabel*>(control))
             label->setText(text);
         else if (auto* button = qobject_cast<QAbstractButton*>(control))
@@ -260,7 +251,7 @@ void frmMain::MakeFilterLabel() {
 void frmMain::MakeFormatLabel() {
     const std::int32_t format = setup_.settings.Format;
     if (format >= 0 && format <= static_cast<std::int32_t>(ListFormat::FullPathList))
-        lblFormat_->setText(language_.messages.msg(kMsgFirstFormat + format));
+        lblFormat_->setText(language_.messages.msg(kMsgFirstFormatName + format));
 }
 
 void frmMain::SetOutputTo(OutputTarget target) {
@@ -386,7 +377,7 @@ bool frmMain::ChooseListingFile() {
 
 void frmMain::cmdBrowse_Click() {
     const std::optional<QString> chosen =
-        dialogs_.ChooseFolder(this, language_.messages.msg(kMsgBrowseTitle), setup_.settings.Path);
+        dialogs_.ChooseFolder(this, language_.messages.msg(kMsgChooseFolder), setup_.settings.Path);
     if (!chosen)
         return;
     if (const std::optional<QString> path = SetPath(*chosen, setup_.currentFolder)) {

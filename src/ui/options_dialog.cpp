@@ -18,6 +18,7 @@
 
 #include "output/printer_setup.h"
 #include "output/text_writer.h"
+#include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "ui/pictures.h"
 #include "ui/printer_dialog.h"
@@ -27,16 +28,6 @@
 namespace zorvel {
 
 namespace {
-
-constexpr int kMsgPoints = 99;
-constexpr int kMsgNoPrinter = 100;
-constexpr int kMsgMarginsTooSmall = 101;
-constexpr int kMsgRaiseMargins = 102;
-constexpr int kMsgUnitInch = 103;
-constexpr int kMsgUnitMm = 104;
-constexpr int kMsgMarginNoNumber = 153;
-constexpr int kMsgWidthTooSmall = 154;
-constexpr int kMsgWidthTooLarge = 156;
 
 // Margins are lifted to whole hundredths of an inch or whole millimetres.
 constexpr double kInchStep = 0.01;
@@ -245,7 +236,7 @@ std::optional<frmOptions::Margins> frmOptions::ReadMargins() {
         // A margin is held in single precision.
         const std::optional<float> margin = number ? ToSingle(*number) : std::nullopt;
         if (!margin) {
-            ShowWarning(setup_.messages.msg(kMsgMarginNoNumber));
+            ShowWarning(setup_.messages.msg(kMsgMarginNotNumber));
             SelectTab(2);
             marginBoxes_[i]->setFocus();
             return std::nullopt;

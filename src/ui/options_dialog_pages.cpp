@@ -14,38 +14,12 @@
 #include <QTabWidget>
 #include <functional>
 
+#include "settings/message_ids.h"
 #include "ui/pictures.h"
 
 namespace zorvel {
 
 namespace {
-
-constexpr int kMsgBrowse = 4;
-constexpr int kMsgPrinter = 7;
-constexpr int kMsgOK = 13;
-constexpr int kMsgHelp = 15;
-constexpr int kMsgCancel = 42;
-constexpr int kMsgFirstTab = 69;
-constexpr int kMsgViewer = 73;
-constexpr int kMsgWidth = 74;
-constexpr int kMsgChars = 75;
-constexpr int kMsgHeight = 76;
-constexpr int kMsgLines = 77;
-constexpr int kMsgDateFormat = 78;
-constexpr int kMsgMarginsUnit = 79;
-constexpr int kMsgInches = 80;
-constexpr int kMsgMillimeter = 81;
-constexpr int kMsgExit = 82;
-constexpr int kMsgFilesFirst = 83;
-constexpr int kMsgFirstMargin = 84;  // left, right, top, bottom
-constexpr int kMsgOrientation = 88;
-constexpr int kMsgCopies = 89;
-constexpr int kMsgChooseFont = 90;
-constexpr int kMsgFirstMacro = 91;
-constexpr int kMsgHeader = 97;
-constexpr int kMsgFooter = 98;
-constexpr int kMsgLanguage = 133;
-constexpr int kMsgCapitalize = 135;
 
 // The macro codes keep their own spacing; only the explanation is a message.
 const std::array<QString, 6> kMacroCodes = {
@@ -265,7 +239,7 @@ QLayout* frmOptions::BuildButtonRow() {
 void frmOptions::ApplyOptionsCaptions() {
     const MessageTable& m = setup_.messages;
     for (int tab = 0; tab < kTabCount; ++tab)
-        TabStrip_->setTabText(tab, m.msg(kMsgFirstTab + tab));
+        TabStrip_->setTabText(tab, m.msg(kMsgFirstOptionsTab + tab));
     cmdOK_->setText(m.msg(kMsgOK));
     cmdCancel_->setText(m.msg(kMsgCancel));
     cmdHelp_->setText(m.msg(kMsgHelp));
@@ -280,7 +254,7 @@ void frmOptions::ApplyOptionsCaptions() {
     Label1_->setText(m.msg(kMsgMarginsUnit));
     optInches_->setText(m.msg(kMsgInches));
     optMilimeter_->setText(m.msg(kMsgMillimeter));
-    chkExit_->setText(m.msg(kMsgExit));
+    chkExit_->setText(m.msg(kMsgExitAfterPrinting));
     chkFF_->setText(m.msg(kMsgFilesFirst));
     chkCapitalize_->setText(m.msg(kMsgCapitalize));
 
@@ -296,7 +270,7 @@ void frmOptions::ApplyOptionsCaptions() {
     Label9_->setText(m.msg(kMsgHeader));
     Label8_->setText(m.msg(kMsgFooter));
 
-    Label16_->setText(m.msg(kMsgLanguage));
+    Label16_->setText(m.msg(kMsgLanguageLabel));
 }
 
 }  // namespace zorvel

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "settings/message_ids.h"
 #include "ui/pictures.h"
 
 namespace zorvel {
@@ -138,14 +139,14 @@ void frmPrinter::ConnectControls() {
 
 void frmPrinter::Form_Load(const QStringList& printers) {
     const MessageTable& messages = setup_.messages;
-    Label2_->setText(messages.msg(105));
-    Label3_->setText(messages.msg(106));
-    fraDuplex_->setTitle(messages.msg(107));
-    optDuplex_[0]->setText(messages.msg(108));
-    optDuplex_[1]->setText(messages.msg(109));
-    optDuplex_[2]->setText(messages.msg(110));
-    cmdOK_->setText(messages.msg(13));
-    cmdCancel_->setText(messages.msg(42));
+    Label2_->setText(messages.msg(kMsgQuality));
+    Label3_->setText(messages.msg(kMsgPaperBin));
+    fraDuplex_->setTitle(messages.msg(kMsgDuplex));
+    optDuplex_[0]->setText(messages.msg(kMsgSimplex));
+    optDuplex_[1]->setText(messages.msg(kMsgHorizontal));
+    optDuplex_[2]->setText(messages.msg(kMsgVertical));
+    cmdOK_->setText(messages.msg(kMsgOK));
+    cmdCancel_->setText(messages.msg(kMsgCancel));
 
     // Stored values outside a list's range leave that control as it is.
     const Settings& settings = setup_.settings;
