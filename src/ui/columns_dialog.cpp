@@ -48,26 +48,26 @@ QGroupBox* BoxFrame(const char* name, const std::array<const char*, N>& boxNames
 frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
     : FixedDialog(owner, "frmColumns", QStringLiteral("Zorvel - Columns"), setup.showHelp),
       setup_(setup),
-      label33_(Named<QLabel>("Label33")),
+      levelCaption_(Named<QLabel>("Label33")),
       txtLevel_(TextBox("txtLevel")),
-      label34_(Named<QLabel>("Label34")),
-      frame2_(BoxFrame("Frame2", kFileBoxNames, fileBoxes_)),
-      frame1_(BoxFrame("Frame1", kDirBoxNames, dirBoxes_)),
+      levelHint_(Named<QLabel>("Label34")),
+      fileViewFrame_(BoxFrame("Frame2", kFileBoxNames, fileBoxes_)),
+      dirViewFrame_(BoxFrame("Frame1", kDirBoxNames, dirBoxes_)),
       cmdOK_(Named<QPushButton>("cmdOK")),
       cmdCancel_(Named<QPushButton>("cmdCancel")),
       cmdHelp_(Named<QPushButton>("cmdHelp")) {
-    label33_->setBuddy(txtLevel_);
+    levelCaption_->setBuddy(txtLevel_);
     txtLevel_->setFixedWidth(
         txtLevel_->fontMetrics().horizontalAdvance(QString(kLevelBoxChars, u'0')));
     auto* levelRow = new QHBoxLayout;
-    levelRow->addWidget(label33_);
+    levelRow->addWidget(levelCaption_);
     levelRow->addWidget(txtLevel_);
-    levelRow->addWidget(label34_);
+    levelRow->addWidget(levelHint_);
     levelRow->addStretch();
 
     auto* frames = new QHBoxLayout;
-    frames->addWidget(frame2_);
-    frames->addWidget(frame1_);
+    frames->addWidget(fileViewFrame_);
+    frames->addWidget(dirViewFrame_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -92,10 +92,10 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
 
 void frmColumns::ApplyCaptions() {
     const MessageTable& messages = setup_.messages;
-    label33_->setText(messages.msg(kMsgMaxLevel));
-    label34_->setText(messages.msg(kMsgZeroMeansAll));
-    frame2_->setTitle(messages.msg(kMsgFileView));
-    frame1_->setTitle(messages.msg(kMsgDirectoryView));
+    levelCaption_->setText(messages.msg(kMsgMaxLevel));
+    levelHint_->setText(messages.msg(kMsgZeroMeansAll));
+    fileViewFrame_->setTitle(messages.msg(kMsgFileView));
+    dirViewFrame_->setTitle(messages.msg(kMsgDirectoryView));
     for (std::size_t i = 0; i < fileBoxes_.size(); ++i)
         fileBoxes_[i]->setText(messages.msg(kFileBoxCaptions[i]));
     for (std::size_t i = 0; i < dirBoxes_.size(); ++i)

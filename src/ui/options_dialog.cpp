@@ -123,7 +123,7 @@ void frmOptions::FillControls() {
     inchesAtOpen_ = s.Inches;
     SetMarginUnit();
     chkExit_->setChecked(s.ExitWhenDone);
-    chkFF_->setChecked(s.FilesFirst);
+    chkFilesFirst_->setChecked(s.FilesFirst);
     chkCapitalize_->setChecked(s.CapitalizeNames);
 
     lblPrinter_->setText(s.PrinterName);
@@ -161,7 +161,7 @@ void frmOptions::ShowTabPage() {
     // The tab strip shows only the selected panel; the others are disabled too.
     const int selected = TabStrip_->currentIndex();
     for (int i = 0; i < kTabCount; ++i)
-        Frame_[static_cast<std::size_t>(i)]->setEnabled(i == selected);
+        tabPages_[static_cast<std::size_t>(i)]->setEnabled(i == selected);
 }
 
 void frmOptions::CycleTab(int step) {
@@ -308,7 +308,7 @@ void frmOptions::StoreControls(const Margins& margins, std::int32_t width) {
     s.DateFormat = static_cast<std::int16_t>(Clamp(cmbDate_->currentIndex(), 0, 5));
     SetMarginUnit();
     s.ExitWhenDone = chkExit_->isChecked();
-    s.FilesFirst = chkFF_->isChecked();
+    s.FilesFirst = chkFilesFirst_->isChecked();
     s.CapitalizeNames = chkCapitalize_->isChecked();
     s.MarginLeft = static_cast<float>(margins[0]);
     s.MarginRight = static_cast<float>(margins[1]);

@@ -81,16 +81,16 @@ frmPrinter::frmPrinter(const DialogSetup& setup, const QStringList& printers, QW
       setup_(setup) {
     BuildControls();
     ConnectControls();
-    Form_Load(printers);
+    ApplyCaptionsAndSettings(printers);
 }
 
 void frmPrinter::BuildControls() {
     cmbPrinter_ = Named<QComboBox>("cmbPrinter");
     cmbPrinter_->setMinimumWidth(kPrinterListWidth);
     cmbQuality_ = FixedList("cmbQuality", kQualities);
-    Label2_ = ListLabel("Label2", cmbQuality_);
+    qualityCaption_ = ListLabel("Label2", cmbQuality_);
     cmbPaperBin_ = FixedList("cmbPaperBin", kPaperBins);
-    Label3_ = ListLabel("Label3", cmbPaperBin_);
+    paperBinCaption_ = ListLabel("Label3", cmbPaperBin_);
 
     fraDuplex_ = Named<QGroupBox>("fraDuplex");
     auto* duplexGrid = new QGridLayout(fraDuplex_);
@@ -113,9 +113,9 @@ void frmPrinter::BuildControls() {
     cmdCancel_ = Named<QPushButton>("cmdCancel");
 
     auto* lists = new QGridLayout;
-    lists->addWidget(Label2_, 0, 0);
+    lists->addWidget(qualityCaption_, 0, 0);
     lists->addWidget(cmbQuality_, 0, 1, Qt::AlignLeft);
-    lists->addWidget(Label3_, 1, 0);
+    lists->addWidget(paperBinCaption_, 1, 0);
     lists->addWidget(cmbPaperBin_, 1, 1, Qt::AlignLeft);
     lists->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
@@ -137,10 +137,10 @@ void frmPrinter::ConnectControls() {
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmPrinter::Form_Load(const QStringList& printers) {
+void frmPrinter::ApplyCaptionsAndSettings(const QStringList& printers) {
     const MessageTable& messages = setup_.messages;
-    Label2_->setText(messages.msg(kMsgQuality));
-    Label3_->setText(messages.msg(kMsgPaperBin));
+    qualityCaption_->setText(messages.msg(kMsgQuality));
+    paperBinCaption_->setText(messages.msg(kMsgPaperBin));
     fraDuplex_->setTitle(messages.msg(kMsgDuplex));
     optDuplex_[0]->setText(messages.msg(kMsgSimplex));
     optDuplex_[1]->setText(messages.msg(kMsgHorizontal));
