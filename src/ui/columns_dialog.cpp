@@ -35,17 +35,16 @@ constexpr std::array<const char*, kDirColumnCount> kDirBoxNames = {"chkTFiles", 
                                                                    "chkTTFiles", "chkTTSize"};
 constexpr std::array<int, kDirColumnCount> kMsgDirBoxes = {38, 39, 40, 41};
 
+// Fills the frame with its boxes, one under the other.
 template <std::size_t N>
-QGroupBox* BoxFrame(const char* name, const std::array<const char*, N>& boxNames,
-                    std::array<QCheckBox*, N>& boxes) {
-    auto* frame = Named<QGroupBox>(name);
+void FillBoxFrame(QGroupBox* frame, const std::array<const char*, N>& boxNames,
+                  std::array<QCheckBox*, N>& boxes) {
     auto* layout = new QVBoxLayout(frame);
     for (std::size_t i = 0; i < N; ++i) {
         boxes[i] = Named<QCheckBox>(boxNames[i]);
         layout->addWidget(boxes[i]);
     }
     layout->addStretch();
-    return frame;
 }
 
 }  // namespace
@@ -56,11 +55,15 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
       label33_(Named<QLabel>("Label33")),
       txtLevel_(TextBox("txtLevel")),
       label34_(Named<QLabel>("Label34")),
-      frame2_(BoxFrame("Frame2", kFileBoxNames, fileBoxes_)),
-      frame1_(BoxFrame("Frame1", kDirBoxNames, dirBoxes_)),
+      frame2_(Named<QGroupBox>("Frame2")),
+      frame1_(Named<QGroupBox>("Frame1")),
       cmdOK_(Named<QPushButton>("cmdOK")),
       cmdCancel_(Named<QPushButton>("cmdCancel")),
       cmdHelp_(Named<QPushButton>("cmdHelp")) {
+    // Here rather than in the frames' initialisers: the arrays that hold
+    // the boxes must exist before the boxes go into them.
+    FillBoxFrame(frame2_, kFileBoxNames, fileBoxes_);
+    FillBoxFrame(frame1_, kDirBoxNames, dirBoxes_);
     label33_->setBuddy(txtLevel_);
     txtLevel_->setFixedWidth(
         txtLevel_->fontMetrics().horizontalAdvance(QString(kLevelBoxChars, u'0')));

@@ -32,8 +32,8 @@ class frmColumns final : public FixedDialog {
     QLabel* label34_;
     QGroupBox* frame2_;
     QGroupBox* frame1_;
-    std::array<QCheckBox*, kFileColumnCount> fileBoxes_;
-    std::array<QCheckBox*, kDirColumnCount> dirBoxes_;
+    std::array<QCheckBox*, kFileColumnCount> fileBoxes_{};
+    std::array<QCheckBox*, kDirColumnCount> dirBoxes_{};
     QPushButton* cmdOK_;
     QPushButton* cmdCancel_;
     QPushButton* cmdHelp_;
