@@ -19,7 +19,8 @@ constexpr const char* kUserFolderVariables[] = {"XDG_CONFIG_HOME", "XDG_CACHE_HO
 
 }  // namespace
 
-TestEnvironment::TestEnvironment() : home_(QDir::tempPath() + QStringLiteral("/zorvel-home-XXXXXX")) {
+TestEnvironment::TestEnvironment()
+    : home_(QDir::tempPath() + QStringLiteral("/zorvel-home-XXXXXX")) {
     if (!home_.isValid())
         qFatal("cannot make the tests' home folder: %s", qPrintable(home_.errorString()));
     qputenv("HOME", QFile::encodeName(home_.path()));
