@@ -1,16 +1,10 @@
 #include "output/listing_writer.h"
 
 #include "output/output_texts.h"
+#include "settings/message_ids.h"
 #include "util/paths.h"
 
 namespace zorvel {
-
-namespace {
-
-// Message shown in front of a listing file's name when it cannot be written.
-constexpr int kMsgCannotWrite = 136;
-
-}  // namespace
 
 void ListingWriter::WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
                                      std::span<const std::int32_t> order,

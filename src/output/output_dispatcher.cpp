@@ -1,13 +1,8 @@
 #include "output/output_dispatcher.h"
 
+#include "settings/message_ids.h"
+
 namespace zorvel {
-
-namespace {
-
-// "No printer is installed."
-constexpr int kMsgNoPrinter = 100;
-
-}  // namespace
 
 OutputDispatcher::OutputDispatcher(const Settings& settings, const MessageTable& messages,
                                    RunState& run, Writers writers)

@@ -9,6 +9,7 @@
 #include "scan/display_format.h"
 #include "scan/find_record.h"
 #include "scan/sort.h"
+#include "settings/message_ids.h"
 #include "util/locale_format.h"
 #include "util/paths.h"
 
@@ -16,9 +17,6 @@ namespace zorvel {
 
 namespace {
 
-constexpr int kMsgFolderSize = 127;
-constexpr int kMsgFile = 113;
-constexpr int kMsgFiles = 114;
 constexpr std::int32_t kHiddenLevel = -1;
 
 SampleEntry File(const char* name, std::uint64_t size, LocalDateTime written,
@@ -76,7 +74,7 @@ class SampleWalk {
           sizes_(messages, locale),
           dateText_(run.DatePattern + QStringLiteral(" hh:nn"), DateSeparator(locale),
                     TimeSeparator(locale)),
-          folderSizeText_(messages.msg(kMsgFolderSize) + QStringLiteral("   ")) {}
+          folderSizeText_(messages.msg(kMsgFolderMarker) + QStringLiteral("   ")) {}
 
     void List(const SampleEntry& folder, const QString& path) {
         switch (static_cast<ListFormat>(settings_.Format)) {
@@ -154,8 +152,9 @@ class SampleWalk {
 
     QString Summary(const Records& read) const {
         const auto count = static_cast<std::int32_t>(read.records.size());
-        return QString::number(count) + u' ' + messages_.msg(count == 1 ? kMsgFile : kMsgFiles) +
-               QStringLiteral(", ") + sizes_.FormatSize(read.bytes);
+        return QString::number(count) + u' ' +
+               messages_.msg(count == 1 ? kMsgOneFile : kMsgManyFiles) + QStringLiteral(", ") +
+               sizes_.FormatSize(read.bytes);
     }
 
     // Formats 0, 1 and 4: a block per folder, the subfolders' after it.

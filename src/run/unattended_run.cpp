@@ -5,13 +5,11 @@
 #include "run/listing_outputs.h"
 #include "run/run_listing.h"
 #include "run/terminal_progress.h"
+#include "settings/message_ids.h"
 
 namespace zorvel {
 
 namespace {
-
-constexpr int kMsgScanning = 111;
-constexpr int kMsgCancelled = 140;
 
 RunOutcome ProduceListing(const UnattendedRun& job, ProgressView& progress) {
     ListingOutputs outputs(job.settings, job.messages, job.run, job.printer);

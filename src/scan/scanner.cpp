@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scan/sort.h"
+#include "settings/message_ids.h"
 #include "util/locale_format.h"
 #include "util/paths.h"
 
@@ -78,7 +79,7 @@ Scanner::Scanner(const Settings& settings, const MessageTable& messages, RunStat
       case_(locale),
       collator_(NameCollator(locale)),
       sizes_(messages, locale),
-      folderSizeText_(messages.msg(127) + QStringLiteral("   ")) {}
+      folderSizeText_(messages.msg(kMsgFolderMarker) + QStringLiteral("   ")) {}
 
 // The filter and the date pattern are taken from the run as it stands when
 // a walk starts.
@@ -214,9 +215,10 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
         frame.subShare = SubfolderShare(share, frame.walked);
         frame.result = frame.recordCount > content.folderRecords;
     } else {
-        const QString summary = QString::number(frame.recordCount) + u' ' +
-                                messages_.msg(frame.recordCount == 1 ? 113 : 114) +
-                                QStringLiteral(", ") + sizes_.FormatSize(content.byteSum);
+        const QString summary =
+            QString::number(frame.recordCount) + u' ' +
+            messages_.msg(frame.recordCount == 1 ? kMsgOneFile : kMsgManyFiles) +
+            QStringLiteral(", ") + sizes_.FormatSize(content.byteSum);
         sink_.WriteFolderBlock(path, content.records, content.order, summary);
         frame.descend =
             DescentAllowed(level) &&

@@ -91,7 +91,7 @@ class frmMain final : public QDialog, public MainWindowView {
     void cmdFilter_Click();
     void cmdFormat_Click();
     void cmdOptions_Click();
-    void lblPath_OLEDragDrop(const QString& firstEntry);
+    void TakeDroppedFolder(const QString& firstEntry);
 
     // Settles kind and file of the run for target; false when nothing runs.
     bool PrepareTarget(OutputTarget target);
@@ -110,16 +110,16 @@ class frmMain final : public QDialog, public MainWindowView {
     QString programFolder_;
     bool running_ = false;
 
-    QLabel* label1_;
+    QLabel* directoryCaption_;
     PathLabel* lblPath_;
     QPushButton* cmdBrowse_;
-    QLabel* label3_;
+    QLabel* filterCaption_;
     QLabel* lblFilter_;
     QPushButton* cmdFilter_;
-    QLabel* label2_;
+    QLabel* formatCaption_;
     QLabel* lblFormat_;
     QPushButton* cmdFormat_;
-    QLabel* label4_;
+    QLabel* outputToCaption_;
     QWidget* fraTo_;
     QRadioButton* optPrinter_;
     QRadioButton* optFile_;

@@ -9,6 +9,7 @@
 
 #include "print/print_rig.h"
 #include "run/exit_status.h"
+#include "settings/message_ids.h"
 #include "support/qt_printers.h"
 #include "support/test_environment.h"
 
@@ -101,7 +102,7 @@ TEST_F(PrintJobTest, ACancelledRunLeavesNoJob) {
 TEST_F(PrintJobTest, AQueueThatRefusesTheJobFailsTheRun) {
     rig_.settings.PrinterName = QStringLiteral("Closed");
     EXPECT_EQ(rig_.Print(), RunOutcome::Failed);
-    EXPECT_TRUE(rig_.run.OutputError.startsWith(rig_.messages.msg(142) + u' '))
+    EXPECT_TRUE(rig_.run.OutputError.startsWith(rig_.messages.msg(kMsgJobRefused) + u' '))
         << rig_.run.OutputError.toStdString();
     EXPECT_EQ(rig_.device.LastJobId(), 0);
     EXPECT_FALSE(JobNames(QStringLiteral("Closed")).contains(JobName()));
@@ -189,9 +190,10 @@ TEST_F(PrintProgramTest, FailsWithAMessageWhenNothingCanBePrinted) {
     };
     const QString spooler = qEnvironmentVariable("CUPS_SERVER");
     const Case cases[] = {
-        {"no spooler", "Test", work_.file(QStringLiteral("no-such.sock")), messages_.msg(141)},
-        {"no printer", "Test", empty.socket(), messages_.msg(100)},
-        {"refused", "Closed", spooler, messages_.msg(142)},
+        {"no spooler", "Test", work_.file(QStringLiteral("no-such.sock")),
+         messages_.msg(kMsgSpoolerUnreachable)},
+        {"no printer", "Test", empty.socket(), messages_.msg(kMsgNoPrinter)},
+        {"refused", "Closed", spooler, messages_.msg(kMsgJobRefused)},
     };
     for (const Case& c : cases) {
         UsePrinter(c.printer);
