@@ -30,17 +30,16 @@ constexpr std::array<const char*, kDirColumnCount> kDirBoxNames = {"chkTFiles", 
 constexpr std::array<int, kDirColumnCount> kDirBoxCaptions = {
     kMsgFilesColumn, kMsgDirSizeColumn, kMsgTotalFilesColumn, kMsgTotalSizeColumn};
 
+// Fills the frame with its boxes, one under the other.
 template <std::size_t N>
-QGroupBox* BoxFrame(const char* name, const std::array<const char*, N>& boxNames,
-                    std::array<QCheckBox*, N>& boxes) {
-    auto* frame = Named<QGroupBox>(name);
+void FillBoxFrame(QGroupBox* frame, const std::array<const char*, N>& boxNames,
+                  std::array<QCheckBox*, N>& boxes) {
     auto* layout = new QVBoxLayout(frame);
     for (std::size_t i = 0; i < N; ++i) {
         boxes[i] = Named<QCheckBox>(boxNames[i]);
         layout->addWidget(boxes[i]);
     }
     layout->addStretch();
-    return frame;
 }
 
 }  // namespace
@@ -51,11 +50,15 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
       levelCaption_(Named<QLabel>("Label33")),
       txtLevel_(TextBox("txtLevel")),
       levelHint_(Named<QLabel>("Label34")),
-      fileViewFrame_(BoxFrame("Frame2", kFileBoxNames, fileBoxes_)),
-      dirViewFrame_(BoxFrame("Frame1", kDirBoxNames, dirBoxes_)),
+      fileViewFrame_(Named<QGroupBox>("Frame2")),
+      dirViewFrame_(Named<QGroupBox>("Frame1")),
       cmdOK_(Named<QPushButton>("cmdOK")),
       cmdCancel_(Named<QPushButton>("cmdCancel")),
       cmdHelp_(Named<QPushButton>("cmdHelp")) {
+    // Here rather than in the frames' initialisers: the arrays that hold
+    // the boxes must exist before the boxes go into them.
+    FillBoxFrame(fileViewFrame_, kFileBoxNames, fileBoxes_);
+    FillBoxFrame(dirViewFrame_, kDirBoxNames, dirBoxes_);
     levelCaption_->setBuddy(txtLevel_);
     txtLevel_->setFixedWidth(
         txtLevel_->fontMetrics().horizontalAdvance(QString(kLevelBoxChars, u'0')));

@@ -32,8 +32,8 @@ class frmColumns final : public FixedDialog {
     QLabel* levelHint_;
     QGroupBox* fileViewFrame_;
     QGroupBox* dirViewFrame_;
-    std::array<QCheckBox*, kFileColumnCount> fileBoxes_;
-    std::array<QCheckBox*, kDirColumnCount> dirBoxes_;
+    std::array<QCheckBox*, kFileColumnCount> fileBoxes_{};
+    std::array<QCheckBox*, kDirColumnCount> dirBoxes_{};
     QPushButton* cmdOK_;
     QPushButton* cmdCancel_;
     QPushButton* cmdHelp_;

@@ -11,6 +11,7 @@
 #include "run/exit_status.h"
 #include "settings/message_ids.h"
 #include "support/qt_printers.h"
+#include "support/test_environment.h"
 
 namespace zorvel::test {
 namespace {
@@ -130,6 +131,7 @@ class PrintProgramTest : public ::testing::Test {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromUtf8(name));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work_.file(QStringLiteral("config")));
+        SealChildEnvironment(environment, work_.file(QStringLiteral("home")));
         environment.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
         process.setProcessEnvironment(environment);

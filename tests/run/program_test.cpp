@@ -19,6 +19,7 @@
 #include "settings/language.h"
 #include "settings/message_ids.h"
 #include "support/qt_printers.h"
+#include "support/test_environment.h"
 #include "support/test_files.h"
 #include "support/unprivileged.h"
 
@@ -62,6 +63,7 @@ class ProgramTest : public ::testing::Test {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromUtf8(name));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+        SealChildEnvironment(environment, config_.path() + QStringLiteral("/home"));
         // No printing system: a printer run must never reach a real printer.
         environment.insert(QStringLiteral("CUPS_SERVER"),
                            config_.path() + QStringLiteral("/no-cups.sock"));
