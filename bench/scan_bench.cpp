@@ -25,6 +25,7 @@
 
 #include "bench_support.h"
 #include "scan/filter.h"
+#include "scan/posix_directory_reader.h"
 #include "scan/scanner.h"
 
 namespace {
@@ -136,8 +137,9 @@ WalkResult Walk(const std::string& root, const Case& c, long* peakBeforeKb = nul
     zorvel::BuildNamePatterns(settings, run);
     DiscardingSink sink;
     zorvel::SilentProgress progress;
+    zorvel::PosixDirectoryReader reader;
     const zorvel::CancelToken cancel;
-    zorvel::Scanner scanner(settings, messages, run, sink, progress, cancel);
+    zorvel::Scanner scanner(settings, messages, run, reader, sink, progress, cancel);
     const QString path = QFile::decodeName(QByteArray::fromStdString(root + '/' + c.folder));
     if (peakBeforeKb != nullptr)
         *peakBeforeKb = PeakKb();

@@ -29,6 +29,12 @@ mkdir -p "$2"
 root=$(cd "$2" && pwd)
 socket=$root/cups.sock
 pidfile=$root/cupsd.pid
+# The CUPS tools below read the user's default printer and its options from
+# ~/.cups/lpoptions, LPDEST and PRINTER whatever CUPS_SERVER names: they get
+# a home folder of their own and none of the variables.
+export HOME=$root/home
+mkdir -p "$HOME"
+unset LPDEST PRINTER
 
 stop() {
     [[ -f $pidfile ]] || return 0

@@ -3,16 +3,17 @@
 #include <array>
 
 #include "output/output_texts.h"
+#include "settings/message_ids.h"
 #include "util/text.h"
 
 namespace zorvel {
 
 namespace {
 
-constexpr int kMsgFolderHeading = 126;
-constexpr int kMsgDirectoryHead = 120;
-constexpr std::array<int, kFileColumnCount> kFileHeads = {32, 33, 134, 35, 125};
-constexpr std::array<int, kDirColumnCount> kDirHeads = {121, 122, 123, 124};
+constexpr std::array<int, kFileColumnCount> kFileHeads = {kMsgNameHead, kMsgShortNameHead,
+                                                          kMsgSizeHead, kMsgDateHead, kMsgAttrHead};
+constexpr std::array<int, kDirColumnCount> kDirHeads = {kMsgFilesHead, kMsgDirSizeHead,
+                                                        kMsgTotalFilesHead, kMsgTotalSizeHead};
 
 // The indent of a tree-style or directory-view row: three spaces a level.
 QString Indent(std::int32_t level) {

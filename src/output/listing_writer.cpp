@@ -2,16 +2,10 @@
 
 #include "output/output_texts.h"
 #include "scan/progress_view.h"
+#include "settings/message_ids.h"
 #include "util/paths.h"
 
 namespace zorvel {
-
-namespace {
-
-// Message shown in front of a listing file's name when it cannot be written.
-constexpr int kMsgCannotWrite = 136;
-
-}  // namespace
 
 void ListingWriter::WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
                                      std::span<const std::int32_t> order,

@@ -5,17 +5,11 @@
 #include "output/html_writer.h"
 #include "output/printer_writer.h"
 #include "output/text_writer.h"
+#include "settings/message_ids.h"
 
 namespace zorvel {
 
 namespace {
-
-// The save dialog's type names.
-constexpr int kMsgTextType = 18;
-constexpr int kMsgTabTextType = 19;
-constexpr int kMsgHtmlType = 20;
-// "No printer is installed."
-constexpr int kMsgNoPrinter = 100;
 
 // The output of a kind whose device is missing: it fails as the listing
 // begins, with its reason, and writes nothing.

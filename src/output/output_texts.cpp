@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scan/display_format.h"
+#include "settings/message_ids.h"
 #include "util/locale_format.h"
 #include "util/text.h"
 
@@ -45,8 +46,8 @@ QString DescribeFilter(const Settings& settings, const MessageTable& messages,
         text += settings.FilterName + QStringLiteral(", ");
     if (settings.Filter[kFilterSize]) {
         text += settings.FilterSizeMin ? u'>' : u'<';
-        text +=
-            QString::number(settings.FilterSize) + u' ' + messages.msg(47) + QStringLiteral(", ");
+        text += QString::number(settings.FilterSize) + u' ' + messages.msg(kMsgSizeFilterUnit) +
+                QStringLiteral(", ");
     }
     if (settings.Filter[kFilterDate]) {
         text += locale.toString(settings.FilterDateMin.date(), QLocale::ShortFormat) +
@@ -62,10 +63,11 @@ QString MakeTotalsLine(const OutputContext& context) {
     const MessageTable& messages = context.messages;
     const RunTotals& totals = context.listing.Totals;
     const SizeFormatter sizes(messages, context.locale);
-    return QString::number(totals.Files) + u' ' + messages.msg(totals.Files == 1 ? 113 : 114) +
-           u' ' + messages.msg(115) + u' ' + QString::number(totals.Folders) + u' ' +
-           messages.msg(totals.Folders == 1 ? 116 : 117) + QStringLiteral(", ") +
-           sizes.FormatSize(totals.Bytes);
+    return QString::number(totals.Files) + u' ' +
+           messages.msg(totals.Files == 1 ? kMsgOneFile : kMsgManyFiles) + u' ' +
+           messages.msg(kMsgIn) + u' ' + QString::number(totals.Folders) + u' ' +
+           messages.msg(totals.Folders == 1 ? kMsgOneDirectory : kMsgManyDirectories) +
+           QStringLiteral(", ") + sizes.FormatSize(totals.Bytes);
 }
 
 QString MakeFreeSpaceLine(const OutputContext& context, const QString& folder) {
@@ -73,7 +75,7 @@ QString MakeFreeSpaceLine(const OutputContext& context, const QString& folder) {
     if (!space)
         return QString();
     const SizeFormatter sizes(context.messages, context.locale);
-    return sizes.FormatSize(space->freeBytes) + u' ' + context.messages.msg(118) + u' ' +
+    return sizes.FormatSize(space->freeBytes) + u' ' + context.messages.msg(kMsgFreeOf) + u' ' +
            sizes.FormatSize(space->totalBytes) + u'.';
 }
 

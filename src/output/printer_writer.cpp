@@ -6,26 +6,12 @@
 
 #include "output/output_texts.h"
 #include "scan/shorten_path.h"
+#include "settings/message_ids.h"
 #include "util/text.h"
 
 namespace zorvel {
 
 namespace {
-
-constexpr int kMsgNameHead = 32;
-constexpr int kMsgShortNameHead = 33;
-constexpr int kMsgDateHead = 35;
-constexpr int kMsgNoPrinter = 100;
-constexpr int kMsgDirectoryHead = 120;
-constexpr int kMsgFilesHead = 121;
-constexpr int kMsgDirSizeHead = 122;
-constexpr int kMsgTotalFilesHead = 123;
-constexpr int kMsgTotalSizeHead = 124;
-constexpr int kMsgAttrHead = 125;
-constexpr int kMsgFolderHeading = 126;
-constexpr int kMsgSizeHead = 134;
-constexpr int kMsgSpoolerUnreachable = 141;
-constexpr int kMsgJobRefused = 142;
 
 // Lines kept free above the bottom margin line after a body line, and
 // before a folder heading.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "output/output_texts.h"
+#include "settings/message_ids.h"
 #include "util/text.h"
 
 namespace zorvel {
@@ -30,18 +31,6 @@ constexpr int kIndentPerLevel = 3;
 
 const QString kEllipsis = QStringLiteral("...");
 const QString kGap = QStringLiteral("  ");
-
-constexpr int kMsgFolderHeading = 126;
-constexpr int kMsgNameHead = 32;
-constexpr int kMsgShortNameHead = 33;
-constexpr int kMsgSizeHead = 134;
-constexpr int kMsgDateHead = 35;
-constexpr int kMsgAttrHead = 125;
-constexpr int kMsgDirectoryHead = 120;
-constexpr int kMsgFilesHead = 121;
-constexpr int kMsgDirSizeHead = 122;
-constexpr int kMsgTotalFilesHead = 123;
-constexpr int kMsgTotalSizeHead = 124;
 
 void AppendSpaces(QString& line, qsizetype count) {
     if (count > 0)

@@ -5,6 +5,7 @@
 #include "output/output_kinds.h"
 #include "run/exit_status.h"
 #include "scan/set_path.h"
+#include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "util/files.h"
 #include "util/paths.h"
@@ -12,13 +13,6 @@
 namespace zorvel {
 
 namespace {
-
-// Message numbers of the start-up errors.
-constexpr int kMsgBadKind = 21;
-constexpr int kMsgErrorIntro = 22;
-constexpr int kMsgUsage = 23;
-constexpr int kMsgFilterUnreadable = 138;
-constexpr int kMsgNoSuchFolder = 139;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -206,7 +200,8 @@ QString WithListingExtension(const QString& name, OutputKind kind) {
 }
 
 QString CommandLineErrorText(const MessageTable& messages, const QString& error) {
-    return messages.msg(kMsgErrorIntro) + kCrLf + error + kCrLf + kCrLf + messages.msg(kMsgUsage);
+    return messages.msg(kMsgCommandLineError) + kCrLf + error + kCrLf + kCrLf +
+           messages.msg(kMsgUsage);
 }
 
 AppliedCommandLine ApplyCommandLine(const CommandLine& commandLine, const StartContext& context) {

@@ -3,15 +3,9 @@
 #include <optional>
 
 #include "scan/set_path.h"
+#include "settings/message_ids.h"
 
 namespace zorvel {
-
-namespace {
-
-// "The folder to list is not an existing folder:"
-constexpr int kMsgNoSuchFolder = 139;
-
-}  // namespace
 
 bool SettleListedFolder(Settings& settings, const MessageTable& messages, QString* error) {
     const QString& path = settings.Path;

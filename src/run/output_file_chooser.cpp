@@ -1,13 +1,8 @@
 #include "run/output_file_chooser.h"
 
+#include "settings/message_ids.h"
+
 namespace zorvel {
-
-namespace {
-
-// "There is no window to ask for the output file. Name it with /o."
-constexpr int kMsgNoWindowToAsk = 137;
-
-}  // namespace
 
 std::optional<ChosenOutputFile> NoWindowFileChooser::Choose(const OutputFilePreset&) {
     reporter_.Show(MessageKind::Warning, messages_.msg(kMsgNoWindowToAsk));

@@ -4,6 +4,7 @@
 
 #include "scan/display_format.h"
 #include "scan/filter.h"
+#include "scan/posix_directory_reader.h"
 #include "scan/scanner.h"
 
 namespace zorvel {
@@ -52,10 +53,10 @@ void ListTreeStyle(const ListingJob& job, Scanner& scanner) {
     }
 }
 
-void ProduceListing(const ListingJob& job) {
+void ProduceListing(const ListingJob& job, DirectoryReader& reader) {
     BuildNamePatterns(job.settings, job.listing);
-    Scanner scanner(job.settings, job.messages, job.listing, job.sink, job.progress, job.cancel,
-                    job.locale);
+    Scanner scanner(job.settings, job.messages, job.listing, reader, job.sink, job.progress,
+                    job.cancel, job.locale);
     switch (job.settings.Format) {
         case ListFormat::DirectoryView:
             ListDirectoryView(job, scanner);
@@ -70,7 +71,7 @@ void ProduceListing(const ListingJob& job) {
 
 }  // namespace
 
-RunResult RunListing(const ListingJob& job) {
+RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     ListingData& listing = job.listing;
     if (const std::optional<QString> pattern = DatePatternFor(job.settings.DateFormat))
         listing.DatePattern = *pattern;
@@ -81,7 +82,7 @@ RunResult RunListing(const ListingJob& job) {
 
     job.sink.BeginListing();
     if (!job.sink.Status().Failed())
-        ProduceListing(job);
+        ProduceListing(job, reader);
 
     if (Stopping(job))
         job.sink.CancelListing();
@@ -95,6 +96,11 @@ RunResult RunListing(const ListingJob& job) {
     if (job.sink.Status().Failed())
         return RunResult{RunOutcome::Failed, job.sink.Status().Reason()};
     return RunResult{job.cancel.Requested() ? RunOutcome::Cancelled : RunOutcome::Done, {}};
+}
+
+RunResult RunListing(const ListingJob& job) {
+    PosixDirectoryReader reader;
+    return RunListing(job, reader);
 }
 
 }  // namespace zorvel

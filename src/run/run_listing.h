@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "scan/cancel_token.h"
+#include "scan/directory_reader.h"
 #include "scan/listing_data.h"
 #include "scan/output_sink.h"
 #include "scan/progress_view.h"
@@ -39,7 +40,9 @@ struct RunResult {
 
 // Resets the listing data and the cancel request, begins the listing, walks
 // Path in the listing format, and ends or cancels the listing. The record
-// lists are empty afterwards. A failed output wins over a Cancel.
+// lists are empty afterwards. A failed output wins over a Cancel. Folders
+// are read by reader; without one, from the file system.
+RunResult RunListing(const ListingJob& job, DirectoryReader& reader);
 RunResult RunListing(const ListingJob& job);
 
 }  // namespace zorvel

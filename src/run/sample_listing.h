@@ -1,36 +1,26 @@
 #pragma once
-// A listing of a small made-up folder, written by the text writer exactly as
-// a run writes a listing file, so that the format dialog can show what each
-// format looks like with the user's columns, widths and date format. The
-// folder, its dates, the clock and the free space are fixed, so the lines
-// are the same every time; nothing on disk is read or written.
+// A listing of a small made-up folder, made by a listing run exactly as one
+// over a real folder, written by the text writer, so that the format dialog
+// can show what each format looks like with the user's columns, widths and
+// date format. The folder, its dates, the clock and the free space are
+// fixed, so the lines are the same every time; nothing on disk is read or
+// written.
 
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <vector>
 
-#include "scan/display_format.h"
+#include "scan/memory_directory_reader.h"
 #include "settings/language.h"
 #include "settings/settings.h"
 
 namespace zorvel {
 
-// One entry of the sample folder; a folder has its entries below it.
-struct SampleEntry {
-    QString name;
-    bool folder = false;
-    std::uint64_t size = 0;
-    LocalDateTime written;
-    bool readOnly = false;
-    std::vector<SampleEntry> entries;
-};
-
 // The sample folder: six subfolders and four files; one subfolder holds
 // files and a folder of its own, so that the formats that descend have
-// something to show.
-const SampleEntry& SampleFolder();
+// something to show. Its times are the same local times in every time zone.
+MemoryEntry SampleFolder();
 
 // The path the sample folder is listed under.
 QString SampleFolderPath();

@@ -8,14 +8,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "settings/message_ids.h"
 #include "util/paths.h"
 
 namespace zorvel {
 
 namespace {
-
-// "The listing could not be written to"
-constexpr int kMsgCannotWrite = 136;
 
 QString WithoutTrailingSeparators(QString path) {
     while (path.size() > 1 && path.endsWith(kPathSeparator))

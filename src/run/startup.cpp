@@ -7,6 +7,7 @@
 #include "run/output_file_chooser.h"
 #include "run/unattended_run.h"
 #include "run/usage.h"
+#include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "settings/user_store.h"
 #include "util/program_folder.h"
@@ -14,9 +15,6 @@
 namespace zorvel {
 
 namespace {
-
-// "There is no display to show the main window on. ..."
-constexpr int kMsgNoDisplay = 150;
 
 // Everything the program holds from start-up to its end.
 struct ProgramState {

@@ -4,15 +4,9 @@
 
 #include "run/exit_status.h"
 #include "run/terminal_progress.h"
+#include "settings/message_ids.h"
 
 namespace zorvel {
-
-namespace {
-
-constexpr int kMsgScanning = 111;
-constexpr int kMsgCancelled = 140;
-
-}  // namespace
 
 int RunUnattended(const UnattendedRun& job) {
     // A file named with "/o" is taken as it is; only without one is the

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "settings/message_ids.h"
+
 namespace zorvel {
 
 namespace {
@@ -50,7 +52,8 @@ QString AttrLetters(std::uint32_t attributes) {
 SizeFormatter::SizeFormatter(const MessageTable& messages, const QLocale& locale)
     : locale_(locale), cache_(kUnitLimit * kUnitCount) {
     for (std::size_t i = 0; i + 1 < kUnitCount; ++i) {
-        units_[i] = (messages.msg(128 + static_cast<int>(i)) + QStringLiteral("  ")).left(2);
+        units_[i] =
+            (messages.msg(kMsgFirstSizeUnit + static_cast<int>(i)) + QStringLiteral("  ")).left(2);
     }
     units_[kUnitCount - 1] = kTerabyteUnit;
 }

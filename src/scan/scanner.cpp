@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scan/sort.h"
+#include "settings/message_ids.h"
 #include "util/locale_format.h"
 #include "util/paths.h"
 
@@ -10,9 +11,7 @@ namespace zorvel {
 
 namespace {
 
-// How often a walk lets the progress view keep its window alive inside one
-// folder, in entries.
-
+// The level of a tree-style folder line that is not printed.
 constexpr std::int32_t kHiddenLevel = -1;
 
 }  // namespace
@@ -68,11 +67,12 @@ std::int32_t SubfolderShare(std::int32_t share, std::int32_t count) {
 }
 
 Scanner::Scanner(const Settings& settings, const MessageTable& messages, ListingData& run,
-                 OutputSink& sink, ProgressView& progress, const CancelToken& cancel,
-                 const QLocale& locale)
+                 DirectoryReader& reader, OutputSink& sink, ProgressView& progress,
+                 const CancelToken& cancel, const QLocale& locale)
     : settings_(settings),
       messages_(messages),
       run_(run),
+      reader_(reader),
       sink_(sink),
       progress_(progress),
       cancel_(cancel),
@@ -80,7 +80,7 @@ Scanner::Scanner(const Settings& settings, const MessageTable& messages, Listing
       case_(locale),
       collator_(NameCollator(locale)),
       sizes_(messages, locale),
-      folderSizeText_(messages.msg(127) + QStringLiteral("   ")) {}
+      folderSizeText_(messages.msg(kMsgFolderMarker) + QStringLiteral("   ")) {}
 
 // The filter and the date pattern are taken from the run as it stands when
 // a walk starts.
@@ -137,13 +137,13 @@ void Scanner::SortSubfolders(std::vector<Subfolder>& subfolders) const {
 bool Scanner::Enter(const QString& path, const QByteArray* rawName) {
     progress_.ShowFolder(path);
     progress_.ProcessEvents();
-    return rawName == nullptr ? chain_.OpenRoot(path) : chain_.Enter(*rawName);
+    return rawName == nullptr ? reader_.OpenRoot(path) : reader_.Enter(*rawName);
 }
 
 template <class Frame>
 void Scanner::PopFrame(std::vector<Frame>& stack) {
     if (stack.back().entered)
-        chain_.Leave();
+        reader_.Leave();
     stack.pop_back();
 }
 
@@ -204,7 +204,7 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
     frame.entered = rawName != nullptr;
     if (!ReadFolder(level, frame.content)) {
         if (frame.entered)
-            chain_.Leave();
+            reader_.Leave();
         return false;
     }
     FolderContent& content = frame.content;
@@ -216,9 +216,10 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
         frame.subShare = SubfolderShare(share, frame.walked);
         frame.result = frame.recordCount > content.folderRecords;
     } else {
-        const QString summary = QString::number(frame.recordCount) + u' ' +
-                                messages_.msg(frame.recordCount == 1 ? 113 : 114) +
-                                QStringLiteral(", ") + sizes_.FormatSize(content.byteSum);
+        const QString summary =
+            QString::number(frame.recordCount) + u' ' +
+            messages_.msg(frame.recordCount == 1 ? kMsgOneFile : kMsgManyFiles) +
+            QStringLiteral(", ") + sizes_.FormatSize(content.byteSum);
         sink_.WriteFolderBlock(path, content.records, content.order, summary);
         frame.descend = DescentAllowed(level) && settings_.Format != ListFormat::NoSubdirectories &&
                         !content.subfolders.empty();
@@ -236,7 +237,7 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
 bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     const bool treeStyle = IsTreeStyle();
     std::size_t seen = 0;
-    const bool readable = chain_.ReadEntries([&](FindRecord& entry) {
+    const bool readable = reader_.ReadEntries([&](FindRecord& entry) {
         KeepAliveStep(seen, progress_);
         if (entry.IsWalkable() && !treeStyle) {
             content.subfolders.push_back({entry.name, entry.rawName});
@@ -381,7 +382,7 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QByteArray* rawName, std::i
     std::int32_t files = 0;
     std::uint64_t size = 0;
     std::size_t seen = 0;
-    const bool readable = chain_.ReadEntries([&](FindRecord& entry) {
+    const bool readable = reader_.ReadEntries([&](FindRecord& entry) {
         KeepAliveStep(seen, progress_);
         if (entry.IsWalkable())
             frame.subfolders.push_back({entry.name, entry.rawName});
@@ -392,7 +393,7 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QByteArray* rawName, std::i
     });
     if (!readable) {
         if (frame.entered)
-            chain_.Leave();
+            reader_.Leave();
         return false;
     }
     run_.DirRecords[index].Files = files;

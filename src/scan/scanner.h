@@ -1,8 +1,9 @@
 #pragma once
 // The walks of a listing run: the file walk of formats 0, 1, 2 and 4 and the
-// folder tree of the directory view. A scanner reads the settings and the
-// listing's patterns, writes to the listing's totals, lists and output, and
-// stops when the run is cancelled or its output has failed.
+// folder tree of the directory view. A scanner reads the settings, the
+// listing's patterns and the folders its reader serves, writes to the
+// listing's totals, lists and output, and stops when the run is cancelled
+// or its output has failed.
 
 #include <QCollator>
 #include <QLocale>
@@ -31,8 +32,8 @@ std::int32_t SubfolderShare(std::int32_t share, std::int32_t count);
 class Scanner {
   public:
     Scanner(const Settings& settings, const MessageTable& messages, ListingData& run,
-            OutputSink& sink, ProgressView& progress, const CancelToken& cancel,
-            const QLocale& locale = QLocale::system());
+            DirectoryReader& reader, OutputSink& sink, ProgressView& progress,
+            const CancelToken& cancel, const QLocale& locale = QLocale::system());
 
     // Walks the folder path, whose entries get level, for share units of the
     // progress bar. In a tree-style run the result tells whether the folder
@@ -86,6 +87,7 @@ class Scanner {
     const Settings& settings_;
     const MessageTable& messages_;
     ListingData& run_;
+    DirectoryReader& reader_;
     OutputSink& sink_;
     ProgressView& progress_;
     const CancelToken& cancel_;
@@ -96,7 +98,6 @@ class Scanner {
     QString folderSizeText_;
     std::optional<EntryFilter> filter_;
     std::optional<DateTextFormat> dateText_;
-    FolderChain chain_;
 };
 
 }  // namespace zorvel

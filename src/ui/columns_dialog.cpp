@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "util/number_text.h"
 
@@ -16,36 +17,29 @@ namespace zorvel {
 
 namespace {
 
-constexpr int kMsgLevel = 29;
-constexpr int kMsgLevelHint = 30;
-constexpr int kMsgFileView = 31;
-constexpr int kMsgDirectoryView = 37;
-constexpr int kMsgOK = 13;
-constexpr int kMsgCancel = 42;
-constexpr int kMsgHelp = 15;
-constexpr int kMsgNoLevel = 152;
 // Room for a level of a few digits.
 constexpr int kLevelBoxChars = 8;
 
 // The boxes in the digit order of FShow and TShow, with their texts.
 constexpr std::array<const char*, kFileColumnCount> kFileBoxNames = {"chkName", "chkDOS", "chkSize",
                                                                      "chkTime", "chkAttr"};
-constexpr std::array<int, kFileColumnCount> kMsgFileBoxes = {32, 33, 34, 35, 36};
+constexpr std::array<int, kFileColumnCount> kFileBoxCaptions = {
+    kMsgNameHead, kMsgShortNameHead, kMsgSizeColumn, kMsgDateHead, kMsgAttributesColumn};
 constexpr std::array<const char*, kDirColumnCount> kDirBoxNames = {"chkTFiles", "chkTSize",
                                                                    "chkTTFiles", "chkTTSize"};
-constexpr std::array<int, kDirColumnCount> kMsgDirBoxes = {38, 39, 40, 41};
+constexpr std::array<int, kDirColumnCount> kDirBoxCaptions = {
+    kMsgFilesColumn, kMsgDirSizeColumn, kMsgTotalFilesColumn, kMsgTotalSizeColumn};
 
+// Fills the frame with its boxes, one under the other.
 template <std::size_t N>
-QGroupBox* BoxFrame(const char* name, const std::array<const char*, N>& boxNames,
-                    std::array<QCheckBox*, N>& boxes) {
-    auto* frame = Named<QGroupBox>(name);
+void FillBoxFrame(QGroupBox* frame, const std::array<const char*, N>& boxNames,
+                  std::array<QCheckBox*, N>& boxes) {
     auto* layout = new QVBoxLayout(frame);
     for (std::size_t i = 0; i < N; ++i) {
         boxes[i] = Named<QCheckBox>(boxNames[i]);
         layout->addWidget(boxes[i]);
     }
     layout->addStretch();
-    return frame;
 }
 
 }  // namespace
@@ -53,26 +47,30 @@ QGroupBox* BoxFrame(const char* name, const std::array<const char*, N>& boxNames
 frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
     : FixedDialog(owner, "frmColumns", QStringLiteral("Zorvel - Columns"), setup.showHelp),
       setup_(setup),
-      label33_(Named<QLabel>("Label33")),
+      levelCaption_(Named<QLabel>("Label33")),
       txtLevel_(TextBox("txtLevel")),
-      label34_(Named<QLabel>("Label34")),
-      frame2_(BoxFrame("Frame2", kFileBoxNames, fileBoxes_)),
-      frame1_(BoxFrame("Frame1", kDirBoxNames, dirBoxes_)),
+      levelHint_(Named<QLabel>("Label34")),
+      fileViewFrame_(Named<QGroupBox>("Frame2")),
+      dirViewFrame_(Named<QGroupBox>("Frame1")),
       cmdOK_(Named<QPushButton>("cmdOK")),
       cmdCancel_(Named<QPushButton>("cmdCancel")),
       cmdHelp_(Named<QPushButton>("cmdHelp")) {
-    label33_->setBuddy(txtLevel_);
+    // Here rather than in the frames' initialisers: the arrays that hold
+    // the boxes must exist before the boxes go into them.
+    FillBoxFrame(fileViewFrame_, kFileBoxNames, fileBoxes_);
+    FillBoxFrame(dirViewFrame_, kDirBoxNames, dirBoxes_);
+    levelCaption_->setBuddy(txtLevel_);
     txtLevel_->setFixedWidth(
         txtLevel_->fontMetrics().horizontalAdvance(QString(kLevelBoxChars, u'0')));
     auto* levelRow = new QHBoxLayout;
-    levelRow->addWidget(label33_);
+    levelRow->addWidget(levelCaption_);
     levelRow->addWidget(txtLevel_);
-    levelRow->addWidget(label34_);
+    levelRow->addWidget(levelHint_);
     levelRow->addStretch();
 
     auto* frames = new QHBoxLayout;
-    frames->addWidget(frame2_);
-    frames->addWidget(frame1_);
+    frames->addWidget(fileViewFrame_);
+    frames->addWidget(dirViewFrame_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -97,14 +95,14 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
 
 void frmColumns::ApplyCaptions() {
     const MessageTable& messages = setup_.messages;
-    label33_->setText(messages.msg(kMsgLevel));
-    label34_->setText(messages.msg(kMsgLevelHint));
-    frame2_->setTitle(messages.msg(kMsgFileView));
-    frame1_->setTitle(messages.msg(kMsgDirectoryView));
+    levelCaption_->setText(messages.msg(kMsgMaxLevel));
+    levelHint_->setText(messages.msg(kMsgZeroMeansAll));
+    fileViewFrame_->setTitle(messages.msg(kMsgFileView));
+    dirViewFrame_->setTitle(messages.msg(kMsgDirectoryView));
     for (std::size_t i = 0; i < fileBoxes_.size(); ++i)
-        fileBoxes_[i]->setText(messages.msg(kMsgFileBoxes[i]));
+        fileBoxes_[i]->setText(messages.msg(kFileBoxCaptions[i]));
     for (std::size_t i = 0; i < dirBoxes_.size(); ++i)
-        dirBoxes_[i]->setText(messages.msg(kMsgDirBoxes[i]));
+        dirBoxes_[i]->setText(messages.msg(kDirBoxCaptions[i]));
     cmdOK_->setText(messages.msg(kMsgOK));
     cmdCancel_->setText(messages.msg(kMsgCancel));
     cmdHelp_->setText(messages.msg(kMsgHelp));
@@ -125,7 +123,8 @@ void frmColumns::cmdOK_Click() {
             ParseLocaleNumber(txtLevel_->text(), QLocale::system()))
         level = RoundHalfEven32(*number);
     if (!level) {
-        setup_.dialogs.ShowMessage(this, MessageKind::Warning, setup_.messages.msg(kMsgNoLevel));
+        setup_.dialogs.ShowMessage(this, MessageKind::Warning,
+                                   setup_.messages.msg(kMsgLevelNotWhole));
         txtLevel_->setFocus();
         txtLevel_->selectAll();
         return;

@@ -27,13 +27,13 @@ class frmColumns final : public FixedDialog {
     void ShowSettings();
 
     DialogSetup setup_;
-    QLabel* label33_;
+    QLabel* levelCaption_;
     QLineEdit* txtLevel_;
-    QLabel* label34_;
-    QGroupBox* frame2_;
-    QGroupBox* frame1_;
-    std::array<QCheckBox*, kFileColumnCount> fileBoxes_;
-    std::array<QCheckBox*, kDirColumnCount> dirBoxes_;
+    QLabel* levelHint_;
+    QGroupBox* fileViewFrame_;
+    QGroupBox* dirViewFrame_;
+    std::array<QCheckBox*, kFileColumnCount> fileBoxes_{};
+    std::array<QCheckBox*, kDirColumnCount> dirBoxes_{};
     QPushButton* cmdOK_;
     QPushButton* cmdCancel_;
     QPushButton* cmdHelp_;

@@ -4,15 +4,13 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include "settings/message_ids.h"
 #include "ui/progress_window.h"
 #include "util/program_folder.h"
 
 namespace zorvel {
 
 namespace {
-
-// "There is no display to show the main window on. ..."
-constexpr int kMsgNoDisplay = 150;
 
 QIcon ProgramIcon() {
     const QString file = ProgramFolder(ExecutableFolder()) + QStringLiteral("/zorvel.svg");

@@ -15,18 +15,13 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "util/number_text.h"
 
 namespace zorvel {
 
 namespace {
-
-constexpr int kMsgOK = 13;
-constexpr int kMsgCancel = 42;
-constexpr int kMsgAtLeast = 45;
-constexpr int kMsgAtMost = 46;
-constexpr int kMsgSizeNotWhole = 151;
 
 constexpr int kAtMostItem = 1;
 constexpr int kNoOrder = 0;
@@ -43,7 +38,8 @@ struct RowCaption {
 
 // Row i of the attribute grid, in the order of the settings' tri-states.
 constexpr RowCaption kAttrRowLabels[kAttrCount] = {
-    {"Label13", 55}, {"Label18", 56}, {"Label17", 57}, {"Label16", 58}, {"Label15", 59},
+    {"Label13", kMsgArchive}, {"Label18", kMsgReadOnly},      {"Label17", kMsgHidden},
+    {"Label16", kMsgSystem},  {"Label15", kMsgDirectoryAttr},
 };
 
 struct OrderButton {
@@ -54,9 +50,11 @@ struct OrderButton {
 
 // Top to bottom as shown; the numbers are those OrderBy stores.
 constexpr OrderButton kOrderButtons[] = {
-    {"optName", 32, SortOrder::Name},     {"optExt", 61, SortOrder::Extension},
-    {"optDOS", 33, SortOrder::ShortName}, {"optSize", 34, SortOrder::Size},
-    {"optDate", 35, SortOrder::Date},
+    {"optName", kMsgNameHead, SortOrder::Name},
+    {"optExt", kMsgExtension, SortOrder::Extension},
+    {"optDOS", kMsgShortNameHead, SortOrder::ShortName},
+    {"optSize", kMsgSizeColumn, SortOrder::Size},
+    {"optDate", kMsgDateHead, SortOrder::Date},
 };
 
 // The locale's short date and time, but always with four-digit years: two
@@ -116,10 +114,10 @@ QLabel* frmFilter::Caption(const char* name, int message) {
 }
 
 void frmFilter::BuildControls() {
-    switches_[kFilterName] = Captioned<QCheckBox>("chkName", 43);
+    switches_[kFilterName] = Captioned<QCheckBox>("chkName", kMsgNameFilter);
     txtName_ = TextBox("txtName");
 
-    switches_[kFilterSize] = Captioned<QCheckBox>("chkSize", 44);
+    switches_[kFilterSize] = Captioned<QCheckBox>("chkSize", kMsgSizeFilter);
     cmbSize_ = Named<QComboBox>("cmbSize");
     cmbSize_->addItem(QString());
     cmbSize_->addItem(QString());
@@ -128,21 +126,21 @@ void frmFilter::BuildControls() {
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(cmbSize_);
     sizeRow->addWidget(txtSize_);
-    sizeRow->addWidget(Caption("Label2", 47));
+    sizeRow->addWidget(Caption("Label2", kMsgSizeFilterUnit));
 
-    switches_[kFilterDate] = Captioned<QCheckBox>("chkDate", 48);
+    switches_[kFilterDate] = Captioned<QCheckBox>("chkDate", kMsgDateFilter);
     BuildDateBox(dateMin_, "DTPickMin");
     BuildDateBox(dateMax_, "DTPickMax");
     auto* dateRows = new QGridLayout;
-    dateRows->addWidget(Caption("Label1", 49), 0, 0);
+    dateRows->addWidget(Caption("Label1", kMsgBetween), 0, 0);
     dateRows->addWidget(dateMin_.picker, 0, 1);
-    dateRows->addWidget(Caption("Label3", 50), 1, 0);
+    dateRows->addWidget(Caption("Label3", kMsgAnd), 1, 0);
     dateRows->addWidget(dateMax_.picker, 1, 1);
 
-    switches_[kFilterAttr] = Captioned<QCheckBox>("chkAttr", 51);
+    switches_[kFilterAttr] = Captioned<QCheckBox>("chkAttr", kMsgAttributesFilter);
     QGridLayout* attributes = BuildAttributeGrid();
 
-    QLabel* orderCaption = Caption("Label23", 60);
+    QLabel* orderCaption = Caption("Label23", kMsgOrderBy);
     QLayout* orders = BuildOrderGroup();
     orderCaption->setBuddy(orderGroup_->button(static_cast<int>(kOrderButtons[0].orderBy)));
     QLayout* directions = BuildDirectionGroup();
@@ -186,9 +184,9 @@ void frmFilter::BuildDateBox(DateBox& box, const char* name) {
 
 QGridLayout* frmFilter::BuildAttributeGrid() {
     auto* grid = new QGridLayout;
-    grid->addWidget(Caption("Label19", 52), 0, 0, Qt::AlignHCenter);
-    grid->addWidget(Caption("Label20", 53), 0, 1, Qt::AlignHCenter);
-    grid->addWidget(Caption("Label21", 54), 0, 2, Qt::AlignHCenter);
+    grid->addWidget(Caption("Label19", kMsgAttrSet), 0, 0, Qt::AlignHCenter);
+    grid->addWidget(Caption("Label20", kMsgAttrEither), 0, 1, Qt::AlignHCenter);
+    grid->addWidget(Caption("Label21", kMsgAttrClear), 0, 2, Qt::AlignHCenter);
     for (int i = 0; i < kAttrCount; ++i) {
         auto* row = new QButtonGroup(this);
         const std::pair<const char*, int> columns[] = {
@@ -218,8 +216,8 @@ QLayout* frmFilter::BuildOrderGroup() {
 
 QLayout* frmFilter::BuildDirectionGroup() {
     auto* group = new QButtonGroup(this);
-    optAZ_ = Captioned<QRadioButton>("optAZ", 62);
-    optZA_ = Captioned<QRadioButton>("optZA", 63);
+    optAZ_ = Captioned<QRadioButton>("optAZ", kMsgAscending);
+    optZA_ = Captioned<QRadioButton>("optZA", kMsgDescending);
     group->addButton(optAZ_);
     group->addButton(optZA_);
     auto* row = new QHBoxLayout;

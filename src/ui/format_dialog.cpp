@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "run/sample_listing.h"
+#include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "ui/columns_dialog.h"
 #include "ui/listing_preview.h"
@@ -17,12 +18,10 @@ namespace zorvel {
 
 namespace {
 
-constexpr int kMsgFileView = 31;
-constexpr int kMsgOK = 13;
-constexpr int kMsgCancel = 42;
-constexpr int kMsgColumns = 68;
 // The options' texts in the order of the formats.
-constexpr std::array<int, 5> kMsgOptions = {65, 66, 67, 37, 28};
+constexpr std::array<int, 5> kFormatOptionCaptions = {kMsgNoSubdirectories,
+                                                      kMsgIncludeSubdirectories, kMsgTreeStyle,
+                                                      kMsgDirectoryView, kMsgFullPathListFormat};
 constexpr std::array<const char*, 5> kOptionNames = {"optNoSub", "optSub", "optSubTree", "optTree",
                                                      "optFull"};
 
@@ -35,13 +34,13 @@ const QSize kPreviewSize(360, 300);
 frmFormat::frmFormat(const DialogSetup& setup, QWidget* owner)
     : FixedDialog(owner, "frmFormat", QStringLiteral("Zorvel - Output Format"), setup.showHelp),
       setup_(setup),
-      label1_(Named<QLabel>("Label1")),
+      fileViewCaption_(Named<QLabel>("Label1")),
       picPreview_(Named<QLabel>("picPreview")),
       cmdOK_(Named<QPushButton>("cmdOK")),
       cmdCancel_(Named<QPushButton>("cmdCancel")),
-      command1_(Named<QPushButton>("Command1")) {
+      cmdColumns_(Named<QPushButton>("Command1")) {
     auto* options = new QVBoxLayout;
-    options->addWidget(label1_);
+    options->addWidget(fileViewCaption_);
     for (std::size_t format = 0; format < kFormatCount; ++format) {
         QRadioButton* option = Named<QRadioButton>(kOptionNames[format]);
         options_[format] = option;
@@ -60,7 +59,7 @@ frmFormat::frmFormat(const DialogSetup& setup, QWidget* owner)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdOK_);
     buttons->addWidget(cmdCancel_);
-    buttons->addWidget(command1_);
+    buttons->addWidget(cmdColumns_);
     options->addLayout(buttons);
 
     picPreview_->setFixedSize(kPreviewSize);
@@ -73,7 +72,7 @@ frmFormat::frmFormat(const DialogSetup& setup, QWidget* owner)
     cmdOK_->setDefault(true);
     connect(cmdOK_, &QPushButton::clicked, this, &frmFormat::cmdOK_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmFormat::reject);
-    connect(command1_, &QPushButton::clicked, this, &frmFormat::Command1_Click);
+    connect(cmdColumns_, &QPushButton::clicked, this, &frmFormat::cmdColumns_Click);
 
     ApplyCaptions();
     ShowFormatPreview(setup_.settings.Format);
@@ -81,12 +80,12 @@ frmFormat::frmFormat(const DialogSetup& setup, QWidget* owner)
 
 void frmFormat::ApplyCaptions() {
     const MessageTable& messages = setup_.messages;
-    label1_->setText(messages.msg(kMsgFileView));
+    fileViewCaption_->setText(messages.msg(kMsgFileView));
     for (std::size_t format = 0; format < kFormatCount; ++format)
-        options_[format]->setText(messages.msg(kMsgOptions[format]));
+        options_[format]->setText(messages.msg(kFormatOptionCaptions[format]));
     cmdOK_->setText(messages.msg(kMsgOK));
     cmdCancel_->setText(messages.msg(kMsgCancel));
-    command1_->setText(messages.msg(kMsgColumns));
+    cmdColumns_->setText(messages.msg(kMsgColumns));
 }
 
 ListFormat frmFormat::SelectedFormat() const {
@@ -138,7 +137,7 @@ void frmFormat::cmdOK_Click() {
     accept();
 }
 
-void frmFormat::Command1_Click() {
+void frmFormat::cmdColumns_Click() {
     frmColumns columns(setup_, this);
     columns.exec();
     // The columns may have changed what each format shows.

@@ -37,15 +37,15 @@ class frmFormat final : public FixedDialog {
 
     void ApplyCaptions();
     void cmdOK_Click();
-    void Command1_Click();
+    void cmdColumns_Click();
 
     DialogSetup setup_;
-    QLabel* label1_;
+    QLabel* fileViewCaption_;
     std::array<QRadioButton*, kFormatCount> options_;
     QLabel* picPreview_;
     QPushButton* cmdOK_;
     QPushButton* cmdCancel_;
-    QPushButton* command1_;
+    QPushButton* cmdColumns_;
     QStringList previewLines_;
 };
 

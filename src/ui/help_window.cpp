@@ -14,13 +14,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "settings/message_ids.h"
+
 namespace zorvel {
 
 namespace {
-
-constexpr int kMsgContents = 146;
-constexpr int kMsgIndex = 147;
-constexpr int kMsgHelpMissing = 149;
 
 // The deepest heading level that appears as a topic.
 constexpr int kTopicLevels = 3;

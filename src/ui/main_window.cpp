@@ -24,6 +24,7 @@
 #include "run/output_file_chooser.h"
 #include "scan/set_path.h"
 #include "scan/shorten_path.h"
+#include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "ui/filter_dialog.h"
 #include "ui/font_measure.h"
@@ -35,13 +36,6 @@
 namespace zorvel {
 
 namespace {
-
-constexpr int kMsgFirstCaption = 0;
-constexpr int kMsgFilterType = 16;
-constexpr int kMsgAllFilesType = 17;
-constexpr int kMsgFirstFormat = 24;
-constexpr int kMsgBrowseTitle = 64;
-constexpr int kMsgFilterNotSaved = 148;
 
 // The summary labels are as wide as this; the path is shortened to fit.
 constexpr int kSummaryWidth = 260;
@@ -144,8 +138,8 @@ frmMain::frmMain(const MainWindowSetup& setup, UserDialogs& dialogs)
 frmMain::~frmMain() = default;
 
 void frmMain::BuildControls() {
-    label1_ = CaptionLabel("Label1");
-    lblPath_ = new PathLabel([this](const QString& entry) { lblPath_OLEDragDrop(entry); });
+    directoryCaption_ = CaptionLabel("Label1");
+    lblPath_ = new PathLabel([this](const QString& entry) { TakeDroppedFolder(entry); });
     lblPath_->setObjectName(QStringLiteral("lblPath"));
     lblPath_->setFrameShape(QFrame::Box);
     lblPath_->setFixedWidth(kSummaryWidth);
@@ -154,13 +148,13 @@ void frmMain::BuildControls() {
     bold.setBold(true);
     lblPath_->setFont(bold);
     cmdBrowse_ = Button("cmdBrowse");
-    label3_ = CaptionLabel("Label3");
+    filterCaption_ = CaptionLabel("Label3");
     lblFilter_ = SummaryLabel("lblFilter");
     cmdFilter_ = Button("cmdFilter");
-    label2_ = CaptionLabel("Label2");
+    formatCaption_ = CaptionLabel("Label2");
     lblFormat_ = SummaryLabel("lblFormat");
     cmdFormat_ = Button("cmdFormat");
-    label4_ = CaptionLabel("Label4");
+    outputToCaption_ = CaptionLabel("Label4");
 
     fraTo_ = new QWidget;
     fraTo_->setObjectName(QStringLiteral("fraTo"));
@@ -188,16 +182,16 @@ void frmMain::BuildControls() {
     cmdOK_->setDefault(true);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(label1_, 0, 0);
+    grid->addWidget(directoryCaption_, 0, 0);
     grid->addWidget(lblPath_, 0, 1);
     grid->addWidget(cmdBrowse_, 0, 2);
-    grid->addWidget(label3_, 1, 0);
+    grid->addWidget(filterCaption_, 1, 0);
     grid->addWidget(lblFilter_, 1, 1);
     grid->addWidget(cmdFilter_, 1, 2);
-    grid->addWidget(label2_, 2, 0);
+    grid->addWidget(formatCaption_, 2, 0);
     grid->addWidget(lblFormat_, 2, 1);
     grid->addWidget(cmdFormat_, 2, 2);
-    grid->addWidget(label4_, 3, 0);
+    grid->addWidget(outputToCaption_, 3, 0);
     grid->addWidget(fraTo_, 3, 1, 1, 2);
     auto* fileButtons = new QHBoxLayout;
     fileButtons->addWidget(cmdLoad_);
@@ -237,11 +231,12 @@ void frmMain::ApplyCaptions(const LanguageTexts& language) {
     language_ = language;
     const MessageTable& m = language_.messages;
     QWidget* const controls[] = {
-        label1_,  label3_,    label2_,  label4_,  cmdBrowse_,  cmdFilter_, cmdFormat_, optPrinter_,
-        optFile_, optScreen_, cmdLoad_, cmdSave_, cmdOptions_, cmdOK_,     cmdCancel_, cmdHelp_};
-    for (int n = 0; n < 16; ++n) {
+        directoryCaption_, filterCaption_, formatCaption_, outputToCaption_, cmdBrowse_, cmdFilter_,
+        cmdFormat_,        optPrinter_,    optFile_,       optScreen_,       cmdLoad_,   cmdSave_,
+        cmdOptions_,       cmdOK_,         cmdCancel_,     cmdHelp_};
+    for (int n = 0; n < kMainCaptionCount; ++n) {
         QWidget* control = controls[n];
-        const QString text = m.msg(kMsgFirstCaption + n);
+        const QString text = m.msg(kMsgFirstMainCaption + n);
         if (auto* label = qobject_cast<QLabel*>(control))
             label->setText(text);
         else if (auto* button = qobject_cast<QAbstractButton*>(control))
@@ -267,7 +262,7 @@ void frmMain::MakeFilterLabel() {
 void frmMain::MakeFormatLabel() {
     const auto format = static_cast<std::int32_t>(setup_.settings.Format);
     if (format >= 0 && format <= static_cast<std::int32_t>(ListFormat::FullPathList))
-        lblFormat_->setText(language_.messages.msg(kMsgFirstFormat + format));
+        lblFormat_->setText(language_.messages.msg(kMsgFirstFormatName + format));
 }
 
 void frmMain::SetOutputTo(OutputTarget target) {
@@ -349,7 +344,7 @@ void frmMain::cmdOK_Click() {
 
 void frmMain::cmdBrowse_Click() {
     const std::optional<QString> chosen =
-        dialogs_.ChooseFolder(this, language_.messages.msg(kMsgBrowseTitle), setup_.settings.Path);
+        dialogs_.ChooseFolder(this, language_.messages.msg(kMsgChooseFolder), setup_.settings.Path);
     if (!chosen)
         return;
     if (const std::optional<QString> path = SetPath(*chosen, setup_.currentFolder)) {
@@ -358,7 +353,7 @@ void frmMain::cmdBrowse_Click() {
     }
 }
 
-void frmMain::lblPath_OLEDragDrop(const QString& firstEntry) {
+void frmMain::TakeDroppedFolder(const QString& firstEntry) {
     if (!firstEntry.isEmpty()) {
         if (const std::optional<QString> path = SetPath(firstEntry, setup_.currentFolder))
             setup_.settings.Path = *path;

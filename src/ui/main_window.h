@@ -95,7 +95,7 @@ class frmMain final : public QDialog, public SummaryLabels {
     void cmdFilter_Click();
     void cmdFormat_Click();
     void cmdOptions_Click();
-    void lblPath_OLEDragDrop(const QString& firstEntry);
+    void TakeDroppedFolder(const QString& firstEntry);
 
     void ShowWarning(const QString& text);
     FileDialogRequest FilterFileRequest() const;
@@ -111,16 +111,16 @@ class frmMain final : public QDialog, public SummaryLabels {
     QString programFolder_;
     bool running_ = false;
 
-    QLabel* label1_;
+    QLabel* directoryCaption_;
     PathLabel* lblPath_;
     QPushButton* cmdBrowse_;
-    QLabel* label3_;
+    QLabel* filterCaption_;
     QLabel* lblFilter_;
     QPushButton* cmdFilter_;
-    QLabel* label2_;
+    QLabel* formatCaption_;
     QLabel* lblFormat_;
     QPushButton* cmdFormat_;
-    QLabel* label4_;
+    QLabel* outputToCaption_;
     QWidget* fraTo_;
     QRadioButton* optPrinter_;
     QRadioButton* optFile_;

@@ -18,6 +18,7 @@
 
 #include "output/printer_setup.h"
 #include "output/text_writer.h"
+#include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "ui/pictures.h"
 #include "ui/printer_dialog.h"
@@ -27,16 +28,6 @@
 namespace zorvel {
 
 namespace {
-
-constexpr int kMsgPoints = 99;
-constexpr int kMsgNoPrinter = 100;
-constexpr int kMsgMarginsTooSmall = 101;
-constexpr int kMsgRaiseMargins = 102;
-constexpr int kMsgUnitInch = 103;
-constexpr int kMsgUnitMm = 104;
-constexpr int kMsgMarginNoNumber = 153;
-constexpr int kMsgWidthTooSmall = 154;
-constexpr int kMsgWidthTooLarge = 156;
 
 // Margins are lifted to whole hundredths of an inch or whole millimetres.
 constexpr double kInchStep = 0.01;
@@ -132,7 +123,7 @@ void frmOptions::FillControls() {
     inchesAtOpen_ = s.Inches;
     SetMarginUnit();
     chkExit_->setChecked(s.ExitWhenDone);
-    chkFF_->setChecked(s.FilesFirst);
+    chkFilesFirst_->setChecked(s.FilesFirst);
     chkCapitalize_->setChecked(s.CapitalizeNames);
 
     lblPrinter_->setText(s.PrinterName);
@@ -170,7 +161,7 @@ void frmOptions::ShowTabPage() {
     // The tab strip shows only the selected panel; the others are disabled too.
     const int selected = TabStrip_->currentIndex();
     for (int i = 0; i < kTabCount; ++i)
-        Frame_[static_cast<std::size_t>(i)]->setEnabled(i == selected);
+        tabPages_[static_cast<std::size_t>(i)]->setEnabled(i == selected);
 }
 
 void frmOptions::CycleTab(int step) {
@@ -245,7 +236,7 @@ std::optional<frmOptions::Margins> frmOptions::ReadMargins() {
         // A margin is held in single precision.
         const std::optional<float> margin = number ? ToSingle(*number) : std::nullopt;
         if (!margin) {
-            ShowWarning(setup_.messages.msg(kMsgMarginNoNumber));
+            ShowWarning(setup_.messages.msg(kMsgMarginNotNumber));
             SelectTab(2);
             marginBoxes_[i]->setFocus();
             return std::nullopt;
@@ -317,7 +308,7 @@ void frmOptions::StoreControls(const Margins& margins, std::int32_t width) {
     s.DateFormat = static_cast<std::int16_t>(Clamp(cmbDate_->currentIndex(), 0, 5));
     SetMarginUnit();
     s.ExitWhenDone = chkExit_->isChecked();
-    s.FilesFirst = chkFF_->isChecked();
+    s.FilesFirst = chkFilesFirst_->isChecked();
     s.CapitalizeNames = chkCapitalize_->isChecked();
     s.MarginLeft = static_cast<float>(margins[0]);
     s.MarginRight = static_cast<float>(margins[1]);

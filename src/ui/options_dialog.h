@@ -85,27 +85,27 @@ class frmOptions final : public FixedDialog {
     std::vector<LanguageChoice> languages_;
 
     QTabWidget* TabStrip_ = nullptr;
-    std::array<QWidget*, kTabCount> Frame_{};
+    std::array<QWidget*, kTabCount> tabPages_{};
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
     QPushButton* cmdHelp_ = nullptr;
 
-    QLabel* Label31_ = nullptr;
+    QLabel* viewerCaption_ = nullptr;
     QLineEdit* txtViewer_ = nullptr;
     QPushButton* cmdBrowse_ = nullptr;
-    QLabel* Label10_ = nullptr;
+    QLabel* widthCaption_ = nullptr;
     QLineEdit* txtWidth_ = nullptr;
-    QLabel* Label32_ = nullptr;
-    QLabel* Label12_ = nullptr;
+    QLabel* widthUnit_ = nullptr;
+    QLabel* heightCaption_ = nullptr;
     QLineEdit* txtHeight_ = nullptr;
-    QLabel* Label13_ = nullptr;
-    QLabel* Label2_ = nullptr;
+    QLabel* heightUnit_ = nullptr;
+    QLabel* dateFormatCaption_ = nullptr;
     QComboBox* cmbDate_ = nullptr;
-    QLabel* Label1_ = nullptr;
+    QLabel* marginUnitCaption_ = nullptr;
     QRadioButton* optInches_ = nullptr;
     QRadioButton* optMilimeter_ = nullptr;
     QCheckBox* chkExit_ = nullptr;
-    QCheckBox* chkFF_ = nullptr;
+    QCheckBox* chkFilesFirst_ = nullptr;
     QCheckBox* chkCapitalize_ = nullptr;
 
     QLabel* lblPrinter_ = nullptr;
@@ -113,21 +113,21 @@ class frmOptions final : public FixedDialog {
     std::array<QLabel*, 4> marginLabels_{};  // Label27, Label14, Label26, Label25
     std::array<QLineEdit*, 4> marginBoxes_{};
     std::array<QLabel*, 4> unitLabels_{};  // LabelMM1 ... LabelMM4
-    QLabel* Label29_ = nullptr;
+    QLabel* orientationCaption_ = nullptr;
     QRadioButton* optPort_ = nullptr;
     QRadioButton* optLand_ = nullptr;
-    QLabel* Label11_ = nullptr;
+    QLabel* copiesCaption_ = nullptr;
     QLineEdit* txtCopies_ = nullptr;
 
     QLabel* lblFont_ = nullptr;
     QPushButton* cmdFont_ = nullptr;
     std::array<QLabel*, 6> legend_{};  // Label3, 4, 15, 5, 6, 7
-    QLabel* Label9_ = nullptr;
+    QLabel* headerCaption_ = nullptr;
     QLineEdit* txtHeader_ = nullptr;
-    QLabel* Label8_ = nullptr;
+    QLabel* footerCaption_ = nullptr;
     QLineEdit* txtFooter_ = nullptr;
 
-    QLabel* Label16_ = nullptr;
+    QLabel* languageCaption_ = nullptr;
     QComboBox* cmbLang_ = nullptr;
 };
 

@@ -14,38 +14,12 @@
 #include <QTabWidget>
 #include <functional>
 
+#include "settings/message_ids.h"
 #include "ui/pictures.h"
 
 namespace zorvel {
 
 namespace {
-
-constexpr int kMsgBrowse = 4;
-constexpr int kMsgPrinter = 7;
-constexpr int kMsgOK = 13;
-constexpr int kMsgHelp = 15;
-constexpr int kMsgCancel = 42;
-constexpr int kMsgFirstTab = 69;
-constexpr int kMsgViewer = 73;
-constexpr int kMsgWidth = 74;
-constexpr int kMsgChars = 75;
-constexpr int kMsgHeight = 76;
-constexpr int kMsgLines = 77;
-constexpr int kMsgDateFormat = 78;
-constexpr int kMsgMarginsUnit = 79;
-constexpr int kMsgInches = 80;
-constexpr int kMsgMillimeter = 81;
-constexpr int kMsgExit = 82;
-constexpr int kMsgFilesFirst = 83;
-constexpr int kMsgFirstMargin = 84;  // left, right, top, bottom
-constexpr int kMsgOrientation = 88;
-constexpr int kMsgCopies = 89;
-constexpr int kMsgChooseFont = 90;
-constexpr int kMsgFirstMacro = 91;
-constexpr int kMsgHeader = 97;
-constexpr int kMsgFooter = 98;
-constexpr int kMsgLanguage = 133;
-constexpr int kMsgCapitalize = 135;
 
 // The macro codes keep their own spacing; only the explanation is a message.
 const std::array<QString, 6> kMacroCodes = {
@@ -97,62 +71,63 @@ QLabel* CaptionFor(const char* name, QWidget* buddy) {
 }  // namespace
 
 QWidget* frmOptions::BuildGeneralPage() {
-    Frame_[0] = Named<QWidget>("Frame0");
+    tabPages_[0] = Named<QWidget>("Frame0");
     txtViewer_ = TextBox("txtViewer");
     txtViewer_->setMinimumWidth(220);
     cmdBrowse_ = Named<QPushButton>("cmdBrowse");
-    Label31_ = CaptionFor("Label31", txtViewer_);
+    viewerCaption_ = CaptionFor("Label31", txtViewer_);
     txtWidth_ = NumberBox("txtWidth");
-    Label10_ = CaptionFor("Label10", txtWidth_);
-    Label32_ = Named<QLabel>("Label32");
+    widthCaption_ = CaptionFor("Label10", txtWidth_);
+    widthUnit_ = Named<QLabel>("Label32");
     // The height of text output is carried through, never edited here.
     txtHeight_ = NumberBox("txtHeight");
-    Label12_ = CaptionFor("Label12", txtHeight_);
-    Label13_ = Named<QLabel>("Label13");
-    for (QWidget* hidden : std::initializer_list<QWidget*>{Label12_, txtHeight_, Label13_}) {
+    heightCaption_ = CaptionFor("Label12", txtHeight_);
+    heightUnit_ = Named<QLabel>("Label13");
+    for (QWidget* hidden :
+         std::initializer_list<QWidget*>{heightCaption_, txtHeight_, heightUnit_}) {
         hidden->setVisible(false);
         hidden->setEnabled(false);
     }
     cmbDate_ = Named<QComboBox>("cmbDate");
     cmbDate_->addItems(kDateFormats);
-    Label2_ = CaptionFor("Label2", cmbDate_);
-    Label1_ = Named<QLabel>("Label1");
+    dateFormatCaption_ = CaptionFor("Label2", cmbDate_);
+    marginUnitCaption_ = Named<QLabel>("Label1");
     optInches_ = Named<QRadioButton>("optInches");
     optMilimeter_ = Named<QRadioButton>("optMilimeter");
-    auto* units = new QButtonGroup(Frame_[0]);
+    auto* units = new QButtonGroup(tabPages_[0]);
     units->addButton(optInches_);
     units->addButton(optMilimeter_);
     chkExit_ = Named<QCheckBox>("chkExit");
-    chkFF_ = Named<QCheckBox>("chkFF");
+    chkFilesFirst_ = Named<QCheckBox>("chkFF");
     chkCapitalize_ = Named<QCheckBox>("chkCapitalize");
 
-    auto* grid = new QGridLayout(Frame_[0]);
-    grid->addWidget(Label31_, 0, 0);
+    auto* grid = new QGridLayout(tabPages_[0]);
+    grid->addWidget(viewerCaption_, 0, 0);
     grid->addWidget(txtViewer_, 0, 1, 1, 2);
     grid->addWidget(cmdBrowse_, 0, 3);
-    grid->addWidget(Label10_, 1, 0);
+    grid->addWidget(widthCaption_, 1, 0);
     grid->addWidget(txtWidth_, 1, 1);
-    grid->addWidget(Label32_, 1, 2);
-    grid->addWidget(Label12_, 2, 0);
+    grid->addWidget(widthUnit_, 1, 2);
+    grid->addWidget(heightCaption_, 2, 0);
     grid->addWidget(txtHeight_, 2, 1);
-    grid->addWidget(Label13_, 2, 2);
-    grid->addWidget(Label2_, 3, 0);
+    grid->addWidget(heightUnit_, 2, 2);
+    grid->addWidget(dateFormatCaption_, 3, 0);
     grid->addWidget(cmbDate_, 3, 1, 1, 2, Qt::AlignLeft);
     auto* unitRow = new QHBoxLayout;
     unitRow->addWidget(optInches_);
     unitRow->addWidget(optMilimeter_);
     unitRow->addStretch();
-    grid->addWidget(Label1_, 4, 0);
+    grid->addWidget(marginUnitCaption_, 4, 0);
     grid->addLayout(unitRow, 4, 1, 1, 3);
     grid->addWidget(chkExit_, 5, 0, 1, 4);
-    grid->addWidget(chkFF_, 6, 0, 1, 4);
+    grid->addWidget(chkFilesFirst_, 6, 0, 1, 4);
     grid->addWidget(chkCapitalize_, 7, 0, 1, 4);
     grid->setRowStretch(8, 1);
-    return Frame_[0];
+    return tabPages_[0];
 }
 
 QWidget* frmOptions::BuildPrinterPage() {
-    Frame_[1] = Named<QWidget>("Frame1");
+    tabPages_[1] = Named<QWidget>("Frame1");
     lblPrinter_ = SunkenLabel("lblPrinter");
     cmdPrinter_ = Named<QPushButton>("cmdPrinter");
     const std::array<const char*, 4> labels = {"Label27", "Label14", "Label26", "Label25"};
@@ -165,7 +140,7 @@ QWidget* frmOptions::BuildPrinterPage() {
     }
     optPort_ = Named<QRadioButton>("optPort");
     optLand_ = Named<QRadioButton>("optLand");
-    auto* orientations = new QButtonGroup(Frame_[1]);
+    auto* orientations = new QButtonGroup(tabPages_[1]);
     orientations->addButton(optPort_);
     orientations->addButton(optLand_);
     auto* picPort = new PictureBox([this] { optPort_->setChecked(true); });
@@ -174,12 +149,12 @@ QWidget* frmOptions::BuildPrinterPage() {
     auto* picLand = new PictureBox([this] { optLand_->setChecked(true); });
     picLand->setObjectName(QStringLiteral("picLand"));
     picLand->setPixmap(OrientationPicture(false));
-    Label29_ = CaptionFor("Label29", optPort_);
+    orientationCaption_ = CaptionFor("Label29", optPort_);
     txtCopies_ = NumberBox("txtCopies");
     txtCopies_->setAlignment(Qt::AlignRight);
-    Label11_ = CaptionFor("Label11", txtCopies_);
+    copiesCaption_ = CaptionFor("Label11", txtCopies_);
 
-    auto* grid = new QGridLayout(Frame_[1]);
+    auto* grid = new QGridLayout(tabPages_[1]);
     grid->addWidget(lblPrinter_, 0, 0, 1, 5);
     grid->addWidget(cmdPrinter_, 0, 5);
     for (int i = 0; i < 4; ++i) {
@@ -197,16 +172,16 @@ QWidget* frmOptions::BuildPrinterPage() {
     orientationRow->addWidget(optLand_);
     orientationRow->addWidget(picLand);
     orientationRow->addStretch();
-    grid->addWidget(Label29_, 3, 0);
+    grid->addWidget(orientationCaption_, 3, 0);
     grid->addLayout(orientationRow, 3, 1, 1, 5);
-    grid->addWidget(Label11_, 4, 0);
+    grid->addWidget(copiesCaption_, 4, 0);
     grid->addWidget(txtCopies_, 4, 1);
     grid->setRowStretch(5, 1);
-    return Frame_[1];
+    return tabPages_[1];
 }
 
 QWidget* frmOptions::BuildHeaderFooterPage() {
-    Frame_[2] = Named<QWidget>("Frame2");
+    tabPages_[2] = Named<QWidget>("Frame2");
     lblFont_ = SunkenLabel("lblFont");
     cmdFont_ = Named<QPushButton>("cmdFont");
     const std::array<const char*, 6> legendNames = {"Label3", "Label4", "Label15",
@@ -216,37 +191,37 @@ QWidget* frmOptions::BuildHeaderFooterPage() {
         legend_[i]->setTextFormat(Qt::PlainText);
     }
     txtHeader_ = TextBox("txtHeader");
-    Label9_ = CaptionFor("Label9", txtHeader_);
+    headerCaption_ = CaptionFor("Label9", txtHeader_);
     txtFooter_ = TextBox("txtFooter");
-    Label8_ = CaptionFor("Label8", txtFooter_);
+    footerCaption_ = CaptionFor("Label8", txtFooter_);
 
-    auto* grid = new QGridLayout(Frame_[2]);
+    auto* grid = new QGridLayout(tabPages_[2]);
     grid->addWidget(lblFont_, 0, 0, 1, 2);
     grid->addWidget(cmdFont_, 0, 2);
     auto* legend = new QGridLayout;
     for (int i = 0; i < 6; ++i)
         legend->addWidget(legend_[static_cast<std::size_t>(i)], i % 3, i / 3);
     grid->addLayout(legend, 1, 0, 3, 3);
-    grid->addWidget(Label9_, 4, 0);
+    grid->addWidget(headerCaption_, 4, 0);
     grid->addWidget(txtHeader_, 4, 1, 1, 2);
-    grid->addWidget(Label8_, 5, 0);
+    grid->addWidget(footerCaption_, 5, 0);
     grid->addWidget(txtFooter_, 5, 1, 1, 2);
     grid->setRowStretch(6, 1);
-    return Frame_[2];
+    return tabPages_[2];
 }
 
 QWidget* frmOptions::BuildLanguagePage() {
-    Frame_[3] = Named<QWidget>("Frame3");
+    tabPages_[3] = Named<QWidget>("Frame3");
     cmbLang_ = Named<QComboBox>("cmbLang");
     cmbLang_->setIconSize(FlagPicture(kFlagNone).size());
     cmbLang_->setMinimumWidth(160);
-    Label16_ = CaptionFor("Label16", cmbLang_);
-    auto* grid = new QGridLayout(Frame_[3]);
-    grid->addWidget(Label16_, 0, 0);
+    languageCaption_ = CaptionFor("Label16", cmbLang_);
+    auto* grid = new QGridLayout(tabPages_[3]);
+    grid->addWidget(languageCaption_, 0, 0);
     grid->addWidget(cmbLang_, 0, 1, Qt::AlignLeft);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1);
-    return Frame_[3];
+    return tabPages_[3];
 }
 
 QLayout* frmOptions::BuildButtonRow() {
@@ -265,38 +240,38 @@ QLayout* frmOptions::BuildButtonRow() {
 void frmOptions::ApplyOptionsCaptions() {
     const MessageTable& m = setup_.messages;
     for (int tab = 0; tab < kTabCount; ++tab)
-        TabStrip_->setTabText(tab, m.msg(kMsgFirstTab + tab));
+        TabStrip_->setTabText(tab, m.msg(kMsgFirstOptionsTab + tab));
     cmdOK_->setText(m.msg(kMsgOK));
     cmdCancel_->setText(m.msg(kMsgCancel));
     cmdHelp_->setText(m.msg(kMsgHelp));
 
-    Label31_->setText(m.msg(kMsgViewer));
+    viewerCaption_->setText(m.msg(kMsgViewer));
     cmdBrowse_->setText(m.msg(kMsgBrowse));
-    Label10_->setText(m.msg(kMsgWidth));
-    Label32_->setText(m.msg(kMsgChars));
-    Label12_->setText(m.msg(kMsgHeight));
-    Label13_->setText(m.msg(kMsgLines));
-    Label2_->setText(m.msg(kMsgDateFormat));
-    Label1_->setText(m.msg(kMsgMarginsUnit));
+    widthCaption_->setText(m.msg(kMsgWidth));
+    widthUnit_->setText(m.msg(kMsgChars));
+    heightCaption_->setText(m.msg(kMsgHeight));
+    heightUnit_->setText(m.msg(kMsgLines));
+    dateFormatCaption_->setText(m.msg(kMsgDateFormat));
+    marginUnitCaption_->setText(m.msg(kMsgMarginsUnit));
     optInches_->setText(m.msg(kMsgInches));
     optMilimeter_->setText(m.msg(kMsgMillimeter));
-    chkExit_->setText(m.msg(kMsgExit));
-    chkFF_->setText(m.msg(kMsgFilesFirst));
+    chkExit_->setText(m.msg(kMsgExitAfterPrinting));
+    chkFilesFirst_->setText(m.msg(kMsgFilesFirst));
     chkCapitalize_->setText(m.msg(kMsgCapitalize));
 
     cmdPrinter_->setText(m.msg(kMsgPrinter));
     for (std::size_t i = 0; i < marginLabels_.size(); ++i)
         marginLabels_[i]->setText(m.msg(kMsgFirstMargin + static_cast<int>(i)));
-    Label29_->setText(m.msg(kMsgOrientation));
-    Label11_->setText(m.msg(kMsgCopies));
+    orientationCaption_->setText(m.msg(kMsgOrientation));
+    copiesCaption_->setText(m.msg(kMsgCopies));
 
     cmdFont_->setText(m.msg(kMsgChooseFont));
     for (std::size_t i = 0; i < legend_.size(); ++i)
         legend_[i]->setText(kMacroCodes[i] + m.msg(kMsgFirstMacro + static_cast<int>(i)));
-    Label9_->setText(m.msg(kMsgHeader));
-    Label8_->setText(m.msg(kMsgFooter));
+    headerCaption_->setText(m.msg(kMsgHeader));
+    footerCaption_->setText(m.msg(kMsgFooter));
 
-    Label16_->setText(m.msg(kMsgLanguage));
+    languageCaption_->setText(m.msg(kMsgLanguageLabel));
 }
 
 }  // namespace zorvel

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "settings/message_ids.h"
 #include "ui/pictures.h"
 
 namespace zorvel {
@@ -80,16 +81,16 @@ frmPrinter::frmPrinter(const DialogSetup& setup, const QStringList& printers, QW
       setup_(setup) {
     BuildControls();
     ConnectControls();
-    Form_Load(printers);
+    ApplyCaptionsAndSettings(printers);
 }
 
 void frmPrinter::BuildControls() {
     cmbPrinter_ = Named<QComboBox>("cmbPrinter");
     cmbPrinter_->setMinimumWidth(kPrinterListWidth);
     cmbQuality_ = FixedList("cmbQuality", kQualities);
-    Label2_ = ListLabel("Label2", cmbQuality_);
+    qualityCaption_ = ListLabel("Label2", cmbQuality_);
     cmbPaperBin_ = FixedList("cmbPaperBin", kPaperBins);
-    Label3_ = ListLabel("Label3", cmbPaperBin_);
+    paperBinCaption_ = ListLabel("Label3", cmbPaperBin_);
 
     fraDuplex_ = Named<QGroupBox>("fraDuplex");
     auto* duplexGrid = new QGridLayout(fraDuplex_);
@@ -112,9 +113,9 @@ void frmPrinter::BuildControls() {
     cmdCancel_ = Named<QPushButton>("cmdCancel");
 
     auto* lists = new QGridLayout;
-    lists->addWidget(Label2_, 0, 0);
+    lists->addWidget(qualityCaption_, 0, 0);
     lists->addWidget(cmbQuality_, 0, 1, Qt::AlignLeft);
-    lists->addWidget(Label3_, 1, 0);
+    lists->addWidget(paperBinCaption_, 1, 0);
     lists->addWidget(cmbPaperBin_, 1, 1, Qt::AlignLeft);
     lists->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
@@ -136,16 +137,16 @@ void frmPrinter::ConnectControls() {
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmPrinter::Form_Load(const QStringList& printers) {
+void frmPrinter::ApplyCaptionsAndSettings(const QStringList& printers) {
     const MessageTable& messages = setup_.messages;
-    Label2_->setText(messages.msg(105));
-    Label3_->setText(messages.msg(106));
-    fraDuplex_->setTitle(messages.msg(107));
-    optDuplex_[0]->setText(messages.msg(108));
-    optDuplex_[1]->setText(messages.msg(109));
-    optDuplex_[2]->setText(messages.msg(110));
-    cmdOK_->setText(messages.msg(13));
-    cmdCancel_->setText(messages.msg(42));
+    qualityCaption_->setText(messages.msg(kMsgQuality));
+    paperBinCaption_->setText(messages.msg(kMsgPaperBin));
+    fraDuplex_->setTitle(messages.msg(kMsgDuplex));
+    optDuplex_[0]->setText(messages.msg(kMsgSimplex));
+    optDuplex_[1]->setText(messages.msg(kMsgHorizontal));
+    optDuplex_[2]->setText(messages.msg(kMsgVertical));
+    cmdOK_->setText(messages.msg(kMsgOK));
+    cmdCancel_->setText(messages.msg(kMsgCancel));
 
     // Stored values outside a list's range leave that control as it is.
     const Settings& settings = setup_.settings;

@@ -28,7 +28,7 @@ class frmPrinter final : public FixedDialog {
 
     void BuildControls();
     void ConnectControls();
-    void Form_Load(const QStringList& printers);
+    void ApplyCaptionsAndSettings(const QStringList& printers);
     void FillPrinterList(const QStringList& printers);
     void SelectDuplex(int duplex);
     void picDuplex_Click(int index);
@@ -37,9 +37,9 @@ class frmPrinter final : public FixedDialog {
 
     DialogSetup setup_;
     QComboBox* cmbPrinter_ = nullptr;
-    QLabel* Label2_ = nullptr;
+    QLabel* qualityCaption_ = nullptr;
     QComboBox* cmbQuality_ = nullptr;
-    QLabel* Label3_ = nullptr;
+    QLabel* paperBinCaption_ = nullptr;
     QComboBox* cmbPaperBin_ = nullptr;
     QGroupBox* fraDuplex_ = nullptr;
     std::array<QLabel*, kDuplexModes> picDuplex_{};

@@ -12,14 +12,12 @@
 
 #include "output/output_texts.h"
 #include "scan/shorten_path.h"
+#include "settings/message_ids.h"
 #include "ui/font_measure.h"
 
 namespace zorvel {
 
 namespace {
-
-constexpr int kMsgScanning = 111;
-constexpr int kMsgCancelQuestion = 112;
 
 // The label shows one shortened path in this width.
 constexpr int kLabelWidth = 320;

@@ -59,7 +59,12 @@ int main(int argc, char** argv) {
             bench::Die("unknown option " + key);
     }
     const std::string work = bench::MakeTemporaryFolder("large_run_check");
+    // Sealed from the machine as the tests are: no per-user file or default
+    // printer of whoever runs it.
+    setenv("HOME", work.c_str(), 1);
     setenv("XDG_CONFIG_HOME", work.c_str(), 1);
+    unsetenv("LPDEST");
+    unsetenv("PRINTER");
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     bench::MakeTree(work, shape);

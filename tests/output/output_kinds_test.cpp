@@ -1,20 +1,18 @@
-// The table of output kinds: each kind is produced by its writer, and a
-// kind whose device is missing fails the run with the reason.
+// The table of output kinds: each file kind is produced by its writer, and
+// the printer kind without a printer fails the run with the reason. (The
+// printer kind with a printer is in the printing tests.)
 
 #include "output/output_kinds.h"
 
 #include <gtest/gtest.h>
 
 #include "listing_rig.h"
-#include "output/pdf_printer_device.h"
-#include "output/printer_writer.h"
 
 namespace zorvel::test {
 namespace {
 
-TEST(OutputKindsTest, EachKindIsProducedByItsWriter) {
+TEST(OutputKindsTest, EachFileKindIsProducedByItsWriter) {
     ListingRig rig;
-    PdfPrinterDevice printer(nullptr);
     const struct {
         OutputKind kind;
         bool (*isItsWriter)(const OutputSink*);
@@ -25,18 +23,16 @@ TEST(OutputKindsTest, EachKindIsProducedByItsWriter) {
          [](const OutputSink* s) { return dynamic_cast<const TextWriter*>(s) != nullptr; }},
         {OutputKind::Html,
          [](const OutputSink* s) { return dynamic_cast<const HtmlWriter*>(s) != nullptr; }},
-        {OutputKind::Printer,
-         [](const OutputSink* s) { return dynamic_cast<const PrinterWriter*>(s) != nullptr; }},
     };
-    ASSERT_EQ(OutputKinds().size(), std::size(cases));
+    ASSERT_EQ(FileOutputKinds().size(), std::size(cases));
     for (const auto& c : cases) {
         rig.target.Kind = c.kind;
-        const std::unique_ptr<OutputSink> writer = MakeListingWriter(rig.Context(), &printer);
+        const std::unique_ptr<OutputSink> writer = MakeListingWriter(rig.Context(), nullptr);
         EXPECT_TRUE(c.isItsWriter(writer.get())) << static_cast<int>(c.kind);
     }
     // A kind outside the table has no writer.
     rig.target.Kind = static_cast<OutputKind>(7);
-    EXPECT_EQ(MakeListingWriter(rig.Context(), &printer), nullptr);
+    EXPECT_EQ(MakeListingWriter(rig.Context(), nullptr), nullptr);
 }
 
 TEST(OutputKindsTest, APrinterRunWithoutPrinterFailsWithTheMessageBeforeAnyFolderIsRead) {

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include "output/listing_rig.h"
+#include "settings/message_ids.h"
 #include "settings/profile_file.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
@@ -72,13 +73,25 @@ TEST(ShippedLanguages, ShortcutLettersAreUniqueInEachWindow) {
         const char* window;
         std::vector<int> messages;
     } windows[] = {
-        {"main window", {4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15}},
-        {"filter", {43, 44, 48, 51, 60, 32, 61, 33, 34, 35, 62, 63}},
-        {"columns", {29, 32, 33, 34, 35, 36, 38, 39, 40, 41, 15}},
-        {"options, General", {73, 4, 74, 78, 80, 81, 82, 83, 135, 15}},
-        {"options, Printer", {7, 84, 85, 86, 87, 88, 89, 15}},
-        {"options, Header/Footer", {90, 97, 98, 15}},
-        {"printer", {105, 106, 108, 109, 110}},
+        {"main window",
+         {kMsgBrowse, kMsgFilter, kMsgFormat, kMsgPrinter, kMsgFile, kMsgScreen, kMsgLoadFilters,
+          kMsgSaveFilters, kMsgOptions, kMsgClose, kMsgHelp}},
+        {"filter",
+         {kMsgNameFilter, kMsgSizeFilter, kMsgDateFilter, kMsgAttributesFilter, kMsgOrderBy,
+          kMsgNameHead, kMsgExtension, kMsgShortNameHead, kMsgSizeColumn, kMsgDateHead,
+          kMsgAscending, kMsgDescending}},
+        {"columns",
+         {kMsgMaxLevel, kMsgNameHead, kMsgShortNameHead, kMsgSizeColumn, kMsgDateHead,
+          kMsgAttributesColumn, kMsgFilesColumn, kMsgDirSizeColumn, kMsgTotalFilesColumn,
+          kMsgTotalSizeColumn, kMsgHelp}},
+        {"options, General",
+         {kMsgViewer, kMsgBrowse, kMsgWidth, kMsgDateFormat, kMsgInches, kMsgMillimeter,
+          kMsgExitAfterPrinting, kMsgFilesFirst, kMsgCapitalize, kMsgHelp}},
+        {"options, Printer",
+         {kMsgPrinter, kMsgLeftMargin, kMsgRightMargin, kMsgTopMargin, kMsgBottomMargin,
+          kMsgOrientation, kMsgCopies, kMsgHelp}},
+        {"options, Header/Footer", {kMsgChooseFont, kMsgHeader, kMsgFooter, kMsgHelp}},
+        {"printer", {kMsgQuality, kMsgPaperBin, kMsgSimplex, kMsgHorizontal, kMsgVertical}},
     };
     for (const QString& file : ShippedLanguageFiles()) {
         const ProfileFile profile = ProfileFile::Load(kDataDir + u'/' + file);

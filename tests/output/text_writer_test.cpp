@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "output/listing_rig.h"
+#include "settings/message_ids.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
 
@@ -288,7 +289,7 @@ TEST_F(TextListing, DirectoryNumbersWiderThanTheirColumnKeepTheirEnd) {
 TEST_F(TextListing, DirectoryHeadsShiftWithTheFirstHeadAndRowsKeepTheirColumns) {
     tree.File(QStringLiteral("a very long folder name, longer than the column/f.txt"), 3000);
     rig.UseFormat(ListFormat::DirectoryView);
-    rig.messages.Set(120, QStringLiteral("Verzeichnis"));
+    rig.messages.Set(kMsgDirectoryHead, QStringLiteral("Verzeichnis"));
     QStringList lines = Lines(Produce(OutputKind::FixedText));
     EXPECT_EQ(lines.at(3), QStringLiteral("Verzeichnis") + QString(31, u' ') +
                                QStringLiteral("     Files      Size   T.files    T.size"));

@@ -9,7 +9,9 @@
 
 #include "print/print_rig.h"
 #include "run/exit_status.h"
+#include "settings/message_ids.h"
 #include "support/qt_printers.h"
+#include "support/test_environment.h"
 
 namespace zorvel::test {
 namespace {
@@ -100,7 +102,7 @@ TEST_F(PrintJobTest, ACancelledRunLeavesNoJob) {
 TEST_F(PrintJobTest, AQueueThatRefusesTheJobFailsTheRun) {
     rig_.settings.PrinterName = QStringLiteral("Closed");
     EXPECT_EQ(rig_.Print(), RunOutcome::Failed);
-    EXPECT_TRUE(rig_.failure.startsWith(rig_.messages.msg(142) + u' '))
+    EXPECT_TRUE(rig_.failure.startsWith(rig_.messages.msg(kMsgJobRefused) + u' '))
         << rig_.failure.toStdString();
     EXPECT_EQ(rig_.device.LastJobId(), 0);
     EXPECT_FALSE(JobNames(QStringLiteral("Closed")).contains(JobName()));
@@ -129,6 +131,7 @@ class PrintProgramTest : public ::testing::Test {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromUtf8(name));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work_.file(QStringLiteral("config")));
+        SealChildEnvironment(environment, work_.file(QStringLiteral("home")));
         environment.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
         process.setProcessEnvironment(environment);
@@ -187,9 +190,10 @@ TEST_F(PrintProgramTest, FailsWithAMessageWhenNothingCanBePrinted) {
     };
     const QString spooler = qEnvironmentVariable("CUPS_SERVER");
     const Case cases[] = {
-        {"no spooler", "Test", work_.file(QStringLiteral("no-such.sock")), messages_.msg(141)},
-        {"no printer", "Test", empty.socket(), messages_.msg(100)},
-        {"refused", "Closed", spooler, messages_.msg(142)},
+        {"no spooler", "Test", work_.file(QStringLiteral("no-such.sock")),
+         messages_.msg(kMsgSpoolerUnreachable)},
+        {"no printer", "Test", empty.socket(), messages_.msg(kMsgNoPrinter)},
+        {"refused", "Closed", spooler, messages_.msg(kMsgJobRefused)},
     };
     for (const Case& c : cases) {
         UsePrinter(c.printer);

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 
+#include "output/output_kinds.h"
 #include "print/print_rig.h"
 #include "support/qt_printers.h"
 
@@ -425,6 +426,14 @@ TEST(NearestWholeTest, RoundsHalvesToTheEvenNeighbour) {
     const std::pair<double, int> cases[] = {{6.4, 6}, {6.5, 6}, {7.5, 8}, {-2.5, -2}, {0.49, 0}};
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(NearestWhole(value), expected) << value;
+}
+
+// The printer kind of the table of output kinds is the printer writer on
+// the run's device.
+TEST_F(PrinterWriterTest, ThePrinterKindIsWrittenByThePrinterWriter) {
+    rig_.target.Kind = OutputKind::Printer;
+    const std::unique_ptr<OutputSink> writer = MakeListingWriter(rig_.Context(), &rig_.device);
+    EXPECT_NE(dynamic_cast<const PrinterWriter*>(writer.get()), nullptr);
 }
 
 }  // namespace

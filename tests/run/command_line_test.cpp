@@ -8,6 +8,7 @@
 
 #include "output/output_kinds.h"
 #include "run/exit_status.h"
+#include "settings/message_ids.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
 
@@ -148,8 +149,8 @@ class ApplyCommandLineTest : public ::testing::Test {
     }
 
     QString CommandLineError(const QString& text) const {
-        return messages_.msg(22) + QStringLiteral("\r\n") + text + QStringLiteral("\r\n\r\n") +
-               messages_.msg(23);
+        return messages_.msg(kMsgCommandLineError) + QStringLiteral("\r\n") + text +
+               QStringLiteral("\r\n\r\n") + messages_.msg(kMsgUsage);
     }
 
     test::ScopedConfigHome configHome_;
@@ -197,18 +198,18 @@ TEST_F(ApplyCommandLineTest, ErrorsEndTheStartWithTheirText) {
         {Args({"/f", "/g"}), CommandLineError(QStringLiteral("Filter file not found."))},
         {Args({"/f", "\"", "/g"}), CommandLineError(QStringLiteral("Filter file not found."))},
         {Args({"/f", "named", "/g"}), CommandLineError(QStringLiteral("Filter file not found."))},
-        {Args({"/f", "list.zvf", "/t", "x", "/g"}), CommandLineError(messages_.msg(21))},
-        {Args({"/f", "list.zvf", "/t", "/g"}), CommandLineError(messages_.msg(21))},
-        {Args({"/f", "list.zvf", "/t", "P"}), CommandLineError(messages_.msg(21))},
+        {Args({"/f", "list.zvf", "/t", "x", "/g"}), CommandLineError(messages_.msg(kMsgBadKind))},
+        {Args({"/f", "list.zvf", "/t", "/g"}), CommandLineError(messages_.msg(kMsgBadKind))},
+        {Args({"/f", "list.zvf", "/t", "P"}), CommandLineError(messages_.msg(kMsgBadKind))},
         // The filter file is looked at before the kind.
         {Args({"/t", "x", "/f", "missing.zvf"}),
          CommandLineError(QStringLiteral("Filter file not found."))},
         // A wildcard name that matches a file but names none.
-        {Args({"/f", "*.zvf", "/g"}),
-         messages_.msg(138) + u' ' + here_ + QStringLiteral("/*.zvf (No such file or directory)")},
+        {Args({"/f", "*.zvf", "/g"}), messages_.msg(kMsgFilterUnreadable) + u' ' + here_ +
+                                          QStringLiteral("/*.zvf (No such file or directory)")},
         // Unattended, a folder that is not there is not silently replaced.
         {Args({"/f", "list.zvf", "/d", "nowhere", "/t", "t", "/o", "x", "/g"}),
-         messages_.msg(139) + QStringLiteral(" nowhere")},
+         messages_.msg(kMsgNoSuchFolder) + QStringLiteral(" nowhere")},
     };
     for (const auto& c : cases) {
         const AppliedCommandLine applied = Apply(c.args);

@@ -17,7 +17,9 @@
 #include <QProcess>
 
 #include "settings/language.h"
+#include "settings/message_ids.h"
 #include "support/qt_printers.h"
+#include "support/test_environment.h"
 #include "support/test_files.h"
 #include "support/unprivileged.h"
 
@@ -61,6 +63,7 @@ class ProgramTest : public ::testing::Test {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromUtf8(name));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+        SealChildEnvironment(environment, config_.path() + QStringLiteral("/home"));
         // No printing system: a printer run must never reach a real printer.
         environment.insert(QStringLiteral("CUPS_SERVER"),
                            config_.path() + QStringLiteral("/no-cups.sock"));
@@ -104,11 +107,12 @@ class ProgramTest : public ::testing::Test {
 
     // Message 22, the error, message 23, as standard error shows them.
     QString CommandLineError(const QString& error) const {
-        return messages_.msg(22) + u'\n' + error + QStringLiteral("\n\n") + messages_.msg(23) +
-               u'\n';
+        return messages_.msg(kMsgCommandLineError) + u'\n' + error + QStringLiteral("\n\n") +
+               messages_.msg(kMsgUsage) + u'\n';
     }
     QString CannotWrite(const QString& file) const {
-        return messages_.msg(136) + QStringLiteral(" \"") + file + QStringLiteral("\": ");
+        return messages_.msg(kMsgCannotWrite) + QStringLiteral(" \"") + file +
+               QStringLiteral("\": ");
     }
 
     ScopedConfigHome config_;
@@ -120,7 +124,7 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, ListsTheFolderIntoTheNamedFileOfEachKind) {
     work_.MakeFolder(QStringLiteral("out.d"));
-    const QString folderHeading = messages_.msg(126) + u' ' + data_;
+    const QString folderHeading = messages_.msg(kMsgFolderHeading) + u' ' + data_;
     const struct {
         const char* kind;
         const char* output;
@@ -175,15 +179,16 @@ TEST_F(ProgramTest, CommandLineErrorsEndWithStatusTwo) {
         {Args({"/F", "list.zvf", "/t", "t", "/o", "x", "/g"}), noFilter},
         {Args({"/f", "missing.zvf", "/t", "t", "/o", "x", "/g"}), notFound},
         {Args({"/f", "/t", "t", "/o", "x", "/g"}), notFound},
-        {Args({"/f", "list.zvf", "/t", "x", "/o", "x", "/g"}), CommandLineError(messages_.msg(21))},
+        {Args({"/f", "list.zvf", "/t", "x", "/o", "x", "/g"}),
+         CommandLineError(messages_.msg(kMsgBadKind))},
         {Args({"/f", "*.zvf", "/t", "t", "/o", "x", "/g"}),
-         messages_.msg(138) + u' ' + here_ +
+         messages_.msg(kMsgFilterUnreadable) + u' ' + here_ +
              QStringLiteral("/*.zvf (No such file or directory)\n")},
         {Args({"/f", "list.zvf", "/d", "nowhere", "/t", "t", "/o", "x", "/g"}),
-         messages_.msg(139) + QStringLiteral(" nowhere\n")},
+         messages_.msg(kMsgNoSuchFolder) + QStringLiteral(" nowhere\n")},
         // Without /g and without a display the main window could never be seen.
-        {Args({"/f", "list.zvf", "/t", "t", "/o", "x"}), messages_.msg(150) + u'\n'},
-        {{data_}, messages_.msg(150) + u'\n'},
+        {Args({"/f", "list.zvf", "/t", "t", "/o", "x"}), messages_.msg(kMsgNoDisplay) + u'\n'},
+        {{data_}, messages_.msg(kMsgNoDisplay) + u'\n'},
     };
     const QStringList before = Entries();
     for (const auto& c : cases) {
@@ -201,7 +206,7 @@ TEST_F(ProgramTest, AFileKindWithoutAnOutputFileEndsAsCancelled) {
         Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/d"), data_,
              QStringLiteral("/t"), QStringLiteral("t"), QStringLiteral("/g")});
     EXPECT_EQ(finished.exitCode, 3);
-    EXPECT_EQ(finished.err, messages_.msg(137) + u'\n');
+    EXPECT_EQ(finished.err, messages_.msg(kMsgNoWindowToAsk) + u'\n');
     EXPECT_EQ(Entries(), before);
 }
 
@@ -212,7 +217,7 @@ TEST_F(ProgramTest, AListingThatCannotBeProducedEndsWithStatusOne) {
     WriteFilterFile(QStringLiteral("gone.zvf"), "Path=" + work_.file("gone").toUtf8() + "\r\n");
     work_.MakeFolder(QStringLiteral("out.d"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), work_.file(QStringLiteral("full.txt"))));
-    const QString noPrinter = messages_.msg(141) + u'\n';
+    const QString noPrinter = messages_.msg(kMsgSpoolerUnreachable) + u'\n';
     const struct {
         QStringList args;
         QString errStart;
@@ -221,10 +226,10 @@ TEST_F(ProgramTest, AListingThatCannotBeProducedEndsWithStatusOne) {
         {Args({"/f", "list.zvf", "/d", "data", "/t", "p", "/g"}), noPrinter, ""},
         {Args({"/f", "to-file.zvf", "/d", "data", "/g"}), noPrinter, ""},
         {Args({"/f", "gone.zvf", "/t", "t", "/o", "x", "/g"}),
-         messages_.msg(139) + u' ' + work_.file("gone") + u'\n', ""},
+         messages_.msg(kMsgNoSuchFolder) + u' ' + work_.file("gone") + u'\n', ""},
         // The folder is settled before anybody is asked for the file.
         {Args({"/f", "gone.zvf", "/t", "t", "/g"}),
-         messages_.msg(139) + u' ' + work_.file("gone") + u'\n', ""},
+         messages_.msg(kMsgNoSuchFolder) + u' ' + work_.file("gone") + u'\n', ""},
         {Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "missing/out.txt", "/g"}),
          CannotWrite(work_.file("missing/out.txt")), "No such file or directory"},
         {Args({"/f", "list.zvf", "/d", "data", "/t", "h", "/o", "out.d", "/g"}),
@@ -282,8 +287,8 @@ TEST_F(ProgramTest, UnreadableFilterFileAndReadOnlyListing) {
     });
     const QStringList results = QString::fromStdString(seen).split(u'|');
     ASSERT_EQ(results.size(), 3) << seen;
-    EXPECT_EQ(results[0], QStringLiteral("2 ") + messages_.msg(138) + u' ' + locked +
-                              QStringLiteral(" (Permission denied)\n"));
+    EXPECT_EQ(results[0], QStringLiteral("2 ") + messages_.msg(kMsgFilterUnreadable) + u' ' +
+                              locked + QStringLiteral(" (Permission denied)\n"));
     EXPECT_TRUE(results[1].startsWith(QStringLiteral("1 ") + CannotWrite(readOnly)))
         << results[1].toStdString();
     EXPECT_EQ(ReadBytes(readOnly), QByteArray("old listing"));
@@ -339,7 +344,7 @@ TEST_F(ProgramTest, CtrlCCancelsTheRunAndKeepsWhatWasWritten) {
     const Finished finished = Collect(process);
 
     EXPECT_EQ(finished.exitCode, 3) << finished.err.toStdString();
-    EXPECT_EQ(finished.err, messages_.msg(140) + u'\n');
+    EXPECT_EQ(finished.err, messages_.msg(kMsgCancelled) + u'\n');
     EXPECT_TRUE(received.startsWith("Zorvel - ")) << received.left(200).toStdString();
     EXPECT_TRUE(received.contains("file 0 with a name long enough.txt"));
     // Ended early: the closing lines are missing.

@@ -15,25 +15,20 @@
 namespace zorvel::test {
 namespace {
 
-std::int64_t FileTime(const LocalDateTime& time) {
-    return QDateTime(QDate(time.year, time.month, time.day),
-                     QTime(time.hour, time.minute, time.second))
-        .toSecsSinceEpoch();
-}
-
 // The sample's entries as real files and folders below path.
-void MakeOnDisk(const Tree& tree, const SampleEntry& folder, const QString& relative) {
-    for (const SampleEntry& entry : folder.entries) {
-        const QString path = relative.isEmpty() ? entry.name : relative + u'/' + entry.name;
-        if (!entry.folder) {
-            tree.File(path, static_cast<std::int64_t>(entry.size), FileTime(entry.written));
-            if (entry.readOnly)
+void MakeOnDisk(const Tree& tree, const MemoryEntry& folder, const QString& relative) {
+    for (const MemoryEntry& entry : folder.entries) {
+        const QString name = QString::fromUtf8(entry.rawName);
+        const QString path = relative.isEmpty() ? name : relative + u'/' + name;
+        if (!entry.IsFolder()) {
+            tree.File(path, static_cast<std::int64_t>(entry.size), entry.lastWriteTime);
+            if ((entry.attributes & kAttrBitReadOnly) != 0)
                 QFile::setPermissions(tree.Path(path), QFile::ReadOwner | QFile::ReadGroup);
             continue;
         }
         tree.Folder(path);
         MakeOnDisk(tree, entry, path);
-        Tree::SetTime(tree.Path(path), FileTime(entry.written));
+        Tree::SetTime(tree.Path(path), entry.lastWriteTime);
     }
 }
 

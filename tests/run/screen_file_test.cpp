@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "output/listing_rig.h"
+#include "settings/message_ids.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
 #include "support/unprivileged.h"
@@ -103,7 +104,7 @@ TEST(PrivateScreenFolderTest, RefusesAFolderThatIsNotPrivate) {
 
         ListingTarget target;
         MessageTable messages;
-        messages.Set(136, QStringLiteral("Cannot write"));
+        messages.Set(kMsgCannotWrite, QStringLiteral("Cannot write"));
         QString error;
         EXPECT_FALSE(PrepareScreenRun(target, source, messages, &error));
         EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write \"~zv00001.tmp\": ")))

@@ -8,6 +8,7 @@
 #include "run/display_platform.h"
 #include "run/message_reporter.h"
 #include "run/output_file_chooser.h"
+#include "settings/message_ids.h"
 #include "support/qt_printers.h"
 
 namespace zorvel {
@@ -69,7 +70,7 @@ TEST(ChooseOutputFileTest, ACancelledChoiceChangesNothing) {
 
 TEST(ChooseOutputFileTest, WithoutAWindowItSaysSoAndDeclines) {
     MessageTable messages;
-    messages.Set(137, QStringLiteral("Name it with /o."));
+    messages.Set(kMsgNoWindowToAsk, QStringLiteral("Name it with /o."));
     RecordingReporter reporter;
     NoWindowFileChooser chooser(reporter, messages);
     ListingTarget run;

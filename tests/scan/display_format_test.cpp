@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "settings/language.h"
+#include "settings/message_ids.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
 #include "util/locale_format.h"
@@ -28,10 +29,10 @@ const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 // Units of very different lengths, so that cutting and padding both show.
 MessageTable SizeUnits() {
     MessageTable messages;
-    messages.Set(128, QStringLiteral("bytes"));
-    messages.Set(129, QStringLiteral("K"));
-    messages.Set(130, QStringLiteral("Mb"));
-    messages.Set(131, QStringLiteral("Gigabytes"));
+    messages.Set(kMsgBytesUnit, QStringLiteral("bytes"));
+    messages.Set(kMsgKbUnit, QStringLiteral("K"));
+    messages.Set(kMsgMbUnit, QStringLiteral("Mb"));
+    messages.Set(kMsgGbUnit, QStringLiteral("Gigabytes"));
     return messages;
 }
 

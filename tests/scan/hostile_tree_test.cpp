@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scan/directory_reader.h"
+#include "scan/posix_directory_reader.h"
 #include "scan/scanner.h"
 #include "scan_fixture.h"
 #include "support/qt_printers.h"
@@ -182,7 +182,7 @@ TEST(HostileTreeTest, TreeDeeperThanAnyPathIsWalkedInEveryFormat) {
 // Deep folders with several subfolders: the walk must come back to a folder
 // whose descriptor it gave up while far below it.
 TEST(HostileTreeTest, DeepBranchesAreAllWalked) {
-    const int depth = static_cast<int>(FolderChain::kOpenBudget) * 2;
+    const int depth = static_cast<int>(PosixDirectoryReader::kOpenBudget) * 2;
     Tree tree;
     const int rootFd = OpenFolder(tree.root());
     const int fork = MakeChain(rootFd, "trunk", depth);

@@ -1,7 +1,7 @@
 #pragma once
-// What the walk tests share: real folders with chosen sizes and times, a sink
-// and a progress view that record what the walk does, and a scanner wired to
-// them with the shipped English texts.
+// What the walk tests share: real folders and trees in memory with chosen
+// sizes and times, a sink and a progress view that record what the walk does,
+// and a scanner wired to them with the shipped English texts.
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -24,7 +24,9 @@
 #include "scan/display_format.h"
 #include "scan/filter.h"
 #include "scan/listing_data.h"
+#include "scan/memory_directory_reader.h"
 #include "scan/output_sink.h"
+#include "scan/posix_directory_reader.h"
 #include "scan/progress_view.h"
 #include "scan/scanner.h"
 #include "settings/language.h"
@@ -179,6 +181,45 @@ class Tree {
     std::vector<int> sockets_;
 };
 
+// A folder tree in memory, built by relative paths like a real Tree; the
+// folders on the way are made as needed. The entry returned stays valid
+// until the tree is changed again.
+class MemoryTree {
+  public:
+    QString root() const { return QStringLiteral("/memory/listed"); }
+    QString Path(const QString& relative) const {
+        return relative.isEmpty() ? root() : root() + u'/' + relative;
+    }
+    const MemoryEntry& Entry() const { return root_; }
+
+    MemoryEntry& Folder(const QString& relative) {
+        MemoryEntry* folder = &root_;
+        for (const QString& name : relative.split(u'/', Qt::SkipEmptyParts))
+            folder = &Child(*folder, name);
+        return *folder;
+    }
+
+    MemoryEntry& File(const QString& relative, std::uint64_t size = 0,
+                      std::int64_t time = kSummerNoon) {
+        const qsizetype slash = relative.lastIndexOf(u'/');
+        MemoryEntry& folder = Folder(slash < 0 ? QString() : relative.left(slash));
+        folder.entries.push_back(MemoryFile(relative.mid(slash + 1), size, time));
+        return folder.entries.back();
+    }
+
+  private:
+    static MemoryEntry& Child(MemoryEntry& folder, const QString& name) {
+        for (MemoryEntry& entry : folder.entries) {
+            if (entry.IsFolder() && entry.rawName == name.toUtf8())
+                return entry;
+        }
+        folder.entries.push_back(MemoryFolder(name, kSummerNoon));
+        return folder.entries.back();
+    }
+
+    MemoryEntry root_ = MemoryFolder(QStringLiteral("listed"), kSummerNoon);
+};
+
 // Settings, texts, listing data, sink, progress and cancel request of one
 // test run.
 struct ScanRig {
@@ -188,18 +229,34 @@ struct ScanRig {
         run.DatePattern = *DatePatternFor(settings.DateFormat);
     }
 
-    Scanner MakeScanner() {
+    Scanner MakeScanner(DirectoryReader& reader) {
         BuildNamePatterns(settings, run);
-        return Scanner(settings, messages, run, sink, progress, cancel, locale);
+        return Scanner(settings, messages, run, reader, sink, progress, cancel, locale);
     }
 
     // The file walk from the listed folder, as a run starts it.
-    bool Walk(const QString& root) { return MakeScanner().ScanFolder(root, 0, 100); }
+    bool Walk(const QString& root) {
+        PosixDirectoryReader reader;
+        return MakeScanner(reader).ScanFolder(root, 0, 100);
+    }
+    bool Walk(const MemoryTree& tree) {
+        MemoryDirectoryReader reader(tree.Entry(), tree.root());
+        const bool outcome = MakeScanner(reader).ScanFolder(tree.root(), 0, 100);
+        depthAfterWalk = reader.Depth();
+        return outcome;
+    }
 
     // The directory view from the listed folder, as a run seeds it.
     void WalkDirectories(const QString& root) {
+        PosixDirectoryReader reader;
         run.DirRecords = {DirRecord{root, root, 0, 0, 0, 0, 0}};
-        MakeScanner().ScanDirTree(0, 100);
+        MakeScanner(reader).ScanDirTree(0, 100);
+    }
+    void WalkDirectories(const MemoryTree& tree) {
+        MemoryDirectoryReader reader(tree.Entry(), tree.root());
+        run.DirRecords = {DirRecord{tree.root(), tree.root(), 0, 0, 0, 0, 0}};
+        MakeScanner(reader).ScanDirTree(0, 100);
+        depthAfterWalk = reader.Depth();
     }
 
     void UseFormat(ListFormat format) { settings.Format = format; }
@@ -249,6 +306,9 @@ struct ScanRig {
     RecordingSink sink;
     RecordingProgress progress;
     CancelToken cancel;
+    // How many folders a memory reader still held open after the last walk:
+    // one, the listed folder, when every folder entered was left again.
+    std::size_t depthAfterWalk = 0;
 };
 
 }  // namespace zorvel::test

@@ -1,5 +1,8 @@
-// The file walk and the directory-view tree on real folders: blocks, order,
-// summaries, tree lines, totals, progress shares and cancelling.
+// The file walk and the directory-view tree: blocks, order, summaries, tree
+// lines, totals, progress shares and cancelling. Trees in memory where only
+// the walk's own logic is checked; real folders for what the file system
+// gives (the order it returns names in, the facts of an entry, a missing
+// folder).
 
 #include "scan/scanner.h"
 
@@ -98,7 +101,7 @@ TEST(ScanFolderTest, RecordTextsDescribeTheEntry) {
 // Folder entries that fail the name filter are not listed, but every
 // subfolder is walked and handed over, empty or not.
 TEST(ScanFolderTest, IncludeSubdirectoriesWalksEverySubfolderInNameOrder) {
-    Tree tree;
+    MemoryTree tree;
     tree.File(QStringLiteral("top.txt"), 10);
     tree.File(QStringLiteral("docs/a.txt"), 20);
     tree.File(QStringLiteral("docs/deeper/b.txt"), 30);
@@ -107,7 +110,7 @@ TEST(ScanFolderTest, IncludeSubdirectoriesWalksEverySubfolderInNameOrder) {
     ScanRig rig;
     rig.settings.FilterName = QStringLiteral("*.txt");
 
-    rig.Walk(tree.root());
+    rig.Walk(tree);
 
     EXPECT_EQ(rig.BlockPaths(), (Names{tree.root(), tree.Path("docs"), tree.Path("docs/deeper"),
                                        tree.Path("Empty"), tree.Path("other")}));
@@ -121,7 +124,7 @@ TEST(ScanFolderTest, IncludeSubdirectoriesWalksEverySubfolderInNameOrder) {
 }
 
 TEST(ScanFolderTest, SubLevelLimitsTheDescentButFormatZeroNeverDescends) {
-    Tree tree;
+    MemoryTree tree;
     tree.File(QStringLiteral("a/b/c/deep.txt"));
     struct Case {
         ListFormat format;
@@ -136,14 +139,14 @@ TEST(ScanFolderTest, SubLevelLimitsTheDescentButFormatZeroNeverDescends) {
         ScanRig rig;
         rig.UseFormat(c.format);
         rig.settings.SubLevel = c.subLevel;
-        rig.Walk(tree.root());
+        rig.Walk(tree);
         EXPECT_EQ(rig.sink.blocks.size(), c.blocks) << "SubLevel " << c.subLevel;
         EXPECT_EQ(rig.progress.total, 100) << "SubLevel " << c.subLevel;
     }
 }
 
 TEST(ScanFolderTest, ZToAReversesGroupsAndSubfolderOrder) {
-    Tree tree;
+    MemoryTree tree;
     tree.Folder(QStringLiteral("Beta"));
     tree.Folder(QStringLiteral("alpha"));
     tree.File(QStringLiteral("b.txt"));
@@ -151,7 +154,7 @@ TEST(ScanFolderTest, ZToAReversesGroupsAndSubfolderOrder) {
     ScanRig rig;
     rig.settings.OrderAZ = false;
 
-    rig.Walk(tree.root());
+    rig.Walk(tree);
 
     EXPECT_EQ(rig.sink.Block(tree.root())->names, (Names{"b.txt", "A.txt", "Beta", "alpha"}));
     ASSERT_EQ(rig.sink.blocks.size(), 3u);
@@ -161,7 +164,7 @@ TEST(ScanFolderTest, ZToAReversesGroupsAndSubfolderOrder) {
 
 // A tree for the tree-style and directory-view runs: files that match
 // "*.txt" in some folders only.
-void MakeMixedTree(const Tree& tree) {
+void MakeMixedTree(MemoryTree& tree) {
     tree.File(QStringLiteral("z.txt"), 1);
     tree.File(QStringLiteral("Alpha/a.txt"), 2);
     tree.File(QStringLiteral("Alpha/Deep/x.doc"), 4);
@@ -170,7 +173,7 @@ void MakeMixedTree(const Tree& tree) {
 }
 
 TEST(ScanFolderTest, TreeStyleHidesFoldersWithoutContentAndOrdersByGroup) {
-    Tree tree;
+    MemoryTree tree;
     MakeMixedTree(tree);
     struct Case {
         bool filesFirst;
@@ -189,7 +192,7 @@ TEST(ScanFolderTest, TreeStyleHidesFoldersWithoutContentAndOrdersByGroup) {
         rig.settings.FilesFirst = c.filesFirst;
         rig.settings.OrderAZ = c.ascending;
 
-        EXPECT_TRUE(rig.Walk(tree.root()));
+        EXPECT_TRUE(rig.Walk(tree));
 
         EXPECT_EQ(rig.TreeLines(), c.lines) << c.filesFirst << c.ascending;
         EXPECT_TRUE(rig.sink.blocks.empty());
@@ -201,32 +204,32 @@ TEST(ScanFolderTest, TreeStyleHidesFoldersWithoutContentAndOrdersByGroup) {
 
 // A folder line at the level limit is listed and keeps its parent's line.
 TEST(ScanFolderTest, TreeStyleListsFoldersAtTheLevelLimit) {
-    Tree tree;
+    MemoryTree tree;
     MakeMixedTree(tree);
     ScanRig rig;
     rig.UseFormat(ListFormat::TreeStyle);
     rig.settings.FilterName = QStringLiteral("*.txt");
     rig.settings.SubLevel = 1;
 
-    rig.Walk(tree.root());
+    rig.Walk(tree);
 
     EXPECT_EQ(rig.TreeLines(), (Names{"z.txt", "Alpha", "   a.txt", "   Deep", "Gamma", "   G2"}));
 }
 
 TEST(ScanFolderTest, TreeStyleOfAFolderWithNothingToListReturnsFalse) {
-    Tree tree;
+    MemoryTree tree;
     tree.File(QStringLiteral("only/x.doc"));
     ScanRig rig;
     rig.UseFormat(ListFormat::TreeStyle);
     rig.settings.FilterName = QStringLiteral("*.txt");
 
-    EXPECT_FALSE(rig.Walk(tree.root()));
+    EXPECT_FALSE(rig.Walk(tree));
     EXPECT_TRUE(rig.TreeLines().isEmpty());
     EXPECT_EQ(rig.run.Totals, (RunTotals{0, 0, 0}));
 }
 
 TEST(ScanDirTreeTest, RowsInDepthFirstOrderWithRolledUpTotals) {
-    Tree tree;
+    MemoryTree tree;
     tree.File(QStringLiteral("A/one"), 1024);
     tree.File(QStringLiteral("A/two"), 2048);
     tree.File(QStringLiteral("B/B1/three"), 1024);
@@ -234,7 +237,7 @@ TEST(ScanDirTreeTest, RowsInDepthFirstOrderWithRolledUpTotals) {
     ScanRig rig;
     rig.UseFormat(ListFormat::DirectoryView);
 
-    rig.WalkDirectories(tree.root());
+    rig.WalkDirectories(tree);
 
     EXPECT_EQ(rig.DirectoryRows(),
               (Names{tree.root() + " 0/3 0/4096", "   A 2/2 3072/3072", "   B 0/1 0/1024",
@@ -245,16 +248,17 @@ TEST(ScanDirTreeTest, RowsInDepthFirstOrderWithRolledUpTotals) {
 }
 
 TEST(ScanDirTreeTest, FilterCountsFilesOnlyAndZToAReversesFolders) {
-    Tree tree;
+    MemoryTree tree;
     tree.File(QStringLiteral("docs/a.doc"), 5);
     tree.File(QStringLiteral("docs/inner/b.txt"), 7);
     tree.File(QStringLiteral(".hidden/c.txt"), 9);
+    tree.Folder(QStringLiteral(".hidden")).attributes |= kAttrBitHidden;
     ScanRig rig;
     rig.UseFormat(ListFormat::DirectoryView);
     rig.settings.FilterName = QStringLiteral("*.txt");
     rig.settings.OrderAZ = false;
 
-    rig.WalkDirectories(tree.root());
+    rig.WalkDirectories(tree);
 
     EXPECT_EQ(rig.DirectoryRows(), (Names{tree.root() + " 0/2 0/16", "   docs 0/1 0/7",
                                           "      inner 1/1 7/7", "   .hidden 1/1 9/9"}));
@@ -264,49 +268,52 @@ TEST(ScanDirTreeTest, FilterCountsFilesOnlyAndZToAReversesFolders) {
 // pressed is finished, nothing after it is walked, and the unwinding
 // folders add no totals.
 TEST(CancelTest, StopsAfterTheSubfolderDuringWhichItWasPressed) {
-    Tree tree;
+    MemoryTree tree;
     for (const char* name : {"a", "b", "c"})
         tree.File(QString::fromLatin1(name) + "/f.txt", 10);
     ScanRig rig;
     rig.CancelAtEventRound(2);
 
-    rig.Walk(tree.root());
+    rig.Walk(tree);
 
     EXPECT_EQ(rig.BlockPaths(), (Names{tree.root(), tree.Path("a")}));
     EXPECT_EQ(rig.run.Totals, (RunTotals{10, 1, 1}));
     EXPECT_EQ(rig.progress.total, 33);
+    EXPECT_EQ(rig.depthAfterWalk, 1u);
 }
 
 TEST(CancelTest, TreeStyleAndDirectoryViewUnwindAtOnce) {
-    Tree tree;
+    MemoryTree tree;
     for (const char* name : {"a", "b", "c"})
         tree.File(QString::fromLatin1(name) + "/f.txt", 10);
     {
         ScanRig rig;
         rig.UseFormat(ListFormat::TreeStyle);
         rig.CancelAtEventRound(2);
-        rig.Walk(tree.root());
+        rig.Walk(tree);
         EXPECT_EQ(rig.TreeLines(), (Names{"a", "   f.txt"}));
+        EXPECT_EQ(rig.depthAfterWalk, 1u);
     }
     {
         ScanRig rig;
         rig.UseFormat(ListFormat::DirectoryView);
         rig.CancelAtEventRound(3);
-        rig.WalkDirectories(tree.root());
+        rig.WalkDirectories(tree);
         EXPECT_EQ(rig.DirectoryRows(),
                   (Names{tree.root() + " 0/2 0/20", "   a 1/1 10/10", "   b 1/1 10/10"}));
         EXPECT_EQ(rig.run.Totals, (RunTotals{20, 2, 2}));
+        EXPECT_EQ(rig.depthAfterWalk, 1u);
     }
 }
 
 TEST(ScanFolderTest, CapitalizedNamesAreShownButPathsUseTheFoundNames) {
-    Tree tree;
+    MemoryTree tree;
     tree.File(QStringLiteral("MYDIR/FILE.TXT"));
     for (const ListFormat format : {ListFormat::IncludeSubdirectories, ListFormat::TreeStyle}) {
         ScanRig rig;
         rig.UseFormat(format);
         rig.settings.CapitalizeNames = true;
-        rig.Walk(tree.root());
+        rig.Walk(tree);
         EXPECT_TRUE(rig.progress.folders.contains(tree.Path("MYDIR")));
         if (format == ListFormat::TreeStyle) {
             EXPECT_EQ(rig.TreeLines(), (Names{"Mydir", "   File.txt"}));
@@ -314,6 +321,41 @@ TEST(ScanFolderTest, CapitalizedNamesAreShownButPathsUseTheFoundNames) {
             EXPECT_EQ(rig.sink.Block(tree.Path("MYDIR"))->names, Names{"File.txt"});
         }
     }
+}
+
+// A folder that opens but cannot be read is passed over in every walk, and
+// left again: its sibling after it is still found in the listed folder.
+TEST(ScanFolderTest, AFolderThatCannotBeReadIsPassedOverAndLeft) {
+    MemoryTree tree;
+    tree.File(QStringLiteral("top.txt"), 8);
+    tree.File(QStringLiteral("a/one.txt"), 1);
+    tree.File(QStringLiteral("locked/inside.txt"), 2);
+    tree.Folder(QStringLiteral("locked")).readable = false;
+    tree.File(QStringLiteral("open/deep/two.txt"), 4);
+
+    ScanRig blocks;
+    blocks.Walk(tree);
+    EXPECT_EQ(blocks.BlockPaths(),
+              (Names{tree.root(), tree.Path("a"), tree.Path("open"), tree.Path("open/deep")}));
+    EXPECT_EQ(blocks.sink.Block(tree.root())->names, (Names{"a", "locked", "open", "top.txt"}));
+    EXPECT_EQ(blocks.run.Totals, (RunTotals{13, 7, 4}));
+    EXPECT_EQ(blocks.depthAfterWalk, 1u);
+
+    ScanRig treeStyle;
+    treeStyle.UseFormat(ListFormat::TreeStyle);
+    EXPECT_TRUE(treeStyle.Walk(tree));
+    EXPECT_EQ(treeStyle.TreeLines(),
+              (Names{"top.txt", "a", "   one.txt", "open", "   deep", "      two.txt"}));
+    EXPECT_EQ(treeStyle.depthAfterWalk, 1u);
+
+    ScanRig view;
+    view.UseFormat(ListFormat::DirectoryView);
+    view.WalkDirectories(tree);
+    EXPECT_EQ(view.DirectoryRows(),
+              (Names{tree.root() + " 1/3 8/13", "   a 1/1 1/1", "   locked 0/0 0/0",
+                     "   open 0/1 0/4", "      deep 1/1 4/4"}));
+    EXPECT_EQ(view.run.Totals, (RunTotals{13, 3, 4}));
+    EXPECT_EQ(view.depthAfterWalk, 1u);
 }
 
 TEST(ScanFolderTest, UnreadableListedFolderYieldsNothing) {

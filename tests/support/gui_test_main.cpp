@@ -8,12 +8,12 @@
 // platform unless the environment names another (listing the tests at build
 // time runs without one). Printing tests talk only to the test spooler.
 int main(int argc, char** argv) {
+    const zorvel::test::TestEnvironment environment;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef ZORVEL_TEST_CUPS_SERVER
     qputenv("CUPS_SERVER", ZORVEL_TEST_CUPS_SERVER);
 #endif
-    zorvel::test::SetTestLocale();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

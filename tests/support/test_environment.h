@@ -1,16 +1,32 @@
 #pragma once
 // The environment every test program sets for itself before its Qt
-// application exists, whatever the shell that runs it has.
+// application exists, whatever the shell that runs it has, and the one it
+// gives the programs it starts.
 
-#include <QByteArray>
-#include <QtGlobal>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
 
 namespace zorvel::test {
 
-// The user's locale is en_US (Qt's own locale data, also where the C library
-// has no such locale generated).
-inline void SetTestLocale() {
-    qputenv("LC_ALL", QByteArrayLiteral("en_US.UTF-8"));
-}
+// Seals the test program from the machine it runs on for as long as it
+// lives: an empty home folder of its own (libcups reads the default printer
+// and its options from ~/.cups/lpoptions whatever CUPS_SERVER names; the
+// per-user folders follow the home), no LPDEST or PRINTER naming another
+// default printer, and the user's locale en_US (Qt's own locale data, also
+// where the C library has no such locale generated).
+class TestEnvironment {
+  public:
+    TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+  private:
+    QTemporaryDir home_;
+};
+
+// Gives a program that a test starts the folder home (made if missing) as
+// its home, and no LPDEST or PRINTER.
+void SealChildEnvironment(QProcessEnvironment& environment, const QString& home);
 
 }  // namespace zorvel::test

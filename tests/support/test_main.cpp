@@ -5,7 +5,7 @@
 #include "support/test_environment.h"
 
 int main(int argc, char** argv) {
-    zorvel::test::SetTestLocale();
+    const zorvel::test::TestEnvironment environment;
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

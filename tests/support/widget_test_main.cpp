@@ -10,11 +10,11 @@
 // on a desktop, so no window ever appears on a screen. Printing from them
 // talks only to the test spooler.
 int main(int argc, char** argv) {
+    const zorvel::test::TestEnvironment environment;
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
 #ifdef ZORVEL_TEST_CUPS_SERVER
     qputenv("CUPS_SERVER", ZORVEL_TEST_CUPS_SERVER);
 #endif
-    zorvel::test::SetTestLocale();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

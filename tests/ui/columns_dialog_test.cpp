@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "settings/message_ids.h"
 #include "window_rig.h"
 
 namespace zorvel::test {
@@ -120,7 +121,7 @@ TEST_F(ColumnsDialogTest, ALevelThatIsNoWholeNumberIsRefusedAndNothingStored) {
         EXPECT_TRUE(dialog->isVisible()) << typed;
         ASSERT_EQ(rig.dialogs.messages.size(), 1u) << typed;
         EXPECT_EQ(rig.dialogs.messages[0].kind, MessageKind::Warning);
-        EXPECT_EQ(rig.dialogs.messages[0].text, rig.language.messages.msg(152));
+        EXPECT_EQ(rig.dialogs.messages[0].text, rig.language.messages.msg(kMsgLevelNotWhole));
         EXPECT_EQ(rig.settings.SubLevel, 3) << typed;
         EXPECT_TRUE(rig.settings.FShow[kColName]) << typed;
         EXPECT_EQ(Stored("SubLevel"), QStringLiteral("(none)")) << typed;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "ui/filter_dialog.h"
 #include "window_rig.h"
@@ -79,11 +80,19 @@ TEST_F(FilterDialogTest, EveryTextComesFromTheLanguage) {
         const char* control;
         int message;
     } texts[] = {
-        {"chkName", 43}, {"chkSize", 44}, {"Label2", 47},  {"chkDate", 48}, {"Label1", 49},
-        {"Label3", 50},  {"chkAttr", 51}, {"Label19", 52}, {"Label20", 53}, {"Label21", 54},
-        {"Label13", 55}, {"Label18", 56}, {"Label17", 57}, {"Label16", 58}, {"Label15", 59},
-        {"Label23", 60}, {"optName", 32}, {"optExt", 61},  {"optDOS", 33},  {"optSize", 34},
-        {"optDate", 35}, {"optAZ", 62},   {"optZA", 63},   {"cmdOK", 13},   {"cmdCancel", 42},
+        {"chkName", kMsgNameFilter},       {"chkSize", kMsgSizeFilter},
+        {"Label2", kMsgSizeFilterUnit},    {"chkDate", kMsgDateFilter},
+        {"Label1", kMsgBetween},           {"Label3", kMsgAnd},
+        {"chkAttr", kMsgAttributesFilter}, {"Label19", kMsgAttrSet},
+        {"Label20", kMsgAttrEither},       {"Label21", kMsgAttrClear},
+        {"Label13", kMsgArchive},          {"Label18", kMsgReadOnly},
+        {"Label17", kMsgHidden},           {"Label16", kMsgSystem},
+        {"Label15", kMsgDirectoryAttr},    {"Label23", kMsgOrderBy},
+        {"optName", kMsgNameHead},         {"optExt", kMsgExtension},
+        {"optDOS", kMsgShortNameHead},     {"optSize", kMsgSizeColumn},
+        {"optDate", kMsgDateHead},         {"optAZ", kMsgAscending},
+        {"optZA", kMsgDescending},         {"cmdOK", kMsgOK},
+        {"cmdCancel", kMsgCancel},
     };
     const MessageTable& m = rig.language.messages;
     for (const auto& t : texts) {
@@ -97,8 +106,8 @@ TEST_F(FilterDialogTest, EveryTextComesFromTheLanguage) {
     }
     auto* cmbSize = Get<QComboBox>(*dialog, "cmbSize");
     ASSERT_EQ(cmbSize->count(), 2);
-    EXPECT_EQ(cmbSize->itemText(0), m.msg(45));
-    EXPECT_EQ(cmbSize->itemText(1), m.msg(46));
+    EXPECT_EQ(cmbSize->itemText(0), m.msg(kMsgAtLeast));
+    EXPECT_EQ(cmbSize->itemText(1), m.msg(kMsgAtMost));
 
     // No control is left with a message number instead of its text.
     for (const QLabel* label : dialog->findChildren<QLabel*>())
@@ -290,7 +299,7 @@ TEST_F(FilterDialogTest, SizeThatIsNoWholeNumberKeepsTheDialogOpenAndStoresNothi
 
         ASSERT_EQ(rig.dialogs.messages.size(), 1u);
         EXPECT_EQ(rig.dialogs.messages[0].kind, MessageKind::Warning);
-        EXPECT_EQ(rig.dialogs.messages[0].text, rig.language.messages.msg(151));
+        EXPECT_EQ(rig.dialogs.messages[0].text, rig.language.messages.msg(kMsgSizeNotWhole));
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
         EXPECT_EQ(dialog->focusWidget(), Get<QWidget>(*dialog, "txtSize"));

@@ -13,6 +13,7 @@
 
 #include "dialog_driver.h"
 #include "run/sample_listing.h"
+#include "settings/message_ids.h"
 #include "ui/columns_dialog.h"
 #include "window_rig.h"
 
@@ -127,7 +128,7 @@ TEST_F(FormatDialogTest, OKAndADoubleClickStoreTheFormatAndRefreshTheLabel) {
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(rig.settings.Format, ListFormat::TreeStyle);
     EXPECT_EQ(Stored("Format"), QStringLiteral("2"));
-    EXPECT_EQ(rig.Label("lblFormat")->text(), rig.language.messages.msg(26));
+    EXPECT_EQ(rig.Label("lblFormat")->text(), rig.language.messages.msg(kMsgTreeStyleFormat));
 
     const auto again = Open();
     again->show();
@@ -138,7 +139,7 @@ TEST_F(FormatDialogTest, OKAndADoubleClickStoreTheFormatAndRefreshTheLabel) {
     EXPECT_EQ(again->result(), QDialog::Accepted);
     EXPECT_EQ(rig.settings.Format, ListFormat::FullPathList);
     EXPECT_EQ(Stored("Format"), QStringLiteral("4"));
-    EXPECT_EQ(rig.Label("lblFormat")->text(), rig.language.messages.msg(28));
+    EXPECT_EQ(rig.Label("lblFormat")->text(), rig.language.messages.msg(kMsgFullPathListFormat));
 }
 
 TEST_F(FormatDialogTest, ColumnsChangedThroughColumnsShowInThePreviewAndSurviveCancel) {

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "settings/language.h"
+#include "settings/message_ids.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
 #include "ui/help_window.h"
@@ -67,7 +68,7 @@ TEST(HelpWindowTest, ShowsTheManualWithItsContentsAndAnIndexThatLeadsToTheTopics
 
 TEST(HelpWindowTest, AMissingHelpPageIsReportedInTheWindow) {
     MessageTable messages;
-    messages.Set(149, QStringLiteral("No help here:"));
+    messages.Set(kMsgHelpMissing, QStringLiteral("No help here:"));
     TempFolder folder;
     const QString missing = folder.file(QStringLiteral("none.html"));
     HelpWindow window(missing, messages);

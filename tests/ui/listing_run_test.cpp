@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "settings/message_ids.h"
 #include "ui/desktop_program.h"
 #include "ui/progress_window.h"
 #include "window_rig.h"
@@ -82,7 +83,7 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
     }
     EXPECT_TRUE(rig.dialogs.messages.empty());
     EXPECT_EQ(rig.dialogs.saveRequests.front().types.back(),
-              rig.language.messages.msg(20) + QStringLiteral(" (*.htm *.html)"));
+              rig.language.messages.msg(kMsgHtmlType) + QStringLiteral(" (*.htm *.html)"));
 }
 
 TEST_F(ListingRunTest, ACompletedFileRunEndsTheProgramWhenAskedACancelledDialogRunsNothing) {
@@ -142,7 +143,7 @@ TEST_F(ListingRunTest, RunsThatCannotBeProducedSayWhyAndLeaveTheProgramOpen) {
     rig.window->SetOutputTo(OutputTarget::Printer);
     rig.Click("cmdOK");
     ASSERT_EQ(rig.dialogs.messages.size(), 1u);
-    EXPECT_EQ(rig.dialogs.messages[0].text, m.msg(100));
+    EXPECT_EQ(rig.dialogs.messages[0].text, m.msg(kMsgNoPrinter));
     ExpectIdleAndOpen();
 
     // A listing file in a folder that does not exist.
@@ -151,7 +152,8 @@ TEST_F(ListingRunTest, RunsThatCannotBeProducedSayWhyAndLeaveTheProgramOpen) {
     rig.AnswerSave(file, 0);
     rig.Click("cmdOK");
     ASSERT_EQ(rig.dialogs.messages.size(), 2u);
-    EXPECT_TRUE(rig.dialogs.messages[1].text.startsWith(m.msg(136) + QStringLiteral(" \"") + file))
+    EXPECT_TRUE(rig.dialogs.messages[1].text.startsWith(m.msg(kMsgCannotWrite) +
+                                                        QStringLiteral(" \"") + file))
         << rig.dialogs.messages[1].text.toStdString();
     ExpectIdleAndOpen();
 
@@ -160,7 +162,7 @@ TEST_F(ListingRunTest, RunsThatCannotBeProducedSayWhyAndLeaveTheProgramOpen) {
     rig.Click("cmdOK");
     ASSERT_EQ(rig.dialogs.messages.size(), 3u);
     EXPECT_EQ(rig.dialogs.messages[2].text,
-              m.msg(139) + u' ' + rig.work.file(QStringLiteral("gone")));
+              m.msg(kMsgNoSuchFolder) + u' ' + rig.work.file(QStringLiteral("gone")));
     EXPECT_EQ(rig.dialogs.saveRequests.size(), 1u);
     ExpectIdleAndOpen();
 }
@@ -248,8 +250,8 @@ TEST_F(ListingRunTest, CancelInTheProgressWindowStopsTheRunWhereItWas) {
     EXPECT_TRUE(presser.survivedEscape);
     EXPECT_GE(presser.barAtFirstPress, 0);
     EXPECT_LT(presser.barAtFirstPress, 100);
-    EXPECT_EQ(rig.dialogs.questions,
-              QStringList({rig.language.messages.msg(112), rig.language.messages.msg(112)}));
+    EXPECT_EQ(rig.dialogs.questions, QStringList({rig.language.messages.msg(kMsgCancelQuestion),
+                                                  rig.language.messages.msg(kMsgCancelQuestion)}));
     // Cancelled: neither a failure to report nor a done run that would end
     // the program.
     EXPECT_TRUE(rig.dialogs.messages.empty());

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "output/output_texts.h"
+#include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "support/qt_printers.h"
 #include "ui/help_window.h"
@@ -40,10 +41,22 @@ TEST_F(MainWindowTest, ControlsTakeTheirTextsFromTheLanguageFile) {
         const char* control;
         int message;
     } captions[] = {
-        {"Label1", 0},      {"Label3", 1},    {"Label2", 2},     {"Label4", 3},
-        {"cmdBrowse", 4},   {"cmdFilter", 5}, {"cmdFormat", 6},  {"optPrinter", 7},
-        {"optFile", 8},     {"optScreen", 9}, {"cmdLoad", 10},   {"cmdSave", 11},
-        {"cmdOptions", 12}, {"cmdOK", 13},    {"cmdCancel", 14}, {"cmdHelp", 15},
+        {"Label1", kMsgDirectoryLabel},
+        {"Label3", kMsgFilterLabel},
+        {"Label2", kMsgOutputFormatLabel},
+        {"Label4", kMsgOutputToLabel},
+        {"cmdBrowse", kMsgBrowse},
+        {"cmdFilter", kMsgFilter},
+        {"cmdFormat", kMsgFormat},
+        {"optPrinter", kMsgPrinter},
+        {"optFile", kMsgFile},
+        {"optScreen", kMsgScreen},
+        {"cmdLoad", kMsgLoadFilters},
+        {"cmdSave", kMsgSaveFilters},
+        {"cmdOptions", kMsgOptions},
+        {"cmdOK", kMsgOK},
+        {"cmdCancel", kMsgClose},
+        {"cmdHelp", kMsgHelp},
     };
     for (const auto& c : captions) {
         QWidget* control = rig.Find<QWidget>(c.control);
@@ -86,7 +99,8 @@ TEST_F(MainWindowTest, SummaryLabelsChangeOnlyThroughTheirMethods) {
     rig.settings.FilterName = QStringLiteral("*.txt");
     rig.settings.Format = ListFormat::TreeStyle;
     const QString filterBefore = filter->text();
-    EXPECT_EQ(format->text(), rig.language.messages.msg(25));  // the default format
+    EXPECT_EQ(format->text(),
+              rig.language.messages.msg(kMsgSubdirectoriesFormat));  // the default format
     rig.window->MakeFilterLabel();
     rig.window->MakeFormatLabel();
     const QString described =
@@ -94,12 +108,12 @@ TEST_F(MainWindowTest, SummaryLabelsChangeOnlyThroughTheirMethods) {
     EXPECT_NE(described, filterBefore);
     EXPECT_EQ(filter->text(), described);
     EXPECT_EQ(filter->toolTip(), described);
-    EXPECT_EQ(format->text(), rig.language.messages.msg(26));
+    EXPECT_EQ(format->text(), rig.language.messages.msg(kMsgTreeStyleFormat));
 
     // A format outside the five leaves the label as it was.
     rig.settings.Format = static_cast<ListFormat>(7);
     rig.window->MakeFormatLabel();
-    EXPECT_EQ(format->text(), rig.language.messages.msg(26));
+    EXPECT_EQ(format->text(), rig.language.messages.msg(kMsgTreeStyleFormat));
 }
 
 TEST_F(MainWindowTest, OutputChoiceFollowsSetOutputToAndIgnoresOtherValues) {
@@ -200,7 +214,7 @@ TEST_F(MainWindowTest, BrowseStartsAtThePathAndTakesOnlyAFolder) {
     EXPECT_EQ(rig.settings.Path, other);
     EXPECT_EQ(rig.Label("lblPath")->text(), other);
     ASSERT_EQ(rig.dialogs.folderRequests.size(), 3u);
-    EXPECT_EQ(rig.dialogs.folderRequests[0].first, rig.language.messages.msg(64));
+    EXPECT_EQ(rig.dialogs.folderRequests[0].first, rig.language.messages.msg(kMsgChooseFolder));
     EXPECT_EQ(rig.dialogs.folderRequests[0].second, rig.dataFolder);
 }
 
@@ -226,7 +240,7 @@ TEST_F(MainWindowTest, SaveAndLoadFilterFilesKeepTheFolderAndTheOutputChoice) {
     rig.dialogs.opens.push_back(FileDialogAnswer{file, 0});
     rig.Click("cmdLoad");
     EXPECT_EQ(rig.settings.FilterName, QStringLiteral("*.cpp"));
-    EXPECT_EQ(rig.Label("lblFormat")->text(), rig.language.messages.msg(27));
+    EXPECT_EQ(rig.Label("lblFormat")->text(), rig.language.messages.msg(kMsgDirectoryViewFormat));
     EXPECT_EQ(rig.settings.Path, rig.work.file(QStringLiteral("elsewhere")));
     EXPECT_EQ(rig.window->GetOutputTo(), OutputTarget::Printer);
     // The dialog offers the last file again.
@@ -239,10 +253,10 @@ TEST_F(MainWindowTest, AFilterFileThatCannotBeSavedSaysWhy) {
     rig.Click("cmdSave");
     ASSERT_EQ(rig.dialogs.messages.size(), 1u);
     const QString& text = rig.dialogs.messages[0].text;
-    EXPECT_TRUE(
-        text.startsWith(rig.language.messages.msg(148) + u' ' + file + QStringLiteral(" (")))
+    EXPECT_TRUE(text.startsWith(rig.language.messages.msg(kMsgFilterNotSaved) + u' ' + file +
+                                QStringLiteral(" (")))
         << text.toStdString();
-    EXPECT_GT(text.size(), rig.language.messages.msg(148).size() + file.size() + 4);
+    EXPECT_GT(text.size(), rig.language.messages.msg(kMsgFilterNotSaved).size() + file.size() + 4);
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 

@@ -16,6 +16,7 @@
 
 #include "output/cups_spooler.h"
 #include "output/pdf_printer_device.h"
+#include "settings/message_ids.h"
 #include "settings/settings_store.h"
 #include "ui/help_window.h"
 #include "ui/printer_dialog.h"
@@ -90,20 +91,41 @@ TEST_F(OptionsDialogTest, ControlsTakeTheirTextsAndTheLegendKeepsItsSpacing) {
     const auto* tabs = Find<QTabWidget>(*dialog, "TabStrip");
     ASSERT_EQ(tabs->count(), 4);
     for (int tab = 0; tab < 4; ++tab) {
-        EXPECT_EQ(tabs->tabText(tab), Msg(69 + tab));
+        EXPECT_EQ(tabs->tabText(tab), Msg(kMsgFirstOptionsTab + tab));
         EXPECT_EQ(tabs->widget(tab)->objectName(), QStringLiteral("Frame%1").arg(tab));
     }
     const struct {
         const char* control;
         int message;
     } captions[] = {
-        {"cmdOK", 13},        {"cmdCancel", 42}, {"cmdHelp", 15},  {"Label31", 73},
-        {"cmdBrowse", 4},     {"Label10", 74},   {"Label32", 75},  {"Label12", 76},
-        {"Label13", 77},      {"Label2", 78},    {"Label1", 79},   {"optInches", 80},
-        {"optMilimeter", 81}, {"chkExit", 82},   {"chkFF", 83},    {"chkCapitalize", 135},
-        {"cmdPrinter", 7},    {"Label27", 84},   {"Label14", 85},  {"Label26", 86},
-        {"Label25", 87},      {"Label29", 88},   {"Label11", 89},  {"cmdFont", 90},
-        {"Label9", 97},       {"Label8", 98},    {"Label16", 133}, {"LabelMM1", 104},
+        {"cmdOK", kMsgOK},
+        {"cmdCancel", kMsgCancel},
+        {"cmdHelp", kMsgHelp},
+        {"Label31", kMsgViewer},
+        {"cmdBrowse", kMsgBrowse},
+        {"Label10", kMsgWidth},
+        {"Label32", kMsgChars},
+        {"Label12", kMsgHeight},
+        {"Label13", kMsgLines},
+        {"Label2", kMsgDateFormat},
+        {"Label1", kMsgMarginsUnit},
+        {"optInches", kMsgInches},
+        {"optMilimeter", kMsgMillimeter},
+        {"chkExit", kMsgExitAfterPrinting},
+        {"chkFF", kMsgFilesFirst},
+        {"chkCapitalize", kMsgCapitalize},
+        {"cmdPrinter", kMsgPrinter},
+        {"Label27", kMsgLeftMargin},
+        {"Label14", kMsgRightMargin},
+        {"Label26", kMsgTopMargin},
+        {"Label25", kMsgBottomMargin},
+        {"Label29", kMsgOrientation},
+        {"Label11", kMsgCopies},
+        {"cmdFont", kMsgChooseFont},
+        {"Label9", kMsgHeader},
+        {"Label8", kMsgFooter},
+        {"Label16", kMsgLanguageLabel},
+        {"LabelMM1", kMsgUnitMm},
     };
     for (const auto& c : captions) {
         QWidget* control = Find<QWidget>(*dialog, c.control);
@@ -116,8 +138,9 @@ TEST_F(OptionsDialogTest, ControlsTakeTheirTextsAndTheLegendKeepsItsSpacing) {
         const char* label;
         const char* code;
         int message;
-    } legend[] = {{"Label3", "%p  ", 91}, {"Label4", "%f   ", 92}, {"Label15", "%g  ", 93},
-                  {"Label5", "%d  ", 94}, {"Label6", "%t   ", 95}, {"Label7", "%n  ", 96}};
+    } legend[] = {{"Label3", "%p  ", kMsgMacroDirectory}, {"Label4", "%f   ", kMsgMacroNameFilter},
+                  {"Label15", "%g  ", kMsgMacroFilter},   {"Label5", "%d  ", kMsgMacroDate},
+                  {"Label6", "%t   ", kMsgMacroTime},     {"Label7", "%n  ", kMsgMacroPageNumber}};
     for (const auto& l : legend)
         EXPECT_EQ(Find<QLabel>(*dialog, l.label)->text(),
                   QString::fromLatin1(l.code) + Msg(l.message));
@@ -175,7 +198,7 @@ TEST_F(OptionsDialogTest, ControlsShowTheSettings) {
     EXPECT_TRUE(Find<QRadioButton>(*dialog, "optLand")->isChecked());
     EXPECT_EQ(Box(*dialog, "txtCopies")->text(), QStringLiteral("3"));
     EXPECT_EQ(Find<QLabel>(*dialog, "lblFont")->text(),
-              QStringLiteral("Liberation Mono, 11 ") + Msg(99));
+              QStringLiteral("Liberation Mono, 11 ") + Msg(kMsgPoints));
     EXPECT_EQ(Box(*dialog, "txtHeader")->text(), s.Header);
     EXPECT_EQ(Box(*dialog, "txtFooter")->text(), s.Footer);
 
@@ -262,7 +285,7 @@ TEST_F(OptionsDialogTest, TheUnitFollowsAtOnceAndOnlyCancelTakesItBack) {
         Click(*dialog, "optInches");
         EXPECT_TRUE(rig.settings.Inches);
         for (const char* unit : {"LabelMM1", "LabelMM2", "LabelMM3", "LabelMM4"})
-            EXPECT_EQ(Find<QLabel>(*dialog, unit)->text(), Msg(103)) << unit;
+            EXPECT_EQ(Find<QLabel>(*dialog, unit)->text(), Msg(kMsgUnitInch)) << unit;
         // The digits stay; they now mean inches.
         EXPECT_EQ(Box(*dialog, "txtLeft")->text(), QStringLiteral("20"));
         EXPECT_EQ(Box(*dialog, "txtRight")->text(), QStringLiteral("15"));
@@ -283,7 +306,7 @@ TEST_F(OptionsDialogTest, TheUnitFollowsAtOnceAndOnlyCancelTakesItBack) {
     EXPECT_TRUE(Find<QRadioButton>(*dialog, "optInches")->isChecked());
     Click(*dialog, "optMilimeter");
     EXPECT_FALSE(rig.settings.Inches);
-    EXPECT_EQ(Find<QLabel>(*dialog, "LabelMM3")->text(), Msg(104));
+    EXPECT_EQ(Find<QLabel>(*dialog, "LabelMM3")->text(), Msg(kMsgUnitMm));
 }
 
 // The margin check against the test printer, whose strips are 4.2328 mm.
@@ -302,7 +325,7 @@ TEST_F(MarginCheckTest, YesLiftsTheSmallMarginsAndKeepsTheDialogOpen) {
     Click(*dialog, "cmdOK");
 
     ASSERT_EQ(rig.dialogs.questions.size(), 1);
-    EXPECT_EQ(rig.dialogs.questions[0], Msg(101) + u'\n' + Msg(102));
+    EXPECT_EQ(rig.dialogs.questions[0], Msg(kMsgMarginsTooSmall) + u'\n' + Msg(kMsgRaiseMargins));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(Box(*dialog, "txtLeft")->text(), QStringLiteral("5"));
     EXPECT_EQ(Box(*dialog, "txtBottom")->text(), QStringLiteral("5"));
@@ -360,7 +383,7 @@ TEST_F(OptionsDialogTest, WithoutAPrinterTheMarginsAreNotCheckedAndThePrinterBut
     Click(*dialog, "cmdPrinter");
     ASSERT_EQ(rig.dialogs.messages.size(), 1u);
     EXPECT_EQ(rig.dialogs.messages[0].kind, MessageKind::Warning);
-    EXPECT_EQ(rig.dialogs.messages[0].text, Msg(100));
+    EXPECT_EQ(rig.dialogs.messages[0].text, Msg(kMsgNoPrinter));
 
     Type(*dialog, "txtLeft", QStringLiteral("0"));
     Click(*dialog, "cmdOK");
@@ -472,14 +495,14 @@ TEST_F(OptionsDialogTest, TheChosenFontIsShownAndItsSizeRoundedOnOk) {
         font.setPointSizeF(c.chosen);
         rig.dialogs.fonts = {std::nullopt, font};
         Click(*dialog, "cmdFont");  // cancelled: nothing changes
-        EXPECT_EQ(
-            Find<QLabel>(*dialog, "lblFont")->text(),
-            rig.settings.FontName + QStringLiteral(", %1 ").arg(rig.settings.FontSize) + Msg(99));
+        EXPECT_EQ(Find<QLabel>(*dialog, "lblFont")->text(),
+                  rig.settings.FontName + QStringLiteral(", %1 ").arg(rig.settings.FontSize) +
+                      Msg(kMsgPoints));
         Click(*dialog, "cmdFont");
         EXPECT_EQ(rig.dialogs.fontRequests.back().family(), rig.settings.FontName);
-        EXPECT_EQ(
-            Find<QLabel>(*dialog, "lblFont")->text(),
-            QStringLiteral("Liberation Serif, ") + QString::fromLatin1(c.shown) + u' ' + Msg(99));
+        EXPECT_EQ(Find<QLabel>(*dialog, "lblFont")->text(), QStringLiteral("Liberation Serif, ") +
+                                                                QString::fromLatin1(c.shown) +
+                                                                u' ' + Msg(kMsgPoints));
         EXPECT_EQ(rig.settings.FontName, QStringLiteral("Courier New"));  // not before OK
         Click(*dialog, "cmdOK");
         EXPECT_EQ(rig.settings.FontName, QStringLiteral("Liberation Serif"));
@@ -512,7 +535,7 @@ TEST_F(OptionsDialogTest, AMarginWithoutANumberIsRefusedAndNothingStored) {
         Type(*dialog, "txtTop", QString::fromLatin1(bad));
         Click(*dialog, "cmdOK");
         ASSERT_EQ(rig.dialogs.messages.size(), 1u) << bad;
-        EXPECT_EQ(rig.dialogs.messages[0].text, Msg(153));
+        EXPECT_EQ(rig.dialogs.messages[0].text, Msg(kMsgMarginNotNumber));
         EXPECT_EQ(rig.dialogs.messages[0].kind, MessageKind::Warning);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(Tab(*dialog), 2);  // the page of the margin box
@@ -542,7 +565,8 @@ TEST_F(OptionsDialogTest, AWidthThatLeavesTheNamesTooLittleRoomIsRefused) {
         Type(*dialog, "txtWidth", QString::fromLatin1(c.width));
         Click(*dialog, "cmdOK");
         ASSERT_EQ(rig.dialogs.messages.size(), 1u) << c.width;
-        EXPECT_EQ(rig.dialogs.messages[0].text, Msg(154) + QStringLiteral(" %1").arg(c.smallest));
+        EXPECT_EQ(rig.dialogs.messages[0].text,
+                  Msg(kMsgWidthTooSmall) + QStringLiteral(" %1").arg(c.smallest));
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(rig.settings, before);
         rig.dialogs.messages.clear();
@@ -561,7 +585,7 @@ TEST_F(OptionsDialogTest, AWidthWiderThanAnyLineIsRefused) {
         Type(*dialog, "txtWidth", QString::fromLatin1(width));
         Click(*dialog, "cmdOK");
         ASSERT_EQ(rig.dialogs.messages.size(), 1u) << width;
-        EXPECT_EQ(rig.dialogs.messages[0].text, Msg(156) + QStringLiteral(" 10000"));
+        EXPECT_EQ(rig.dialogs.messages[0].text, Msg(kMsgWidthTooLarge) + QStringLiteral(" 10000"));
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(rig.settings, before);
         rig.dialogs.messages.clear();

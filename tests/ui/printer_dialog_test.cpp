@@ -11,6 +11,7 @@
 
 #include "output/cups_spooler.h"
 #include "output/pdf_printer_device.h"
+#include "settings/message_ids.h"
 #include "settings/settings_store.h"
 #include "ui/printer_dialog.h"
 #include "window_rig.h"
@@ -71,8 +72,10 @@ TEST_F(PrinterDialogTest, ControlsTakeTheirTextsAndTheFixedListsKeepTheirs) {
     const struct {
         const char* control;
         int message;
-    } captions[] = {{"Label2", 105},     {"Label3", 106}, {"optDuplex0", 108}, {"optDuplex1", 109},
-                    {"optDuplex2", 110}, {"cmdOK", 13},   {"cmdCancel", 42}};
+    } captions[] = {{"Label2", kMsgQuality},      {"Label3", kMsgPaperBin},
+                    {"optDuplex0", kMsgSimplex},  {"optDuplex1", kMsgHorizontal},
+                    {"optDuplex2", kMsgVertical}, {"cmdOK", kMsgOK},
+                    {"cmdCancel", kMsgCancel}};
     for (const auto& c : captions) {
         QWidget* control = Find<QWidget>(c.control);
         const QString expected = rig.language.messages.msg(c.message);
@@ -81,7 +84,7 @@ TEST_F(PrinterDialogTest, ControlsTakeTheirTextsAndTheFixedListsKeepTheirs) {
         else
             EXPECT_EQ(qobject_cast<QAbstractButton*>(control)->text(), expected) << c.control;
     }
-    EXPECT_EQ(Find<QGroupBox>("fraDuplex")->title(), rig.language.messages.msg(107));
+    EXPECT_EQ(Find<QGroupBox>("fraDuplex")->title(), rig.language.messages.msg(kMsgDuplex));
     EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Zorvel - Select printer"));
     EXPECT_EQ(Entries(List("cmbQuality")), QStringList({"Draft", "Low", "Medium", "High"}));
     EXPECT_EQ(Entries(List("cmbPaperBin")), QStringList({"Upper", "Lower", "Middle", "Manual"}));

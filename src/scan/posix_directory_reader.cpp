@@ -1,4 +1,4 @@
-#include "scan/directory_reader.h"
+#include "scan/posix_directory_reader.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -76,11 +76,11 @@ bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint,
     return true;
 }
 
-FolderChain::~FolderChain() {
+PosixDirectoryReader::~PosixDirectoryReader() {
     CloseAll();
 }
 
-void FolderChain::CloseAll() {
+void PosixDirectoryReader::CloseAll() {
     for (Level& level : levels_) {
         if (level.fd >= 0)
             close(level.fd);
@@ -90,7 +90,7 @@ void FolderChain::CloseAll() {
     openCount_ = 0;
 }
 
-bool FolderChain::OpenRoot(const QString& path) {
+bool PosixDirectoryReader::OpenRoot(const QString& path) {
     CloseAll();
     const QByteArray encoded = QFile::encodeName(path);
     // The listed folder itself may be reached through a link.
@@ -98,7 +98,7 @@ bool FolderChain::OpenRoot(const QString& path) {
                 open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
 }
 
-bool FolderChain::Enter(const QByteArray& rawName) {
+bool PosixDirectoryReader::Enter(const QByteArray& rawName) {
     const int parentFd = CurrentFd();
     if (parentFd < 0)
         return false;
@@ -110,7 +110,7 @@ bool FolderChain::Enter(const QByteArray& rawName) {
 
 // Adds the folder just opened as fd (or not: fd < 0) as the deepest level,
 // with its identity for later checks.
-bool FolderChain::Push(const QByteArray& name, int fd) {
+bool PosixDirectoryReader::Push(const QByteArray& name, int fd) {
     if (fd < 0)
         return false;
     struct stat st {};
@@ -123,7 +123,7 @@ bool FolderChain::Push(const QByteArray& name, int fd) {
     return true;
 }
 
-void FolderChain::Leave() {
+void PosixDirectoryReader::Leave() {
     if (levels_.empty())
         return;
     if (levels_.back().fd >= 0) {
@@ -135,7 +135,7 @@ void FolderChain::Leave() {
 
 // Keeps the root and the deepest levels open; closes the shallowest other
 // one while the budget is exceeded.
-void FolderChain::CloseSurplus() {
+void PosixDirectoryReader::CloseSurplus() {
     for (std::size_t i = 1; openCount_ > kOpenBudget && i + 1 < levels_.size(); ++i) {
         if (levels_[i].fd >= 0) {
             close(levels_[i].fd);
@@ -145,7 +145,7 @@ void FolderChain::CloseSurplus() {
     }
 }
 
-int FolderChain::CurrentFd() {
+int PosixDirectoryReader::CurrentFd() {
     if (levels_.empty())
         return -1;
     const std::size_t last = levels_.size() - 1;
@@ -157,7 +157,7 @@ int FolderChain::CurrentFd() {
 // Opens levels_[index] again from its nearest open ancestor, checking that
 // each folder reached is the one entered before (it may have been renamed
 // or replaced meanwhile).
-bool FolderChain::Reopen(std::size_t index) {
+bool PosixDirectoryReader::Reopen(std::size_t index) {
     std::size_t open = index;
     while (open > 0 && levels_[open].fd < 0)
         --open;
@@ -177,7 +177,7 @@ bool FolderChain::Reopen(std::size_t index) {
     return levels_[index].fd >= 0;
 }
 
-bool FolderChain::ReadEntries(const std::function<void(FindRecord&)>& visit) {
+bool PosixDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& visit) {
     const int fd = CurrentFd();
     if (fd < 0)
         return false;

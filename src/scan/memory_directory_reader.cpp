@@ -1,0 +1,83 @@
+#include "scan/memory_directory_reader.h"
+
+#include <utility>
+
+namespace zorvel {
+
+namespace {
+
+QString WithoutClosingSeparator(QString path) {
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+}  // namespace
+
+MemoryEntry MemoryFile(const QString& name, std::uint64_t size, std::int64_t lastWriteTime,
+                       std::uint32_t attributes) {
+    MemoryEntry entry;
+    entry.rawName = name.toUtf8();
+    entry.attributes = attributes & ~std::uint32_t{kAttrBitDirectory};
+    entry.size = size;
+    entry.lastWriteTime = lastWriteTime;
+    return entry;
+}
+
+MemoryEntry MemoryFolder(const QString& name, std::int64_t lastWriteTime,
+                         std::vector<MemoryEntry> entries) {
+    MemoryEntry entry;
+    entry.rawName = name.toUtf8();
+    entry.attributes = kAttrBitDirectory;
+    entry.lastWriteTime = lastWriteTime;
+    entry.entries = std::move(entries);
+    return entry;
+}
+
+MemoryDirectoryReader::MemoryDirectoryReader(const MemoryEntry& root, QString rootPath)
+    : root_(root), rootPath_(WithoutClosingSeparator(std::move(rootPath))) {}
+
+bool MemoryDirectoryReader::OpenRoot(const QString& path) {
+    chain_.clear();
+    if (!root_.IsFolder() || WithoutClosingSeparator(path) != rootPath_)
+        return false;
+    chain_.push_back(&root_);
+    return true;
+}
+
+bool MemoryDirectoryReader::Enter(const QByteArray& rawName) {
+    if (chain_.empty())
+        return false;
+    for (const MemoryEntry& entry : chain_.back()->entries) {
+        if (entry.rawName == rawName) {
+            if (!entry.IsFolder() || entry.isLink)
+                return false;
+            chain_.push_back(&entry);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MemoryDirectoryReader::Leave() {
+    if (!chain_.empty())
+        chain_.pop_back();
+}
+
+bool MemoryDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& visit) {
+    if (chain_.empty() || !chain_.back()->readable)
+        return false;
+    for (const MemoryEntry& entry : chain_.back()->entries) {
+        FindRecord record;
+        record.rawName = entry.rawName;
+        record.name = QString::fromUtf8(entry.rawName);
+        record.attributes = entry.attributes;
+        record.size = entry.size;
+        record.lastWriteTime = entry.lastWriteTime;
+        record.isLink = entry.isLink;
+        visit(record);
+    }
+    return true;
+}
+
+}  // namespace zorvel

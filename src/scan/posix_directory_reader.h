@@ -1,0 +1,63 @@
+#pragma once
+// Reading folders from the file system. Folders are opened by the bytes of
+// their names relative to the parent folder's descriptor, so names that are
+// not valid UTF-8 and trees deeper than PATH_MAX are read correctly. Links are
+// followed for an entry's facts but never entered. No file is ever opened.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "scan/directory_reader.h"
+#include "scan/find_record.h"
+
+namespace zorvel {
+
+// Fills record from the entry name in the folder dirFd; false when the entry
+// vanished or cannot be examined. typeHint is the d_type the enumeration gave
+// (DT_UNKNOWN when it gave none).
+bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint, FindRecord& record);
+
+// The reader of the file system: the open folders from the listed folder
+// down to the one being read. Only the deepest few keep their descriptors;
+// an ancestor whose descriptor was closed is opened again, component by
+// component, when it is needed next.
+class PosixDirectoryReader final : public DirectoryReader {
+  public:
+    PosixDirectoryReader() = default;
+    ~PosixDirectoryReader() override;
+    PosixDirectoryReader(const PosixDirectoryReader&) = delete;
+    PosixDirectoryReader& operator=(const PosixDirectoryReader&) = delete;
+
+    bool OpenRoot(const QString& path) override;
+    bool Enter(const QByteArray& rawName) override;
+    void Leave() override;
+    // Entries come in the order the system returns them; entries that
+    // vanish meanwhile are skipped.
+    bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
+
+    std::size_t Depth() const { return levels_.size(); }
+
+    // How many descriptors the chain keeps open at most.
+    static constexpr std::size_t kOpenBudget = 64;
+
+  private:
+    struct Level {
+        QByteArray name;  // relative to the parent; the path for the root
+        int fd = -1;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+    };
+
+    bool Push(const QByteArray& name, int fd);
+    int CurrentFd();
+    bool Reopen(std::size_t index);
+    void CloseSurplus();
+    void CloseAll();
+
+    std::vector<Level> levels_;
+    std::size_t openCount_ = 0;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,220 @@
+#pragma once
+// The numbers of the messages in the language files' Messages section, named
+// after their English text. The numbers are the keys of those files: they
+// never change, and a new message takes a number no file uses yet.
+// Where a window sets a run of captions in order, the run is given by its
+// first message ("kMsgFirst...") and the code adds the offset.
+
+namespace zorvel {
+
+// Main window captions, in the order the window sets them from kMsgFirstMainCaption.
+inline constexpr int kMsgDirectoryLabel = 0;     // "Directory :"
+inline constexpr int kMsgFilterLabel = 1;        // "Filter:"
+inline constexpr int kMsgOutputFormatLabel = 2;  // "Output format:"
+inline constexpr int kMsgOutputToLabel = 3;      // "Output to:"
+inline constexpr int kMsgBrowse = 4;             // "&Browse", also in the options dialog
+inline constexpr int kMsgFilter = 5;             // "&Filter"
+inline constexpr int kMsgFormat = 6;             // "Fo&rmat"
+inline constexpr int kMsgPrinter = 7;            // "&Printer", also in the options dialog
+inline constexpr int kMsgFile = 8;               // "F&ile"
+inline constexpr int kMsgScreen = 9;             // "&Screen"
+inline constexpr int kMsgLoadFilters = 10;       // "&Load filters"
+inline constexpr int kMsgSaveFilters = 11;       // "S&ave filters"
+inline constexpr int kMsgOptions = 12;           // "Op&tions"
+inline constexpr int kMsgOK = 13;                // "OK", in every dialog
+inline constexpr int kMsgClose = 14;             // "&Close"
+inline constexpr int kMsgHelp = 15;              // "&Help", in every dialog
+inline constexpr int kMsgFirstMainCaption = kMsgDirectoryLabel;
+inline constexpr int kMainCaptionCount = kMsgHelp - kMsgFirstMainCaption + 1;
+
+// File dialogs: the file types offered.
+inline constexpr int kMsgFilterType = 16;    // "Zorvel filter"
+inline constexpr int kMsgAllFilesType = 17;  // "All files"
+inline constexpr int kMsgTextType = 18;      // "Text file"
+inline constexpr int kMsgTabTextType = 19;   // "Text - tab delimited"
+inline constexpr int kMsgHtmlType = 20;      // "HTML file"
+
+// Command-line errors.
+inline constexpr int kMsgBadKind = 21;           // "The /t switch must be followed by p ..."
+inline constexpr int kMsgCommandLineError = 22;  // "Error in the command line:"
+inline constexpr int kMsgUsage = 23;             // "Usage: zorvel [folder] ..."
+
+// The names of the listing formats, in the order of ListFormat from kMsgFirstFormatName.
+inline constexpr int kMsgNoSubdirectoriesFormat = 24;  // "Normal - no subdirectories"
+inline constexpr int kMsgSubdirectoriesFormat = 25;    // "Normal - subdirectories"
+inline constexpr int kMsgTreeStyleFormat = 26;         // "Tree-style"
+inline constexpr int kMsgDirectoryViewFormat = 27;     // "Directory view"
+inline constexpr int kMsgFullPathListFormat = 28;      // "Full-path list", also the format dialog's
+inline constexpr int kMsgFirstFormatName = kMsgNoSubdirectoriesFormat;
+
+// Columns dialog; the file-view column names are also the listings' column
+// heads and the filter dialog's sort keys.
+inline constexpr int kMsgMaxLevel = 29;          // "Max. subdirectory &level:"
+inline constexpr int kMsgZeroMeansAll = 30;      // "(0 = all)"
+inline constexpr int kMsgFileView = 31;          // "File view"
+inline constexpr int kMsgNameHead = 32;          // "Name"
+inline constexpr int kMsgShortNameHead = 33;     // "MS-DOS Name"
+inline constexpr int kMsgSizeColumn = 34;        // "&Size"
+inline constexpr int kMsgDateHead = 35;          // "Date/Time"
+inline constexpr int kMsgAttributesColumn = 36;  // "&Attributes"
+inline constexpr int kMsgDirectoryView = 37;     // "Directory view"
+inline constexpr int kMsgFilesColumn = 38;       // "&Files"
+inline constexpr int kMsgDirSizeColumn = 39;     // "S&ize"
+inline constexpr int kMsgTotalFilesColumn = 40;  // "&Total files"
+inline constexpr int kMsgTotalSizeColumn = 41;   // "Total si&ze"
+inline constexpr int kMsgCancel = 42;            // "Cancel", in every dialog
+
+// Filter dialog.
+inline constexpr int kMsgNameFilter = 43;        // "&Name:"
+inline constexpr int kMsgSizeFilter = 44;        // "Si&ze:"
+inline constexpr int kMsgAtLeast = 45;           // "At least"
+inline constexpr int kMsgAtMost = 46;            // "At most"
+inline constexpr int kMsgSizeFilterUnit = 47;    // "kb", the unit of the size filter
+inline constexpr int kMsgDateFilter = 48;        // "&Date"
+inline constexpr int kMsgBetween = 49;           // "Between"
+inline constexpr int kMsgAnd = 50;               // "and"
+inline constexpr int kMsgAttributesFilter = 51;  // "&Attributes"
+inline constexpr int kMsgAttrSet = 52;           // "Y"
+inline constexpr int kMsgAttrEither = 53;        // "?"
+inline constexpr int kMsgAttrClear = 54;         // "N"
+inline constexpr int kMsgArchive = 55;           // "Archive"
+inline constexpr int kMsgReadOnly = 56;          // "Read-Only"
+inline constexpr int kMsgHidden = 57;            // "Hidden"
+inline constexpr int kMsgSystem = 58;            // "System"
+inline constexpr int kMsgDirectoryAttr = 59;     // "Directory"
+inline constexpr int kMsgOrderBy = 60;           // "&Order by"
+inline constexpr int kMsgExtension = 61;         // "Extension"
+inline constexpr int kMsgAscending = 62;         // "A -> Z"
+inline constexpr int kMsgDescending = 63;        // "Z -> A"
+
+// Folder browser.
+inline constexpr int kMsgChooseFolder = 64;  // "Choose the directory to list:"
+
+// Output format dialog.
+inline constexpr int kMsgNoSubdirectories = 65;       // "No subdirectories"
+inline constexpr int kMsgIncludeSubdirectories = 66;  // "Include subdirectories"
+inline constexpr int kMsgTreeStyle = 67;              // "Tree-style"
+inline constexpr int kMsgColumns = 68;                // "Columns"
+
+// Options dialog: the tabs, in order from kMsgFirstOptionsTab.
+inline constexpr int kMsgGeneralTab = 69;       // "General"
+inline constexpr int kMsgPrinterTab = 70;       // "Printer"
+inline constexpr int kMsgHeaderFooterTab = 71;  // "Header/Footer"
+inline constexpr int kMsgLanguageTab = 72;      // "Language"
+inline constexpr int kMsgFirstOptionsTab = kMsgGeneralTab;
+
+// Options dialog: General page.
+inline constexpr int kMsgViewer = 73;             // "&Viewer"
+inline constexpr int kMsgWidth = 74;              // "&Width"
+inline constexpr int kMsgChars = 75;              // "chars."
+inline constexpr int kMsgHeight = 76;             // "&Height"
+inline constexpr int kMsgLines = 77;              // "lines"
+inline constexpr int kMsgDateFormat = 78;         // "&Date format :"
+inline constexpr int kMsgMarginsUnit = 79;        // "Margins unit"
+inline constexpr int kMsgInches = 80;             // "&Inches"
+inline constexpr int kMsgMillimeter = 81;         // "&Millimeter"
+inline constexpr int kMsgExitAfterPrinting = 82;  // "E&xit after printing"
+inline constexpr int kMsgFilesFirst = 83;         // "&Files before dirs"
+
+// Options dialog: Printer page; the margins left, right, top, bottom from kMsgFirstMargin.
+inline constexpr int kMsgLeftMargin = 84;    // "&Left"
+inline constexpr int kMsgRightMargin = 85;   // "&Right"
+inline constexpr int kMsgTopMargin = 86;     // "&Top"
+inline constexpr int kMsgBottomMargin = 87;  // "&Bottom"
+inline constexpr int kMsgFirstMargin = kMsgLeftMargin;
+inline constexpr int kMsgOrientation = 88;  // "Ori&entation"
+inline constexpr int kMsgCopies = 89;       // "&Copies"
+
+// Options dialog: Header/Footer page; the legend of the codes from kMsgFirstMacro.
+inline constexpr int kMsgChooseFont = 90;       // "Choose Fo&nt"
+inline constexpr int kMsgMacroDirectory = 91;   // "Directory"
+inline constexpr int kMsgMacroNameFilter = 92;  // "Name filter (e.g. *.txt)"
+inline constexpr int kMsgMacroFilter = 93;      // "Complete filter (*.*, <1 kb)"
+inline constexpr int kMsgMacroDate = 94;        // "Date"
+inline constexpr int kMsgMacroTime = 95;        // "Time"
+inline constexpr int kMsgMacroPageNumber = 96;  // "Page number"
+inline constexpr int kMsgFirstMacro = kMsgMacroDirectory;
+inline constexpr int kMsgHeader = 97;  // "H&eader :"
+inline constexpr int kMsgFooter = 98;  // "&Footer :"
+inline constexpr int kMsgPoints = 99;  // "pt"
+
+// Options dialog: messages and margin units.
+inline constexpr int kMsgNoPrinter = 100;        // "No printer is installed."
+inline constexpr int kMsgMarginsTooSmall = 101;  // "Some margins are smaller than ..."
+inline constexpr int kMsgRaiseMargins = 102;     // "Do you want to raise them ...?"
+inline constexpr int kMsgUnitInch = 103;         // "inch"
+inline constexpr int kMsgUnitMm = 104;           // "mm"
+
+// Printer settings dialog.
+inline constexpr int kMsgQuality = 105;     // "&Quality"
+inline constexpr int kMsgPaperBin = 106;    // "&Paper Bin"
+inline constexpr int kMsgDuplex = 107;      // "Duplex"
+inline constexpr int kMsgSimplex = 108;     // "&Simplex"
+inline constexpr int kMsgHorizontal = 109;  // "&Horizontal"
+inline constexpr int kMsgVertical = 110;    // "&Vertical"
+
+// Progress window.
+inline constexpr int kMsgScanning = 111;        // "Scanning..."
+inline constexpr int kMsgCancelQuestion = 112;  // "Do you want to cancel the listing?"
+
+// Listings: summary, totals and free-space lines.
+inline constexpr int kMsgOneFile = 113;          // "file"
+inline constexpr int kMsgManyFiles = 114;        // "files"
+inline constexpr int kMsgIn = 115;               // "in"
+inline constexpr int kMsgOneDirectory = 116;     // "directory"
+inline constexpr int kMsgManyDirectories = 117;  // "directories"
+inline constexpr int kMsgFreeOf = 118;           // "free of"
+
+// Listings: directory-view column heads.
+inline constexpr int kMsgDirectoryHead = 120;   // "Directory"
+inline constexpr int kMsgFilesHead = 121;       // "Files"
+inline constexpr int kMsgDirSizeHead = 122;     // "Size"
+inline constexpr int kMsgTotalFilesHead = 123;  // "T.files"
+inline constexpr int kMsgTotalSizeHead = 124;   // "T.size"
+
+// Listings: file-view heads, folder heading, folder marker and the size
+// units from kMsgFirstSizeUnit.
+inline constexpr int kMsgAttrHead = 125;       // "Attr."
+inline constexpr int kMsgFolderHeading = 126;  // "Directory of"
+inline constexpr int kMsgFolderMarker = 127;   // "<DIR>"
+inline constexpr int kMsgBytesUnit = 128;      // "b"
+inline constexpr int kMsgKbUnit = 129;         // "kb"
+inline constexpr int kMsgMbUnit = 130;         // "Mb"
+inline constexpr int kMsgGbUnit = 131;         // "Gb"
+inline constexpr int kMsgFirstSizeUnit = kMsgBytesUnit;
+
+// Options dialog: Language page.
+inline constexpr int kMsgLanguageLabel = 133;  // "Language:"
+
+// Listings: head of the file-view Size column.
+inline constexpr int kMsgSizeHead = 134;  // "Size"
+
+// Options dialog: General page.
+inline constexpr int kMsgCapitalize = 135;  // "&Capitalize names written in one case"
+
+// Run messages.
+inline constexpr int kMsgCannotWrite = 136;       // "The listing could not be written to"
+inline constexpr int kMsgNoWindowToAsk = 137;     // "There is no window to ask for ..."
+inline constexpr int kMsgFilterUnreadable = 138;  // "The filter file could not be read:"
+inline constexpr int kMsgNoSuchFolder = 139;      // "The folder to list is not an existing ..."
+inline constexpr int kMsgCancelled = 140;         // "The listing was cancelled."
+
+// Printing.
+inline constexpr int kMsgSpoolerUnreachable = 141;  // "The printing system (CUPS) cannot ..."
+inline constexpr int kMsgJobRefused = 142;          // "The printer did not accept the listing:"
+
+// Help window, filter-file saving, start without a display.
+inline constexpr int kMsgContents = 146;        // "Contents"
+inline constexpr int kMsgIndex = 147;           // "Index"
+inline constexpr int kMsgFilterNotSaved = 148;  // "The filter file could not be saved:"
+inline constexpr int kMsgHelpMissing = 149;     // "The help file could not be opened:"
+inline constexpr int kMsgNoDisplay = 150;       // "There is no display to show ..."
+
+// Dialogs: values that cannot be stored.
+inline constexpr int kMsgSizeNotWhole = 151;     // "Type the size as a whole number of kb."
+inline constexpr int kMsgLevelNotWhole = 152;    // "Type the maximum subdirectory level ..."
+inline constexpr int kMsgMarginNotNumber = 153;  // "Type each margin as a number."
+inline constexpr int kMsgWidthTooSmall = 154;    // "The width leaves too little room ..."
+inline constexpr int kMsgWidthTooLarge = 156;    // "The width is more than a line can hold. ..."
+
+}  // namespace zorvel

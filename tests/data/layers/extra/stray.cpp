@@ -1,0 +1,1 @@
+// A source folder that is no layer.

@@ -1,0 +1,4 @@
+// The program, above every layer: it may include any of them and Qt Widgets.
+#include <QApplication>
+
+#include "ui/window.h"

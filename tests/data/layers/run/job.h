@@ -1,0 +1,2 @@
+#pragma once
+// A file of a layer above scan.

@@ -1,0 +1,6 @@
+#pragma once
+// The top layer may include Qt Widgets and every layer below it.
+#include <QDialog>
+
+#include "run/job.h"
+#include "util/text.h"
