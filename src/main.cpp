@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <memory>
@@ -24,6 +26,10 @@ std::unique_ptr<QGuiApplication> MakeApplication(bool windows, int& argc, char* 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A reader that closes its pipe early or a file-size limit is a failed
+    // write to report with its reason, not an end without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     const bool windows = zorvel::SelectDisplayPlatform();
     const std::unique_ptr<QGuiApplication> app = MakeApplication(windows, argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);

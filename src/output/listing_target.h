@@ -17,8 +17,8 @@ struct ListingTarget {
     OutputTarget RunTarget = OutputTarget::Printer;
     OutputKind Kind = OutputKind::FixedText;
     QString OutputFileName;
-    // The output file lies in the user's private folder: a symbolic link
-    // in its place is refused rather than followed.
+    // The output file lies in the user's private folder: a symbolic link,
+    // FIFO or device in its place is refused rather than followed or opened.
     bool OutputNoFollow = false;
 };
 

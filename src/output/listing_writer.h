@@ -74,6 +74,7 @@ class FileListingWriter : public ListingWriter {
   private:
     // Records why the listing file cannot be written.
     void ReportFailure();
+    QString FailureReason() const;
 
     ListingFile file_;
 };

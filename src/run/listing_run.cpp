@@ -47,6 +47,10 @@ RunResult Run(const ListingRequest& request) {
     ListingData listing;
     OutputContext context{request.settings, request.messages, listing, request.target};
     context.keepAlive = [&progress] { progress->KeepAlive(); };
+    context.stopRequested = [&progress, &cancel] {
+        progress->KeepAlive();
+        return cancel.Requested();
+    };
     ListingOutputs outputs(context, request.printer);
     return RunListing(
         ListingJob{request.settings, request.messages, listing, outputs.Sink(), *progress, cancel});

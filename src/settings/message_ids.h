@@ -217,4 +217,9 @@ inline constexpr int kMsgMarginNotNumber = 153;  // "Type each margin as a numbe
 inline constexpr int kMsgWidthTooSmall = 154;    // "The width leaves too little room ..."
 inline constexpr int kMsgWidthTooLarge = 156;    // "The width is more than a line can hold. ..."
 
+// Output files and settings files that are not what they seem.
+inline constexpr int kMsgForeignLink = 220;         // "it is a link another user put in ..."
+inline constexpr int kMsgNotRegularFile = 221;      // "it is not a regular file"
+inline constexpr int kMsgSettingsNotRegular = 222;  // "The settings file is not a regular ..."
+
 }  // namespace zorvel
