@@ -40,11 +40,12 @@ bool PrinterInstalled(const PrinterDevice* printer) {
 }
 
 int StartProgram(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
-    if (args.contains(QStringLiteral("--version"))) {
+    // Only on their own: elsewhere they are names, such as a folder "--help".
+    if (args == QStringList{QStringLiteral("--version")}) {
         WriteText(stdout, VersionText());
         return kExitDone;
     }
-    if (args.contains(QStringLiteral("--help"))) {
+    if (args == QStringList{QStringLiteral("--help")}) {
         WriteText(stdout, UsageText());
         return kExitDone;
     }
@@ -63,6 +64,9 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
     const LanguageTexts language = LoadLanguage(state.settings, ProgramFolder(ExecutableFolder()));
     if (interactive != nullptr)
         interactive->ApplyCaptions(language);
+    for (const QString& refused : state.userStore.RefusedFiles())
+        reporter.Show(MessageKind::Warning,
+                      language.messages.msg(kMsgSettingsNotRegular) + u' ' + refused);
     const StartContext context{state.settings, state.target, state.store.codec(), language.messages,
                                here};
     const AppliedCommandLine applied = ApplyCommandLine(ParseCommandLine(args), context);

@@ -386,3 +386,101 @@ TEST_F(ProgramTest, GarbageSettingsAndAHugeFilterFileStillList) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// The real reason of a failed write, with the program left to itself: a
+// file-size limit and a reader that leaves early end the run with status 1
+// and the system's words, not with a signal.
+TEST_F(ProgramTest, AFailedWriteNamesTheSystemsReason) {
+    // Far more listing than a pipe holds.
+    for (int i = 0; i < 2500; ++i)
+        work_.Write(
+            QStringLiteral("many/file %1 with a name long enough to fill a pipe.txt").arg(i), "x");
+    const Finished limited =
+        Run(Args({"/f", "list.zvf", "/d", "many", "/t", "t", "/o", "out", "/g"}), [] {
+            const rlimit limit{2000, 2000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    EXPECT_EQ(limited.exitCode, 1);
+    EXPECT_EQ(limited.err, CannotWrite(work_.file(QStringLiteral("out.txt"))) +
+                               QStringLiteral("File too large\n"));
+
+    const QString fifo = work_.file(QStringLiteral("out.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess process;
+    Prepare(process, Args({"/f", "list.zvf", "/d", "many", "/t", "t", "/o", "out.fifo", "/g"}));
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    // A reader that takes the first bytes and leaves.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    char first[16];
+    EXPECT_GT(::read(reader, first, sizeof first), 0);
+    ::close(reader);
+    const Finished piped = Collect(process);
+    EXPECT_EQ(piped.exitCode, 1);
+    EXPECT_EQ(piped.err, CannotWrite(fifo) + QStringLiteral("Broken pipe\n"));
+}
+
+// A FIFO without a reader is waited for, but Ctrl+C ends the wait.
+TEST_F(ProgramTest, CtrlCEndsTheWaitForAFifosReader) {
+    const QString fifo = work_.file(QStringLiteral("out.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess process;
+    Prepare(process, Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "out.fifo", "/g"}));
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    EXPECT_FALSE(process.waitForFinished(1500));  // it waits for a reader
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const bool ended = process.waitForFinished(20000);
+    if (!ended)
+        process.kill();
+    ASSERT_TRUE(ended) << "Ctrl+C did not end the wait";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 3);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              messages_.msg(kMsgCancelled) + u'\n');
+}
+
+// A per-user settings file that is a FIFO is named and left alone; the
+// program starts with the default settings and lists.
+TEST_F(ProgramTest, ASettingsFileThatIsAFifoDoesNotHangTheStart) {
+    QDir().mkpath(config_.path() + QStringLiteral("/Zorvel"));
+    const QString fifo = config_.path() + QStringLiteral("/Zorvel/Zorvel 3.0.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess process;
+    Prepare(process, Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "out", "/g"}));
+    process.start();
+    const bool ended = process.waitForFinished(20000);
+    if (!ended)
+        process.kill();
+    ASSERT_TRUE(ended) << "the start hung on the settings file";
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              messages_.msg(kMsgSettingsNotRegular) + u' ' + fifo + u'\n');
+    EXPECT_TRUE(ReadBytes(work_.file(QStringLiteral("out.txt"))).contains("a.txt"));
+}
+
+// As root, an output file that is a link another user put in a shared
+// folder is refused: status 1, the reason, and the link's target untouched.
+TEST_F(ProgramTest, APlantedLinkDoesNotRedirectTheListing) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
+    const QString victim = work_.Write(QStringLiteral("victim.txt"), "root only");
+    const QString shared = work_.MakeFolder(QStringLiteral("shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString link = shared + QStringLiteral("/list.txt");
+    ASSERT_TRUE(QFile::link(victim, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+
+    const Finished finished =
+        Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "shared/list.txt", "/g"}));
+    EXPECT_EQ(finished.exitCode, 1);
+    EXPECT_EQ(finished.err, CannotWrite(link) + messages_.msg(kMsgForeignLink) + u'\n');
+    EXPECT_EQ(ReadBytes(victim), QByteArray("root only"));
+}
+
+}  // namespace
+}  // namespace zorvel::test
