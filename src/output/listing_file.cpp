@@ -13,6 +13,8 @@
 #include <ctime>
 #include <optional>
 
+#include "util/path_bytes.h"
+
 namespace zorvel {
 
 namespace {
@@ -113,7 +115,7 @@ bool ListingFile::Open(const QString& path, const ListingFileRules& rules) {
     Discard();
     problem_ = ListingFileProblem::None;
     error_.clear();
-    QByteArray name = QFile::encodeName(path);
+    QByteArray name = PathBytes(path);
     struct stat info {};
     if (::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
         if (!rules.followLinks) {
@@ -144,7 +146,7 @@ bool ListingFile::Open(const QString& path, const ListingFileRules& rules) {
             Refuse(ListingFileProblem::NotRegular);
             return false;
         }
-        return OpenSpecial(QFile::encodeName(path), rules);
+        return OpenSpecial(PathBytes(path), rules);
     }
     return OpenReplacement(name, exists);
 }

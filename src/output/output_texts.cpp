@@ -5,6 +5,7 @@
 #include "scan/display_format.h"
 #include "settings/message_ids.h"
 #include "util/locale_format.h"
+#include "util/path_bytes.h"
 #include "util/text.h"
 
 namespace zorvel {
@@ -88,11 +89,12 @@ bool IsControl(QChar c) {
 }  // namespace
 
 QString ListingText(const QString& text) {
-    // Most texts hold no control character: they are passed on unchanged,
-    // without a copy.
-    if (std::none_of(text.begin(), text.end(), IsControl))
+    // Most texts hold no control character and no byte of a name that is
+    // not UTF-8: they are passed on unchanged, without a copy.
+    const auto needsCare = [](QChar c) { return IsControl(c) || c.isLowSurrogate(); };
+    if (std::none_of(text.begin(), text.end(), needsCare))
         return text;
-    QString shown = text;
+    QString shown = PathForDisplay(text);
     std::replace_if(shown.begin(), shown.end(), IsControl, u'?');
     return shown;
 }

@@ -27,7 +27,8 @@ QString MakeTotalsLine(const OutputContext& context);
 QString MakeFreeSpaceLine(const OutputContext& context, const QString& folder);
 
 // text with every control character (below U+0020, and U+007F) shown as
-// "?", so that no name or path can break a line, a column or a field.
+// "?", so that no name or path can break a line, a column or a field, and
+// every byte of a name that is not UTF-8 as U+FFFD, as the walk shows it.
 QString ListingText(const QString& text);
 
 // ListingText with "&", "<", ">" and '"' written as entities, for HTML.

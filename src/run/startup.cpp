@@ -10,6 +10,7 @@
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "settings/user_store.h"
+#include "util/files.h"
 #include "util/program_folder.h"
 
 namespace zorvel {
@@ -53,7 +54,7 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
     StreamMessages streamReporter(stderr);
     ProgramState state;
     const DefaultPrinterSource& printers = PrinterSource(state, printer);
-    const QString here = QDir::currentPath();
+    const QString here = CurrentFolder();
     if (interactive != nullptr) {
         interactive->MakeMainWindow(
             MainWindowSetup{state.settings, state.target, state.store, printers, printer, here});

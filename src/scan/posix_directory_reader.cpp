@@ -8,6 +8,8 @@
 #include <QFile>
 #include <cerrno>
 
+#include "util/path_bytes.h"
+
 namespace zorvel {
 
 namespace {
@@ -92,7 +94,7 @@ void PosixDirectoryReader::CloseAll() {
 
 bool PosixDirectoryReader::OpenRoot(const QString& path) {
     CloseAll();
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = PathBytes(path);
     // The listed folder itself may be reached through a link.
     return Push(encoded,
                 open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));

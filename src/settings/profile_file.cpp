@@ -9,6 +9,7 @@
 
 #include "util/encoding.h"
 #include "util/files.h"
+#include "util/path_bytes.h"
 #include "util/text.h"
 
 namespace zorvel {
@@ -71,7 +72,7 @@ bool IsBlank(const QString& line) {
 
 bool OwnerMayWrite(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(PathBytes(path).constData(), &st) != 0) {
         return true;  // a new file
     }
     return (st.st_mode & S_IWUSR) != 0 && QFileInfo(path).isWritable();
@@ -96,8 +97,8 @@ ProfileFile ProfileFile::Load(const QString& path) {
     if (!IsRegularFile(path)) {
         return {};
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenForReading(file, path)) {
         return {};
     }
     return FromText(DecodeTextFile(file.readAll()));

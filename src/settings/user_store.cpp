@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include "util/path_bytes.h"
+
 namespace zorvel {
 
 QString UserConfigFolder() {
@@ -31,7 +33,7 @@ namespace {
 // a missing file is no such thing.
 bool IsSomethingElse(const QString& path) {
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+    return ::stat(PathBytes(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 }  // namespace

@@ -484,3 +484,68 @@ TEST_F(ProgramTest, APlantedLinkDoesNotRedirectTheListing) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+void WriteRaw(const QByteArray& path, const QByteArray& bytes) {
+    FILE* file = std::fopen(path.constData(), "wb");
+    ASSERT_NE(file, nullptr) << path.toStdString();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), file);
+    std::fclose(file);
+}
+
+// Names whose bytes are not UTF-8 name the folder, the filter file and the
+// output file as they are; the listing shows them decoded for display.
+TEST_F(ProgramTest, ArgumentsThatAreNotUtf8KeepTheirBytes) {
+    const QByteArray name = QFile::encodeName(here_) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(name.constData(), 0755), 0);
+    WriteRaw(name + "/inside.txt", "x");
+    WriteRaw(name + ".zvf", "[Zorvel 3.5]\r\nFormat=1\r\n");
+    // Through the shell, whose printf makes the bytes (a test's own
+    // arguments are text).
+    QProcess process;
+    Prepare(process, {});
+    process.setArguments(
+        {QStringLiteral("-c"),
+         QStringLiteral(R"(NAME=$(printf 'caf\351'); )"
+                        R"(exec "$0" /f "$NAME.zvf" /d "$NAME" /t t /o "$NAME out" /g)"),
+         process.program()});
+    process.setProgram(QStringLiteral("/bin/sh"));
+    process.start();
+    const Finished finished = Collect(process);
+    EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    EXPECT_EQ(finished.err, QString());
+    QFile file;
+    const int fd = ::open((name + " out.txt").constData(), O_RDONLY);
+    ASSERT_TRUE(fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    const QByteArray listing = file.readAll();
+    const std::string shown = listing.left(400).toStdString();
+    EXPECT_TRUE(listing.contains("inside.txt")) << shown;
+    EXPECT_TRUE(listing.contains("caf\xef\xbf\xbd\r\n")) << shown;  // the heading's folder
+}
+
+// "--help" and "--version" print their texts only as the whole argument
+// list; elsewhere they are names like any other.
+TEST_F(ProgramTest, HelpAndVersionOnlyOnTheirOwn) {
+    work_.Write(QStringLiteral("--help/inside.txt"), "x");
+    const Finished help = Run(Args({"--help"}));
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("/f FILTERFILE"))) << help.out.toStdString();
+    const Finished version = Run(Args({"--version"}));
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_FALSE(version.out.isEmpty());
+
+    const Finished listed =
+        Run(Args({"/f", "list.zvf", "/d", "--help", "/t", "t", "/o", "out", "/g"}));
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(listed.out, QString());
+    EXPECT_TRUE(ReadBytes(work_.file(QStringLiteral("out.txt"))).contains("inside.txt"));
+    // A folder named by several arguments, one of them "--version".
+    const Finished named = Run(Args({"--version", "x"}));
+    EXPECT_EQ(named.exitCode, 2);
+    EXPECT_EQ(named.out, QString());
+}
+
+}  // namespace
+}  // namespace zorvel::test
