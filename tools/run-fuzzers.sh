@@ -15,7 +15,7 @@ build=$(realpath -m -- "${1:?usage: run-fuzzers.sh BUILD_DIR [SECONDS] [WORK_DIR
 seconds=${2:-60}
 work=$(realpath -m -- "${3:-$build/fuzz-work}")
 cd "$(dirname "$0")/.."
-targets=(profile_reader filter_round_trip name_pattern command_line set_path)
+targets=(profile_reader filter_round_trip name_pattern command_line set_path path_bytes)
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
