@@ -15,8 +15,7 @@ constexpr std::array<int, kFileColumnCount> kFileHeads = {kMsgNameHead, kMsgShor
                                                           kMsgSizeHead, kMsgDateHead, kMsgAttrHead};
 constexpr std::array<int, kDirColumnCount> kDirHeads = {kMsgFilesHead, kMsgDirSizeHead,
                                                         kMsgTotalFilesHead, kMsgTotalSizeHead};
-// What the sort script compares in each file column, and the class that
-// aligns it: sizes right, dates in even digits.
+// What the sort script compares each file column as.
 constexpr std::array<const char*, kFileColumnCount> kFileKinds = {"text", "text", "size", "date",
                                                                   "text"};
 // The class of each file column: the style sheet gives each its width.
@@ -25,7 +24,8 @@ constexpr std::array<const char*, kFileColumnCount> kFileClasses = {
 // The width of each file column in the tree's grid; the name takes the rest.
 constexpr std::array<const char*, kFileColumnCount> kTreeColumnWidths = {
     "minmax(0,1fr)", "var(--ws)", "var(--wn)", "var(--wt)", "var(--wa)"};
-// The size units in the order the size texts use them, for the sort script.
+// The size units in the order the size texts use them, for the sort script;
+// the size texts' last unit, "Tb", is no message.
 constexpr std::array<int, 4> kUnitMessages = {kMsgBytesUnit, kMsgKbUnit, kMsgMbUnit, kMsgGbUnit};
 
 bool IsFolderRecord(const FileRecord& entry) {
