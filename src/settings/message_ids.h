@@ -217,6 +217,13 @@ inline constexpr int kMsgMarginNotNumber = 153;  // "Type each margin as a numbe
 inline constexpr int kMsgWidthTooSmall = 154;    // "The width leaves too little room ..."
 inline constexpr int kMsgWidthTooLarge = 156;    // "The width is more than a line can hold. ..."
 
+// The web page kind: the page's language tag, its file type, the head of the
+// directory view's share column and the hint of a sortable column head.
+inline constexpr int kMsgPageLanguage = 210;  // "en"
+inline constexpr int kMsgWebPageType = 211;   // "Web page"
+inline constexpr int kMsgShareHead = 212;     // "Share"
+inline constexpr int kMsgSortHint = 213;      // "Sort by this column"
+
 // Output files and settings files that are not what they seem.
 inline constexpr int kMsgForeignLink = 220;         // "it is a link another user put in ..."
 inline constexpr int kMsgNotRegularFile = 221;      // "it is not a regular file"
