@@ -133,20 +133,22 @@ bool ListingFile::Open(const QString& path, const ListingFileRules& rules) {
                 return false;
         }
     }
-    const bool exists = ::stat(name.constData(), &info) == 0;
+    // What the path leads to is asked of the kernel, which also follows the
+    // links that only it can (/dev/stdout to a pipe).
+    const QByteArray given = PathBytes(path);
+    const bool exists = ::stat(given.constData(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) {
         FailWith(EISDIR);
         return false;
     }
     // A device or FIFO cannot be replaced by renaming, so it is written as it
-    // is; its own name is opened, since /dev/stdout and the like are links
-    // that only the kernel can follow.
+    // is.
     if (exists && !S_ISREG(info.st_mode)) {
         if (rules.regularOnly) {
             Refuse(ListingFileProblem::NotRegular);
             return false;
         }
-        return OpenSpecial(PathBytes(path), rules);
+        return OpenSpecial(given, rules);
     }
     return OpenReplacement(name, exists);
 }

@@ -300,6 +300,23 @@ TEST(ListingFileTest, AFileSizeLimitAndAClosedPipeGiveTheirOwnReason) {
     }
 }
 
+// /dev/stdout and /proc/self/fd/N are links only the kernel can follow: a
+// listing given one of them reaches the pipe it stands for.
+TEST(ListingFileTest, ALinkToAPipeThatOnlyTheKernelFollowsIsWritten) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ListingFile file;
+    ASSERT_TRUE(file.Open(QStringLiteral("/proc/self/fd/%1").arg(ends[1]), true))
+        << file.Error().toStdString();
+    file.WriteLine(QStringLiteral("through the pipe"));
+    EXPECT_TRUE(file.Commit()) << file.Error().toStdString();
+    ::close(ends[1]);
+    char received[64] = {};
+    EXPECT_EQ(::read(ends[0], received, sizeof received - 1), 18);
+    EXPECT_STREQ(received, "through the pipe\r\n");
+    ::close(ends[0]);
+}
+
 // A FIFO without a reader is waited for until the user stops the wait, and
 // refused at once where only a regular file may be.
 TEST(ListingFileTest, AFifoWaitsForItsReaderUntilStopped) {
