@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <functional>
 
 #include "output/output_kinds.h"
 #include "settings/message_ids.h"
@@ -270,6 +273,39 @@ TEST_F(ListingRunTest, CancelInTheProgressWindowStopsTheRunWhereItWas) {
     rig.AnswerSave(file, 0);
     rig.Click("cmdOK");
     EXPECT_TRUE(ReadBytes(file).contains("file-39-4.txt"));
+    ExpectIdleAndOpen();
+}
+
+// A FIFO chosen as the file waits for its reader with the progress window
+// open; its Cancel ends the wait as a cancelled run.
+TEST_F(ListingRunTest, CancelEndsTheWaitForAFifosReader) {
+    rig.settings.Path = rig.work.MakeFolder(QStringLiteral("listed"));
+    rig.work.Write(QStringLiteral("listed/note.txt"), "x");
+    const QString fifo = rig.work.file(QStringLiteral("out.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    rig.window->SetOutputTo(OutputTarget::File);
+    rig.AnswerSave(fifo, 0);
+    rig.dialogs.yesNo = {true};
+    // Cancel is pressed a little after the window shows, when the run waits.
+    bool pressed = false;
+    const auto click = [&pressed] {
+        if (QWidget* progress = ProgressWindow()) {
+            progress->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            pressed = true;
+        }
+    };
+    std::function<void()> press = [&] {
+        if (ProgressWindow() != nullptr)
+            QTimer::singleShot(300, qApp, click);
+        else
+            QTimer::singleShot(50, qApp, press);
+    };
+    QTimer::singleShot(0, qApp, press);
+    rig.Click("cmdOK");
+
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(rig.dialogs.questions, QStringList{rig.language.messages.msg(kMsgCancelQuestion)});
+    EXPECT_TRUE(rig.dialogs.messages.empty());
     ExpectIdleAndOpen();
 }
 
