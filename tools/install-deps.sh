@@ -15,6 +15,9 @@ packages=(
     libcups2-dev cups cups-client cups-ipp-utils
     fonts-liberation poppler-utils
     desktop-file-utils
+    # CSV and JSON listings: read back by a headless LibreOffice Calc, by
+    # Python's csv module and a JSON Schema validator, and by jq.
+    libreoffice-calc-nogui python3 python3-jsonschema jq
 )
 
 missing=()

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "output/csv_writer.h"
 #include "output/html_writer.h"
+#include "output/json_writer.h"
 #include "output/printer_writer.h"
 #include "output/text_writer.h"
 #include "settings/message_ids.h"
@@ -44,6 +46,14 @@ std::unique_ptr<OutputSink> MakeHtmlWriter(const OutputContext& context, Printer
     return std::make_unique<HtmlWriter>(context);
 }
 
+std::unique_ptr<OutputSink> MakeCsvWriter(const OutputContext& context, PrinterDevice*) {
+    return std::make_unique<CsvWriter>(context);
+}
+
+std::unique_ptr<OutputSink> MakeJsonWriter(const OutputContext& context, PrinterDevice*) {
+    return std::make_unique<JsonWriter>(context);
+}
+
 std::unique_ptr<OutputSink> MakePrinterWriter(const OutputContext& context,
                                               PrinterDevice* printer) {
     if (printer == nullptr)
@@ -58,6 +68,10 @@ constexpr std::array kOutputKinds = {
                     MakeTextWriter},
     OutputKindEntry{OutputKind::Html, 'h', OutputTarget::File, kMsgHtmlType, "*.htm *.html",
                     ".html", MakeHtmlWriter},
+    OutputKindEntry{OutputKind::Csv, 'c', OutputTarget::File, kMsgCsvType, "*.csv", ".csv",
+                    MakeCsvWriter},
+    OutputKindEntry{OutputKind::Json, 'j', OutputTarget::File, kMsgJsonType, "*.json", ".json",
+                    MakeJsonWriter},
     // A file named with "/t p" only presets the save dialog, whose first
     // type is text.
     OutputKindEntry{OutputKind::Printer, 'p', OutputTarget::Printer, kNoFileType, "", ".txt",
