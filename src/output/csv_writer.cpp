@@ -80,7 +80,7 @@ void CsvWriter::WriteEntryRow(const QString& folder, const FileRecord& entry) {
         // Calc reads a local ISO time as a date and time, but one with its
         // offset only as text: the offset gets a column of its own.
         const IsoTime time = IsoTimeParts(entry.LastWriteTime);
-        fields << time.localTime << time.offset;
+        fields << time.LocalTime() << time.Offset();
     }
     if (Shows(kColAttributes))
         fields << AttributeLetters(entry);

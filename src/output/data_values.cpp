@@ -57,20 +57,39 @@ IsoTime IsoTimeParts(std::int64_t utcSeconds) {
     std::tm parts{};
     if (localtime_r(&moment, &parts) == nullptr || parts.tm_gmtoff % 60 != 0)
         gmtime_r(&moment, &parts);
-    char time[80];
-    std::snprintf(time, sizeof time, "%04d-%02d-%02dT%02d:%02d:%02d", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    // Written digit by digit: a listing formats one time per entry.
+    IsoTime time{};
+    char* out = time.text;
+    const auto digits = [&out](long value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            out[i] = static_cast<char>('0' + value % 10);
+        out += count;
+    };
+    const auto put = [&out](char c) { *out++ = c; };
+    digits(parts.tm_year + 1900, 4);
+    put('-');
+    digits(parts.tm_mon + 1, 2);
+    put('-');
+    digits(parts.tm_mday, 2);
+    put('T');
+    digits(parts.tm_hour, 2);
+    put(':');
+    digits(parts.tm_min, 2);
+    put(':');
+    digits(parts.tm_sec, 2);
+    time.localLength = static_cast<int>(out - time.text);
     const long offset = parts.tm_gmtoff / 60;
     const long minutes = offset < 0 ? -offset : offset;
-    char zone[48];
-    std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60,
-                  minutes % 60);
-    return IsoTime{QString::fromLatin1(time), QString::fromLatin1(zone)};
+    put(offset < 0 ? '-' : '+');
+    digits(minutes / 60 % 100, 2);
+    put(':');
+    digits(minutes % 60, 2);
+    time.length = static_cast<int>(out - time.text);
+    return time;
 }
 
 QString IsoLocalTime(std::int64_t utcSeconds) {
-    const IsoTime time = IsoTimeParts(utcSeconds);
-    return time.localTime + time.offset;
+    return IsoTimeParts(utcSeconds).Full();
 }
 
 QString CsvField(const QString& text) {
@@ -85,34 +104,45 @@ QString JsonString(const QString& text) {
     QString json;
     json.reserve(text.size() + 2);
     json += u'"';
+    AppendJsonChars(json, text);
+    json += u'"';
+    return json;
+}
+
+void AppendJsonChars(QString& json, QStringView text) {
+    const auto plain = [](QChar c) { return c.unicode() >= 0x20 && c != u'"' && c != u'\\'; };
+    // Most names need no escape: they are appended in one piece.
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        json += text;
+        return;
+    }
     for (const QChar c : text) {
         switch (c.unicode()) {
             case '"':
-                json += QStringLiteral("\\\"");
+                json += QLatin1StringView("\\\"");
                 break;
             case '\\':
-                json += QStringLiteral("\\\\");
+                json += QLatin1StringView("\\\\");
                 break;
             case '\n':
-                json += QStringLiteral("\\n");
+                json += QLatin1StringView("\\n");
                 break;
             case '\r':
-                json += QStringLiteral("\\r");
+                json += QLatin1StringView("\\r");
                 break;
             case '\t':
-                json += QStringLiteral("\\t");
+                json += QLatin1StringView("\\t");
                 break;
             default:
                 if (c.unicode() < 0x20) {
-                    json += QStringLiteral("\\u00") +
-                            QString::number(c.unicode(), 16).rightJustified(2, u'0');
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", c.unicode());
+                    json += QLatin1StringView(escape);
                 } else {
                     json += c;
                 }
         }
     }
-    json += u'"';
-    return json;
 }
 
 }  // namespace zorvel

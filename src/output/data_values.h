@@ -4,6 +4,7 @@
 // both, and the quoting each format needs.
 
 #include <QByteArray>
+#include <QLatin1StringView>
 #include <QString>
 #include <cstdint>
 
@@ -32,8 +33,16 @@ QString AttributeLetters(const FileRecord& entry);
 // no whole minute (old local mean times) gives the time in UTC and
 // "+00:00", which still name the moment.
 struct IsoTime {
-    QString localTime;
-    QString offset;
+    // Both parts, the offset from localLength on.
+    char text[64];
+    int localLength;
+    int length;
+
+    QLatin1StringView LocalTime() const { return QLatin1StringView(text, localLength); }
+    QLatin1StringView Offset() const {
+        return QLatin1StringView(text + localLength, length - localLength);
+    }
+    QLatin1StringView Full() const { return QLatin1StringView(text, length); }
 };
 IsoTime IsoTimeParts(std::int64_t utcSeconds);
 
@@ -48,5 +57,7 @@ QString CsvField(const QString& text);
 // text as a JSON string with its quotes (RFC 8259): quote, backslash and
 // control characters escaped, everything else as UTF-8.
 QString JsonString(const QString& text);
+// The characters of text as inside a JSON string, appended to json.
+void AppendJsonChars(QString& json, QStringView text);
 
 }  // namespace zorvel

@@ -62,6 +62,26 @@ QString DateBound(std::int64_t second) {
     return unset ? QStringLiteral("null") : JsonString(IsoLocalTime(second));
 }
 
+// "attributes":{...} of an entry with these attribute bits; the few texts
+// there are made once.
+const QString& AttributesMember(std::uint32_t attributes) {
+    constexpr std::uint32_t kAllBits =
+        kAttrBitDirectory | kAttrBitArchive | kAttrBitReadOnly | kAttrBitSystem | kAttrBitHidden;
+    static const std::array<QString, kAllBits + 1> texts = [] {
+        std::array<QString, kAllBits + 1> all;
+        for (std::uint32_t bits = 0; bits <= kAllBits; ++bits) {
+            all[bits] = QStringLiteral("\"attributes\":{") +
+                        Member("folder", Bool((bits & kAttrBitDirectory) != 0)) + u',' +
+                        Member("archive", Bool((bits & kAttrBitArchive) != 0)) + u',' +
+                        Member("read_only", Bool((bits & kAttrBitReadOnly) != 0)) + u',' +
+                        Member("hidden", Bool((bits & kAttrBitHidden) != 0)) + u',' +
+                        Member("system", Bool((bits & kAttrBitSystem) != 0)) + u'}';
+        }
+        return all;
+    }();
+    return texts[attributes & kAllBits];
+}
+
 }  // namespace
 
 JsonWriter::JsonWriter(OutputContext context) : FileListingWriter(std::move(context)) {}
@@ -147,22 +167,31 @@ QString JsonWriter::FilterObject() const {
 QString JsonWriter::EntryObject(const QString& folder, const FileRecord& entry) const {
     const QString name = FoundName(entry);
     const bool isFolder = IsFolderRecord(entry);
-    const std::uint32_t bits = entry.Attributes;
-    QString object = u'{' + Member("name", JsonString(name)) + u',' +
-                     Member("path", JsonString(folder + name)) + u',' +
-                     Member("type", JsonString(TypeValue(entry))) + u',' +
-                     Member("size", isFolder ? QStringLiteral("null") : Number(entry.Bytes)) +
-                     u',' + Member("modified", JsonString(IsoLocalTime(entry.LastWriteTime))) +
-                     QStringLiteral(",\"attributes\":{") + Member("folder", Bool(isFolder)) + u',' +
-                     Member("archive", Bool((bits & kAttrBitArchive) != 0)) + u',' +
-                     Member("read_only", Bool((bits & kAttrBitReadOnly) != 0)) + u',' +
-                     Member("hidden", Bool((bits & kAttrBitHidden) != 0)) + u',' +
-                     Member("system", Bool((bits & kAttrBitSystem) != 0)) + QStringLiteral("},") +
-                     Member("link", Bool(entry.IsLink));
+    QString object;
+    object.reserve(200 + 2 * (folder.size() + name.size()));
+    object += QLatin1StringView("{\"name\":\"");
+    AppendJsonChars(object, name);
+    object += QLatin1StringView("\",\"path\":\"");
+    AppendJsonChars(object, folder);
+    AppendJsonChars(object, name);
+    object += isFolder ? QLatin1StringView("\",\"type\":\"folder\",\"size\":null")
+                       : QLatin1StringView("\",\"type\":\"file\",\"size\":");
+    if (!isFolder)
+        object += QString::number(entry.Bytes);
+    object += QLatin1StringView(",\"modified\":\"");
+    object += IsoTimeParts(entry.LastWriteTime).Full();
+    object += QLatin1StringView("\",");
+    object += AttributesMember(entry.Attributes);
+    object +=
+        entry.IsLink ? QLatin1StringView(",\"link\":true") : QLatin1StringView(",\"link\":false");
     const QByteArray rawName = NameBytesIfNotUtf8(entry);
-    if (!rawName.isEmpty())
-        object += u',' + Member("name_bytes", JsonString(QString::fromLatin1(rawName.toBase64())));
-    return object + u'}';
+    if (!rawName.isEmpty()) {
+        object += QLatin1StringView(",\"name_bytes\":\"");
+        object += QLatin1StringView(rawName.toBase64());
+        object += u'"';
+    }
+    object += u'}';
+    return object;
 }
 
 void JsonWriter::OpenFolder(const QString& name, const QString& path) {
