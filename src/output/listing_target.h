@@ -17,7 +17,8 @@ enum class OutputKind : std::int32_t {
     Html = 2,
     Printer = 3,
     Csv = 4,
-    Json = 5
+    Json = 5,
+    WebPage = 6,
 };
 
 struct ListingTarget {

@@ -7,6 +7,7 @@
 #include "output/json_writer.h"
 #include "output/printer_writer.h"
 #include "output/text_writer.h"
+#include "output/web_page_writer.h"
 #include "settings/message_ids.h"
 
 namespace zorvel {
@@ -46,6 +47,10 @@ std::unique_ptr<OutputSink> MakeHtmlWriter(const OutputContext& context, Printer
     return std::make_unique<HtmlWriter>(context);
 }
 
+std::unique_ptr<OutputSink> MakeWebPageWriter(const OutputContext& context, PrinterDevice*) {
+    return std::make_unique<WebPageWriter>(context);
+}
+
 std::unique_ptr<OutputSink> MakeCsvWriter(const OutputContext& context, PrinterDevice*) {
     return std::make_unique<CsvWriter>(context);
 }
@@ -68,6 +73,8 @@ constexpr std::array kOutputKinds = {
                     MakeTextWriter},
     OutputKindEntry{OutputKind::Html, 'h', OutputTarget::File, kMsgHtmlType, "*.htm *.html",
                     ".html", MakeHtmlWriter},
+    OutputKindEntry{OutputKind::WebPage, 'w', OutputTarget::File, kMsgWebPageType, "*.html",
+                    ".html", MakeWebPageWriter},
     OutputKindEntry{OutputKind::Csv, 'c', OutputTarget::File, kMsgCsvType, "*.csv", ".csv",
                     MakeCsvWriter},
     OutputKindEntry{OutputKind::Json, 'j', OutputTarget::File, kMsgJsonType, "*.json", ".json",

@@ -5,7 +5,7 @@ namespace zorvel {
 QString UsageText() {
     return QStringLiteral(
         "Usage: zorvel [FOLDER]\n"
-        "       zorvel /f FILTERFILE [/d FOLDER] [/t p|t|a|h|c|j] [/o OUTPUTFILE] [/g]\n"
+        "       zorvel /f FILTERFILE [/d FOLDER] [/t p|t|a|h|w|c|j] [/o OUTPUTFILE] [/g]\n"
         "\n"
         "Lists a folder, and optionally the folders below it, on the printer, into a\n"
         "file or on the screen.\n"
@@ -15,9 +15,9 @@ QString UsageText() {
         "                 included (required whenever a switch is given)\n"
         "  /d FOLDER      the folder to list, in place of the filter file's\n"
         "  /t LETTER      output kind: p printer, t text in fixed columns,\n"
-        "                 a tab-delimited text, h HTML page, c CSV spreadsheet,\n"
-        "                 j JSON data (default: printer)\n"
-        "  /o OUTPUTFILE  the output file for t, a, h, c and j, from the current\n"
+        "                 a tab-delimited text, h classic HTML page, w web page,\n"
+        "                 c CSV spreadsheet, j JSON data (default: printer)\n"
+        "  /o OUTPUTFILE  the output file for t, a, h, w, c and j, from the current\n"
         "                 folder (\".txt\", \".html\", \".csv\" or \".json\" is added\n"
         "                 when the name has no \".\")\n"
         "  /g             produce the listing now and end, without the main window;\n"

@@ -235,4 +235,11 @@ inline constexpr int kMsgCsvTotalBytesHead = 202;  // "Total bytes"
 inline constexpr int kMsgCsvLevelHead = 203;       // "Level"
 inline constexpr int kMsgCsvOffsetHead = 204;      // "UTC offset"
 
+// The web page kind: the page's language tag, its file type, the head of the
+// directory view's share column and the hint of a sortable column head.
+inline constexpr int kMsgPageLanguage = 210;  // "en"
+inline constexpr int kMsgWebPageType = 211;   // "Web page"
+inline constexpr int kMsgShareHead = 212;     // "Share"
+inline constexpr int kMsgSortHint = 213;      // "Sort by this column"
+
 }  // namespace zorvel

@@ -9,6 +9,7 @@
 #include "listing_rig.h"
 #include "output/csv_writer.h"
 #include "output/json_writer.h"
+#include "output/web_page_writer.h"
 
 namespace zorvel::test {
 namespace {
@@ -25,6 +26,8 @@ TEST(OutputKindsTest, EachFileKindIsProducedByItsWriter) {
          [](const OutputSink* s) { return dynamic_cast<const TextWriter*>(s) != nullptr; }},
         {OutputKind::Html,
          [](const OutputSink* s) { return dynamic_cast<const HtmlWriter*>(s) != nullptr; }},
+        {OutputKind::WebPage,
+         [](const OutputSink* s) { return dynamic_cast<const WebPageWriter*>(s) != nullptr; }},
         {OutputKind::Csv,
          [](const OutputSink* s) { return dynamic_cast<const CsvWriter*>(s) != nullptr; }},
         {OutputKind::Json,

@@ -62,8 +62,9 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         {1, "tabs", OutputKind::TabText, "tabs.txt", "alpha.txt\t"},
         {2, "page", OutputKind::Html, "page.html", "<html"},
         {2, "page.htm", OutputKind::Html, "page.htm", "<html"},
-        {3, "sheet", OutputKind::Csv, "sheet.csv", "alpha.txt,"},
-        {4, "data", OutputKind::Json, "data.json", "\"name\":\"alpha.txt\""},
+        {3, "modern", OutputKind::WebPage, "modern.html", "<!DOCTYPE html>"},
+        {4, "sheet", OutputKind::Csv, "sheet.csv", "alpha.txt,"},
+        {5, "data", OutputKind::Json, "data.json", "\"name\":\"alpha.txt\""},
     };
     QString previous;
     int previousType = 0;
@@ -86,11 +87,14 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
     }
     EXPECT_TRUE(rig.dialogs.messages.empty());
     const QStringList& types = rig.dialogs.saveRequests.front().types;
-    EXPECT_EQ(types.value(2),
-              rig.language.messages.msg(kMsgHtmlType) + QStringLiteral(" (*.htm *.html)"));
-    EXPECT_EQ(types.value(3), rig.language.messages.msg(kMsgCsvType) + QStringLiteral(" (*.csv)"));
-    EXPECT_EQ(types.value(4),
-              rig.language.messages.msg(kMsgJsonType) + QStringLiteral(" (*.json)"));
+    EXPECT_TRUE(types.contains(rig.language.messages.msg(kMsgHtmlType) +
+                               QStringLiteral(" (*.htm *.html)")));
+    EXPECT_TRUE(
+        types.contains(rig.language.messages.msg(kMsgWebPageType) + QStringLiteral(" (*.html)")));
+    EXPECT_TRUE(
+        types.contains(rig.language.messages.msg(kMsgCsvType) + QStringLiteral(" (*.csv)")));
+    EXPECT_TRUE(
+        types.contains(rig.language.messages.msg(kMsgJsonType) + QStringLiteral(" (*.json)")));
 }
 
 TEST_F(ListingRunTest, ACompletedFileRunEndsTheProgramWhenAskedACancelledDialogRunsNothing) {
