@@ -32,9 +32,13 @@ QString FoundName(const FileRecord& entry) {
 }
 
 QByteArray NameBytesIfNotUtf8(const FileRecord& entry) {
-    if (entry.RawName.isEmpty() || QString::fromUtf8(entry.RawName).toUtf8() == entry.RawName)
+    return NameBytesIfNotUtf8(entry.RawName);
+}
+
+QByteArray NameBytesIfNotUtf8(const QByteArray& rawName) {
+    if (rawName.isEmpty() || QString::fromUtf8(rawName).toUtf8() == rawName)
         return QByteArray();
-    return entry.RawName;
+    return rawName;
 }
 
 bool IsFolderRecord(const FileRecord& entry) {

@@ -18,6 +18,7 @@ QString FoundName(const FileRecord& entry);
 
 // The name's bytes when they are not valid UTF-8; empty otherwise.
 QByteArray NameBytesIfNotUtf8(const FileRecord& entry);
+QByteArray NameBytesIfNotUtf8(const QByteArray& rawName);
 
 bool IsFolderRecord(const FileRecord& entry);
 

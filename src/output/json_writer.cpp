@@ -194,10 +194,13 @@ QString JsonWriter::EntryObject(const QString& folder, const FileRecord& entry) 
     return object;
 }
 
-void JsonWriter::OpenFolder(const QString& name, const QString& path) {
+void JsonWriter::OpenFolder(const QString& name, const QString& path, const QByteArray& rawName) {
     Open(rootWritten_ ? QStringLiteral("{") : QStringLiteral("\"listing\":{"));
     rootWritten_ = true;
     Put(Member("name", JsonString(name)));
+    const QByteArray bytes = NameBytesIfNotUtf8(rawName);
+    if (!bytes.isEmpty())
+        Put(Member("name_bytes", JsonString(QString::fromLatin1(bytes.toBase64()))));
     Put(Member("path", JsonString(path)));
 }
 
@@ -271,8 +274,8 @@ void JsonWriter::WriteTree() {
     std::vector<Frame> stack;
     std::size_t written = 0;
     const auto openTreeFolder = [&](std::size_t begin, std::int32_t level, const QString& name,
-                                    const QString& path) {
-        OpenFolder(name, path);
+                                    const QString& path, const QByteArray& rawName) {
+        OpenFolder(name, path, rawName);
         Open(QStringLiteral("\"entries\":["));
         const QString folder = AddSeparator(path);
         std::size_t end = begin;
@@ -290,7 +293,7 @@ void JsonWriter::WriteTree() {
         Open(QStringLiteral("\"folders\":["));
         stack.push_back({begin, end, level, folder});
     };
-    openTreeFolder(0, 0, context_.settings.Path, context_.settings.Path);
+    openTreeFolder(0, 0, context_.settings.Path, context_.settings.Path, {});
     while (!stack.empty()) {
         Frame& frame = stack.back();
         std::size_t child = frame.end;
@@ -313,7 +316,7 @@ void JsonWriter::WriteTree() {
         // The frame moves when the stack grows: take what the child needs.
         const QString name = FoundName(lines[child]);
         const QString path = frame.folder + name;
-        openTreeFolder(child + 1, frame.level + 1, name, path);
+        openTreeFolder(child + 1, frame.level + 1, name, path, lines[child].RawName);
     }
 }
 

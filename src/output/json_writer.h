@@ -45,8 +45,9 @@ class JsonWriter final : public FileListingWriter {
 
     QString FilterObject() const;
     QString EntryObject(const QString& folder, const FileRecord& entry) const;
-    // The start of a folder object up to its open "entries" array.
-    void OpenFolder(const QString& name, const QString& path);
+    // Opens a folder object with its name, its name's bytes when they are
+    // not UTF-8, and its path.
+    void OpenFolder(const QString& name, const QString& path, const QByteArray& rawName = {});
     // Closes the open folder objects that folderPath does not lie in.
     void CloseFoldersOutside(const QString& folderPath);
     void WriteTree();

@@ -91,6 +91,9 @@ class DataListingTest : public ::testing::Test {
         golden.tree.File(QStringLiteral("new\nline"), 5);
         const int rootFd = open(QFile::encodeName(golden.root()).constData(), O_RDONLY);
         MakeFileAt(rootFd, kBadBytes, 6);
+        const int folderFd = MakeFolderAt(rootFd, kBadBytes + "-dir");
+        MakeFileAt(folderFd, "in.txt", 7);
+        close(folderFd);
         close(rootFd);
     }
 
@@ -344,10 +347,16 @@ TEST_F(DataListingTest, JsonNamesAreLosslessAndEveryFieldIsThere) {
             .toBool());
     EXPECT_EQ(byPath.value(Root() + QStringLiteral("/Docs"))[QStringLiteral("type")].toString(),
               QStringLiteral("folder"));
-    EXPECT_EQ(
-        Jq(QStringLiteral(".entries[] | select(.name_bytes) | .name_bytes | @base64d | length"),
-           json),
-        QStringLiteral("8"));
+    // A folder object of the tree style keeps its name's bytes too.
+    const QString tree = Produce(OutputKind::Json, ListFormat::TreeStyle, QStringLiteral("t.json"));
+    EXPECT_EQ(QByteArray::fromBase64(
+                  Jq(QStringLiteral(".listing.folders[] | select(.name_bytes) | .name_bytes"), tree)
+                      .toLatin1()),
+              kBadBytes + "-dir");
+    EXPECT_EQ(Jq(QStringLiteral(".entries[] | select(.name_bytes and .type == \"file\") | "
+                                ".name_bytes | @base64d | length"),
+                 json),
+              QStringLiteral("8"));
 }
 
 TEST_F(DataListingTest, JsonFilterIsDataAndACancelledListingStaysOneDocument) {
