@@ -1,0 +1,71 @@
+#pragma once
+// The print preview: the pages a printer run would print, shown from the
+// very PDF the printer would get, with page navigation, zoom, and the
+// choice to print those pages or keep them as a PDF file.
+
+#include <QDialog>
+#include <functional>
+
+#include "settings/language.h"
+#include "settings/settings.h"
+#include "ui/preview_pages.h"
+#include "ui/user_dialogs.h"
+
+class QComboBox;
+class QPdfDocument;
+class QPdfView;
+class QPushButton;
+class QSpinBox;
+
+namespace zorvel {
+
+struct PreviewWindowSetup {
+    const Settings& settings;
+    const MessageTable& messages;
+    UserDialogs& dialogs;
+    std::function<void()> showHelp;
+    QString saveFolder;  // where Save as PDF starts
+};
+
+class frmPreview final : public QDialog {
+  public:
+    frmPreview(const PreviewWindowSetup& setup, PreviewPages pages, QWidget* owner);
+    ~frmPreview() override;
+
+    int PageCount() const;
+    // The page shown, 0-based.
+    int CurrentPage() const;
+    void GoToPage(int page);
+    // The spooler's id of the last job Print handed over; 0 when none was.
+    int LastJobId() const { return lastJobId_; }
+
+  private:
+    void BuildControls();
+    void ConnectControls();
+    void ApplyTexts();
+    void ShowPageNumber(int page);
+    void ChooseZoom(int index);
+    void StepZoom(int steps);
+
+    void cmdPrint_Click();
+    void cmdSavePdf_Click();
+
+    PreviewWindowSetup setup_;
+    PreviewPages pages_;
+    int lastJobId_ = 0;
+
+    QPdfDocument* document_;
+    QPdfView* view_;
+    QPushButton* cmdPrint_;
+    QPushButton* cmdSavePdf_;
+    QPushButton* cmdPreviousPage_;
+    QSpinBox* txtPage_;
+    QPushButton* cmdNextPage_;
+    QComboBox* cboZoom_;
+    QPushButton* cmdZoomOut_;
+    QPushButton* cmdZoomIn_;
+    QPushButton* cmdHelp_;
+    QPushButton* cmdClose_;
+};
+
+}  // namespace zorvel
