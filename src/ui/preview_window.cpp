@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -42,6 +43,13 @@ QPushButton* Button(const char* name) {
     auto* button = new QPushButton;
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
+    return button;
+}
+
+// The steps of the zoom: buttons as small as their sign.
+QToolButton* ZoomButton(const char* name) {
+    auto* button = new QToolButton;
+    button->setObjectName(QString::fromLatin1(name));
     return button;
 }
 
@@ -93,6 +101,10 @@ void frmPreview::BuildControls() {
     // One page at a time: Page Up and Page Down turn pages, and only the
     // page shown is drawn.
     view_->setPageMode(QPdfView::PageMode::SinglePage);
+    // The page-fit leaves the page spacing free above and below the page
+    // where the document margins lie; made equal, the page fits whole.
+    const QMargins margins = view_->documentMargins();
+    view_->setPageSpacing(margins.top() + margins.bottom());
     view_->setZoomMode(QPdfView::ZoomMode::FitInView);
     view_->setDocument(document_);
 
@@ -108,8 +120,8 @@ void frmPreview::BuildControls() {
     txtPage_->setKeyboardTracking(false);
     cboZoom_ = new QComboBox;
     cboZoom_->setObjectName(QStringLiteral("cboZoom"));
-    cmdZoomOut_ = Button("cmdZoomOut");
-    cmdZoomIn_ = Button("cmdZoomIn");
+    cmdZoomOut_ = ZoomButton("cmdZoomOut");
+    cmdZoomIn_ = ZoomButton("cmdZoomIn");
     cmdZoomOut_->setText(QStringLiteral("\u2212"));
     cmdZoomIn_->setText(QStringLiteral("+"));
     cmdHelp_ = Button("cmdHelp");
@@ -147,8 +159,8 @@ void frmPreview::ConnectControls() {
     connect(cmdNextPage_, &QPushButton::clicked, this, [this] { GoToPage(CurrentPage() + 1); });
     connect(txtPage_, &QSpinBox::valueChanged, this, [this](int number) { GoToPage(number - 1); });
     connect(cboZoom_, &QComboBox::activated, this, &frmPreview::ChooseZoom);
-    connect(cmdZoomOut_, &QPushButton::clicked, this, [this] { StepZoom(-1); });
-    connect(cmdZoomIn_, &QPushButton::clicked, this, [this] { StepZoom(1); });
+    connect(cmdZoomOut_, &QToolButton::clicked, this, [this] { StepZoom(-1); });
+    connect(cmdZoomIn_, &QToolButton::clicked, this, [this] { StepZoom(1); });
     connect(cmdPrint_, &QPushButton::clicked, this, &frmPreview::cmdPrint_Click);
     connect(cmdSavePdf_, &QPushButton::clicked, this, &frmPreview::cmdSavePdf_Click);
     connect(cmdClose_, &QPushButton::clicked, this, &frmPreview::reject);
@@ -217,9 +229,23 @@ void frmPreview::ChooseZoom(int index) {
     }
 }
 
+double frmPreview::ShownFactor() const {
+    if (view_->zoomMode() == QPdfView::ZoomMode::Custom || PageCount() == 0)
+        return view_->zoomFactor();
+    // The page's size at 100 %, and the room the view gives it.
+    const QSizeF page = document_->pagePointSize(CurrentPage()) * logicalDpiX() / 72.0;
+    const QMargins margins = view_->documentMargins();
+    const QSize room = view_->viewport()->size() -
+                       QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const double widthFactor = room.width() / page.width();
+    if (view_->zoomMode() == QPdfView::ZoomMode::FitToWidth)
+        return widthFactor;
+    return std::min(widthFactor, room.height() / page.height());
+}
+
 void frmPreview::StepZoom(int steps) {
     // From a fit the steps start at the factor the fit shows.
-    const double now = view_->zoomFactor();
+    const double now = ShownFactor();
     int item = cboZoom_->currentIndex();
     if (item < kFirstStepItem) {
         const auto above = std::upper_bound(kZoomSteps.begin(), kZoomSteps.end(), now);

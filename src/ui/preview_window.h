@@ -16,6 +16,7 @@ class QPdfDocument;
 class QPdfView;
 class QPushButton;
 class QSpinBox;
+class QToolButton;
 
 namespace zorvel {
 
@@ -46,6 +47,8 @@ class frmPreview final : public QDialog {
     void ShowPageNumber(int page);
     void ChooseZoom(int index);
     void StepZoom(int steps);
+    // The zoom factor of the page as shown, also in the fits.
+    double ShownFactor() const;
 
     void cmdPrint_Click();
     void cmdSavePdf_Click();
@@ -62,8 +65,8 @@ class frmPreview final : public QDialog {
     QSpinBox* txtPage_;
     QPushButton* cmdNextPage_;
     QComboBox* cboZoom_;
-    QPushButton* cmdZoomOut_;
-    QPushButton* cmdZoomIn_;
+    QToolButton* cmdZoomOut_;
+    QToolButton* cmdZoomIn_;
     QPushButton* cmdHelp_;
     QPushButton* cmdClose_;
 };
