@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
 
@@ -376,6 +377,13 @@ void frmMain::cmdPreview_Click() {
         return;
     }
     preview_ = std::move(preview);
+    // A closed preview goes with its pages' file once its close is done.
+    connect(preview_.get(), &QDialog::finished, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (preview_ && !preview_->isVisible())
+                preview_.reset();
+        });
+    });
     preview_->show();
 }
 

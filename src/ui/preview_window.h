@@ -33,6 +33,8 @@ class frmPreview final : public QDialog {
     frmPreview(const PreviewWindowSetup& setup, PreviewPages pages, QWidget* owner);
     ~frmPreview() override;
 
+    // The PDF shown; it is removed with the window.
+    const QString& PdfPath() const { return pages_.PdfPath(); }
     int PageCount() const;
     // The page shown, 0-based.
     int CurrentPage() const;

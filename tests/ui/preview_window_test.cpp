@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -69,6 +70,8 @@ TEST_F(PreviewWindowTest, ShowsThePagesOfAPrinterRunAndTurnsThem) {
     frmPreview* preview = OpenPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Zorvel - Preview"));
+    const QString shown = preview->PdfPath();
+    EXPECT_EQ(PageCount(shown), printed);
     EXPECT_EQ(preview->PageCount(), printed);
     EXPECT_EQ(PageBox(*preview), QStringLiteral("1 / %1").arg(printed));
     EXPECT_TRUE(rig.dialogs.saveRequests.empty());  // no file was asked for
@@ -93,9 +96,14 @@ TEST_F(PreviewWindowTest, ShowsThePagesOfAPrinterRunAndTurnsThem) {
 
     preview->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    QPointer<frmPreview> closing(preview);
     QTest::keyClick(preview, Qt::Key_Escape);
     EXPECT_FALSE(preview->isVisible());
     EXPECT_TRUE(rig.window->isVisible());
+    // The closed preview goes, and its pages' file with it.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_FALSE(QFile::exists(shown));
     EXPECT_TRUE(rig.dialogs.messages.empty());
 }
 
