@@ -12,6 +12,7 @@
 #include "output/cups_spooler.h"
 #include "output/pdf_printer_device.h"
 #include "print/print_rig.h"
+#include "settings/message_ids.h"
 #include "ui/preview_window.h"
 #include "window_rig.h"
 
@@ -124,6 +125,22 @@ TEST_F(PreviewWindowTest, PrintSendsThesePagesWithTheJobValues) {
     EXPECT_EQ(job[QStringLiteral("job-state")], QStringLiteral("completed"));
     EXPECT_EQ(job[QStringLiteral("copies")], QStringLiteral("2"));
     EXPECT_EQ(job[QStringLiteral("job-impressions-completed")], QString::number(pages * 2));
+    EXPECT_TRUE(preview->isVisible());
+}
+
+TEST_F(PreviewWindowTest, APrinterThatRefusesTheJobIsReportedAndThePreviewStays) {
+    rig.settings.PrinterName = QStringLiteral("Closed");
+    frmPreview* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+
+    preview->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+
+    EXPECT_EQ(preview->LastJobId(), 0);
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(rig.dialogs.messages[0].text.startsWith(rig.language.messages.msg(kMsgJobRefused)))
+        << rig.dialogs.messages[0].text.toStdString();
+    EXPECT_FALSE(
+        JobNames(QStringLiteral("Closed")).contains(QStringLiteral("Zorvel - ") + rig.dataFolder));
     EXPECT_TRUE(preview->isVisible());
 }
 
