@@ -228,4 +228,11 @@ inline constexpr int kMsgFitPage = 186;            // "Fit page"
 inline constexpr int kMsgPdfType = 187;            // "PDF document", the save dialog's type
 inline constexpr int kMsgPreviewUnreadable = 188;  // "The preview pages could not be read:"
 
+// The web page kind: the page's language tag, its file type, the head of the
+// directory view's share column and the hint of a sortable column head.
+inline constexpr int kMsgPageLanguage = 210;  // "en"
+inline constexpr int kMsgWebPageType = 211;   // "Web page"
+inline constexpr int kMsgShareHead = 212;     // "Share"
+inline constexpr int kMsgSortHint = 213;      // "Sort by this column"
+
 }  // namespace zorvel
