@@ -217,6 +217,17 @@ inline constexpr int kMsgMarginNotNumber = 153;  // "Type each margin as a numbe
 inline constexpr int kMsgWidthTooSmall = 154;    // "The width leaves too little room ..."
 inline constexpr int kMsgWidthTooLarge = 156;    // "The width is more than a line can hold. ..."
 
+// Print preview: the main window's button and the preview window.
+inline constexpr int kMsgPreview = 180;            // "Pre&view"
+inline constexpr int kMsgPrintPages = 181;         // "&Print"
+inline constexpr int kMsgSaveAsPdf = 182;          // "&Save as PDF"
+inline constexpr int kMsgPreviousPage = 183;       // "Pre&vious page"
+inline constexpr int kMsgNextPage = 184;           // "&Next page"
+inline constexpr int kMsgFitWidth = 185;           // "Fit width"
+inline constexpr int kMsgFitPage = 186;            // "Fit page"
+inline constexpr int kMsgPdfType = 187;            // "PDF document", the save dialog's type
+inline constexpr int kMsgPreviewUnreadable = 188;  // "The preview pages could not be read:"
+
 // Listings for spreadsheets and scripts: the save dialog's types and the
 // heads of the CSV columns.
 inline constexpr int kMsgCsvType = 190;            // "CSV spreadsheet"
