@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "output/output_kinds.h"
 #include "run/output_file_chooser.h"
 #include "run/unattended_run.h"
 #include "run/usage.h"
@@ -33,6 +34,20 @@ const DefaultPrinterSource& PrinterSource(const ProgramState& state, PrinterDevi
     return state.noPrinters;
 }
 
+// Whether this start can use a printer: the main window can print, and an
+// unattended run prints without "/t" or with a printer letter. Only then is
+// the printing system asked anything, so that a run that writes a file never
+// waits on a spooler that does not answer.
+bool UsesPrinter(const CommandLine& commandLine, bool windowOpens) {
+    if (!commandLine.go)
+        return windowOpens;
+    if (!commandLine.kindLetter)
+        return true;
+    const QString& letter = *commandLine.kindLetter;
+    const OutputKindEntry* entry = letter.size() == 1 ? FindOutputKindByLetter(letter[0]) : nullptr;
+    return entry != nullptr && entry->target == OutputTarget::Printer;
+}
+
 }  // namespace
 
 bool PrinterInstalled(const PrinterDevice* printer) {
@@ -49,6 +64,9 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
         return kExitDone;
     }
 
+    const CommandLine commandLine = ParseCommandLine(args);
+    if (!UsesPrinter(commandLine, interactive != nullptr))
+        printer = nullptr;
     StreamMessages streamReporter(stderr);
     ProgramState state;
     const DefaultPrinterSource& printers = PrinterSource(state, printer);
@@ -65,7 +83,7 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
         interactive->ApplyCaptions(language);
     const StartContext context{state.settings, state.target, state.store.codec(), language.messages,
                                here};
-    const AppliedCommandLine applied = ApplyCommandLine(ParseCommandLine(args), context);
+    const AppliedCommandLine applied = ApplyCommandLine(commandLine, context);
     if (!PrinterInstalled(printer))
         state.settings.OutputTo = OutputTarget::File;
     if (applied.failure) {

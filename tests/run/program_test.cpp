@@ -8,10 +8,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include <QDeadlineTimer>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -382,6 +387,47 @@ TEST_F(ProgramTest, GarbageSettingsAndAHugeFilterFileStillList) {
     // and it matches no name.
     EXPECT_TRUE(listing.contains(u'(' + QString(259, u'x') + u')')) << listing.toStdString();
     EXPECT_FALSE(listing.contains(QStringLiteral("c.txt"))) << listing.toStdString();
+}
+
+}  // namespace
+}  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// A printing system that takes connections and never answers one. A run
+// that writes a file must not ask it anything: it never connects, and ends.
+TEST_F(ProgramTest, AFileRunNeverAsksThePrintingSystem) {
+    const QString socketPath = config_.path() + QStringLiteral("/silent-cups.sock");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(encoded.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, encoded.constData(), encoded.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);
+
+    for (const char* kind : {"t", "a", "h"}) {
+        QProcess process;
+        Prepare(process, Args({"/f", "list.zvf", "/d", "data", "/t", kind, "/o", "out", "/g"}));
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert(QStringLiteral("CUPS_SERVER"), socketPath);
+        process.setProcessEnvironment(environment);
+        process.start();
+        // A bound against the hang this guards against, far below the
+        // spooler's own timeouts.
+        const bool ended = process.waitForFinished(60000);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << kind;
+        EXPECT_EQ(process.exitCode(), 0) << kind << process.readAllStandardError().toStdString();
+        EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << kind << ": it connected";
+    }
+    ::close(listener);
 }
 
 }  // namespace
