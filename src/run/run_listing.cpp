@@ -16,11 +16,15 @@ void ResetRun(ListingData& listing) {
     listing.PageNumber = 0;
     listing.TreeRecords.clear();
     listing.DirRecords.clear();
+    listing.UnreadableFolders.clear();
+    listing.WalkFailure.clear();
 }
 
-// The user cancelled, or the output failed: nothing more is handed over.
+// The user cancelled, the output failed or the walk could not go on:
+// nothing more is handed over.
 bool Stopping(const ListingJob& job) {
-    return job.cancel.Requested() || job.sink.Status().Failed();
+    return job.cancel.Requested() || job.sink.Status().Failed() ||
+           !job.listing.WalkFailure.isEmpty();
 }
 
 void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
@@ -93,9 +97,15 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     listing.DirRecords = {};
     job.progress.RunFinished();
 
+    std::vector<QString> unreadable = std::move(listing.UnreadableFolders);
+    listing.UnreadableFolders = {};
     if (job.sink.Status().Failed())
-        return RunResult{RunOutcome::Failed, job.sink.Status().Reason()};
-    return RunResult{job.cancel.Requested() ? RunOutcome::Cancelled : RunOutcome::Done, {}};
+        return RunResult{RunOutcome::Failed, job.sink.Status().Reason(), std::move(unreadable)};
+    if (!listing.WalkFailure.isEmpty())
+        return RunResult{RunOutcome::Failed, listing.WalkFailure, std::move(unreadable)};
+    return RunResult{job.cancel.Requested() ? RunOutcome::Cancelled : RunOutcome::Done,
+                     {},
+                     std::move(unreadable)};
 }
 
 RunResult RunListing(const ListingJob& job) {

@@ -140,6 +140,18 @@ bool Scanner::Enter(const QString& path, const QByteArray* rawName) {
     return rawName == nullptr ? reader_.OpenRoot(path) : reader_.Enter(*rawName);
 }
 
+// A folder that failed to open or read is named in the run; a failure that
+// came from the descriptor limit ends the walk instead, since every folder
+// after it would be missing too.
+void Scanner::NoteUnreadable(const QString& path) {
+    if (reader_.OutOfDescriptors()) {
+        if (run_.WalkFailure.isEmpty())
+            run_.WalkFailure = messages_.msg(kMsgNoDescriptors) + u' ' + path;
+        return;
+    }
+    run_.UnreadableFolders.push_back(path);
+}
+
 template <class Frame>
 void Scanner::PopFrame(std::vector<Frame>& stack) {
     if (stack.back().entered)
@@ -195,14 +207,17 @@ bool Scanner::WalkFiles(const QString& path, std::int32_t level, std::int32_t sh
 // follows the tree's depth, not its size.
 bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std::int32_t level,
                             std::int32_t share, std::vector<FileFrame>& stack) {
-    if (!Enter(path, rawName))
+    if (!Enter(path, rawName)) {
+        NoteUnreadable(path);
         return false;
+    }
     FileFrame frame;
     frame.path = path;
     frame.level = level;
     frame.share = share;
     frame.entered = rawName != nullptr;
     if (!ReadFolder(level, frame.content)) {
+        NoteUnreadable(path);
         if (frame.entered)
             reader_.Leave();
         return false;
@@ -373,8 +388,10 @@ void Scanner::WalkDirectories(std::int32_t index, std::int32_t share) {
 
 bool Scanner::OpenDirFrame(std::int32_t index, const QByteArray* rawName, std::int32_t share,
                            std::vector<DirFrame>& stack) {
-    if (!Enter(run_.DirRecords[index].Path, rawName))
+    if (!Enter(run_.DirRecords[index].Path, rawName)) {
+        NoteUnreadable(run_.DirRecords[index].Path);
         return false;
+    }
     DirFrame frame;
     frame.index = index;
     frame.share = share;
@@ -392,6 +409,7 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QByteArray* rawName, std::i
         size += entry.size;
     });
     if (!readable) {
+        NoteUnreadable(run_.DirRecords[index].Path);
         if (frame.entered)
             reader_.Leave();
         return false;

@@ -58,8 +58,12 @@ class Scanner {
 
     void Prepare();
     bool IsTreeStyle() const;
-    // The user cancelled, or the output failed: the walk unwinds.
-    bool Stopping() const { return cancel_.Requested() || sink_.Status().Failed(); }
+    // The user cancelled, the output failed or the walk cannot go on: the
+    // walk unwinds.
+    bool Stopping() const {
+        return cancel_.Requested() || sink_.Status().Failed() || !run_.WalkFailure.isEmpty();
+    }
+    void NoteUnreadable(const QString& path);
     bool DescentAllowed(std::int32_t level) const;
     FileRecord MakeRecord(const FindRecord& entry, const QString& lowerName,
                           std::int32_t level) const;

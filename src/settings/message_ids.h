@@ -217,4 +217,11 @@ inline constexpr int kMsgMarginNotNumber = 153;  // "Type each margin as a numbe
 inline constexpr int kMsgWidthTooSmall = 154;    // "The width leaves too little room ..."
 inline constexpr int kMsgWidthTooLarge = 156;    // "The width is more than a line can hold. ..."
 
+// Walk limits: folders that could not be read, descriptors, memory.
+inline constexpr int kMsgUnreadableFolders = 235;      // "These folders could not be read; ..."
+inline constexpr int kMsgOneUnreadableFolder = 236;    // "folder could not be read; ..."
+inline constexpr int kMsgManyUnreadableFolders = 237;  // "folders could not be read; ..."
+inline constexpr int kMsgNoDescriptors = 238;          // "Too few file descriptors are left ..."
+inline constexpr int kMsgOutOfMemory = 239;            // "There is not enough memory ..."
+
 }  // namespace zorvel

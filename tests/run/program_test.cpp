@@ -432,3 +432,57 @@ TEST_F(ProgramTest, AFileRunNeverAsksThePrintingSystem) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// With few descriptors ("ulimit -n 20") a deep tree is listed whole, or the
+// run fails with a reason: never a short listing with status 0.
+TEST_F(ProgramTest, FewDescriptorsNeverCutTheListingShort) {
+    QString folder = QStringLiteral("deep");
+    for (int level = 1; level <= 18; ++level) {
+        folder += QStringLiteral("/level %1").arg(level);
+        work_.Write(folder + QStringLiteral("/file %1.txt").arg(level), "x");
+    }
+    const Finished finished =
+        Run(Args({"/f", "list.zvf", "/d", "deep", "/t", "t", "/o", "out", "/g"}), [] {
+            const rlimit limit{20, 20};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+    EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    EXPECT_EQ(finished.err, QString());
+    const QString listing = QString::fromUtf8(ReadBytes(work_.file(QStringLiteral("out.txt"))));
+    for (int level = 1; level <= 18; ++level) {
+        EXPECT_TRUE(listing.contains(QStringLiteral("file %1.txt").arg(level))) << level;
+    }
+    EXPECT_TRUE(listing.contains(QStringLiteral("36 files in 19 directories")))
+        << listing.toStdString();
+}
+
+// Folders that cannot be read are named on standard error; the listing is
+// still produced, with status 0.
+TEST_F(ProgramTest, UnreadableFoldersAreNamedOnStandardError) {
+    work_.Write(QStringLiteral("data/locked/secret.txt"), "x");
+    work_.Write(QStringLiteral("data/sub/shut/inner.txt"), "x");
+    for (const char* folder : {"", "/data", "/data/sub"})
+        ASSERT_EQ(::chmod(QFile::encodeName(here_ + folder).constData(), 0777), 0);
+    const QString locked = data_ + QStringLiteral("/locked");
+    const QString shut = data_ + QStringLiteral("/sub/shut");
+    for (const QString& folder : {locked, shut})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+
+    const std::string seen = RunUnprivileged([&] {
+        const Finished finished =
+            Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "out", "/g"}));
+        return std::to_string(finished.exitCode) + "|" + finished.err.toStdString();
+    });
+    EXPECT_EQ(QString::fromStdString(seen), QStringLiteral("0|") +
+                                                messages_.msg(kMsgUnreadableFolders) + u'\n' +
+                                                locked + u'\n' + shut + u'\n');
+    const QString listing = QString::fromUtf8(ReadBytes(work_.file(QStringLiteral("out.txt"))));
+    EXPECT_TRUE(listing.contains(QStringLiteral("c.txt")));
+    EXPECT_FALSE(listing.contains(QStringLiteral("secret.txt")));
+}
+
+}  // namespace
+}  // namespace zorvel::test
