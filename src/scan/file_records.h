@@ -7,6 +7,11 @@
 
 namespace zorvel {
 
+// A sum of file sizes. One file holds less than 2^63 bytes, but a few of them
+// (sparse files) add up past 2^64: sums are kept in 128 bits, which no count
+// of files a listing can hold overflows.
+__extension__ using ByteTotal = unsigned __int128;
+
 // One listed file or folder, held as texts ready for output.
 struct FileRecord {
     QString Name;
@@ -26,13 +31,13 @@ struct DirRecord {
     QString Path;
     std::int32_t Level = 0;
     std::int32_t Files = 0;
-    std::uint64_t Size = 0;
+    ByteTotal Size = 0;
     std::int32_t TotalFiles = 0;
-    std::uint64_t TotalSize = 0;
+    ByteTotal TotalSize = 0;
 };
 
 struct RunTotals {
-    std::uint64_t Bytes = 0;
+    ByteTotal Bytes = 0;
     std::int32_t Files = 0;
     std::int32_t Folders = 0;
 

@@ -24,7 +24,7 @@ struct Scanner::FolderContent {
     std::vector<Subfolder> recordNames;  // tree-style: found names, to enter folders
     std::vector<bool> recordWalkable;    // tree-style: folder records that are walked
     std::int32_t folderRecords = 0;
-    std::uint64_t byteSum = 0;
+    ByteTotal byteSum = 0;
 };
 
 // One folder of the file walk under way.
@@ -397,7 +397,7 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QByteArray* rawName, std::i
     frame.share = share;
     frame.entered = rawName != nullptr;
     std::int32_t files = 0;
-    std::uint64_t size = 0;
+    ByteTotal size = 0;
     std::size_t seen = 0;
     const bool readable = reader_.ReadEntries([&](FindRecord& entry) {
         KeepAliveStep(seen, progress_);

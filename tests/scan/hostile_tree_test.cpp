@@ -255,7 +255,7 @@ TEST(HostileTreeTest, UnreadableFoldersArePassedOver) {
         seen.append(QStringLiteral("folders %1 files %2 bytes %3")
                         .arg(view.run.Totals.Folders)
                         .arg(view.run.Totals.Files)
-                        .arg(view.run.Totals.Bytes));
+                        .arg(ByteTotalDigits(view.run.Totals.Bytes)));
         seen.append(view.DirectoryRows().mid(1));
         return seen.join(u'\n').toStdString();
     });

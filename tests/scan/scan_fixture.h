@@ -36,8 +36,8 @@
 namespace zorvel {
 
 inline void PrintTo(const RunTotals& totals, std::ostream* out) {
-    *out << "{bytes " << totals.Bytes << ", files " << totals.Files << ", folders "
-         << totals.Folders << "}";
+    *out << "{bytes " << ByteTotalDigits(totals.Bytes).toStdString() << ", files " << totals.Files
+         << ", folders " << totals.Folders << "}";
 }
 
 }  // namespace zorvel
@@ -293,8 +293,7 @@ struct ScanRig {
                             .arg(QString(3 * record.Level, u' '), record.Name)
                             .arg(record.Files)
                             .arg(record.TotalFiles)
-                            .arg(record.Size)
-                            .arg(record.TotalSize));
+                            .arg(ByteTotalDigits(record.Size), ByteTotalDigits(record.TotalSize)));
         }
         return rows;
     }
