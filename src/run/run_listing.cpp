@@ -1,11 +1,13 @@
 #include "run/run_listing.h"
 
 #include <algorithm>
+#include <new>
 
 #include "scan/display_format.h"
 #include "scan/filter.h"
 #include "scan/posix_directory_reader.h"
 #include "scan/scanner.h"
+#include "settings/message_ids.h"
 
 namespace zorvel {
 
@@ -30,7 +32,7 @@ bool Stopping(const ListingJob& job) {
 void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
     ListingData& listing = job.listing;
     const QString& path = job.settings.Path;
-    listing.DirRecords.assign(1, DirRecord{path, path, 0, 0, 0, 0, 0});
+    listing.DirRecords.assign(1, DirRecord{path, 0, 0, 0, 0, 0});
     scanner.ScanDirTree(0, 100);
     // A negative level lists the start folder alone, as the file views do;
     // it would otherwise leave the view without a single row.
@@ -85,8 +87,18 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     job.cancel.Reset();
 
     job.sink.BeginListing();
-    if (!job.sink.Status().Failed())
-        ProduceListing(job, reader);
+    bool outOfMemory = false;
+    try {
+        if (!job.sink.Status().Failed())
+            ProduceListing(job, reader);
+    } catch (const std::bad_alloc&) {
+        // What the walk held is given back before anything else is done.
+        outOfMemory = true;
+        listing.TreeRecords = {};
+        listing.DirRecords = {};
+        listing.UnreadableFolders = {};
+        listing.WalkFailure = job.messages.msg(kMsgOutOfMemory);
+    }
 
     if (Stopping(job))
         job.sink.CancelListing();
@@ -99,7 +111,7 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
 
     std::vector<QString> unreadable = std::move(listing.UnreadableFolders);
     listing.UnreadableFolders = {};
-    if (job.sink.Status().Failed())
+    if (job.sink.Status().Failed() && !outOfMemory)
         return RunResult{RunOutcome::Failed, job.sink.Status().Reason(), std::move(unreadable)};
     if (!listing.WalkFailure.isEmpty())
         return RunResult{RunOutcome::Failed, listing.WalkFailure, std::move(unreadable)};

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "output/output_kinds.h"
 #include "run/output_file_chooser.h"
@@ -54,7 +55,9 @@ bool PrinterInstalled(const PrinterDevice* printer) {
     return printer != nullptr && !printer->InstalledPrinters().isEmpty();
 }
 
-int StartProgram(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
+namespace {
+
+int StartWithin(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
     if (args.contains(QStringLiteral("--version"))) {
         WriteText(stdout, VersionText());
         return kExitDone;
@@ -107,6 +110,22 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
     }
     return RunUnattended(UnattendedRun{state.settings, language.messages, state.target, reporter,
                                        chooser, applied.preset, printer, makeProgressWindow});
+}
+
+}  // namespace
+
+// Memory that runs out anywhere ends the program with a message and status
+// 1, never with an abort. By then the unwinding has given back what the run
+// held, so the message can be read from the language files.
+int StartProgram(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
+    try {
+        return StartWithin(args, interactive, printer);
+    } catch (const std::bad_alloc&) {
+        Settings defaults;
+        const LanguageTexts language = LoadLanguage(defaults, ProgramFolder(ExecutableFolder()));
+        WriteText(stderr, language.messages.msg(kMsgOutOfMemory) + u'\n');
+        return kExitNotProduced;
+    }
 }
 
 }  // namespace zorvel

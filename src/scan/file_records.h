@@ -26,15 +26,20 @@ struct FileRecord {
 };
 
 // One folder of the directory view with its own and its total counts.
+// A folder's path is not kept (a deep tree would hold depth times path
+// length): DirRecordPath makes it from the names of its ancestors.
 struct DirRecord {
     QString Name;  // as found; for the listed folder its full path
-    QString Path;
     std::int32_t Level = 0;
     std::int32_t Files = 0;
     ByteTotal Size = 0;
     std::int32_t TotalFiles = 0;
     ByteTotal TotalSize = 0;
 };
+
+// The path of records[index]: the listed folder's path and the names of the
+// folders on the way down, found by their levels in depth-first order.
+QString DirRecordPath(const std::vector<DirRecord>& records, std::size_t index);
 
 struct RunTotals {
     ByteTotal Bytes = 0;

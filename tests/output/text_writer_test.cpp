@@ -272,9 +272,8 @@ TEST_F(TextListing, DirectoryNumbersWiderThanTheirColumnKeepTheirEnd) {
     rig.target.OutputFileName = output.file(QStringLiteral("listing.txt"));
     TextWriter writer(rig.Context());
     writer.BeginListing();
-    rig.run.DirRecords = {
-        DirRecord{tree.root(), tree.root(), 0, 2147483647, ~0ull, 1234567890, 12345},
-        DirRecord{QStringLiteral("x"), {}, 1, 999999, 10238976, 1000000, 10240000}};
+    rig.run.DirRecords = {DirRecord{tree.root(), 0, 2147483647, ~0ull, 1234567890, 12345},
+                          DirRecord{QStringLiteral("x"), 1, 999999, 10238976, 1000000, 10240000}};
     writer.WriteDirectoryLine(0);
     writer.WriteDirectoryLine(1);
     writer.EndListing();

@@ -249,12 +249,12 @@ struct ScanRig {
     // The directory view from the listed folder, as a run seeds it.
     void WalkDirectories(const QString& root) {
         PosixDirectoryReader reader;
-        run.DirRecords = {DirRecord{root, root, 0, 0, 0, 0, 0}};
+        run.DirRecords = {DirRecord{root, 0, 0, 0, 0, 0}};
         MakeScanner(reader).ScanDirTree(0, 100);
     }
     void WalkDirectories(const MemoryTree& tree) {
         MemoryDirectoryReader reader(tree.Entry(), tree.root());
-        run.DirRecords = {DirRecord{tree.root(), tree.root(), 0, 0, 0, 0, 0}};
+        run.DirRecords = {DirRecord{tree.root(), 0, 0, 0, 0, 0}};
         MakeScanner(reader).ScanDirTree(0, 100);
         depthAfterWalk = reader.Depth();
     }

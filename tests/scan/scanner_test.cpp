@@ -244,7 +244,9 @@ TEST(ScanDirTreeTest, RowsInDepthFirstOrderWithRolledUpTotals) {
     EXPECT_EQ(rig.DirectoryRows(),
               (Names{tree.root() + " 0/3 0/4096", "   A 2/2 3072/3072", "   B 0/1 0/1024",
                      "      B1 1/1 1024/1024", "   CompTool 0/0 0/0"}));
-    EXPECT_EQ(rig.run.DirRecords[3].Path, tree.Path("B/B1"));
+    EXPECT_EQ(DirRecordPath(rig.run.DirRecords, 3), tree.Path("B/B1"));
+    EXPECT_EQ(DirRecordPath(rig.run.DirRecords, 4), tree.Path("CompTool"));
+    EXPECT_EQ(DirRecordPath(rig.run.DirRecords, 0), tree.root());
     EXPECT_EQ(rig.run.Totals, (RunTotals{4096, 3, 5}));
     EXPECT_EQ(rig.progress.total, 99);
 }
