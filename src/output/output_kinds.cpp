@@ -5,6 +5,7 @@
 #include "output/html_writer.h"
 #include "output/printer_writer.h"
 #include "output/text_writer.h"
+#include "output/web_page_writer.h"
 #include "settings/message_ids.h"
 
 namespace zorvel {
@@ -44,6 +45,10 @@ std::unique_ptr<OutputSink> MakeHtmlWriter(const OutputContext& context, Printer
     return std::make_unique<HtmlWriter>(context);
 }
 
+std::unique_ptr<OutputSink> MakeWebPageWriter(const OutputContext& context, PrinterDevice*) {
+    return std::make_unique<WebPageWriter>(context);
+}
+
 std::unique_ptr<OutputSink> MakePrinterWriter(const OutputContext& context,
                                               PrinterDevice* printer) {
     if (printer == nullptr)
@@ -58,6 +63,8 @@ constexpr std::array kOutputKinds = {
                     MakeTextWriter},
     OutputKindEntry{OutputKind::Html, 'h', OutputTarget::File, kMsgHtmlType, "*.htm *.html",
                     ".html", MakeHtmlWriter},
+    OutputKindEntry{OutputKind::WebPage, 'w', OutputTarget::File, kMsgWebPageType, "*.html",
+                    ".html", MakeWebPageWriter},
     // A file named with "/t p" only presets the save dialog, whose first
     // type is text.
     OutputKindEntry{OutputKind::Printer, 'p', OutputTarget::Printer, kNoFileType, "", ".txt",

@@ -217,6 +217,13 @@ inline constexpr int kMsgMarginNotNumber = 153;  // "Type each margin as a numbe
 inline constexpr int kMsgWidthTooSmall = 154;    // "The width leaves too little room ..."
 inline constexpr int kMsgWidthTooLarge = 156;    // "The width is more than a line can hold. ..."
 
+// The web page kind: the page's language tag, its file type, the head of the
+// directory view's share column and the hint of a sortable column head.
+inline constexpr int kMsgPageLanguage = 210;  // "en"
+inline constexpr int kMsgWebPageType = 211;   // "Web page"
+inline constexpr int kMsgShareHead = 212;     // "Share"
+inline constexpr int kMsgSortHint = 213;      // "Sort by this column"
+
 // Walk limits: folders that could not be read, descriptors, memory.
 inline constexpr int kMsgUnreadableFolders = 235;      // "These folders could not be read; ..."
 inline constexpr int kMsgOneUnreadableFolder = 236;    // "folder could not be read; ..."

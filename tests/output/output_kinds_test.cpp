@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "listing_rig.h"
+#include "output/web_page_writer.h"
 
 namespace zorvel::test {
 namespace {
@@ -23,6 +24,8 @@ TEST(OutputKindsTest, EachFileKindIsProducedByItsWriter) {
          [](const OutputSink* s) { return dynamic_cast<const TextWriter*>(s) != nullptr; }},
         {OutputKind::Html,
          [](const OutputSink* s) { return dynamic_cast<const HtmlWriter*>(s) != nullptr; }},
+        {OutputKind::WebPage,
+         [](const OutputSink* s) { return dynamic_cast<const WebPageWriter*>(s) != nullptr; }},
     };
     ASSERT_EQ(FileOutputKinds().size(), std::size(cases));
     for (const auto& c : cases) {

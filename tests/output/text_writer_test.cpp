@@ -285,6 +285,22 @@ TEST_F(TextListing, DirectoryNumbersWiderThanTheirColumnKeepTheirEnd) {
                                QStringLiteral("   999,999  9,999 kb 1,000,000      9 Mb"));
 }
 
+// A total past 2^64 bytes is written as it is, not wrapped: three times
+// 2^64 - 1 bytes are 50,331,647 Tb, of which the column keeps the end.
+TEST_F(TextListing, DirectoryTotalsPastTwoToTheSixtyFourAreNotWrapped) {
+    rig.UseFormat(ListFormat::DirectoryView);
+    rig.target.Kind = OutputKind::FixedText;
+    rig.target.OutputFileName = output.file(QStringLiteral("listing.txt"));
+    TextWriter writer(rig.Context());
+    writer.BeginListing();
+    rig.run.DirRecords = {DirRecord{tree.root(), 0, 1, ~0ull, 3, ByteTotal(~0ull) * 3}};
+    writer.WriteDirectoryLine(0);
+    writer.EndListing();
+    const QStringList lines = Lines(rig.Read());
+    EXPECT_TRUE(lines.at(5).endsWith(QStringLiteral("777,215 Tb         3331,647 Tb")))
+        << lines.at(5).toStdString();
+}
+
 TEST_F(TextListing, DirectoryHeadsShiftWithTheFirstHeadAndRowsKeepTheirColumns) {
     tree.File(QStringLiteral("a very long folder name, longer than the column/f.txt"), 3000);
     rig.UseFormat(ListFormat::DirectoryView);

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "output/output_kinds.h"
 #include "settings/message_ids.h"
 #include "ui/desktop_program.h"
 #include "ui/progress_window.h"
@@ -62,6 +63,7 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         {1, "tabs", OutputKind::TabText, "tabs.txt", "alpha.txt\t"},
         {2, "page", OutputKind::Html, "page.html", "<html"},
         {2, "page.htm", OutputKind::Html, "page.htm", "<html"},
+        {3, "modern", OutputKind::WebPage, "modern.html", "<!DOCTYPE html>"},
     };
     QString previous;
     int previousType = 0;
@@ -69,7 +71,7 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         rig.AnswerSave(rig.work.file(QString::fromLatin1(c.name)), c.typeIndex);
         rig.Click("cmdOK");
         const FileDialogRequest& asked = rig.dialogs.saveRequests.back();
-        EXPECT_EQ(asked.types.size(), 3);
+        EXPECT_EQ(static_cast<std::size_t>(asked.types.size()), FileOutputKinds().size());
         EXPECT_EQ(asked.fileName, previous) << c.name;
         EXPECT_EQ(asked.typeIndex, previousType) << c.name;
         const QString file = rig.work.file(QString::fromLatin1(c.file));
@@ -83,8 +85,11 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         previousType = c.typeIndex;
     }
     EXPECT_TRUE(rig.dialogs.messages.empty());
-    EXPECT_EQ(rig.dialogs.saveRequests.front().types.back(),
-              rig.language.messages.msg(kMsgHtmlType) + QStringLiteral(" (*.htm *.html)"));
+    const QStringList& types = rig.dialogs.saveRequests.front().types;
+    EXPECT_TRUE(types.contains(rig.language.messages.msg(kMsgHtmlType) +
+                               QStringLiteral(" (*.htm *.html)")));
+    EXPECT_TRUE(
+        types.contains(rig.language.messages.msg(kMsgWebPageType) + QStringLiteral(" (*.html)")));
 }
 
 TEST_F(ListingRunTest, ACompletedFileRunEndsTheProgramWhenAskedACancelledDialogRunsNothing) {
