@@ -2,7 +2,8 @@
 // synthetic tree in format 1 (name, size and date columns) into a text file,
 // next to "du -a" on the same tree (one stat per entry, the floor). Then measures the
 // program's peak memory in formats 0, 1 and 4 on that tree and on one four
-// times its size, to show that it stays flat as the tree grows.
+// times its size, to show that it stays flat as the tree grows; and the same
+// for the CSV and JSON kinds, timed against the text kind.
 //
 // With --tree-style N it instead measures the peak memory of one tree-style
 // listing (format 2, which holds every line until the walk ends) of a tree
@@ -65,9 +66,45 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-bench::ChildRun List(const std::string& work, const std::string& tree, int format) {
+bench::ChildRun List(const std::string& work, const std::string& tree, int format,
+                     const char* kind = "t") {
     return bench::RunChild({ZORVEL_EXECUTABLE, "/f", bench::WriteFilterFile(work, format), "/d",
-                            tree, "/t", "t", "/o", work + "/listing.txt", "/g"});
+                            tree, "/t", kind, "/o", work + "/listing.txt", "/g"});
+}
+
+// The data kinds (CSV, JSON) against the fixed-column text kind on the same
+// tree: time in format 1 and peak memory in the formats that stream.
+void CompareDataKinds(const std::string& work, const std::string& tree, const std::string& large,
+                      int reps) {
+    const struct {
+        const char* letter;
+        const char* name;
+    } kinds[] = {{"t", "fixed-column text"}, {"c", "CSV"}, {"j", "JSON"}};
+    std::printf("\n%-20s %9s %9s %7s\n", "kind, format 1", "best ms", "median", "x text");
+    double textBest = 0;
+    for (const auto& kind : kinds) {
+        List(work, tree, 1, kind.letter);  // warm up
+        std::vector<double> ms;
+        for (int rep = 0; rep < reps; ++rep)
+            ms.push_back(List(work, tree, 1, kind.letter).ms);
+        const bench::Figures figures = bench::Summarise(ms);
+        if (textBest == 0)
+            textBest = figures.best;
+        std::printf("%-20s %9.1f %9.1f %7.2f\n", kind.name, figures.best, figures.median,
+                    figures.best / textBest);
+    }
+    std::printf("\n%-20s %8s %14s %14s %8s\n", "kind", "format", "peak MB", "peak MB (4x)",
+                "ratio");
+    for (const auto& kind : kinds) {
+        for (const int format : {0, 1, 4}) {
+            const double smallMb =
+                static_cast<double>(List(work, tree, format, kind.letter).peakKb) / 1024.0;
+            const double largeMb =
+                static_cast<double>(List(work, large, format, kind.letter).peakKb) / 1024.0;
+            std::printf("%-20s %8d %14.1f %14.1f %8.2f\n", kind.name, format, smallMb, largeMb,
+                        largeMb / smallMb);
+        }
+    }
 }
 
 long CountLines(const std::string& path) {
@@ -233,6 +270,7 @@ int main(int argc, char** argv) {
             static_cast<double>(List(work, large + "/tree", format).peakKb) / 1024.0;
         std::printf("%-8d %14.1f %14.1f %8.2f\n", format, smallMb, largeMb, largeMb / smallMb);
     }
+    CompareDataKinds(work, tree, large + "/tree", options.reps);
     std::printf("\npeak MB: the program's memory high-water mark (ru_maxrss) for one listing.\n");
 
     bench::RemoveTree(work);

@@ -16,6 +16,8 @@ enum class OutputKind : std::int32_t {
     TabText = 1,
     Html = 2,
     Printer = 3,
+    Csv = 4,
+    Json = 5,
     WebPage = 6,
 };
 

@@ -14,7 +14,7 @@ void ListingWriter::WriteFolderBlock(const QString& folderPath, std::span<const 
     if (IsFormat(ListFormat::FullPathList)) {
         const QString folder = AddSeparator(folderPath);
         for (const std::int32_t index : order) {
-            WriteFullPathLine(folder + entries[index].Name);
+            WriteFullPathEntry(folder, entries[index]);
             KeepAliveStep(written);
         }
         return;

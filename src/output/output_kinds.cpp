@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "output/csv_writer.h"
 #include "output/html_writer.h"
+#include "output/json_writer.h"
 #include "output/printer_writer.h"
 #include "output/text_writer.h"
 #include "output/web_page_writer.h"
@@ -49,6 +51,14 @@ std::unique_ptr<OutputSink> MakeWebPageWriter(const OutputContext& context, Prin
     return std::make_unique<WebPageWriter>(context);
 }
 
+std::unique_ptr<OutputSink> MakeCsvWriter(const OutputContext& context, PrinterDevice*) {
+    return std::make_unique<CsvWriter>(context);
+}
+
+std::unique_ptr<OutputSink> MakeJsonWriter(const OutputContext& context, PrinterDevice*) {
+    return std::make_unique<JsonWriter>(context);
+}
+
 std::unique_ptr<OutputSink> MakePrinterWriter(const OutputContext& context,
                                               PrinterDevice* printer) {
     if (printer == nullptr)
@@ -65,6 +75,10 @@ constexpr std::array kOutputKinds = {
                     ".html", MakeHtmlWriter},
     OutputKindEntry{OutputKind::WebPage, 'w', OutputTarget::File, kMsgWebPageType, "*.html",
                     ".html", MakeWebPageWriter},
+    OutputKindEntry{OutputKind::Csv, 'c', OutputTarget::File, kMsgCsvType, "*.csv", ".csv",
+                    MakeCsvWriter},
+    OutputKindEntry{OutputKind::Json, 'j', OutputTarget::File, kMsgJsonType, "*.json", ".json",
+                    MakeJsonWriter},
     // A file named with "/t p" only presets the save dialog, whose first
     // type is text.
     OutputKindEntry{OutputKind::Printer, 'p', OutputTarget::Printer, kNoFileType, "", ".txt",

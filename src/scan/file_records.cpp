@@ -1,5 +1,7 @@
 #include "scan/file_records.h"
 
+#include <algorithm>
+
 #include "util/paths.h"
 
 namespace zorvel {
@@ -21,6 +23,27 @@ QString DirRecordPath(const std::vector<DirRecord>& records, std::size_t index) 
         path += records[*step].Name;
     }
     return path;
+}
+
+const QString& DirRecordPaths::Next(const DirRecord& record) {
+    const auto level = static_cast<std::size_t>(std::max<std::int32_t>(record.Level, 0));
+    if (level == 0 || lengths_.empty()) {
+        path_ = record.Name;
+        lengths_.assign(1, path_.size());
+        return path_;
+    }
+    lengths_.resize(std::min(lengths_.size(), level));
+    path_.truncate(lengths_.back());
+    if (!path_.endsWith(kPathSeparator))
+        path_ += kPathSeparator;
+    path_ += record.Name;
+    lengths_.push_back(path_.size());
+    return path_;
+}
+
+void DirRecordPaths::Reset() {
+    path_.clear();
+    lengths_.clear();
 }
 
 }  // namespace zorvel

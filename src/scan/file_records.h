@@ -1,6 +1,7 @@
 #pragma once
 // The records a walk hands to the output.
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -12,7 +13,8 @@ namespace zorvel {
 // of files a listing can hold overflows.
 __extension__ using ByteTotal = unsigned __int128;
 
-// One listed file or folder, held as texts ready for output.
+// One listed file or folder, held as texts ready for output, with the facts
+// behind them for the kinds that write data rather than text.
 struct FileRecord {
     QString Name;
     QString ShortName;
@@ -20,6 +22,13 @@ struct FileRecord {
     QString SizeText;
     QString DateText;
     QString AttrText;
+    // The name's bytes as stored, kept only when Name does not give them
+    // back: a capitalised name, or one that is not valid UTF-8.
+    QByteArray RawName;
+    std::uint64_t Bytes = 0;         // regular files only
+    std::int64_t LastWriteTime = 0;  // seconds since 1970-01-01 00:00 UTC
+    std::uint32_t Attributes = 0;    // AttrBit values
+    bool IsLink = false;
     // Depth below the listed folder; -1 in a tree-style run marks a folder
     // whose line is not printed.
     std::int32_t Level = 0;
@@ -38,8 +47,21 @@ struct DirRecord {
 };
 
 // The path of records[index]: the listed folder's path and the names of the
-// folders on the way down, found by their levels in depth-first order.
+// folders on the way down, found by their levels in depth-first order (a
+// scan back through the records, for a single path).
 QString DirRecordPath(const std::vector<DirRecord>& records, std::size_t index);
+
+// The paths of directory-view records handed over one after another in
+// their depth-first order, each made from the one before in one buffer.
+class DirRecordPaths {
+  public:
+    const QString& Next(const DirRecord& record);
+    void Reset();
+
+  private:
+    QString path_;
+    std::vector<qsizetype> lengths_;  // of path_ at each level seen on the branch
+};
 
 struct RunTotals {
     ByteTotal Bytes = 0;

@@ -121,6 +121,13 @@ FileRecord Scanner::MakeRecord(const FindRecord& entry, const QString& lowerName
         record.DateText = dateText_->Format(lastWrite);
     record.AttrText = MakeAttrText(entry.attributes);
     record.SortKey = MakeSortKey(settings_, entry, lowerName, record.ShortName, lastWrite);
+    // A name decoded without loss is compared only where it could differ.
+    if (record.Name != entry.name || entry.name.contains(QChar::ReplacementCharacter))
+        record.RawName = entry.rawName;
+    record.Bytes = entry.size;
+    record.LastWriteTime = entry.lastWriteTime;
+    record.Attributes = entry.attributes;
+    record.IsLink = entry.isLink;
     record.Level = level;
     return record;
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "listing_rig.h"
+#include "output/csv_writer.h"
+#include "output/json_writer.h"
 #include "output/web_page_writer.h"
 
 namespace zorvel::test {
@@ -26,6 +28,10 @@ TEST(OutputKindsTest, EachFileKindIsProducedByItsWriter) {
          [](const OutputSink* s) { return dynamic_cast<const HtmlWriter*>(s) != nullptr; }},
         {OutputKind::WebPage,
          [](const OutputSink* s) { return dynamic_cast<const WebPageWriter*>(s) != nullptr; }},
+        {OutputKind::Csv,
+         [](const OutputSink* s) { return dynamic_cast<const CsvWriter*>(s) != nullptr; }},
+        {OutputKind::Json,
+         [](const OutputSink* s) { return dynamic_cast<const JsonWriter*>(s) != nullptr; }},
     };
     ASSERT_EQ(FileOutputKinds().size(), std::size(cases));
     for (const auto& c : cases) {
@@ -34,7 +40,7 @@ TEST(OutputKindsTest, EachFileKindIsProducedByItsWriter) {
         EXPECT_TRUE(c.isItsWriter(writer.get())) << static_cast<int>(c.kind);
     }
     // A kind outside the table has no writer.
-    rig.target.Kind = static_cast<OutputKind>(7);
+    rig.target.Kind = static_cast<OutputKind>(99);
     EXPECT_EQ(MakeListingWriter(rig.Context(), nullptr), nullptr);
 }
 

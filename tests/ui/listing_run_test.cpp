@@ -64,6 +64,8 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         {2, "page", OutputKind::Html, "page.html", "<html"},
         {2, "page.htm", OutputKind::Html, "page.htm", "<html"},
         {3, "modern", OutputKind::WebPage, "modern.html", "<!DOCTYPE html>"},
+        {4, "sheet", OutputKind::Csv, "sheet.csv", "alpha.txt,"},
+        {5, "data", OutputKind::Json, "data.json", "\"name\":\"alpha.txt\""},
     };
     QString previous;
     int previousType = 0;
@@ -90,6 +92,10 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
                                QStringLiteral(" (*.htm *.html)")));
     EXPECT_TRUE(
         types.contains(rig.language.messages.msg(kMsgWebPageType) + QStringLiteral(" (*.html)")));
+    EXPECT_TRUE(
+        types.contains(rig.language.messages.msg(kMsgCsvType) + QStringLiteral(" (*.csv)")));
+    EXPECT_TRUE(
+        types.contains(rig.language.messages.msg(kMsgJsonType) + QStringLiteral(" (*.json)")));
 }
 
 TEST_F(ListingRunTest, ACompletedFileRunEndsTheProgramWhenAskedACancelledDialogRunsNothing) {
