@@ -1,6 +1,7 @@
 #include "output/csv_writer.h"
 
 #include "output/data_values.h"
+#include "scan/display_format.h"
 #include "settings/message_ids.h"
 #include "util/paths.h"
 
@@ -10,7 +11,8 @@ CsvWriter::CsvWriter(OutputContext context) : FileListingWriter(std::move(contex
 
 void CsvWriter::StartListing() {
     blockFolder_.clear();
-    treeFolders_.clear();
+    treePath_.clear();
+    treeLengths_.clear();
     if (OpenOutput())
         WriteRow(HeadRow());
 }
@@ -43,19 +45,29 @@ QStringList CsvWriter::HeadRow() const {
 void CsvWriter::WriteFolderHeading(const QString& folderPath) {
     blockFolder_ = AddSeparator(folderPath);
     if (IsFormat(ListFormat::TreeStyle))
-        treeFolders_.assign(1, blockFolder_);
+        StartTree();
+}
+
+void CsvWriter::StartTree() {
+    treePath_ = blockFolder_;
+    treeLengths_.assign(1, treePath_.size());
 }
 
 QString CsvWriter::FolderOf(const FileRecord& entry) {
-    if (!IsFormat(ListFormat::TreeStyle) || treeFolders_.empty())
+    if (!IsFormat(ListFormat::TreeStyle) || treeLengths_.empty())
         return blockFolder_;
     // A line at level L lies in the last folder line of level L - 1; a
-    // folder line is the folder of the lines below it that follow.
+    // folder line is the folder of the lines below it that follow. The
+    // folders on the branch share one path buffer.
     const auto level = static_cast<std::size_t>(std::max(entry.Level, 0));
-    treeFolders_.resize(std::min(treeFolders_.size(), level + 1));
-    QString folder = treeFolders_.back();
-    if (IsFolderRecord(entry))
-        treeFolders_.push_back(AddSeparator(folder + FoundName(entry)));
+    treeLengths_.resize(std::min(treeLengths_.size(), level + 1));
+    treePath_.truncate(treeLengths_.back());
+    QString folder = treePath_;
+    if (IsFolderRecord(entry)) {
+        treePath_ += FoundName(entry);
+        treePath_ += kPathSeparator;
+        treeLengths_.push_back(treePath_.size());
+    }
     return folder;
 }
 
@@ -98,12 +110,12 @@ void CsvWriter::WriteDirectoryLine(std::int32_t index) {
     if (Shows(kColFiles))
         fields << QString::number(folder.Files);
     if (Shows(kColDirSize))
-        fields << QString::number(folder.Size);
+        fields << ByteTotalDigits(folder.Size);
     if (Shows(kColTotalFiles))
         fields << QString::number(folder.TotalFiles);
     if (Shows(kColTotalSize))
-        fields << QString::number(folder.TotalSize);
-    fields << folder.Path << QStringLiteral("folder") << QString::number(folder.Level);
+        fields << ByteTotalDigits(folder.TotalSize);
+    fields << dirPaths_.Next(folder) << QStringLiteral("folder") << QString::number(folder.Level);
     WriteRow(fields);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/listing_writer.h"
+#include "scan/file_records.h"
 
 namespace zorvel {
 
@@ -34,15 +35,19 @@ class CsvWriter final : public FileListingWriter {
     bool Shows(DirColumn column) const { return context_.settings.TShow[column]; }
     QStringList HeadRow() const;
     // The folder an entry of this line lies in, ending in a separator.
+    void StartTree();
     QString FolderOf(const FileRecord& entry);
     void WriteEntryRow(const QString& folder, const FileRecord& entry);
     void WriteRow(const QStringList& fields);
 
     // Formats 0 and 1: the folder of the block being written. Tree-style:
-    // the path of the last folder line at each level, the listed folder
-    // first, each ending in a separator.
+    // the path of the last folder line on the branch, ending in a separator,
+    // and its length at each level, the listed folder first.
     QString blockFolder_;
-    std::vector<QString> treeFolders_;
+    QString treePath_;
+    std::vector<qsizetype> treeLengths_;
+    // The directory view: the path of each row, from the row before.
+    DirRecordPaths dirPaths_;
 };
 
 }  // namespace zorvel

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "output/data_values.h"
+#include "scan/display_format.h"
 #include "scan/filter.h"
 #include "util/paths.h"
 
@@ -19,8 +20,8 @@ QString Member(const char* key, const QString& value) {
     return u'"' + QLatin1String(key) + QStringLiteral("\":") + value;
 }
 
-QString Number(std::uint64_t value) {
-    return QString::number(value);
+QString Number(ByteTotal value) {
+    return ByteTotalDigits(value);
 }
 
 // The last part of a path: the name of the folder it leads to.
@@ -110,7 +111,8 @@ void JsonWriter::Close() {
 
 void JsonWriter::StartListing() {
     containers_.clear();
-    openFolders_.clear();
+    openPath_.clear();
+    openLengths_.clear();
     blockFolder_.clear();
     rootWritten_ = false;
     ended_ = false;
@@ -204,11 +206,21 @@ void JsonWriter::OpenFolder(const QString& name, const QString& path, const QByt
     Put(Member("path", JsonString(path)));
 }
 
+// Whether path lies below the open folder whose path is the first length
+// characters of openPath_.
+bool JsonWriter::IsBelowOpenFolder(const QString& path, qsizetype length) const {
+    const QStringView folder = QStringView(openPath_).left(length);
+    if (!path.startsWith(folder))
+        return false;
+    return folder.endsWith(kPathSeparator) ||
+           (path.size() > length && path[length] == kPathSeparator);
+}
+
 void JsonWriter::CloseFoldersOutside(const QString& folderPath) {
-    while (!openFolders_.empty() && !folderPath.startsWith(AddSeparator(openFolders_.back()))) {
+    while (!openLengths_.empty() && !IsBelowOpenFolder(folderPath, openLengths_.back())) {
         Close();  // its "folders"
         Close();  // the folder object
-        openFolders_.pop_back();
+        openLengths_.pop_back();
     }
 }
 
@@ -217,9 +229,11 @@ void JsonWriter::WriteFolderHeading(const QString& folderPath) {
     if (!IsFormat(ListFormat::IncludeSubdirectories))
         return;
     CloseFoldersOutside(folderPath);
-    OpenFolder(openFolders_.empty() ? folderPath : LastName(folderPath), folderPath);
+    OpenFolder(openLengths_.empty() ? folderPath : LastName(folderPath), folderPath);
     Open(QStringLiteral("\"entries\":["));
-    openFolders_.push_back(folderPath);
+    // The open folders are the leading parts of this one's path.
+    openPath_ = folderPath;
+    openLengths_.push_back(folderPath.size());
 }
 
 void JsonWriter::WriteFolderSummary(const QString&) {
@@ -245,19 +259,20 @@ void JsonWriter::WriteDirectoryLine(std::int32_t index) {
         return;
     const DirRecord& folder = records[static_cast<std::size_t>(index)];
     const auto depth = static_cast<std::size_t>(std::max(folder.Level, 0));
-    while (openFolders_.size() > depth) {
+    while (openLengths_.size() > depth) {
         Close();
         Close();
-        openFolders_.pop_back();
+        openLengths_.pop_back();
     }
-    OpenFolder(folder.Name, folder.Path);
+    OpenFolder(folder.Name, dirPaths_.Next(folder));
     Put(Member("level", QString::number(folder.Level)));
     Put(Member("files", QString::number(folder.Files)));
     Put(Member("bytes", Number(folder.Size)));
     Put(Member("total_files", QString::number(folder.TotalFiles)));
     Put(Member("total_bytes", Number(folder.TotalSize)));
     Open(QStringLiteral("\"folders\":["));
-    openFolders_.push_back(folder.Path);
+    // Only their number counts here.
+    openLengths_.push_back(0);
 }
 
 // The lines of a folder at level L follow its own line up to the next line
@@ -269,15 +284,18 @@ void JsonWriter::WriteTree() {
         std::size_t next;
         std::size_t end;
         std::int32_t level;
-        QString folder;
+        qsizetype folderLength;  // of its path in treePath
     };
     std::vector<Frame> stack;
+    // The path of the deepest open folder, ending in a separator: one buffer
+    // for the whole branch.
+    QString treePath;
     std::size_t written = 0;
     const auto openTreeFolder = [&](std::size_t begin, std::int32_t level, const QString& name,
                                     const QString& path, const QByteArray& rawName) {
         OpenFolder(name, path, rawName);
         Open(QStringLiteral("\"entries\":["));
-        const QString folder = AddSeparator(path);
+        treePath = AddSeparator(path);
         std::size_t end = begin;
         for (; end < lines.size(); ++end) {
             if (lines[end].Level < 0)
@@ -285,13 +303,13 @@ void JsonWriter::WriteTree() {
             if (lines[end].Level < level)
                 break;
             if (lines[end].Level == level) {
-                Put(EntryObject(folder, lines[end]));
+                Put(EntryObject(treePath, lines[end]));
                 KeepAliveStep(written);
             }
         }
         Close();
         Open(QStringLiteral("\"folders\":["));
-        stack.push_back({begin, end, level, folder});
+        stack.push_back({begin, end, level, treePath.size()});
     };
     openTreeFolder(0, 0, context_.settings.Path, context_.settings.Path, {});
     while (!stack.empty()) {
@@ -315,7 +333,8 @@ void JsonWriter::WriteTree() {
         frame.next = child + 1;
         // The frame moves when the stack grows: take what the child needs.
         const QString name = FoundName(lines[child]);
-        const QString path = frame.folder + name;
+        treePath.truncate(frame.folderLength);
+        const QString path = treePath + name;
         openTreeFolder(child + 1, frame.level + 1, name, path, lines[child].RawName);
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/listing_writer.h"
+#include "scan/file_records.h"
 
 namespace zorvel {
 
@@ -49,6 +50,7 @@ class JsonWriter final : public FileListingWriter {
     // not UTF-8, and its path.
     void OpenFolder(const QString& name, const QString& path, const QByteArray& rawName = {});
     // Closes the open folder objects that folderPath does not lie in.
+    bool IsBelowOpenFolder(const QString& path, qsizetype length) const;
     void CloseFoldersOutside(const QString& folderPath);
     void WriteTree();
     // Closes every open container but the document and adds its end.
@@ -63,8 +65,13 @@ class JsonWriter final : public FileListingWriter {
     // Formats 0, 1 and 4: the folder of the block being written, ending in
     // a separator.
     QString blockFolder_;
-    // Format 1: the paths of the open folder objects, the outermost first.
-    std::vector<QString> openFolders_;
+    // Format 1: the path of the deepest open folder object and the length
+    // of each open folder's path in it, the outermost first (they are its
+    // leading parts); the directory view keeps only their number.
+    QString openPath_;
+    std::vector<qsizetype> openLengths_;
+    // The directory view: the path of each row, from the row before.
+    DirRecordPaths dirPaths_;
     // Formats 1 to 3: whether the listed folder's object was begun.
     bool rootWritten_ = false;
     bool ended_ = false;

@@ -23,21 +23,95 @@ QString FormatNow(const OutputContext& context, const QString& pattern) {
 
 }  // namespace
 
-QString ExpandHeaderFooter(const OutputContext& context, bool isHeader) {
+namespace {
+
+// What a macro stands for; called only for macros the text holds, so the
+// clock is read only when a date or time is shown.
+using MacroValue = QString (*)(const OutputContext& context);
+
+struct Macro {
+    char16_t letter;
+    MacroValue value;
+};
+
+QString FolderPath(const OutputContext& context) {
+    return context.settings.Path;
+}
+
+QString NameFilter(const OutputContext& context) {
     const Settings& settings = context.settings;
-    QString text = isHeader ? settings.Header : settings.Footer;
-    text = ReplaceAll(text, QStringLiteral("%p"), settings.Path);
-    text = ReplaceAll(text, QStringLiteral("%f"),
-                      settings.Filter[kFilterName] ? settings.FilterName : QString());
-    text = ReplaceAll(text, QStringLiteral("%g"),
-                      DescribeFilter(settings, context.messages, context.locale));
-    // The clock is read only for macros that are there.
-    if (text.contains(QStringLiteral("%d")))
-        text =
-            ReplaceAll(text, QStringLiteral("%d"), FormatNow(context, context.listing.DatePattern));
-    if (text.contains(QStringLiteral("%t")))
-        text = ReplaceAll(text, QStringLiteral("%t"), FormatNow(context, QStringLiteral("hh:nn")));
-    return ReplaceAll(text, QStringLiteral("%n"), QString::number(context.listing.PageNumber));
+    return settings.Filter[kFilterName] ? settings.FilterName : QString();
+}
+
+QString WholeFilter(const OutputContext& context) {
+    return DescribeFilter(context.settings, context.messages, context.locale);
+}
+
+QString Today(const OutputContext& context) {
+    return FormatNow(context, context.listing.DatePattern);
+}
+
+QString TimeOfDay(const OutputContext& context) {
+    return FormatNow(context, QStringLiteral("hh:nn"));
+}
+
+QString PageNumber(const OutputContext& context) {
+    return QString::number(context.listing.PageNumber);
+}
+
+// A new macro is one more row.
+constexpr Macro kMacros[] = {
+    {u'p', FolderPath}, {u'f', NameFilter}, {u'g', WholeFilter},
+    {u'd', Today},      {u't', TimeOfDay},  {u'n', PageNumber},
+};
+
+const Macro* FindMacro(QChar letter) {
+    for (const Macro& macro : kMacros) {
+        if (macro.letter == letter.unicode())
+            return &macro;
+    }
+    return nullptr;
+}
+
+// Appends piece to text while text stays within kMaxExpandedLength; false
+// once the cap is reached, with text cut (never inside a surrogate pair) and
+// ending in "...".
+bool AppendCapped(QString& text, QStringView piece) {
+    if (text.size() + piece.size() <= kMaxExpandedLength) {
+        text += piece;
+        return true;
+    }
+    const QStringView cut = u"...";
+    const qsizetype room = kMaxExpandedLength - cut.size() - text.size();
+    if (room > 0)
+        text += piece.left(room);
+    text.truncate(kMaxExpandedLength - cut.size());
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    text += cut;
+    return false;
+}
+
+}  // namespace
+
+QString ExpandHeaderFooter(const OutputContext& context, bool isHeader) {
+    const QString& pattern = isHeader ? context.settings.Header : context.settings.Footer;
+    QString text;
+    qsizetype plainStart = 0;
+    for (qsizetype i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] != u'%')
+            continue;
+        const Macro* macro = FindMacro(pattern[i + 1]);
+        if (macro == nullptr)
+            continue;
+        if (!AppendCapped(text, QStringView(pattern).mid(plainStart, i - plainStart)) ||
+            !AppendCapped(text, macro->value(context)))
+            return text;
+        plainStart = i + 2;
+        ++i;
+    }
+    AppendCapped(text, QStringView(pattern).mid(plainStart));
+    return text;
 }
 
 QString DescribeFilter(const Settings& settings, const MessageTable& messages,

@@ -10,9 +10,13 @@
 
 namespace zorvel {
 
-// Header (or footer) with %p, %f, %g, %d, %t and %n replaced in that order.
-// Each step replaces every occurrence in what the step before left, without
-// searching its own insertions again.
+// The longest expanded header or footer, in characters; a longer one is cut
+// and ends in "...".
+inline constexpr qsizetype kMaxExpandedLength = 65536;
+
+// Header (or footer) with its macros %p, %f, %g, %d, %t and %n replaced in
+// one pass from left to right. A macro's value is inserted as plain text and
+// never searched for macros again.
 QString ExpandHeaderFooter(const OutputContext& context, bool isHeader);
 
 // The active name, size and date filters in one line; "" when none is on.

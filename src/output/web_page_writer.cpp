@@ -240,7 +240,7 @@ void WebPageWriter::WriteDirectoryLine(std::int32_t index) {
     const auto level = static_cast<std::size_t>(std::max<std::int32_t>(folder.Level, 0));
     levelTotals_.resize(level + 1);
     levelTotals_[level] = folder.TotalSize;
-    const std::uint64_t parentTotal = level == 0 ? folder.TotalSize : levelTotals_[level - 1];
+    const ByteTotal parentTotal = level == 0 ? folder.TotalSize : levelTotals_[level - 1];
     const double share = parentTotal == 0 ? (level == 0 ? 100.0 : 0.0)
                                           : 100.0 * static_cast<double>(folder.TotalSize) /
                                                 static_cast<double>(parentTotal);

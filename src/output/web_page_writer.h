@@ -61,7 +61,7 @@ class WebPageWriter final : public FileListingWriter {
     bool pathListOpen_ = false;
     // The directory view: the total size of the latest folder of each
     // level, the parents of the rows that follow.
-    std::vector<std::uint64_t> levelTotals_;
+    std::vector<ByteTotal> levelTotals_;
 };
 
 }  // namespace zorvel

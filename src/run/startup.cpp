@@ -3,7 +3,9 @@
 #include <QDir>
 #include <cstdio>
 #include <memory>
+#include <new>
 
+#include "output/output_kinds.h"
 #include "run/output_file_chooser.h"
 #include "run/unattended_run.h"
 #include "run/usage.h"
@@ -34,13 +36,29 @@ const DefaultPrinterSource& PrinterSource(const ProgramState& state, PrinterDevi
     return state.noPrinters;
 }
 
+// Whether this start can use a printer: the main window can print, and an
+// unattended run prints without "/t" or with a printer letter. Only then is
+// the printing system asked anything, so that a run that writes a file never
+// waits on a spooler that does not answer.
+bool UsesPrinter(const CommandLine& commandLine, bool windowOpens) {
+    if (!commandLine.go)
+        return windowOpens;
+    if (!commandLine.kindLetter)
+        return true;
+    const QString& letter = *commandLine.kindLetter;
+    const OutputKindEntry* entry = letter.size() == 1 ? FindOutputKindByLetter(letter[0]) : nullptr;
+    return entry != nullptr && entry->target == OutputTarget::Printer;
+}
+
 }  // namespace
 
 bool PrinterInstalled(const PrinterDevice* printer) {
     return printer != nullptr && !printer->InstalledPrinters().isEmpty();
 }
 
-int StartProgram(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
+namespace {
+
+int StartWithin(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
     // Only on their own: elsewhere they are names, such as a folder "--help".
     if (args == QStringList{QStringLiteral("--version")}) {
         WriteText(stdout, VersionText());
@@ -51,6 +69,9 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
         return kExitDone;
     }
 
+    const CommandLine commandLine = ParseCommandLine(args);
+    if (!UsesPrinter(commandLine, interactive != nullptr))
+        printer = nullptr;
     StreamMessages streamReporter(stderr);
     ProgramState state;
     const DefaultPrinterSource& printers = PrinterSource(state, printer);
@@ -70,7 +91,7 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
                       language.messages.msg(kMsgSettingsNotRegular) + u' ' + refused);
     const StartContext context{state.settings, state.target, state.store.codec(), language.messages,
                                here};
-    const AppliedCommandLine applied = ApplyCommandLine(ParseCommandLine(args), context);
+    const AppliedCommandLine applied = ApplyCommandLine(commandLine, context);
     if (!PrinterInstalled(printer))
         state.settings.OutputTo = OutputTarget::File;
     if (applied.failure) {
@@ -94,6 +115,22 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
     }
     return RunUnattended(UnattendedRun{state.settings, language.messages, state.target, reporter,
                                        chooser, applied.preset, printer, makeProgressWindow});
+}
+
+}  // namespace
+
+// Memory that runs out anywhere ends the program with a message and status
+// 1, never with an abort. By then the unwinding has given back what the run
+// held, so the message can be read from the language files.
+int StartProgram(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
+    try {
+        return StartWithin(args, interactive, printer);
+    } catch (const std::bad_alloc&) {
+        Settings defaults;
+        const LanguageTexts language = LoadLanguage(defaults, ProgramFolder(ExecutableFolder()));
+        WriteText(stderr, language.messages.msg(kMsgOutOfMemory) + u'\n');
+        return kExitNotProduced;
+    }
 }
 
 }  // namespace zorvel

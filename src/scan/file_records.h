@@ -8,6 +8,11 @@
 
 namespace zorvel {
 
+// A sum of file sizes. One file holds less than 2^63 bytes, but a few of them
+// (sparse files) add up past 2^64: sums are kept in 128 bits, which no count
+// of files a listing can hold overflows.
+__extension__ using ByteTotal = unsigned __int128;
+
 // One listed file or folder, held as texts ready for output, with the facts
 // behind them for the kinds that write data rather than text.
 struct FileRecord {
@@ -30,18 +35,36 @@ struct FileRecord {
 };
 
 // One folder of the directory view with its own and its total counts.
+// A folder's path is not kept (a deep tree would hold depth times path
+// length): DirRecordPath makes it from the names of its ancestors.
 struct DirRecord {
     QString Name;  // as found; for the listed folder its full path
-    QString Path;
     std::int32_t Level = 0;
     std::int32_t Files = 0;
-    std::uint64_t Size = 0;
+    ByteTotal Size = 0;
     std::int32_t TotalFiles = 0;
-    std::uint64_t TotalSize = 0;
+    ByteTotal TotalSize = 0;
+};
+
+// The path of records[index]: the listed folder's path and the names of the
+// folders on the way down, found by their levels in depth-first order (a
+// scan back through the records, for a single path).
+QString DirRecordPath(const std::vector<DirRecord>& records, std::size_t index);
+
+// The paths of directory-view records handed over one after another in
+// their depth-first order, each made from the one before in one buffer.
+class DirRecordPaths {
+  public:
+    const QString& Next(const DirRecord& record);
+    void Reset();
+
+  private:
+    QString path_;
+    std::vector<qsizetype> lengths_;  // of path_ at each level seen on the branch
 };
 
 struct RunTotals {
-    std::uint64_t Bytes = 0;
+    ByteTotal Bytes = 0;
     std::int32_t Files = 0;
     std::int32_t Folders = 0;
 

@@ -28,9 +28,10 @@ ListingEnd DrawPages(const PreviewRequest& request, const QString& pdfPath) {
     target.RunTarget = OutputTarget::Printer;
     NoFileChooser chooser;
     OutputFilePreset preset;
-    return MakeListing(ListingRequest{
-        request.settings, request.messages, target, request.printerUsable ? &device : nullptr,
-        chooser, preset, ScreenFolderSource{}, request.makeProgress, request.reporter});
+    return MakeListing(ListingRequest{request.settings, request.messages, target,
+                                      request.printerUsable ? &device : nullptr, chooser, preset,
+                                      ScreenFolderSource{}, request.makeProgress, request.reporter,
+                                      UnreadableReport::Count});
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "output/hostile_tree.h"
 #include "output/listing_rig.h"
 #include "run/command_line.h"
+#include "scan/display_format.h"
 #include "support/test_files.h"
 
 namespace zorvel::test {
@@ -306,7 +307,7 @@ TEST_F(DataListingTest, JsonListingsMeetTheSchemaAndNestAsTheirFormat) {
             QStringLiteral("%1 %2 %3 %4")
                 .arg(rig.run.Totals.Files)
                 .arg(rig.run.Totals.Folders)
-                .arg(rig.run.Totals.Bytes)
+                .arg(ByteTotalDigits(rig.run.Totals.Bytes))
                 .arg(1536ull * 1024 * 1024));
     }
 }

@@ -8,10 +8,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include <QDeadlineTimer>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -482,6 +487,41 @@ TEST_F(ProgramTest, APlantedLinkDoesNotRedirectTheListing) {
     EXPECT_EQ(ReadBytes(victim), QByteArray("root only"));
 }
 
+// A printing system that takes connections and never answers one. A run
+// that writes a file must not ask it anything: it never connects, and ends.
+TEST_F(ProgramTest, AFileRunNeverAsksThePrintingSystem) {
+    const QString socketPath = config_.path() + QStringLiteral("/silent-cups.sock");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(encoded.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, encoded.constData(), encoded.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);
+
+    for (const char* kind : {"t", "a", "h"}) {
+        QProcess process;
+        Prepare(process, Args({"/f", "list.zvf", "/d", "data", "/t", kind, "/o", "out", "/g"}));
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert(QStringLiteral("CUPS_SERVER"), socketPath);
+        process.setProcessEnvironment(environment);
+        process.start();
+        // A bound against the hang this guards against, far below the
+        // spooler's own timeouts.
+        const bool ended = process.waitForFinished(60000);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << kind;
+        EXPECT_EQ(process.exitCode(), 0) << kind << process.readAllStandardError().toStdString();
+        EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << kind << ": it connected";
+    }
+    ::close(listener);
+}
+
 }  // namespace
 }  // namespace zorvel::test
 
@@ -545,6 +585,54 @@ TEST_F(ProgramTest, HelpAndVersionOnlyOnTheirOwn) {
     const Finished named = Run(Args({"--version", "x"}));
     EXPECT_EQ(named.exitCode, 2);
     EXPECT_EQ(named.out, QString());
+}
+
+// With few descriptors ("ulimit -n 20") a deep tree is listed whole, or the
+// run fails with a reason: never a short listing with status 0.
+TEST_F(ProgramTest, FewDescriptorsNeverCutTheListingShort) {
+    QString folder = QStringLiteral("deep");
+    for (int level = 1; level <= 18; ++level) {
+        folder += QStringLiteral("/level %1").arg(level);
+        work_.Write(folder + QStringLiteral("/file %1.txt").arg(level), "x");
+    }
+    const Finished finished =
+        Run(Args({"/f", "list.zvf", "/d", "deep", "/t", "t", "/o", "out", "/g"}), [] {
+            const rlimit limit{20, 20};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+    EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    EXPECT_EQ(finished.err, QString());
+    const QString listing = QString::fromUtf8(ReadBytes(work_.file(QStringLiteral("out.txt"))));
+    for (int level = 1; level <= 18; ++level) {
+        EXPECT_TRUE(listing.contains(QStringLiteral("file %1.txt").arg(level))) << level;
+    }
+    EXPECT_TRUE(listing.contains(QStringLiteral("36 files in 19 directories")))
+        << listing.toStdString();
+}
+
+// Folders that cannot be read are named on standard error; the listing is
+// still produced, with status 0.
+TEST_F(ProgramTest, UnreadableFoldersAreNamedOnStandardError) {
+    work_.Write(QStringLiteral("data/locked/secret.txt"), "x");
+    work_.Write(QStringLiteral("data/sub/shut/inner.txt"), "x");
+    for (const char* folder : {"", "/data", "/data/sub"})
+        ASSERT_EQ(::chmod(QFile::encodeName(here_ + folder).constData(), 0777), 0);
+    const QString locked = data_ + QStringLiteral("/locked");
+    const QString shut = data_ + QStringLiteral("/sub/shut");
+    for (const QString& folder : {locked, shut})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+
+    const std::string seen = RunUnprivileged([&] {
+        const Finished finished =
+            Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "out", "/g"}));
+        return std::to_string(finished.exitCode) + "|" + finished.err.toStdString();
+    });
+    EXPECT_EQ(QString::fromStdString(seen), QStringLiteral("0|") +
+                                                messages_.msg(kMsgUnreadableFolders) + u'\n' +
+                                                locked + u'\n' + shut + u'\n');
+    const QString listing = QString::fromUtf8(ReadBytes(work_.file(QStringLiteral("out.txt"))));
+    EXPECT_TRUE(listing.contains(QStringLiteral("c.txt")));
+    EXPECT_FALSE(listing.contains(QStringLiteral("secret.txt")));
 }
 
 }  // namespace

@@ -181,6 +181,31 @@ TEST_F(ListingRunTest, RunsThatCannotBeProducedSayWhyAndLeaveTheProgramOpen) {
     ExpectIdleAndOpen();
 }
 
+// Folders the run cannot read are counted in one notice after the listing.
+// Only an ordinary user is held to folder permissions.
+TEST_F(ListingRunTest, FoldersThatCannotBeReadAreCountedInANotice) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    rig.work.Write(QStringLiteral("data/locked/a.txt"), "x");
+    rig.work.Write(QStringLiteral("data/shut/b.txt"), "x");
+    for (const char* folder : {"data/locked", "data/shut"})
+        ASSERT_EQ(
+            ::chmod(QFile::encodeName(rig.work.file(QString::fromLatin1(folder))).constData(), 0),
+            0);
+    rig.window->SetOutputTo(OutputTarget::File);
+    const QString file = rig.work.file(QStringLiteral("list.txt"));
+    rig.AnswerSave(file, 0);
+    rig.Click("cmdOK");
+    const MessageTable& m = rig.language.messages;
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    EXPECT_EQ(rig.dialogs.messages[0].text,
+              QStringLiteral("2 ") + m.msg(kMsgManyUnreadableFolders));
+    EXPECT_TRUE(ReadBytes(file).contains("beta.txt"));
+    ExpectIdleAndOpen();
+    for (const char* folder : {"data/locked", "data/shut"})
+        ::chmod(QFile::encodeName(rig.work.file(QString::fromLatin1(folder))).constData(), 0755);
+}
+
 // Presses in the progress window, each time it has shown a few more
 // folders: first its close box (and the main window's), then Cancel. Runs from the event queue, so
 // it acts exactly when the run lets window events run.
