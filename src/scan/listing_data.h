@@ -15,7 +15,6 @@ struct ListingData {
     QString DatePattern;
     std::int32_t PageNumber = 0;
     RunTotals Totals;
-    std::vector<FileRecord> TreeRecords;
     std::vector<DirRecord> DirRecords;
     QStringList NamePatterns;
     // Folders the walk could not read (no permission, an I/O error, gone

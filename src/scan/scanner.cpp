@@ -11,9 +11,6 @@ namespace zorvel {
 
 namespace {
 
-// The level of a tree-style folder line that is not printed.
-constexpr std::int32_t kHiddenLevel = -1;
-
 // path followed by name, in place: the walk's path buffer one level down.
 void AppendName(QString& path, const QString& name) {
     if (!path.endsWith(kPathSeparator))
@@ -27,9 +24,11 @@ void AppendName(QString& path, const QString& name) {
 struct Scanner::FolderContent {
     std::vector<FileRecord> records;
     std::vector<std::int32_t> order;
-    std::vector<Subfolder> subfolders;   // the folders to walk, in walking order
-    std::vector<Subfolder> recordNames;  // tree-style: found names, to enter folders
-    std::vector<bool> recordWalkable;    // tree-style: folder records that are walked
+    std::vector<Subfolder> subfolders;  // the folders to walk, in walking order
+    // Tree-style: the folder records that can be walked, by their index in
+    // records (ascending), with the names to enter them by. Files, the bulk
+    // of a large folder, carry nothing here.
+    std::vector<std::pair<std::int32_t, Subfolder>> walkable;
     std::int32_t folderRecords = 0;
     ByteTotal byteSum = 0;
 };
@@ -48,7 +47,7 @@ struct Scanner::FileFrame {
     std::size_t next = 0;  // the next record (tree-style) or subfolder to go through
     bool result = false;   // tree-style: the folder has something to list
     bool waitingForChild = false;
-    std::size_t childLine = 0;  // tree-style: the line of the folder being walked
+    std::int32_t childRecord = 0;  // tree-style: the record of the folder being walked
 };
 
 // One folder of the directory view under way.
@@ -190,6 +189,12 @@ bool Scanner::WalkFiles(const QString& rootPath, std::int32_t level, std::int32_
     QString path = rootPath;
     if (!OpenFileFrame(path, nullptr, level, share, stack))
         return false;
+    // The listed folder has no line of its own.
+    linedFrames_ = 1;
+    const auto pop = [&] {
+        PopFrame(stack);
+        linedFrames_ = std::min(linedFrames_, stack.size());
+    };
     bool outcome = false;
     while (!stack.empty()) {
         FileFrame& frame = stack.back();
@@ -199,15 +204,15 @@ bool Scanner::WalkFiles(const QString& rootPath, std::int32_t level, std::int32_
             TakeChildOutcome(frame, outcome);
             if (Stopping()) {
                 outcome = frame.result;
-                PopFrame(stack);
+                pop();
                 continue;
             }
         }
         const Subfolder* child = nullptr;
-        const Step step = NextFileStep(frame, child);
+        const Step step = NextFileStep(stack, child);
         if (step != Step::EnterChild) {
-            outcome = step == Step::Done ? FinishFileFrame(frame) : frame.result;
-            PopFrame(stack);
+            outcome = step == Step::Done ? FinishFileFrame(stack.back()) : stack.back().result;
+            pop();
             continue;
         }
         frame.waitingForChild = true;
@@ -246,8 +251,7 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
     frame.recordCount = static_cast<std::int32_t>(content.records.size());
     if (IsTreeStyle()) {
         frame.descend = DescentAllowed(level);
-        frame.walked = static_cast<std::int32_t>(
-            std::count(content.recordWalkable.begin(), content.recordWalkable.end(), true));
+        frame.walked = static_cast<std::int32_t>(content.walkable.size());
         frame.subShare = SubfolderShare(share, frame.walked);
         frame.result = frame.recordCount > content.folderRecords;
     } else {
@@ -286,9 +290,9 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
         content.byteSum += entry.size;
         if (entry.IsFolder())
             ++content.folderRecords;
-        if (treeStyle) {
-            content.recordNames.push_back({entry.name, entry.rawName});
-            content.recordWalkable.push_back(entry.IsWalkable());
+        if (treeStyle && entry.IsWalkable()) {
+            content.walkable.push_back({static_cast<std::int32_t>(content.records.size() - 1),
+                                        Subfolder{entry.name, entry.rawName}});
         }
     });
     if (!readable)
@@ -301,12 +305,14 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     return true;
 }
 
-// Tree-style: every record goes to TreeRecords, each walked folder's line
-// followed by its contents. A folder line the walk does not expand (at the
-// level limit, or reached through a link) is printed and counts as content
-// of its parent, so it never hangs under a hidden parent. Formats 0, 1, 4:
-// the subfolders in name order.
-Scanner::Step Scanner::NextFileStep(FileFrame& frame, const Subfolder*& child) {
+// Tree-style: each record becomes a line, each walked folder's line followed
+// by its contents. A walked folder's line waits until the first line below
+// it is written and is dropped when there is none. A folder line the walk
+// does not expand (at the level limit, or reached through a link) is written
+// and counts as content of its parent, so it never hangs under a dropped
+// parent. Formats 0, 1, 4: the subfolders in name order.
+Scanner::Step Scanner::NextFileStep(std::vector<FileFrame>& stack, const Subfolder*& child) {
+    FileFrame& frame = stack.back();
     FolderContent& content = frame.content;
     if (!IsTreeStyle()) {
         if (!frame.descend || frame.next >= content.subfolders.size())
@@ -317,31 +323,43 @@ Scanner::Step Scanner::NextFileStep(FileFrame& frame, const Subfolder*& child) {
     while (frame.next < content.order.size()) {
         const std::int32_t index = content.order[frame.next++];
         const FileRecord& record = content.records[index];
-        run_.TreeRecords.push_back(record);
         if (record.AttrText.startsWith(u'd')) {
-            if (frame.descend && content.recordWalkable[index]) {
-                frame.childLine = run_.TreeRecords.size() - 1;
-                child = &content.recordNames[index];
+            const Subfolder* walkable = frame.descend ? WalkableFolder(content, index) : nullptr;
+            if (walkable != nullptr) {
+                frame.childRecord = index;
+                child = walkable;
                 return Step::EnterChild;
             }
             frame.result = true;
         }
+        WriteTreeLine(stack, record);
         if (Stopping())
             return Step::Cancelled;
     }
     return Step::Done;
 }
 
-// A folder without anything to list below it keeps its line out of the
-// listing (Level -1).
-void Scanner::TakeChildOutcome(FileFrame& frame, bool childOutcome) {
-    if (!IsTreeStyle())
-        return;
-    if (childOutcome) {
-        frame.result = true;
-    } else {
-        run_.TreeRecords[frame.childLine].Level = kHiddenLevel;
+const Scanner::Subfolder* Scanner::WalkableFolder(const FolderContent& content,
+                                                  std::int32_t index) {
+    const auto found = std::lower_bound(content.walkable.begin(), content.walkable.end(), index,
+                                        [](const std::pair<std::int32_t, Subfolder>& item,
+                                           std::int32_t key) { return item.first < key; });
+    return found != content.walkable.end() && found->first == index ? &found->second : nullptr;
+}
+
+// The lines of the folders on the branch that still wait for their first
+// line below them go out first, outermost first.
+void Scanner::WriteTreeLine(const std::vector<FileFrame>& stack, const FileRecord& record) {
+    for (; linedFrames_ < stack.size(); ++linedFrames_) {
+        const FileFrame& parent = stack[linedFrames_ - 1];
+        sink_.WriteFileLine(parent.content.records[parent.childRecord]);
     }
+    sink_.WriteFileLine(record);
+}
+
+void Scanner::TakeChildOutcome(FileFrame& frame, bool childOutcome) {
+    if (IsTreeStyle() && childOutcome)
+        frame.result = true;
 }
 
 bool Scanner::FinishFileFrame(const FileFrame& frame) {

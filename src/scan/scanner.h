@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "scan/cancel_token.h"
 #include "scan/directory_reader.h"
@@ -78,7 +79,9 @@ class Scanner {
     bool OpenFileFrame(const QString& path, const QByteArray* rawName, std::int32_t level,
                        std::int32_t share, std::vector<FileFrame>& stack);
     bool ReadFolder(std::int32_t level, FolderContent& content);
-    Step NextFileStep(FileFrame& frame, const Subfolder*& child);
+    Step NextFileStep(std::vector<FileFrame>& stack, const Subfolder*& child);
+    static const Subfolder* WalkableFolder(const FolderContent& content, std::int32_t index);
+    void WriteTreeLine(const std::vector<FileFrame>& stack, const FileRecord& record);
     void TakeChildOutcome(FileFrame& frame, bool childOutcome);
     bool FinishFileFrame(const FileFrame& frame);
 
@@ -102,6 +105,9 @@ class Scanner {
     QString folderSizeText_;
     std::optional<EntryFilter> filter_;
     std::optional<DateTextFormat> dateText_;
+    // Tree-style: how many frames of the file walk, from the listed folder
+    // down, have had their folder's line written.
+    std::size_t linedFrames_ = 0;
 };
 
 }  // namespace zorvel
