@@ -113,13 +113,19 @@ FileRecord Scanner::MakeRecord(const FindRecord& entry, const QString& lowerName
                                std::int32_t level) const {
     FileRecord record;
     record.Name = settings_.CapitalizeNames ? CapitalizeName(entry.name, locale_) : entry.name;
-    record.ShortName = entry.shortName.isEmpty() ? lowerName : case_.Lower(entry.shortName);
-    record.SizeText = entry.IsFolder() ? folderSizeText_ : sizes_.FormatSize(entry.size);
+    // The texts of columns not shown are never written: they are not made,
+    // which a large folder held whole feels most.
+    const auto& shown = settings_.FShow;
+    const QString shortName = entry.shortName.isEmpty() ? lowerName : case_.Lower(entry.shortName);
+    if (shown[kColShortName])
+        record.ShortName = shortName;
+    if (shown[kColSize])
+        record.SizeText = entry.IsFolder() ? folderSizeText_ : sizes_.FormatSize(entry.size);
     const LocalDateTime lastWrite = FileTimeToLocalDate(entry.lastWriteTime);
-    if (dateText_)
+    if (dateText_ && shown[kColDate])
         record.DateText = dateText_->Format(lastWrite);
     record.AttrText = MakeAttrText(entry.attributes);
-    record.SortKey = MakeSortKey(settings_, entry, lowerName, record.ShortName, lastWrite);
+    record.SortKey = MakeSortKey(settings_, entry, lowerName, shortName, lastWrite);
     // A name decoded without loss is compared only where it could differ.
     if (record.Name != entry.name || entry.name.contains(QChar::ReplacementCharacter))
         record.RawName = entry.rawName;

@@ -71,6 +71,8 @@ TEST(ScanFolderTest, RecordTextsDescribeTheEntry) {
     rig.UseFormat(ListFormat::NoSubdirectories);
     rig.settings.DateFormat = 3;
     rig.run.DatePattern = *DatePatternFor(3);
+    // The texts of a column are made only when it is shown.
+    rig.settings.FShow = {true, true, true, true, true};
 
     rig.Walk(tree.root());
 
