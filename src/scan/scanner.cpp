@@ -106,11 +106,14 @@ bool Scanner::DescentAllowed(std::int32_t level) const {
 }
 
 FileRecord Scanner::MakeFileRecord(const FindRecord& entry, std::int32_t level) const {
-    return MakeRecord(entry, case_.Lower(entry.name), level);
+    QString sortKey;
+    FileRecord record = MakeRecord(entry, case_.Lower(entry.name), level, sortKey);
+    record.SortKey = std::move(sortKey);
+    return record;
 }
 
 FileRecord Scanner::MakeRecord(const FindRecord& entry, const QString& lowerName,
-                               std::int32_t level) const {
+                               std::int32_t level, QString& sortKey) const {
     FileRecord record;
     record.Name = settings_.CapitalizeNames ? CapitalizeName(entry.name, locale_) : entry.name;
     // The texts of columns not shown are never written: they are not made,
@@ -125,7 +128,7 @@ FileRecord Scanner::MakeRecord(const FindRecord& entry, const QString& lowerName
     if (dateText_ && shown[kColDate])
         record.DateText = dateText_->Format(lastWrite);
     record.AttrText = MakeAttrText(entry.attributes);
-    record.SortKey = MakeSortKey(settings_, entry, lowerName, shortName, lastWrite);
+    sortKey = MakeSortKey(settings_, entry, lowerName, shortName, lastWrite);
     // A name decoded without loss is compared only where it could differ.
     if (record.Name != entry.name || entry.name.contains(QChar::ReplacementCharacter))
         record.RawName = entry.rawName;
@@ -282,17 +285,21 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
 bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     const bool treeStyle = IsTreeStyle();
     std::size_t seen = 0;
+    std::vector<QCollatorSortKey> sortKeys;
     const bool readable = reader_.ReadEntries([&](FindRecord& entry) {
         KeepAliveStep(seen, progress_);
         if (entry.IsWalkable() && !treeStyle) {
             content.subfolders.push_back({entry.name, entry.rawName});
         }
-        const QString lowerName = case_.Lower(entry.name);
         const bool record = (treeStyle && entry.IsFolder()) || filter_->MatchesFilter(entry);
         if (!record)
             return;
-        content.order.push_back(static_cast<std::int32_t>(content.records.size()));
-        content.records.push_back(MakeRecord(entry, lowerName, level));
+        const QString lowerName = case_.Lower(entry.name);
+        QString sortKey;
+        content.records.push_back(MakeRecord(entry, lowerName, level, sortKey));
+        // Each record's collation key is made once, as it is found; the
+        // records keep no key text.
+        sortKeys.push_back(collator_.sortKey(sortKey));
         content.byteSum += entry.size;
         if (entry.IsFolder())
             ++content.folderRecords;
@@ -303,10 +310,7 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     });
     if (!readable)
         return false;
-    if (content.records.size() > 1) {
-        SortRecords(content.records, content.order, settings_.OrderAZ, collator_,
-                    [this] { progress_.KeepAlive(); });
-    }
+    content.order = KeyOrder(sortKeys, settings_.OrderAZ, [this] { progress_.KeepAlive(); });
     SortSubfolders(content.subfolders);
     return true;
 }
