@@ -18,6 +18,9 @@ void AppendName(QString& path, const QString& name) {
     path += name;
 }
 
+// How many sort key texts are turned into collation keys at a time.
+constexpr std::size_t kKeyBatch = 256;
+
 }  // namespace
 
 // What one folder's enumeration yields.
@@ -285,7 +288,16 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
 bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     const bool treeStyle = IsTreeStyle();
     std::size_t seen = 0;
+    // Each record's collation key is made once; the key texts are turned
+    // into keys a batch at a time, which keeps the collator's tables warm
+    // between the reads and holds no text of a large folder for long.
     std::vector<QCollatorSortKey> sortKeys;
+    std::vector<QString> keyTexts;
+    const auto makeKeys = [&] {
+        for (const QString& text : keyTexts)
+            sortKeys.push_back(collator_.sortKey(text));
+        keyTexts.clear();
+    };
     const bool readable = reader_.ReadEntries([&](FindRecord& entry) {
         KeepAliveStep(seen, progress_);
         if (entry.IsWalkable() && !treeStyle) {
@@ -297,9 +309,9 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
         const QString lowerName = case_.Lower(entry.name);
         QString sortKey;
         content.records.push_back(MakeRecord(entry, lowerName, level, sortKey));
-        // Each record's collation key is made once, as it is found; the
-        // records keep no key text.
-        sortKeys.push_back(collator_.sortKey(sortKey));
+        keyTexts.push_back(std::move(sortKey));
+        if (keyTexts.size() == kKeyBatch)
+            makeKeys();
         content.byteSum += entry.size;
         if (entry.IsFolder())
             ++content.folderRecords;
@@ -310,6 +322,7 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     });
     if (!readable)
         return false;
+    makeKeys();
     content.order = KeyOrder(sortKeys, settings_.OrderAZ, [this] { progress_.KeepAlive(); });
     SortSubfolders(content.subfolders);
     return true;
