@@ -11,7 +11,13 @@
 namespace zorvel {
 
 // The writer that produces a listing.
-enum class OutputKind : std::int32_t { FixedText = 0, TabText = 1, Html = 2, Printer = 3 };
+enum class OutputKind : std::int32_t {
+    FixedText = 0,
+    TabText = 1,
+    Html = 2,
+    Printer = 3,
+    Pdf = 4,
+};
 
 struct ListingTarget {
     OutputTarget RunTarget = OutputTarget::Printer;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "output/html_writer.h"
+#include "output/pdf_document.h"
 #include "output/printer_writer.h"
 #include "output/text_writer.h"
 #include "settings/message_ids.h"
@@ -44,6 +45,11 @@ std::unique_ptr<OutputSink> MakeHtmlWriter(const OutputContext& context, Printer
     return std::make_unique<HtmlWriter>(context);
 }
 
+std::unique_ptr<OutputSink> MakePdfWriter(const OutputContext& context, PrinterDevice*) {
+    // The pages of the printer, without any printer.
+    return MakePdfDocumentWriter(context);
+}
+
 std::unique_ptr<OutputSink> MakePrinterWriter(const OutputContext& context,
                                               PrinterDevice* printer) {
     if (printer == nullptr)
@@ -58,6 +64,8 @@ constexpr std::array kOutputKinds = {
                     MakeTextWriter},
     OutputKindEntry{OutputKind::Html, 'h', OutputTarget::File, kMsgHtmlType, "*.htm *.html",
                     ".html", MakeHtmlWriter},
+    OutputKindEntry{OutputKind::Pdf, 'd', OutputTarget::File, kMsgPdfType, "*.pdf", ".pdf",
+                    MakePdfWriter},
     // A file named with "/t p" only presets the save dialog, whose first
     // type is text.
     OutputKindEntry{OutputKind::Printer, 'p', OutputTarget::Printer, kNoFileType, "", ".txt",

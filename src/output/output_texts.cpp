@@ -22,10 +22,11 @@ QString FormatNow(const OutputContext& context, const QString& pattern) {
 
 }  // namespace
 
-QString ExpandHeaderFooter(const OutputContext& context, bool isHeader) {
+QString ExpandHeaderFooter(const OutputContext& context, bool isHeader,
+                           const std::optional<QString>& path) {
     const Settings& settings = context.settings;
     QString text = isHeader ? settings.Header : settings.Footer;
-    text = ReplaceAll(text, QStringLiteral("%p"), settings.Path);
+    text = ReplaceAll(text, QStringLiteral("%p"), path.value_or(settings.Path));
     text = ReplaceAll(text, QStringLiteral("%f"),
                       settings.Filter[kFilterName] ? settings.FilterName : QString());
     text = ReplaceAll(text, QStringLiteral("%g"),
@@ -36,6 +37,7 @@ QString ExpandHeaderFooter(const OutputContext& context, bool isHeader) {
             ReplaceAll(text, QStringLiteral("%d"), FormatNow(context, context.listing.DatePattern));
     if (text.contains(QStringLiteral("%t")))
         text = ReplaceAll(text, QStringLiteral("%t"), FormatNow(context, QStringLiteral("hh:nn")));
+    text = ReplaceAll(text, QStringLiteral("%c"), QString::number(context.listing.PageCount));
     return ReplaceAll(text, QStringLiteral("%n"), QString::number(context.listing.PageNumber));
 }
 

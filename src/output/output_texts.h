@@ -5,15 +5,19 @@
 
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 #include "output/output_context.h"
 
 namespace zorvel {
 
-// Header (or footer) with %p, %f, %g, %d, %t and %n replaced in that order.
-// Each step replaces every occurrence in what the step before left, without
-// searching its own insertions again.
-QString ExpandHeaderFooter(const OutputContext& context, bool isHeader);
+// Header (or footer) with %p, %f, %g, %d, %t, %c and %n replaced in that
+// order. Each step replaces every occurrence in what the step before left,
+// without searching its own insertions again. %p stands for path when one is
+// given (a shortened listed folder), else for the listed folder; %c for the
+// number of pages.
+QString ExpandHeaderFooter(const OutputContext& context, bool isHeader,
+                           const std::optional<QString>& path = std::nullopt);
 
 // The active name, size and date filters in one line; "" when none is on.
 QString DescribeFilter(const Settings& settings, const MessageTable& messages,

@@ -14,6 +14,7 @@ namespace {
 void ResetRun(ListingData& listing) {
     listing.Totals = RunTotals{};
     listing.PageNumber = 0;
+    listing.PageCount = 0;
     listing.TreeRecords.clear();
     listing.DirRecords.clear();
 }

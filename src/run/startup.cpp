@@ -72,6 +72,8 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
         reporter.Show(MessageKind::Warning, applied.failure->message);
         return applied.failure->exitStatus;
     }
+    if (applied.notice)
+        streamReporter.Show(MessageKind::Information, *applied.notice);
     if (!applied.go) {
         if (interactive != nullptr)
             return interactive->Run(applied.preset);

@@ -217,4 +217,12 @@ inline constexpr int kMsgMarginNotNumber = 153;  // "Type each margin as a numbe
 inline constexpr int kMsgWidthTooSmall = 154;    // "The width leaves too little room ..."
 inline constexpr int kMsgWidthTooLarge = 156;    // "The width is more than a line can hold. ..."
 
+// Paper, PDF documents, page continuation, spooler timeouts.
+inline constexpr int kMsgPdfType = 160;          // "PDF document"
+inline constexpr int kMsgContinued = 161;        // "(continued)"
+inline constexpr int kMsgSpoolerTimedOut = 162;  // "The printing system (CUPS) did not answer ..."
+inline constexpr int kMsgOutputFileNotUsed = 163;  // "The output file (/o) is not used when ..."
+inline constexpr int kMsgPaperSize = 164;          // "&Paper size:"
+inline constexpr int kMsgMacroPageCount = 165;     // "Number of pages"
+
 }  // namespace zorvel

@@ -23,6 +23,9 @@ TEST(OutputKindsTest, EachFileKindIsProducedByItsWriter) {
          [](const OutputSink* s) { return dynamic_cast<const TextWriter*>(s) != nullptr; }},
         {OutputKind::Html,
          [](const OutputSink* s) { return dynamic_cast<const HtmlWriter*>(s) != nullptr; }},
+        // The PDF document's pages come from the printer writer, without a
+        // printer.
+        {OutputKind::Pdf, [](const OutputSink* s) { return s != nullptr; }},
     };
     ASSERT_EQ(FileOutputKinds().size(), std::size(cases));
     for (const auto& c : cases) {

@@ -61,6 +61,7 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         {1, "tabs", OutputKind::TabText, "tabs.txt", "alpha.txt\t"},
         {2, "page", OutputKind::Html, "page.html", "<html"},
         {2, "page.htm", OutputKind::Html, "page.htm", "<html"},
+        {3, "pages", OutputKind::Pdf, "pages.pdf", "%PDF-"},
     };
     QString previous;
     int previousType = 0;
@@ -68,7 +69,7 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         rig.AnswerSave(rig.work.file(QString::fromLatin1(c.name)), c.typeIndex);
         rig.Click("cmdOK");
         const FileDialogRequest& asked = rig.dialogs.saveRequests.back();
-        EXPECT_EQ(asked.types.size(), 3);
+        EXPECT_EQ(asked.types.size(), 4);
         EXPECT_EQ(asked.fileName, previous) << c.name;
         EXPECT_EQ(asked.typeIndex, previousType) << c.name;
         const QString file = rig.work.file(QString::fromLatin1(c.file));
@@ -76,14 +77,17 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         EXPECT_EQ(rig.target.Kind, c.kind);
         const QByteArray listing = ReadBytes(file);
         EXPECT_TRUE(listing.contains(c.mark)) << c.file;
-        EXPECT_TRUE(listing.contains("beta.txt")) << c.file;
+        // A PDF's text is in its compressed page streams.
+        if (c.kind != OutputKind::Pdf) {
+            EXPECT_TRUE(listing.contains("beta.txt")) << c.file;
+        }
         ExpectIdleAndOpen();
         previous = file;
         previousType = c.typeIndex;
     }
     EXPECT_TRUE(rig.dialogs.messages.empty());
     EXPECT_EQ(rig.dialogs.saveRequests.front().types.back(),
-              rig.language.messages.msg(kMsgHtmlType) + QStringLiteral(" (*.htm *.html)"));
+              rig.language.messages.msg(kMsgPdfType) + QStringLiteral(" (*.pdf)"));
 }
 
 TEST_F(ListingRunTest, ACompletedFileRunEndsTheProgramWhenAskedACancelledDialogRunsNothing) {

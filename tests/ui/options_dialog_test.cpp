@@ -499,7 +499,8 @@ TEST_F(OptionsDialogTest, TheChosenFontIsShownAndItsSizeRoundedOnOk) {
                   rig.settings.FontName + QStringLiteral(", %1 ").arg(rig.settings.FontSize) +
                       Msg(kMsgPoints));
         Click(*dialog, "cmdFont");
-        EXPECT_EQ(rig.dialogs.fontRequests.back().family(), rig.settings.FontName);
+        // The dialog starts on the installed face that draws the font.
+        EXPECT_EQ(rig.dialogs.fontRequests.back().family(), QStringLiteral("Liberation Mono"));
         EXPECT_EQ(Find<QLabel>(*dialog, "lblFont")->text(), QStringLiteral("Liberation Serif, ") +
                                                                 QString::fromLatin1(c.shown) +
                                                                 u' ' + Msg(kMsgPoints));
@@ -509,6 +510,18 @@ TEST_F(OptionsDialogTest, TheChosenFontIsShownAndItsSizeRoundedOnOk) {
         EXPECT_EQ(rig.settings.FontSize, c.stored) << c.chosen;
         rig.settings.FontName = QStringLiteral("Courier New");
     }
+}
+
+TEST_F(OptionsDialogTest, TheFontDialogAnsweredWithoutAChangeKeepsTheFontsName) {
+    const auto dialog = Open();
+    // The dialog hands back what it was started on, as after OK alone.
+    QFont unchanged(QStringLiteral("Liberation Mono"));
+    unchanged.setPointSize(rig.settings.FontSize);
+    rig.dialogs.fonts = {unchanged};
+    Click(*dialog, "cmdFont");
+    Click(*dialog, "cmdOK");
+    EXPECT_EQ(rig.settings.FontName, QStringLiteral("Courier New"));
+    EXPECT_EQ(Stored("FontName"), QStringLiteral("Courier New"));
 }
 
 TEST_F(OptionsDialogTest, BrowseOffersProgramsAndTakesThePickedPath) {
