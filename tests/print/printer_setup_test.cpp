@@ -28,9 +28,9 @@ class PrinterSetupTest : public ::testing::Test {
 };
 
 TEST_F(PrinterSetupTest, SeesTheSpoolersPrintersAndItsDefault) {
-    EXPECT_EQ(
-        device_.ReadPrinters(),
-        (QStringList{QStringLiteral("Closed"), QStringLiteral("Second"), QStringLiteral("Test")}));
+    EXPECT_EQ(device_.ReadPrinters(),
+              (QStringList{QStringLiteral("A4"), QStringLiteral("Closed"), QStringLiteral("Letter"),
+                           QStringLiteral("Second"), QStringLiteral("Test")}));
     EXPECT_EQ(device_.DefaultPrinterName(), QStringLiteral("Test"));
     EXPECT_EQ(device_.CurrentPrinterName(), QStringLiteral("Test"));
 }
