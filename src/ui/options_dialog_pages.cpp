@@ -190,8 +190,8 @@ QWidget* frmOptions::BuildHeaderFooterPage() {
     tabPages_[2] = Named<QWidget>("Frame2");
     lblFont_ = SunkenLabel("lblFont");
     cmdFont_ = Named<QPushButton>("cmdFont");
-    const std::array<const char*, 7> legendNames = {"Label3", "Label4", "Label15", "Label5",
-                                                    "Label6", "Label7", "Label16"};
+    const std::array<const char*, 7> legendNames = {"Label3", "Label4", "Label15",     "Label5",
+                                                    "Label6", "Label7", "lblPageCount"};
     for (std::size_t i = 0; i < legendNames.size(); ++i) {
         legend_[i] = Named<QLabel>(legendNames[i]);
         legend_[i]->setTextFormat(Qt::PlainText);

@@ -138,9 +138,11 @@ TEST_F(OptionsDialogTest, ControlsTakeTheirTextsAndTheLegendKeepsItsSpacing) {
         const char* label;
         const char* code;
         int message;
-    } legend[] = {{"Label3", "%p  ", kMsgMacroDirectory}, {"Label4", "%f   ", kMsgMacroNameFilter},
-                  {"Label15", "%g  ", kMsgMacroFilter},   {"Label5", "%d  ", kMsgMacroDate},
-                  {"Label6", "%t   ", kMsgMacroTime},     {"Label7", "%n  ", kMsgMacroPageNumber}};
+    } legend[] = {
+        {"Label3", "%p  ", kMsgMacroDirectory},      {"Label4", "%f   ", kMsgMacroNameFilter},
+        {"Label15", "%g  ", kMsgMacroFilter},        {"Label5", "%d  ", kMsgMacroDate},
+        {"Label6", "%t   ", kMsgMacroTime},          {"Label7", "%n  ", kMsgMacroPageNumber},
+        {"lblPageCount", "%c  ", kMsgMacroPageCount}};
     for (const auto& l : legend)
         EXPECT_EQ(Find<QLabel>(*dialog, l.label)->text(),
                   QString::fromLatin1(l.code) + Msg(l.message));
@@ -410,7 +412,7 @@ TEST_F(MarginCheckTest, ThePrinterButtonOpensThePrinterDialogAndShowsItsChoice) 
             printerDialog->findChild<QPushButton*>(QString::fromLatin1(button))->click();
         });
         Click(*dialog, "cmdPrinter");
-        EXPECT_EQ(printers.size(), 3) << button;  // the spooler's queues
+        EXPECT_EQ(printers.size(), 5) << button;  // the spooler's queues
         EXPECT_EQ(label->text(), rig.settings.PrinterName) << button;
     }
     EXPECT_EQ(label->text(), QStringLiteral("Second"));
