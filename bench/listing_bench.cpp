@@ -2,17 +2,29 @@
 // synthetic tree in format 1 (name, size and date columns) into a text file,
 // next to "du -a" on the same tree (one stat per entry, the floor). Then measures the
 // program's peak memory in formats 0, 1 and 4 on that tree and on one four
-// times its size, to show that it stays flat as the tree grows.
+// times its size, to show that it stays flat as the tree grows; and the same
+// for the CSV and JSON kinds, timed against the text kind.
 //
 // With --tree-style N it instead measures the peak memory of one tree-style
 // listing (format 2, which holds every line until the walk ends) of a tree
 // of about N entries, and the memory per entry.
 //
+// With --deep-names N it measures the peak memory of listing a chain of N
+// folders named with 255 bytes each (one file in each), in formats 1 to 4:
+// memory that follows the names on the branch, not depth times path length.
+//
 // Usage: listing_bench [--folders N] [--files M] [--reps R]
 //        listing_bench --tree-style N
+//        listing_bench --deep-names N
 // The trees are made in a temporary folder and removed at the end. This
 // program itself uses no Qt, so the children's peak memory is their own.
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +40,7 @@ struct Options {
     int files = 50;
     int reps = 5;
     int treeStyleEntries = 0;
+    int deepLevels = 0;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -43,6 +56,8 @@ Options ParseOptions(int argc, char** argv) {
             options.reps = std::max(1, value);
         else if (key == "--tree-style")
             options.treeStyleEntries = std::max(1000, value);
+        else if (key == "--deep-names")
+            options.deepLevels = std::max(1, value);
         else {
             std::fprintf(stderr, "listing_bench: unknown option %s\n", key.c_str());
             std::exit(2);
@@ -51,9 +66,45 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-bench::ChildRun List(const std::string& work, const std::string& tree, int format) {
+bench::ChildRun List(const std::string& work, const std::string& tree, int format,
+                     const char* kind = "t") {
     return bench::RunChild({ZORVEL_EXECUTABLE, "/f", bench::WriteFilterFile(work, format), "/d",
-                            tree, "/t", "t", "/o", work + "/listing.txt", "/g"});
+                            tree, "/t", kind, "/o", work + "/listing.txt", "/g"});
+}
+
+// The data kinds (CSV, JSON) against the fixed-column text kind on the same
+// tree: time in format 1 and peak memory in the formats that stream.
+void CompareDataKinds(const std::string& work, const std::string& tree, const std::string& large,
+                      int reps) {
+    const struct {
+        const char* letter;
+        const char* name;
+    } kinds[] = {{"t", "fixed-column text"}, {"c", "CSV"}, {"j", "JSON"}};
+    std::printf("\n%-20s %9s %9s %7s\n", "kind, format 1", "best ms", "median", "x text");
+    double textBest = 0;
+    for (const auto& kind : kinds) {
+        List(work, tree, 1, kind.letter);  // warm up
+        std::vector<double> ms;
+        for (int rep = 0; rep < reps; ++rep)
+            ms.push_back(List(work, tree, 1, kind.letter).ms);
+        const bench::Figures figures = bench::Summarise(ms);
+        if (textBest == 0)
+            textBest = figures.best;
+        std::printf("%-20s %9.1f %9.1f %7.2f\n", kind.name, figures.best, figures.median,
+                    figures.best / textBest);
+    }
+    std::printf("\n%-20s %8s %14s %14s %8s\n", "kind", "format", "peak MB", "peak MB (4x)",
+                "ratio");
+    for (const auto& kind : kinds) {
+        for (const int format : {0, 1, 4}) {
+            const double smallMb =
+                static_cast<double>(List(work, tree, format, kind.letter).peakKb) / 1024.0;
+            const double largeMb =
+                static_cast<double>(List(work, large, format, kind.letter).peakKb) / 1024.0;
+            std::printf("%-20s %8d %14.1f %14.1f %8.2f\n", kind.name, format, smallMb, largeMb,
+                        largeMb / smallMb);
+        }
+    }
 }
 
 long CountLines(const std::string& path) {
@@ -104,6 +155,68 @@ void MeasureTreeStyle(const std::string& work, int entries) {
         static_cast<double>(largeRun.peakKb) * 1024.0 / static_cast<double>(entriesOf(large)));
 }
 
+// Removes everything below the folder fd, by names relative to it, so that
+// no path length limits the depth.
+void RemoveBelow(int fd) {
+    DIR* dir = fdopendir(dup(fd));
+    if (dir == nullptr)
+        bench::Die("cannot read a folder to remove");
+    std::vector<std::string> folders;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (unlinkat(fd, name.c_str(), 0) != 0)
+            folders.push_back(name);
+    }
+    closedir(dir);
+    for (const std::string& name : folders) {
+        const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (child < 0)
+            bench::Die("cannot open " + name);
+        RemoveBelow(child);
+        close(child);
+        if (unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0)
+            bench::Die("cannot remove " + name);
+    }
+}
+
+// A chain of levels folders below root, each named with 255 bytes and
+// holding one file; its peak memory in formats 1 to 4.
+void MeasureDeepNames(const std::string& work, int levels) {
+    const std::string root = work + "/deep";
+    if (mkdir(root.c_str(), 0755) != 0)
+        bench::Die("cannot make " + root);
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < levels && fd >= 0; ++level) {
+        std::string name = std::to_string(level);
+        name += std::string(255 - name.size(), 'x');
+        if (mkdirat(fd, name.c_str(), 0755) != 0)
+            bench::Die("cannot make level " + std::to_string(level));
+        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+        const int file = openat(fd, "f.txt", O_WRONLY | O_CREAT, 0644);
+        if (file >= 0)
+            close(file);
+    }
+    if (fd >= 0)
+        close(fd);
+    std::printf("%d levels of 255-byte names into a text file\n", levels);
+    std::printf("%-8s %10s %10s %14s\n", "format", "peak MB", "ms", "listing MB");
+    for (const int format : {1, 2, 3, 4}) {
+        const bench::ChildRun run = List(work, root, format);
+        struct stat st {};
+        stat((work + "/listing.txt").c_str(), &st);
+        std::printf("%-8d %10.1f %10.0f %14.1f\n", format, static_cast<double>(run.peakKb) / 1024.0,
+                    run.ms, static_cast<double>(st.st_size) / 1048576.0);
+        unlink((work + "/listing.txt").c_str());
+    }
+    const int rootFd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    RemoveBelow(rootFd);
+    close(rootFd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +226,11 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", work.c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    if (options.deepLevels > 0) {
+        MeasureDeepNames(work, options.deepLevels);
+        bench::RemoveTree(work);
+        return 0;
+    }
     if (options.treeStyleEntries > 0) {
         MeasureTreeStyle(work, options.treeStyleEntries);
         bench::RemoveTree(work);
@@ -152,6 +270,7 @@ int main(int argc, char** argv) {
             static_cast<double>(List(work, large + "/tree", format).peakKb) / 1024.0;
         std::printf("%-8d %14.1f %14.1f %8.2f\n", format, smallMb, largeMb, largeMb / smallMb);
     }
+    CompareDataKinds(work, tree, large + "/tree", options.reps);
     std::printf("\npeak MB: the program's memory high-water mark (ru_maxrss) for one listing.\n");
 
     bench::RemoveTree(work);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "settings/language.h"
 #include "settings/settings_groups.h"
@@ -47,6 +48,44 @@ QByteArray BigLanguageFile() {
     return text;
 }
 
+// A filter file of about 16 MB made of a million short sections of one key.
+QByteArray ManySectionsFile() {
+    QByteArray text;
+    for (int i = 0; text.size() < 16 * 1024 * 1024; ++i) {
+        text += "[s" + QByteArray::number(i) + "]\r\nk=1\r\n";
+    }
+    text += "[Zorvel 3.5]\r\nFilterName=*.txt\r\n";
+    return text;
+}
+
+// A line "Name:   N kB" of /proc/self/status, in kB.
+long StatusKb(const char* name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(static_cast<qsizetype>(std::strlen(name)))
+                .trimmed()
+                .split(' ')[0]
+                .toLong();
+    }
+    return 0;
+}
+
+// The most memory work took beyond what the process held before, in kB:
+// the peak is reset first.
+template <class Work>
+long PeakKbOf(Work work) {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const long before = StatusKb("VmRSS:");
+    work();
+    return StatusKb("VmHWM:") - before;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +110,22 @@ int main(int argc, char** argv) {
     const double language =
         Milliseconds([&] { (void)zorvel::LoadLanguage(settings, folder.path()); });
 
+    const QString manySections = folder.filePath(QStringLiteral("sections.zvf"));
+    const QByteArray manyText = ManySectionsFile();
+    WriteFile(manySections, manyText);
+    zorvel::Settings sectionSettings;
+    double manyMs = 0;
+    const long manyKb = PeakKbOf([&] {
+        manyMs = Milliseconds([&] {
+            zorvel::LoadFilterFile(sectionSettings, manySections,
+                                   zorvel::FilterFileLoad::WithPathAndTarget);
+        });
+    });
+
     std::printf("load 10 MB filter file:          %8.1f ms\n", load);
+    std::printf("load %.1f MB of short sections:  %8.1f ms, peak %ld kB (%.1f x the file)\n",
+                manyText.size() / 1048576.0, manyMs, manyKb,
+                manyKb * 1024.0 / static_cast<double>(manyText.size()));
     std::printf("save into 10 MB filter file:     %8.1f ms\n", save);
     std::printf("load 100,000-line language file: %8.1f ms\n", language);
     return 0;

@@ -147,7 +147,7 @@ WalkResult Walk(const std::string& root, const Case& c, long* peakBeforeKb = nul
     WalkResult result;
     const auto start = Clock::now();
     if (c.format == static_cast<int>(zorvel::ListFormat::DirectoryView)) {
-        run.DirRecords = {zorvel::DirRecord{path, path, 0}};
+        run.DirRecords = {zorvel::DirRecord{path, 0}};
         scanner.ScanDirTree(0, 100);
         result.entries = run.Totals.Files + static_cast<std::int64_t>(run.DirRecords.size()) - 1;
     } else {

@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <memory>
@@ -8,6 +10,7 @@
 #include "run/startup.h"
 #include "ui/desktop_program.h"
 #include "ui/user_dialogs.h"
+#include "util/path_bytes.h"
 
 namespace {
 
@@ -24,9 +27,17 @@ std::unique_ptr<QGuiApplication> MakeApplication(bool windows, int& argc, char* 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A reader that closes its pipe early or a file-size limit is a failed
+    // write to report with its reason, not an end without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     const bool windows = zorvel::SelectDisplayPlatform();
     const std::unique_ptr<QGuiApplication> app = MakeApplication(windows, argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    // The application has taken its own options out of argv; the rest keep
+    // their bytes, so that any name can be listed or written.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(zorvel::PathFromBytes(QByteArray(argv[i])));
     zorvel::PdfPrinterDevice printer(zorvel::MakeCupsSpooler());
     if (!windows)
         return zorvel::StartProgram(args, nullptr, &printer);

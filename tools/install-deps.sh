@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config git
     qt6-base-dev libqt6svg6 qt6-translations-l10n
+    # The print preview shows its pages with Qt's PDF module.
+    qt6-pdf-dev
     libgtest-dev libgmock-dev
     clang-format
     clang libclang-rt-14-dev
@@ -15,6 +17,9 @@ packages=(
     libcups2-dev cups cups-client cups-ipp-utils
     fonts-liberation poppler-utils
     desktop-file-utils
+    # CSV and JSON listings: read back by a headless LibreOffice Calc, by
+    # Python's csv module and a JSON Schema validator, and by jq.
+    libreoffice-calc-nogui python3 python3-jsonschema jq
 )
 
 missing=()

@@ -7,12 +7,15 @@
 #
 # Usage: tools/run-fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET] [WORK_DIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
-build=${1:?usage: run-fuzzers.sh BUILD_DIR [SECONDS] [WORK_DIR]}
+# The folders are named relative to where the script is called from, and may
+# be absolute; both are made absolute before the script moves to the top of
+# the repository, and each target runs inside its own work folder.
+build=$(realpath -m -- "${1:?usage: run-fuzzers.sh BUILD_DIR [SECONDS] [WORK_DIR]}")
 seconds=${2:-60}
-work=${3:-$build/fuzz-work}
-targets=(profile_reader filter_round_trip name_pattern command_line set_path)
+work=$(realpath -m -- "${3:-$build/fuzz-work}")
+cd "$(dirname "$0")/.."
+targets=(profile_reader filter_round_trip name_pattern command_line set_path path_bytes)
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -29,7 +32,7 @@ for target in "${targets[@]}"; do
     # Inputs up to 8 kB, so that long names meet patterns of many stars; any
     # single input taking 10 s counts as a hang.
     (cd "$work/$target" &&
-        "$OLDPWD/$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
+        "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
             -max_len=8192 -rss_limit_mb=2048 -print_final_stats=1 corpus) >"$log" 2>&1 ||
         status=$?
     units=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")

@@ -3,13 +3,14 @@
 #include <QFile>
 
 #include "output/output_context.h"
+#include "util/path_bytes.h"
 #include "util/paths.h"
 
 namespace zorvel {
 
 std::optional<DiskSpace> QueryDiskSpace(const QString& folder) {
     struct statvfs info {};
-    const QByteArray path = QFile::encodeName(AddSeparator(folder));
+    const QByteArray path = PathBytes(AddSeparator(folder));
     if (::statvfs(path.constData(), &info) != 0)
         return std::nullopt;
     // The whole free space, not only what an unprivileged caller may use.

@@ -1,11 +1,19 @@
 #include "output/listing_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
+
+#include "util/path_bytes.h"
 
 namespace zorvel {
 
@@ -13,9 +21,86 @@ namespace {
 
 // Pending bytes are handed to the file in pieces of about this size.
 constexpr qsizetype kFlushSize = 64 * 1024;
+// As many links in a row as the kernel follows before it gives up.
+constexpr int kMaxLinkHops = 40;
+constexpr int kTemporaryTries = 100;
+// The temporary file's name keeps at most this much of the listing's name,
+// so that it stays within the longest name a folder allows.
+constexpr qsizetype kTemporaryStemLength = 200;
 
 QString SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray FolderOf(const QByteArray& name) {
+    const qsizetype slash = name.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : name.left(slash);
+}
+
+QByteArray BaseOf(const QByteArray& name) {
+    return name.mid(name.lastIndexOf('/') + 1);
+}
+
+std::optional<QByteArray> LinkTarget(const QByteArray& link) {
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.constData(), target.data(), target.size());
+    if (length < 0 || length >= target.size())
+        return std::nullopt;
+    target.truncate(length);
+    if (target.startsWith('/'))
+        return target;
+    return FolderOf(link) + '/' + target;
+}
+
+// The kernel's guard against planted links: in a folder that everyone may
+// write to and that has the sticky bit (such as /tmp), a link is followed
+// only by its owner, or when it belongs to the folder's owner.
+bool PlantedLink(const struct stat& link, const QByteArray& linkName) {
+    struct stat folder {};
+    if (::stat(FolderOf(linkName).constData(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
+enum class LinkWalk { Done, Planted, Loop };
+
+// Follows the chain of links at the end of name, as the kernel would, and
+// leaves name at its end: the file a listing replaces or creates.
+LinkWalk FollowLinks(QByteArray& name) {
+    for (int hop = 0;; ++hop) {
+        struct stat info {};
+        if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return LinkWalk::Done;
+        if (PlantedLink(info, name))
+            return LinkWalk::Planted;
+        if (hop == kMaxLinkHops)
+            return LinkWalk::Loop;
+        std::optional<QByteArray> target = LinkTarget(name);
+        if (!target)
+            return LinkWalk::Done;  // a link the kernel resolves itself (/proc)
+        name = std::move(*target);
+    }
+}
+
+// The mode a replacing file gets: the old file's when it was the user's own;
+// otherwise that of a new file, without write permission for others, so
+// that whoever made the old file cannot change the new listing.
+void SetReplacementMode(int fd, const struct stat& old) {
+    if (old.st_uid == ::geteuid()) {
+        ::fchmod(fd, old.st_mode & 0777);
+        return;
+    }
+    struct stat made {};
+    if (::fstat(fd, &made) == 0)
+        ::fchmod(fd, made.st_mode & 0777 & ~(S_IWGRP | S_IWOTH));
+}
+
+void PauseBriefly() {
+    const struct timespec pause { 0, 100 * 1000 * 1000 };
+    ::nanosleep(&pause, nullptr);
 }
 
 }  // namespace
@@ -26,47 +111,109 @@ ListingFile::~ListingFile() {
     Discard();
 }
 
-bool ListingFile::Open(const QString& path, bool followLinks) {
+bool ListingFile::Open(const QString& path, const ListingFileRules& rules) {
     Discard();
+    problem_ = ListingFileProblem::None;
     error_.clear();
-    line_.clear();
-    buffer_.clear();
-    const QByteArray name = QFile::encodeName(path);
+    QByteArray name = PathBytes(path);
     struct stat info {};
-    const bool exists = ::lstat(name.constData(), &info) == 0;
-    if (exists && S_ISLNK(info.st_mode) && !followLinks) {
-        Fail(SystemReason(ELOOP));
-        return false;
+    if (::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (!rules.followLinks) {
+            FailWith(ELOOP);
+            return false;
+        }
+        switch (FollowLinks(name)) {
+            case LinkWalk::Done:
+                break;
+            case LinkWalk::Planted:
+                Refuse(ListingFileProblem::ForeignLink);
+                return false;
+            case LinkWalk::Loop:
+                FailWith(ELOOP);
+                return false;
+        }
     }
-    struct stat target {};
-    const bool special =
-        exists && ::stat(name.constData(), &target) == 0 && !S_ISREG(target.st_mode);
-    if (special && S_ISDIR(target.st_mode)) {
-        Fail(SystemReason(EISDIR));
+    // What the path leads to is asked of the kernel, which also follows the
+    // links that only it can (/dev/stdout to a pipe).
+    const QByteArray given = PathBytes(path);
+    const bool exists = ::stat(given.constData(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) {
+        FailWith(EISDIR);
         return false;
     }
     // A device or FIFO cannot be replaced by renaming, so it is written as it
-    // is. Both are unbuffered: this class buffers itself, and a save file's
-    // own buffer can lose the error of its last write, so that a failed
-    // listing would be committed.
-    std::unique_ptr<QFileDevice> file;
-    if (special)
-        file = std::make_unique<QFile>(path);
-    else
-        file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        Fail(file->errorString());
-        return false;
+    // is.
+    if (exists && !S_ISREG(info.st_mode)) {
+        if (rules.regularOnly) {
+            Refuse(ListingFileProblem::NotRegular);
+            return false;
+        }
+        return OpenSpecial(given, rules);
     }
-    file_ = std::move(file);
-    return true;
+    return OpenReplacement(name, exists);
+}
+
+// A temporary file beside target, renamed to it at the commit.
+bool ListingFile::OpenReplacement(const QByteArray& target, bool exists) {
+    struct stat old {};
+    if (exists) {
+        // A file the user may not change is not replaced either.
+        if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 ||
+            ::stat(target.constData(), &old) != 0) {
+            FailWith(errno);
+            return false;
+        }
+    }
+    const QByteArray stem =
+        FolderOf(target) + "/." + BaseOf(target).left(kTemporaryStemLength) + ".zv";
+    for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
+        const QByteArray candidate =
+            stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(candidate.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            FailWith(errno);
+            return false;
+        }
+        if (exists)
+            SetReplacementMode(fd, old);
+        fd_ = fd;
+        temporary_ = candidate;
+        target_ = target;
+        return true;
+    }
+    FailWith(EEXIST);
+    return false;
+}
+
+// A FIFO without a reader is waited for without blocking, so that a Cancel
+// can end the wait.
+bool ListingFile::OpenSpecial(const QByteArray& name, const ListingFileRules& rules) {
+    for (;;) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            fd_ = fd;
+            return true;
+        }
+        if (errno != ENXIO && errno != EINTR) {
+            FailWith(errno);
+            return false;
+        }
+        if (rules.stopWaiting && rules.stopWaiting()) {
+            problem_ = ListingFileProblem::WaitStopped;
+            return false;
+        }
+        PauseBriefly();
+    }
 }
 
 void ListingFile::OpenInMemory(QByteArray& target) {
     Discard();
+    problem_ = ListingFileProblem::None;
     error_.clear();
-    line_.clear();
-    buffer_.clear();
     memory_ = &target;
 }
 
@@ -100,9 +247,18 @@ void ListingFile::Flush() {
         buffer_.clear();
         return;
     }
-    const qint64 written = file_->write(buffer_);
-    if (written != buffer_.size())
-        Fail(file_->errorString());
+    qsizetype done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.constData() + done,
+                                  static_cast<std::size_t>(buffer_.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            FailWith(n < 0 ? errno : EIO);
+            break;
+        }
+        done += n;
+    }
     buffer_.clear();
 }
 
@@ -114,46 +270,58 @@ bool ListingFile::Commit() {
         memory_ = nullptr;
         return true;
     }
-    if (!file_)
+    if (fd_ < 0)
         return !Failed();
     if (!line_.isEmpty())
         EndLine();
     Flush();
-    if (!Failed()) {
-        if (auto* save = dynamic_cast<QSaveFile*>(file_.get())) {
-            if (!save->commit())
-                Fail(save->errorString());
-        } else if (!file_->flush()) {
-            Fail(file_->errorString());
-        } else {
-            file_->close();
-        }
-    }
+    // A full disk may only show when the data reach it, at the sync or the
+    // close; a device or FIFO cannot be synced, which is no failure.
+    if (!Failed() && !temporary_.isEmpty() && ::fsync(fd_) != 0)
+        FailWith(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && !Failed() && errno != EINTR)
+        FailWith(errno);
+    if (!Failed() && !temporary_.isEmpty() &&
+        ::rename(temporary_.constData(), target_.constData()) != 0)
+        FailWith(errno);
     if (Failed()) {
         Discard();
         return false;
     }
-    file_.reset();
+    temporary_.clear();
+    target_.clear();
     return true;
 }
 
 void ListingFile::Discard() {
     memory_ = nullptr;
-    if (!file_)
-        return;
-    // A save file is never closed: dropping it unfinished removes its
-    // temporary file and leaves the old file in place.
-    if (auto* save = dynamic_cast<QSaveFile*>(file_.get()))
-        save->cancelWriting();
-    else
-        file_->close();
-    file_.reset();
+    CloseFile();
+    // Dropping the temporary file leaves the old file in place.
+    if (!temporary_.isEmpty())
+        ::unlink(temporary_.constData());
+    temporary_.clear();
+    target_.clear();
     buffer_.clear();
     line_.clear();
 }
 
-void ListingFile::Fail(const QString& reason) {
-    error_ = reason.isEmpty() ? SystemReason(EIO) : reason;
+void ListingFile::CloseFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+void ListingFile::FailWith(int error) {
+    problem_ = ListingFileProblem::System;
+    error_ = SystemReason(error == 0 ? EIO : error);
+}
+
+void ListingFile::Refuse(ListingFileProblem problem) {
+    problem_ = problem;
+    // The writer words these itself; this is the nearest system reason.
+    error_ = SystemReason(problem == ListingFileProblem::ForeignLink ? EACCES : EINVAL);
 }
 
 }  // namespace zorvel

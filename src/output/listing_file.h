@@ -1,15 +1,37 @@
 #pragma once
 // The file a text or HTML listing is written to: UTF-8 with CR LF line ends.
-// A regular file is written under a temporary name and put in place only
-// when the listing is committed, so a run that fails leaves an existing
-// listing of the same name as it was. A device or FIFO is written directly.
+// A regular file is written under a temporary name beside it and put in
+// place only when the listing is committed, so a run that fails leaves an
+// existing listing of the same name as it was. A device or FIFO is written
+// directly.
 
 #include <QByteArray>
-#include <QFileDevice>
 #include <QString>
-#include <memory>
+#include <functional>
 
 namespace zorvel {
+
+// How a listing file may be opened.
+struct ListingFileRules {
+    // A symbolic link at the path is followed, but only where the kernel's
+    // guard against links planted in shared folders would follow it.
+    bool followLinks = true;
+    // Only a regular file may be replaced: a FIFO or device is refused.
+    bool regularOnly = false;
+    // Asked about every tenth of a second while a FIFO has no reader; true
+    // ends the wait (a Cancel). Without it the wait lasts until a reader
+    // comes.
+    std::function<bool()> stopWaiting;
+};
+
+// Why a listing file could not be opened or written.
+enum class ListingFileProblem {
+    None,
+    System,       // the system's reason is in Error()
+    ForeignLink,  // a link another user planted in a shared folder
+    NotRegular,   // a FIFO, device or socket where only a file may be
+    WaitStopped,  // the wait for a FIFO's reader was ended: no failure
+};
 
 class ListingFile {
   public:
@@ -18,9 +40,12 @@ class ListingFile {
     ListingFile(const ListingFile&) = delete;
     ListingFile& operator=(const ListingFile&) = delete;
 
-    // Starts a new listing at path. With followLinks false a symbolic link
-    // at path is refused. False, with Error() set, when it cannot be made.
-    bool Open(const QString& path, bool followLinks);
+    // Starts a new listing at path. False, with Problem() set, when it
+    // cannot be made.
+    bool Open(const QString& path, const ListingFileRules& rules);
+    bool Open(const QString& path, bool followLinks) {
+        return Open(path, ListingFileRules{followLinks, false, {}});
+    }
     // Starts a new listing that is appended to target, which must outlive
     // it; nothing is written to disk.
     void OpenInMemory(QByteArray& target);
@@ -42,19 +67,31 @@ class ListingFile {
     // Drops the listing: an existing file of that name stays as it was.
     void Discard();
 
-    bool IsOpen() const { return file_ != nullptr || memory_ != nullptr; }
-    bool Failed() const { return !error_.isEmpty(); }
-    // The system's reason for the failure.
+    bool IsOpen() const { return fd_ >= 0 || memory_ != nullptr; }
+    bool Failed() const {
+        return problem_ != ListingFileProblem::None && problem_ != ListingFileProblem::WaitStopped;
+    }
+    ListingFileProblem Problem() const { return problem_; }
+    // The system's reason for a failure of the kind System.
     QString Error() const { return error_; }
 
   private:
+    bool OpenReplacement(const QByteArray& target, bool exists);
+    bool OpenSpecial(const QByteArray& name, const ListingFileRules& rules);
     void Flush();
-    void Fail(const QString& reason);
+    void FailWith(int error);
+    void Refuse(ListingFileProblem problem);
+    void CloseFile();
 
-    std::unique_ptr<QFileDevice> file_;
+    int fd_ = -1;
+    // The temporary file and the name it takes at the commit; empty for a
+    // device or FIFO.
+    QByteArray temporary_;
+    QByteArray target_;
     QByteArray* memory_ = nullptr;
     QString line_;
     QByteArray buffer_;
+    ListingFileProblem problem_ = ListingFileProblem::None;
     QString error_;
 };
 

@@ -16,15 +16,18 @@ enum class OutputKind : std::int32_t {
     TabText = 1,
     Html = 2,
     Printer = 3,
-    Pdf = 4,
+    Csv = 4,
+    Json = 5,
+    WebPage = 6,
+    Pdf = 7,
 };
 
 struct ListingTarget {
     OutputTarget RunTarget = OutputTarget::Printer;
     OutputKind Kind = OutputKind::FixedText;
     QString OutputFileName;
-    // The output file lies in the user's private folder: a symbolic link
-    // in its place is refused rather than followed.
+    // The output file lies in the user's private folder: a symbolic link,
+    // FIFO or device in its place is refused rather than followed or opened.
     bool OutputNoFollow = false;
 };
 

@@ -14,7 +14,7 @@ void ListingWriter::WriteFolderBlock(const QString& folderPath, std::span<const 
     if (IsFormat(ListFormat::FullPathList)) {
         const QString folder = AddSeparator(folderPath);
         for (const std::int32_t index : order) {
-            WriteFullPathLine(folder + entries[index].Name);
+            WriteFullPathEntry(folder, entries[index]);
             KeepAliveStep(written);
         }
         return;
@@ -54,9 +54,14 @@ bool FileListingWriter::OpenOutput() {
         file_.OpenInMemory(*context_.memoryOutput);
         return true;
     }
-    if (file_.Open(context_.target.OutputFileName, !context_.target.OutputNoFollow))
+    const ListingTarget& target = context_.target;
+    const ListingFileRules rules{!target.OutputNoFollow, target.OutputNoFollow,
+                                 context_.stopRequested};
+    if (file_.Open(target.OutputFileName, rules))
         return true;
-    ReportFailure();
+    // A wait for a FIFO's reader that the user ended is a cancelled run.
+    if (file_.Failed())
+        ReportFailure();
     return false;
 }
 
@@ -78,9 +83,20 @@ void FileListingWriter::CancelListing() {
         ReportFailure();
 }
 
+QString FileListingWriter::FailureReason() const {
+    switch (file_.Problem()) {
+        case ListingFileProblem::ForeignLink:
+            return context_.messages.msg(kMsgForeignLink);
+        case ListingFileProblem::NotRegular:
+            return context_.messages.msg(kMsgNotRegularFile);
+        default:
+            return file_.Error();
+    }
+}
+
 void FileListingWriter::ReportFailure() {
     Fail(context_.messages.msg(kMsgCannotWrite) + QStringLiteral(" \"") +
-         ListingText(context_.target.OutputFileName) + QStringLiteral("\": ") + file_.Error());
+         ListingText(context_.target.OutputFileName) + QStringLiteral("\": ") + FailureReason());
 }
 
 }  // namespace zorvel

@@ -31,6 +31,11 @@ class ListingWriter : public OutputSink {
     virtual void StartListing() = 0;
     virtual void WriteFolderSummary(const QString& summaryLine) = 0;
     virtual void WriteFullPathLine(const QString& fullPath) = 0;
+    // One entry of format 4, in folder (which ends in a separator); the
+    // writers of text write its full path.
+    virtual void WriteFullPathEntry(const QString& folder, const FileRecord& entry) {
+        WriteFullPathLine(folder + entry.Name);
+    }
     virtual void WriteClosingBreak() = 0;
     virtual void WriteTotalsLine(const QString& line) = 0;
     virtual void WriteFreeSpaceLine(const QString& line) = 0;
@@ -74,6 +79,7 @@ class FileListingWriter : public ListingWriter {
   private:
     // Records why the listing file cannot be written.
     void ReportFailure();
+    QString FailureReason() const;
 
     ListingFile file_;
 };

@@ -32,6 +32,8 @@ using Clock = std::function<QDateTime()>;
 using DiskSpaceQuery = std::function<std::optional<DiskSpace>(const QString& folder)>;
 // Lets the run's progress view keep its window alive.
 using KeepAliveCall = std::function<void()>;
+// Whether the user has asked the run to stop.
+using StopQuestion = std::function<bool()>;
 
 struct OutputContext {
     const Settings& settings;
@@ -47,6 +49,9 @@ struct OutputContext {
     // Called every few hundred lines of a long block, so that a very large
     // folder does not freeze the progress window; nothing when empty.
     KeepAliveCall keepAlive = nullptr;
+    // Asked, with the view kept alive, while an output file that is a FIFO
+    // waits for its reader: a Cancel or Ctrl+C ends the wait.
+    StopQuestion stopRequested = nullptr;
 };
 
 }  // namespace zorvel

@@ -2,10 +2,13 @@
 
 #include <array>
 
+#include "output/csv_writer.h"
 #include "output/html_writer.h"
+#include "output/json_writer.h"
 #include "output/pdf_document.h"
 #include "output/printer_writer.h"
 #include "output/text_writer.h"
+#include "output/web_page_writer.h"
 #include "settings/message_ids.h"
 
 namespace zorvel {
@@ -45,6 +48,18 @@ std::unique_ptr<OutputSink> MakeHtmlWriter(const OutputContext& context, Printer
     return std::make_unique<HtmlWriter>(context);
 }
 
+std::unique_ptr<OutputSink> MakeWebPageWriter(const OutputContext& context, PrinterDevice*) {
+    return std::make_unique<WebPageWriter>(context);
+}
+
+std::unique_ptr<OutputSink> MakeCsvWriter(const OutputContext& context, PrinterDevice*) {
+    return std::make_unique<CsvWriter>(context);
+}
+
+std::unique_ptr<OutputSink> MakeJsonWriter(const OutputContext& context, PrinterDevice*) {
+    return std::make_unique<JsonWriter>(context);
+}
+
 std::unique_ptr<OutputSink> MakePdfWriter(const OutputContext& context, PrinterDevice*) {
     // The pages of the printer, without any printer.
     return MakePdfDocumentWriter(context);
@@ -64,6 +79,12 @@ constexpr std::array kOutputKinds = {
                     MakeTextWriter},
     OutputKindEntry{OutputKind::Html, 'h', OutputTarget::File, kMsgHtmlType, "*.htm *.html",
                     ".html", MakeHtmlWriter},
+    OutputKindEntry{OutputKind::WebPage, 'w', OutputTarget::File, kMsgWebPageType, "*.html",
+                    ".html", MakeWebPageWriter},
+    OutputKindEntry{OutputKind::Csv, 'c', OutputTarget::File, kMsgCsvType, "*.csv", ".csv",
+                    MakeCsvWriter},
+    OutputKindEntry{OutputKind::Json, 'j', OutputTarget::File, kMsgJsonType, "*.json", ".json",
+                    MakeJsonWriter},
     OutputKindEntry{OutputKind::Pdf, 'd', OutputTarget::File, kMsgPdfType, "*.pdf", ".pdf",
                     MakePdfWriter},
     // A file named with "/t p" only presets the save dialog, whose first

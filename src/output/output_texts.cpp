@@ -5,6 +5,7 @@
 #include "scan/display_format.h"
 #include "settings/message_ids.h"
 #include "util/locale_format.h"
+#include "util/path_bytes.h"
 #include "util/text.h"
 
 namespace zorvel {
@@ -22,23 +23,100 @@ QString FormatNow(const OutputContext& context, const QString& pattern) {
 
 }  // namespace
 
+namespace {
+
+// What a macro stands for; called only for macros the text holds, so the
+// clock is read only when a date or time is shown.
+using MacroValue = QString (*)(const OutputContext& context);
+
+struct Macro {
+    char16_t letter;
+    MacroValue value;
+};
+
+QString FolderPath(const OutputContext& context) {
+    return context.settings.Path;
+}
+
+QString NameFilter(const OutputContext& context) {
+    const Settings& settings = context.settings;
+    return settings.Filter[kFilterName] ? settings.FilterName : QString();
+}
+
+QString WholeFilter(const OutputContext& context) {
+    return DescribeFilter(context.settings, context.messages, context.locale);
+}
+
+QString Today(const OutputContext& context) {
+    return FormatNow(context, context.listing.DatePattern);
+}
+
+QString TimeOfDay(const OutputContext& context) {
+    return FormatNow(context, QStringLiteral("hh:nn"));
+}
+
+QString PageNumber(const OutputContext& context) {
+    return QString::number(context.listing.PageNumber);
+}
+
+QString PageCount(const OutputContext& context) {
+    return QString::number(context.listing.PageCount);
+}
+
+// A new macro is one more row.
+constexpr Macro kMacros[] = {
+    {u'p', FolderPath}, {u'f', NameFilter}, {u'g', WholeFilter}, {u'd', Today},
+    {u't', TimeOfDay},  {u'n', PageNumber}, {u'c', PageCount},
+};
+
+const Macro* FindMacro(QChar letter) {
+    for (const Macro& macro : kMacros) {
+        if (macro.letter == letter.unicode())
+            return &macro;
+    }
+    return nullptr;
+}
+
+// Appends piece to text while text stays within kMaxExpandedLength; false
+// once the cap is reached, with text cut (never inside a surrogate pair) and
+// ending in "...".
+bool AppendCapped(QString& text, QStringView piece) {
+    if (text.size() + piece.size() <= kMaxExpandedLength) {
+        text += piece;
+        return true;
+    }
+    const QStringView cut = u"...";
+    const qsizetype room = kMaxExpandedLength - cut.size() - text.size();
+    if (room > 0)
+        text += piece.left(room);
+    text.truncate(kMaxExpandedLength - cut.size());
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    text += cut;
+    return false;
+}
+
+}  // namespace
+
 QString ExpandHeaderFooter(const OutputContext& context, bool isHeader,
                            const std::optional<QString>& path) {
-    const Settings& settings = context.settings;
-    QString text = isHeader ? settings.Header : settings.Footer;
-    text = ReplaceAll(text, QStringLiteral("%p"), path.value_or(settings.Path));
-    text = ReplaceAll(text, QStringLiteral("%f"),
-                      settings.Filter[kFilterName] ? settings.FilterName : QString());
-    text = ReplaceAll(text, QStringLiteral("%g"),
-                      DescribeFilter(settings, context.messages, context.locale));
-    // The clock is read only for macros that are there.
-    if (text.contains(QStringLiteral("%d")))
-        text =
-            ReplaceAll(text, QStringLiteral("%d"), FormatNow(context, context.listing.DatePattern));
-    if (text.contains(QStringLiteral("%t")))
-        text = ReplaceAll(text, QStringLiteral("%t"), FormatNow(context, QStringLiteral("hh:nn")));
-    text = ReplaceAll(text, QStringLiteral("%c"), QString::number(context.listing.PageCount));
-    return ReplaceAll(text, QStringLiteral("%n"), QString::number(context.listing.PageNumber));
+    const QString& pattern = isHeader ? context.settings.Header : context.settings.Footer;
+    QString text;
+    qsizetype plainStart = 0;
+    for (qsizetype i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] != u'%')
+            continue;
+        const Macro* macro = FindMacro(pattern[i + 1]);
+        if (macro == nullptr)
+            continue;
+        if (!AppendCapped(text, QStringView(pattern).mid(plainStart, i - plainStart)) ||
+            !AppendCapped(text, macro->letter == u'p' && path ? *path : macro->value(context)))
+            return text;
+        plainStart = i + 2;
+        ++i;
+    }
+    AppendCapped(text, QStringView(pattern).mid(plainStart));
+    return text;
 }
 
 QString DescribeFilter(const Settings& settings, const MessageTable& messages,
@@ -90,11 +168,12 @@ bool IsControl(QChar c) {
 }  // namespace
 
 QString ListingText(const QString& text) {
-    // Most texts hold no control character: they are passed on unchanged,
-    // without a copy.
-    if (std::none_of(text.begin(), text.end(), IsControl))
+    // Most texts hold no control character and no byte of a name that is
+    // not UTF-8: they are passed on unchanged, without a copy.
+    const auto needsCare = [](QChar c) { return IsControl(c) || c.isLowSurrogate(); };
+    if (std::none_of(text.begin(), text.end(), needsCare))
         return text;
-    QString shown = text;
+    QString shown = PathForDisplay(text);
     std::replace_if(shown.begin(), shown.end(), IsControl, u'?');
     return shown;
 }

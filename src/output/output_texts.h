@@ -11,11 +11,15 @@
 
 namespace zorvel {
 
-// Header (or footer) with %p, %f, %g, %d, %t, %c and %n replaced in that
-// order. Each step replaces every occurrence in what the step before left,
-// without searching its own insertions again. %p stands for path when one is
-// given (a shortened listed folder), else for the listed folder; %c for the
-// number of pages.
+// The longest expanded header or footer, in characters; a longer one is cut
+// and ends in "...".
+inline constexpr qsizetype kMaxExpandedLength = 65536;
+
+// Header (or footer) with its macros %p, %f, %g, %d, %t, %n and %c (the
+// number of pages) replaced in one pass from left to right. A macro's value
+// is inserted as plain text and never searched for macros again. %p stands
+// for path when one is given (the listed folder shortened to fit), else for
+// the listed folder.
 QString ExpandHeaderFooter(const OutputContext& context, bool isHeader,
                            const std::optional<QString>& path = std::nullopt);
 
@@ -31,7 +35,8 @@ QString MakeTotalsLine(const OutputContext& context);
 QString MakeFreeSpaceLine(const OutputContext& context, const QString& folder);
 
 // text with every control character (below U+0020, and U+007F) shown as
-// "?", so that no name or path can break a line, a column or a field.
+// "?", so that no name or path can break a line, a column or a field, and
+// every byte of a name that is not UTF-8 as U+FFFD, as the walk shows it.
 QString ListingText(const QString& text);
 
 // ListingText with "&", "<", ">" and '"' written as entities, for HTML.

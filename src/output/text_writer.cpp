@@ -276,7 +276,7 @@ void TextWriter::AppendCount(QString& line, std::int32_t count) const {
     EndField(line, start);
 }
 
-void TextWriter::AppendSize(QString& line, std::uint64_t bytes) const {
+void TextWriter::AppendSize(QString& line, ByteTotal bytes) const {
     const qsizetype start = line.size();
     AppendRightAligned(line, ListingText(sizes_.FormatSize(bytes)), kNumberWidth);
     EndField(line, start);

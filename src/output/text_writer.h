@@ -60,7 +60,7 @@ class TextWriter final : public FileListingWriter {
     // Indentation and name, shortened and padded to the name column.
     void AppendNameColumn(QString& line, std::int32_t level, const QString& name) const;
     void AppendCount(QString& line, std::int32_t count) const;
-    void AppendSize(QString& line, std::uint64_t bytes) const;
+    void AppendSize(QString& line, ByteTotal bytes) const;
 
     QString MakeFileHeads() const;
     QString MakeDirectoryHeads() const;

@@ -8,6 +8,7 @@
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "util/files.h"
+#include "util/path_bytes.h"
 #include "util/paths.h"
 
 namespace zorvel {
@@ -78,11 +79,12 @@ std::optional<StartFailure> LoadCommandLineFilterFile(const CommandLine& command
     // permission, would otherwise load as an empty file: every setting at
     // its default, and a listing nobody asked for.
     const QString fileName = AbsoluteFrom(context.currentFolder, given);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString reason;
+    if (!OpenForReading(file, fileName, &reason)) {
         return StartFailure{kExitCommandLine, context.messages.msg(kMsgFilterUnreadable) + u' ' +
-                                                  fileName + QStringLiteral(" (") +
-                                                  file.errorString() + u')'};
+                                                  PathForDisplay(fileName) + QStringLiteral(" (") +
+                                                  reason + u')'};
     }
     file.close();
     LoadFilterFile(context.settings, fileName, FilterFileLoad::WithPathAndTarget, context.codec);

@@ -3,6 +3,7 @@
 #include "run/listed_folder.h"
 #include "run/listing_outputs.h"
 #include "run/run_listing.h"
+#include "settings/message_ids.h"
 
 namespace zorvel {
 
@@ -47,9 +48,31 @@ RunResult Run(const ListingRequest& request) {
     ListingData listing;
     OutputContext context{request.settings, request.messages, listing, request.target};
     context.keepAlive = [&progress] { progress->KeepAlive(); };
+    context.stopRequested = [&progress, &cancel] {
+        progress->KeepAlive();
+        return cancel.Requested();
+    };
     ListingOutputs outputs(context, request.printer);
     return RunListing(
         ListingJob{request.settings, request.messages, listing, outputs.Sink(), *progress, cancel});
+}
+
+// After a listing: the folders whose contents it lacks, named or counted.
+void ReportUnreadable(const ListingRequest& request, const std::vector<QString>& folders) {
+    if (folders.empty())
+        return;
+    const MessageTable& messages = request.messages;
+    QString text;
+    if (request.unreadableReport == UnreadableReport::NameEach) {
+        text = messages.msg(kMsgUnreadableFolders);
+        for (const QString& folder : folders)
+            text += QStringLiteral("\r\n") + folder;
+    } else {
+        text =
+            QString::number(folders.size()) + u' ' +
+            messages.msg(folders.size() == 1 ? kMsgOneUnreadableFolder : kMsgManyUnreadableFolders);
+    }
+    request.reporter.Show(MessageKind::Information, text);
 }
 
 }  // namespace
@@ -71,6 +94,7 @@ ListingEnd MakeListing(const ListingRequest& request) {
     const RunResult result = Run(request);
     switch (result.outcome) {
         case RunOutcome::Done:
+            ReportUnreadable(request, result.unreadableFolders);
             break;
         case RunOutcome::Cancelled:
             return ListingEnd::Cancelled;

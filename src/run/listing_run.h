@@ -24,6 +24,10 @@ namespace zorvel {
 // view's Cancel (or Ctrl+C) requests cancel.
 using ProgressViewMaker = std::function<std::unique_ptr<ProgressView>(CancelToken& cancel)>;
 
+// How a run tells of folders it could not read: an unattended run names
+// each one, the main window counts them in one notice.
+enum class UnreadableReport { NameEach, Count };
+
 struct ListingRequest {
     Settings& settings;
     const MessageTable& messages;
@@ -39,6 +43,7 @@ struct ListingRequest {
     ProgressViewMaker makeProgress;
     // Where a listing that cannot be produced says why.
     MessageReporter& reporter;
+    UnreadableReport unreadableReport;
 };
 
 enum class ListingEnd {

@@ -1,11 +1,13 @@
 #include "run/run_listing.h"
 
 #include <algorithm>
+#include <new>
 
 #include "scan/display_format.h"
 #include "scan/filter.h"
 #include "scan/posix_directory_reader.h"
 #include "scan/scanner.h"
+#include "settings/message_ids.h"
 
 namespace zorvel {
 
@@ -17,17 +19,21 @@ void ResetRun(ListingData& listing) {
     listing.PageCount = 0;
     listing.TreeRecords.clear();
     listing.DirRecords.clear();
+    listing.UnreadableFolders.clear();
+    listing.WalkFailure.clear();
 }
 
-// The user cancelled, or the output failed: nothing more is handed over.
+// The user cancelled, the output failed or the walk could not go on:
+// nothing more is handed over.
 bool Stopping(const ListingJob& job) {
-    return job.cancel.Requested() || job.sink.Status().Failed();
+    return job.cancel.Requested() || job.sink.Status().Failed() ||
+           !job.listing.WalkFailure.isEmpty();
 }
 
 void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
     ListingData& listing = job.listing;
     const QString& path = job.settings.Path;
-    listing.DirRecords.assign(1, DirRecord{path, path, 0, 0, 0, 0, 0});
+    listing.DirRecords.assign(1, DirRecord{path, 0, 0, 0, 0, 0});
     scanner.ScanDirTree(0, 100);
     // A negative level lists the start folder alone, as the file views do;
     // it would otherwise leave the view without a single row.
@@ -82,8 +88,18 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     job.cancel.Reset();
 
     job.sink.BeginListing();
-    if (!job.sink.Status().Failed())
-        ProduceListing(job, reader);
+    bool outOfMemory = false;
+    try {
+        if (!job.sink.Status().Failed())
+            ProduceListing(job, reader);
+    } catch (const std::bad_alloc&) {
+        // What the walk held is given back before anything else is done.
+        outOfMemory = true;
+        listing.TreeRecords = {};
+        listing.DirRecords = {};
+        listing.UnreadableFolders = {};
+        listing.WalkFailure = job.messages.msg(kMsgOutOfMemory);
+    }
 
     if (Stopping(job))
         job.sink.CancelListing();
@@ -94,9 +110,15 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     listing.DirRecords = {};
     job.progress.RunFinished();
 
-    if (job.sink.Status().Failed())
-        return RunResult{RunOutcome::Failed, job.sink.Status().Reason()};
-    return RunResult{job.cancel.Requested() ? RunOutcome::Cancelled : RunOutcome::Done, {}};
+    std::vector<QString> unreadable = std::move(listing.UnreadableFolders);
+    listing.UnreadableFolders = {};
+    if (job.sink.Status().Failed() && !outOfMemory)
+        return RunResult{RunOutcome::Failed, job.sink.Status().Reason(), std::move(unreadable)};
+    if (!listing.WalkFailure.isEmpty())
+        return RunResult{RunOutcome::Failed, listing.WalkFailure, std::move(unreadable)};
+    return RunResult{job.cancel.Requested() ? RunOutcome::Cancelled : RunOutcome::Done,
+                     {},
+                     std::move(unreadable)};
 }
 
 RunResult RunListing(const ListingJob& job) {

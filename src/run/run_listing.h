@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <vector>
 
 #include "scan/cancel_token.h"
 #include "scan/directory_reader.h"
@@ -36,11 +37,15 @@ struct RunResult {
     RunOutcome outcome = RunOutcome::Done;
     // Why the output could not be produced; "" unless Failed.
     QString failure;
+    // The folders that could not be read, by path; the listing lacks their
+    // contents.
+    std::vector<QString> unreadableFolders;
 };
 
 // Resets the listing data and the cancel request, begins the listing, walks
 // Path in the listing format, and ends or cancels the listing. The record
-// lists are empty afterwards. A failed output wins over a Cancel. Folders
+// lists are empty afterwards. A failed output wins over a Cancel; a walk
+// that cannot go on (too few descriptors) fails the run too. Folders
 // are read by reader; without one, from the file system.
 RunResult RunListing(const ListingJob& job, DirectoryReader& reader);
 RunResult RunListing(const ListingJob& job);

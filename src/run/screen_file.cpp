@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "settings/message_ids.h"
+#include "util/path_bytes.h"
 #include "util/paths.h"
 
 namespace zorvel {
@@ -28,7 +29,7 @@ QString SystemReason(int error) {
 // The folder, made when missing; nothing, with a reason, unless it is a
 // real folder of user's own that nobody else may enter.
 std::optional<QString> CheckPrivateFolder(const QString& folder, uid_t user, QString* reason) {
-    const QByteArray name = QFile::encodeName(folder);
+    const QByteArray name = PathBytes(folder);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
         *reason =
             QStringLiteral("the folder %1 cannot be made: %2").arg(folder, SystemReason(errno));

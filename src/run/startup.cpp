@@ -3,13 +3,16 @@
 #include <QDir>
 #include <cstdio>
 #include <memory>
+#include <new>
 
+#include "output/output_kinds.h"
 #include "run/output_file_chooser.h"
 #include "run/unattended_run.h"
 #include "run/usage.h"
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "settings/user_store.h"
+#include "util/files.h"
 #include "util/program_folder.h"
 
 namespace zorvel {
@@ -33,26 +36,46 @@ const DefaultPrinterSource& PrinterSource(const ProgramState& state, PrinterDevi
     return state.noPrinters;
 }
 
+// Whether this start can use a printer: the main window can print, and an
+// unattended run prints without "/t" or with a printer letter. Only then is
+// the printing system asked anything, so that a run that writes a file never
+// waits on a spooler that does not answer.
+bool UsesPrinter(const CommandLine& commandLine, bool windowOpens) {
+    if (!commandLine.go)
+        return windowOpens;
+    if (!commandLine.kindLetter)
+        return true;
+    const QString& letter = *commandLine.kindLetter;
+    const OutputKindEntry* entry = letter.size() == 1 ? FindOutputKindByLetter(letter[0]) : nullptr;
+    return entry != nullptr && entry->target == OutputTarget::Printer;
+}
+
 }  // namespace
 
 bool PrinterInstalled(const PrinterDevice* printer) {
     return printer != nullptr && !printer->InstalledPrinters().isEmpty();
 }
 
-int StartProgram(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
-    if (args.contains(QStringLiteral("--version"))) {
+namespace {
+
+int StartWithin(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
+    // Only on their own: elsewhere they are names, such as a folder "--help".
+    if (args == QStringList{QStringLiteral("--version")}) {
         WriteText(stdout, VersionText());
         return kExitDone;
     }
-    if (args.contains(QStringLiteral("--help"))) {
+    if (args == QStringList{QStringLiteral("--help")}) {
         WriteText(stdout, UsageText());
         return kExitDone;
     }
 
+    const CommandLine commandLine = ParseCommandLine(args);
+    if (!UsesPrinter(commandLine, interactive != nullptr))
+        printer = nullptr;
     StreamMessages streamReporter(stderr);
     ProgramState state;
     const DefaultPrinterSource& printers = PrinterSource(state, printer);
-    const QString here = QDir::currentPath();
+    const QString here = CurrentFolder();
     if (interactive != nullptr) {
         interactive->MakeMainWindow(
             MainWindowSetup{state.settings, state.target, state.store, printers, printer, here});
@@ -63,9 +86,12 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
     const LanguageTexts language = LoadLanguage(state.settings, ProgramFolder(ExecutableFolder()));
     if (interactive != nullptr)
         interactive->ApplyCaptions(language);
+    for (const QString& refused : state.userStore.RefusedFiles())
+        reporter.Show(MessageKind::Warning,
+                      language.messages.msg(kMsgSettingsNotRegular) + u' ' + refused);
     const StartContext context{state.settings, state.target, state.store.codec(), language.messages,
                                here};
-    const AppliedCommandLine applied = ApplyCommandLine(ParseCommandLine(args), context);
+    const AppliedCommandLine applied = ApplyCommandLine(commandLine, context);
     if (!PrinterInstalled(printer))
         state.settings.OutputTo = OutputTarget::File;
     if (applied.failure) {
@@ -91,6 +117,22 @@ int StartProgram(const QStringList& args, InteractiveProgram* interactive, Print
     }
     return RunUnattended(UnattendedRun{state.settings, language.messages, state.target, reporter,
                                        chooser, applied.preset, printer, makeProgressWindow});
+}
+
+}  // namespace
+
+// Memory that runs out anywhere ends the program with a message and status
+// 1, never with an abort. By then the unwinding has given back what the run
+// held, so the message can be read from the language files.
+int StartProgram(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
+    try {
+        return StartWithin(args, interactive, printer);
+    } catch (const std::bad_alloc&) {
+        Settings defaults;
+        const LanguageTexts language = LoadLanguage(defaults, ProgramFolder(ExecutableFolder()));
+        WriteText(stderr, language.messages.msg(kMsgOutOfMemory) + u'\n');
+        return kExitNotProduced;
+    }
 }
 
 }  // namespace zorvel

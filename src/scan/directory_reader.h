@@ -27,6 +27,9 @@ class DirectoryReader {
     // Calls visit for every entry of the current folder except "." and "..";
     // false when the folder cannot be read.
     virtual bool ReadEntries(const std::function<void(FindRecord&)>& visit) = 0;
+    // Whether the last failure came from the process's descriptor limit
+    // rather than from the folder: then the walk cannot go on completely.
+    virtual bool OutOfDescriptors() const { return false; }
 };
 
 }  // namespace zorvel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 #include "settings/message_ids.h"
 
@@ -58,17 +59,29 @@ SizeFormatter::SizeFormatter(const MessageTable& messages, const QLocale& locale
     units_[kUnitCount - 1] = kTerabyteUnit;
 }
 
-QString SizeFormatter::FormatSize(std::uint64_t bytes) const {
-    std::uint64_t value = bytes;
+QString ByteTotalDigits(ByteTotal bytes) {
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + static_cast<char16_t>(bytes % 10)));
+        bytes /= 10;
+    } while (bytes != 0);
+    return digits;
+}
+
+QString SizeFormatter::FormatSize(ByteTotal bytes) const {
+    ByteTotal value = bytes;
     std::size_t unit = 0;
     while (value >= kUnitLimit && unit < kUnitCount - 1) {
         value /= 1024;
         ++unit;
     }
     if (value >= kUnitLimit) {
-        return locale_.toString(static_cast<qulonglong>(value)) + u' ' + units_[unit];
+        const QString number = value <= std::numeric_limits<qulonglong>::max()
+                                   ? locale_.toString(static_cast<qulonglong>(value))
+                                   : ByteTotalDigits(value);
+        return number + u' ' + units_[unit];
     }
-    QString& cached = cache_[unit * kUnitLimit + value];
+    QString& cached = cache_[unit * kUnitLimit + static_cast<std::size_t>(value)];
     if (cached.isEmpty()) {
         cached = locale_.toString(static_cast<qulonglong>(value)) + u' ' + units_[unit];
     }

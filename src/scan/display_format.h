@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "scan/file_records.h"
 #include "scan/find_record.h"
 #include "settings/language.h"
 
@@ -21,7 +22,7 @@ class SizeFormatter {
   public:
     SizeFormatter(const MessageTable& messages, const QLocale& locale);
 
-    QString FormatSize(std::uint64_t bytes) const;
+    QString FormatSize(ByteTotal bytes) const;
 
   private:
     static constexpr std::size_t kUnitCount = 5;
@@ -31,6 +32,9 @@ class SizeFormatter {
     // Texts of the numbers below 10,000 in each unit, made when first asked.
     mutable std::vector<QString> cache_;
 };
+
+// bytes in decimal digits, without separators.
+QString ByteTotalDigits(ByteTotal bytes);
 
 // A moment in local time, to the second.
 struct LocalDateTime {

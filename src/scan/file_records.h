@@ -1,13 +1,20 @@
 #pragma once
 // The records a walk hands to the output.
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 namespace zorvel {
 
-// One listed file or folder, held as texts ready for output.
+// A sum of file sizes. One file holds less than 2^63 bytes, but a few of them
+// (sparse files) add up past 2^64: sums are kept in 128 bits, which no count
+// of files a listing can hold overflows.
+__extension__ using ByteTotal = unsigned __int128;
+
+// One listed file or folder, held as texts ready for output, with the facts
+// behind them for the kinds that write data rather than text.
 struct FileRecord {
     QString Name;
     QString ShortName;
@@ -15,24 +22,49 @@ struct FileRecord {
     QString SizeText;
     QString DateText;
     QString AttrText;
+    // The name's bytes as stored, kept only when Name does not give them
+    // back: a capitalised name, or one that is not valid UTF-8.
+    QByteArray RawName;
+    std::uint64_t Bytes = 0;         // regular files only
+    std::int64_t LastWriteTime = 0;  // seconds since 1970-01-01 00:00 UTC
+    std::uint32_t Attributes = 0;    // AttrBit values
+    bool IsLink = false;
     // Depth below the listed folder; -1 in a tree-style run marks a folder
     // whose line is not printed.
     std::int32_t Level = 0;
 };
 
 // One folder of the directory view with its own and its total counts.
+// A folder's path is not kept (a deep tree would hold depth times path
+// length): DirRecordPath makes it from the names of its ancestors.
 struct DirRecord {
     QString Name;  // as found; for the listed folder its full path
-    QString Path;
     std::int32_t Level = 0;
     std::int32_t Files = 0;
-    std::uint64_t Size = 0;
+    ByteTotal Size = 0;
     std::int32_t TotalFiles = 0;
-    std::uint64_t TotalSize = 0;
+    ByteTotal TotalSize = 0;
+};
+
+// The path of records[index]: the listed folder's path and the names of the
+// folders on the way down, found by their levels in depth-first order (a
+// scan back through the records, for a single path).
+QString DirRecordPath(const std::vector<DirRecord>& records, std::size_t index);
+
+// The paths of directory-view records handed over one after another in
+// their depth-first order, each made from the one before in one buffer.
+class DirRecordPaths {
+  public:
+    const QString& Next(const DirRecord& record);
+    void Reset();
+
+  private:
+    QString path_;
+    std::vector<qsizetype> lengths_;  // of path_ at each level seen on the branch
 };
 
 struct RunTotals {
-    std::uint64_t Bytes = 0;
+    ByteTotal Bytes = 0;
     std::int32_t Files = 0;
     std::int32_t Folders = 0;
 

@@ -10,6 +10,17 @@ namespace {
 constexpr std::array<std::uint32_t, kAttrCount> kAttrBits = {
     kAttrBitArchive, kAttrBitReadOnly, kAttrBitHidden, kAttrBitSystem, kAttrBitDirectory};
 
+}  // namespace
+
+void BuildNamePatterns(const Settings& settings, ListingData& run) {
+    run.NamePatterns.clear();
+    if (!settings.Filter[kFilterName])
+        return;
+    for (const QString& piece : settings.FilterName.split(u',')) {
+        run.NamePatterns.append(piece.trimmed());
+    }
+}
+
 std::int64_t EarliestSecond(const QDateTime& bound) {
     return bound.isValid() ? bound.toSecsSinceEpoch() : std::numeric_limits<std::int64_t>::min();
 }
@@ -24,17 +35,6 @@ std::int64_t LatestSecond(const QDateTime& bound) {
         return bound.toSecsSinceEpoch();
     const QDateTime nextDay(bound.date().addDays(1), QTime(0, 0), bound.timeSpec());
     return nextDay.toSecsSinceEpoch() - 1;
-}
-
-}  // namespace
-
-void BuildNamePatterns(const Settings& settings, ListingData& run) {
-    run.NamePatterns.clear();
-    if (!settings.Filter[kFilterName])
-        return;
-    for (const QString& piece : settings.FilterName.split(u',')) {
-        run.NamePatterns.append(piece.trimmed());
-    }
 }
 
 EntryFilter::EntryFilter(const Settings& settings, const QStringList& namePatterns,

@@ -2,6 +2,7 @@
 // Which found entries a listing shows or counts: name patterns, a size limit,
 // a date range and attribute conditions, each switched on by its own flag.
 
+#include <QDateTime>
 #include <QLocale>
 #include <QStringList>
 #include <cstdint>
@@ -18,6 +19,12 @@ namespace zorvel {
 // Rebuilds run.NamePatterns from FilterName: empty unless the name test is
 // on; else the pieces between commas (empty ones too), trimmed.
 void BuildNamePatterns(const Settings& settings, ListingData& run);
+
+// The first and the last second (since 1970 UTC) the date filter lets
+// through: an end bound at 00:00 takes in the whole of its day. The lowest
+// and the highest value for a bound that is not set.
+std::int64_t EarliestSecond(const QDateTime& bound);
+std::int64_t LatestSecond(const QDateTime& bound);
 
 // The filter of one run, with its patterns and bounds prepared once.
 class EntryFilter {

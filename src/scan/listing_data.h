@@ -20,6 +20,12 @@ struct ListingData {
     std::vector<FileRecord> TreeRecords;
     std::vector<DirRecord> DirRecords;
     QStringList NamePatterns;
+    // Folders the walk could not read (no permission, an I/O error, gone
+    // meanwhile), by path: their contents are missing from the listing.
+    std::vector<QString> UnreadableFolders;
+    // Why the walk could not go on at all (too few descriptors); "" while
+    // it can. The run then fails with this reason.
+    QString WalkFailure;
 };
 
 }  // namespace zorvel

@@ -2,17 +2,37 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+
+#include "util/path_bytes.h"
 
 namespace zorvel {
 
 namespace {
 
 constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+// The listed folder itself may be reached through a link.
+constexpr int kRootOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
+
+constexpr std::size_t kLargestBudget = 64;
+constexpr std::size_t kSmallestBudget = 2;
+
+bool IsDescriptorShortage(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+unsigned long long CurrentOpenLimit() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kLargestBudget * 4;
+    return limit.rlim_cur;
+}
 
 std::uint32_t AttributesOf(const struct stat& st, const QByteArray& rawName) {
     std::uint32_t attributes = 0;
@@ -76,33 +96,70 @@ bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint,
     return true;
 }
 
+std::size_t FolderDescriptorBudget(unsigned long long openLimit) {
+    return static_cast<std::size_t>(
+        std::clamp<unsigned long long>(openLimit / 4, kSmallestBudget, kLargestBudget));
+}
+
+PosixDirectoryReader::PosixDirectoryReader()
+    : openBudget_(FolderDescriptorBudget(CurrentOpenLimit())) {}
+
 PosixDirectoryReader::~PosixDirectoryReader() {
     CloseAll();
 }
 
+void PosixDirectoryReader::CloseLevel(Level& level) {
+    if (level.fd < 0)
+        return;
+    close(level.fd);
+    level.fd = -1;
+    --openCount_;
+}
+
 void PosixDirectoryReader::CloseAll() {
-    for (Level& level : levels_) {
-        if (level.fd >= 0)
-            close(level.fd);
-        level.fd = -1;
-    }
+    for (Level& level : levels_)
+        CloseLevel(level);
     levels_.clear();
     openCount_ = 0;
 }
 
+// Closes every descriptor of the chain but keptFd; false when there was
+// none to close.
+bool PosixDirectoryReader::ReleaseAllBut(int keptFd) {
+    const std::size_t before = openCount_;
+    for (Level& level : levels_) {
+        if (level.fd != keptFd)
+            CloseLevel(level);
+    }
+    return openCount_ < before;
+}
+
+// openat, which on a descriptor shortage releases what the chain can do
+// without (all but parentFd) and tries once more. A shortage that remains
+// is remembered, so that it is not taken for an unreadable folder.
+int PosixDirectoryReader::OpenAt(int parentFd, const char* name, int flags) {
+    int fd = openat(parentFd, name, flags);
+    if (fd < 0 && IsDescriptorShortage(errno) && ReleaseAllBut(parentFd))
+        fd = openat(parentFd, name, flags);
+    if (fd < 0 && IsDescriptorShortage(errno))
+        outOfDescriptors_ = true;
+    return fd;
+}
+
 bool PosixDirectoryReader::OpenRoot(const QString& path) {
     CloseAll();
-    const QByteArray encoded = QFile::encodeName(path);
+    outOfDescriptors_ = false;
+    const QByteArray encoded = PathBytes(path);
     // The listed folder itself may be reached through a link.
-    return Push(encoded,
-                open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    return Push(encoded, OpenAt(AT_FDCWD, encoded.constData(), kRootOpenFlags));
 }
 
 bool PosixDirectoryReader::Enter(const QByteArray& rawName) {
+    outOfDescriptors_ = false;
     const int parentFd = CurrentFd();
     if (parentFd < 0)
         return false;
-    if (!Push(rawName, openat(parentFd, rawName.constData(), kFolderOpenFlags)))
+    if (!Push(rawName, OpenAt(parentFd, rawName.constData(), kFolderOpenFlags)))
         return false;
     CloseSurplus();
     return true;
@@ -126,23 +183,15 @@ bool PosixDirectoryReader::Push(const QByteArray& name, int fd) {
 void PosixDirectoryReader::Leave() {
     if (levels_.empty())
         return;
-    if (levels_.back().fd >= 0) {
-        close(levels_.back().fd);
-        --openCount_;
-    }
+    CloseLevel(levels_.back());
     levels_.pop_back();
 }
 
 // Keeps the root and the deepest levels open; closes the shallowest other
 // one while the budget is exceeded.
 void PosixDirectoryReader::CloseSurplus() {
-    for (std::size_t i = 1; openCount_ > kOpenBudget && i + 1 < levels_.size(); ++i) {
-        if (levels_[i].fd >= 0) {
-            close(levels_[i].fd);
-            levels_[i].fd = -1;
-            --openCount_;
-        }
-    }
+    for (std::size_t i = 1; openCount_ > openBudget_ && i + 1 < levels_.size(); ++i)
+        CloseLevel(levels_[i]);
 }
 
 int PosixDirectoryReader::CurrentFd() {
@@ -161,9 +210,14 @@ bool PosixDirectoryReader::Reopen(std::size_t index) {
     std::size_t open = index;
     while (open > 0 && levels_[open].fd < 0)
         --open;
-    for (std::size_t i = open + 1; i <= index; ++i) {
+    // The listed folder too may have been released on a descriptor shortage.
+    std::size_t first = open + 1;
+    if (levels_[open].fd < 0)
+        first = open;
+    for (std::size_t i = first; i <= index; ++i) {
         Level& level = levels_[i];
-        const int fd = openat(levels_[i - 1].fd, level.name.constData(), kFolderOpenFlags);
+        const int fd = i == 0 ? OpenAt(AT_FDCWD, level.name.constData(), kRootOpenFlags)
+                              : OpenAt(levels_[i - 1].fd, level.name.constData(), kFolderOpenFlags);
         if (fd < 0)
             return false;
         if (!SameFolder(fd, level.device, level.inode)) {
@@ -178,6 +232,7 @@ bool PosixDirectoryReader::Reopen(std::size_t index) {
 }
 
 bool PosixDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& visit) {
+    outOfDescriptors_ = false;
     const int fd = CurrentFd();
     if (fd < 0)
         return false;
@@ -185,7 +240,7 @@ bool PosixDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& v
     // permission, so a folder whose names could be read but whose entries
     // could not be examined counts as unreadable, like one without read
     // permission.
-    const int readFd = openat(fd, ".", kFolderOpenFlags);
+    const int readFd = OpenAt(fd, ".", kFolderOpenFlags);
     if (readFd < 0)
         return false;
     DIR* dir = fdopendir(readFd);
@@ -194,7 +249,12 @@ bool PosixDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& v
         return false;
     }
     FindRecord record;
-    while (const dirent* entry = readdir(dir)) {
+    // readdir tells an error from the end only by errno.
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (entry == nullptr)
+            break;
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
@@ -204,8 +264,9 @@ bool PosixDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& v
         record.name = QString::fromUtf8(rawName);
         visit(record);
     }
+    const bool complete = errno == 0;
     closedir(dir);
-    return true;
+    return complete;
 }
 
 }  // namespace zorvel

@@ -19,13 +19,21 @@ namespace zorvel {
 // (DT_UNKNOWN when it gave none).
 bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint, FindRecord& record);
 
+// How many folder descriptors a walk keeps open at most under a descriptor
+// limit of openLimit: a quarter of it, so that the output and the libraries
+// keep theirs, between 2 and 64.
+std::size_t FolderDescriptorBudget(unsigned long long openLimit);
+
 // The reader of the file system: the open folders from the listed folder
-// down to the one being read. Only the deepest few keep their descriptors;
-// an ancestor whose descriptor was closed is opened again, component by
-// component, when it is needed next.
+// down to the one being read. Only the listed folder and the deepest few keep
+// their descriptors, within a budget sized from the process's descriptor
+// limit; an ancestor whose descriptor was closed is opened again, component
+// by component, when it is needed next. When the system has no descriptor to
+// spare, every descriptor the chain can do without is released and the open
+// is tried again.
 class PosixDirectoryReader final : public DirectoryReader {
   public:
-    PosixDirectoryReader() = default;
+    PosixDirectoryReader();
     ~PosixDirectoryReader() override;
     PosixDirectoryReader(const PosixDirectoryReader&) = delete;
     PosixDirectoryReader& operator=(const PosixDirectoryReader&) = delete;
@@ -37,10 +45,10 @@ class PosixDirectoryReader final : public DirectoryReader {
     // vanish meanwhile are skipped.
     bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
 
-    std::size_t Depth() const { return levels_.size(); }
+    bool OutOfDescriptors() const override { return outOfDescriptors_; }
 
-    // How many descriptors the chain keeps open at most.
-    static constexpr std::size_t kOpenBudget = 64;
+    std::size_t Depth() const { return levels_.size(); }
+    std::size_t OpenBudget() const { return openBudget_; }
 
   private:
     struct Level {
@@ -53,11 +61,16 @@ class PosixDirectoryReader final : public DirectoryReader {
     bool Push(const QByteArray& name, int fd);
     int CurrentFd();
     bool Reopen(std::size_t index);
+    int OpenAt(int parentFd, const char* name, int flags);
+    bool ReleaseAllBut(int keptFd);
+    void CloseLevel(Level& level);
     void CloseSurplus();
     void CloseAll();
 
     std::vector<Level> levels_;
     std::size_t openCount_ = 0;
+    std::size_t openBudget_;
+    bool outOfDescriptors_ = false;
 };
 
 }  // namespace zorvel

@@ -14,6 +14,13 @@ namespace {
 // The level of a tree-style folder line that is not printed.
 constexpr std::int32_t kHiddenLevel = -1;
 
+// path followed by name, in place: the walk's path buffer one level down.
+void AppendName(QString& path, const QString& name) {
+    if (!path.endsWith(kPathSeparator))
+        path += kPathSeparator;
+    path += name;
+}
+
 }  // namespace
 
 // What one folder's enumeration yields.
@@ -24,12 +31,12 @@ struct Scanner::FolderContent {
     std::vector<Subfolder> recordNames;  // tree-style: found names, to enter folders
     std::vector<bool> recordWalkable;    // tree-style: folder records that are walked
     std::int32_t folderRecords = 0;
-    std::uint64_t byteSum = 0;
+    ByteTotal byteSum = 0;
 };
 
 // One folder of the file walk under way.
 struct Scanner::FileFrame {
-    QString path;
+    qsizetype pathLength = 0;  // of the folder's path in the walk's one path buffer
     std::int32_t level = 0;
     std::int32_t share = 0;
     bool entered = false;  // opened below the listed folder: left again when done
@@ -47,6 +54,7 @@ struct Scanner::FileFrame {
 // One folder of the directory view under way.
 struct Scanner::DirFrame {
     std::int32_t index = 0;
+    qsizetype pathLength = 0;
     std::int32_t share = 0;
     bool entered = false;
     std::vector<Subfolder> subfolders;
@@ -113,6 +121,13 @@ FileRecord Scanner::MakeRecord(const FindRecord& entry, const QString& lowerName
         record.DateText = dateText_->Format(lastWrite);
     record.AttrText = MakeAttrText(entry.attributes);
     record.SortKey = MakeSortKey(settings_, entry, lowerName, record.ShortName, lastWrite);
+    // A name decoded without loss is compared only where it could differ.
+    if (record.Name != entry.name || entry.name.contains(QChar::ReplacementCharacter))
+        record.RawName = entry.rawName;
+    record.Bytes = entry.size;
+    record.LastWriteTime = entry.lastWriteTime;
+    record.Attributes = entry.attributes;
+    record.IsLink = entry.isLink;
     record.Level = level;
     return record;
 }
@@ -140,6 +155,18 @@ bool Scanner::Enter(const QString& path, const QByteArray* rawName) {
     return rawName == nullptr ? reader_.OpenRoot(path) : reader_.Enter(*rawName);
 }
 
+// A folder that failed to open or read is named in the run; a failure that
+// came from the descriptor limit ends the walk instead, since every folder
+// after it would be missing too.
+void Scanner::NoteUnreadable(const QString& path) {
+    if (reader_.OutOfDescriptors()) {
+        if (run_.WalkFailure.isEmpty())
+            run_.WalkFailure = messages_.msg(kMsgNoDescriptors) + u' ' + path;
+        return;
+    }
+    run_.UnreadableFolders.push_back(path);
+}
+
 template <class Frame>
 void Scanner::PopFrame(std::vector<Frame>& stack) {
     if (stack.back().entered)
@@ -154,14 +181,19 @@ bool Scanner::ScanFolder(const QString& path, std::int32_t level, std::int32_t s
 
 // Each folder's frame goes through its children one at a time; a child's
 // outcome is handed to its parent when the child's frame is done. After
-// each child a Cancel or a failed output unwinds the frames at once.
-bool Scanner::WalkFiles(const QString& path, std::int32_t level, std::int32_t share) {
+// each child a Cancel or a failed output unwinds the frames at once. The
+// path of the deepest folder is kept in one buffer that grows by a name on
+// the way down and is cut back on the way up, so that memory follows the
+// names on the current branch, not depth times path length.
+bool Scanner::WalkFiles(const QString& rootPath, std::int32_t level, std::int32_t share) {
     std::vector<FileFrame> stack;
+    QString path = rootPath;
     if (!OpenFileFrame(path, nullptr, level, share, stack))
         return false;
     bool outcome = false;
     while (!stack.empty()) {
         FileFrame& frame = stack.back();
+        path.truncate(frame.pathLength);
         if (frame.waitingForChild) {
             frame.waitingForChild = false;
             TakeChildOutcome(frame, outcome);
@@ -180,11 +212,11 @@ bool Scanner::WalkFiles(const QString& path, std::int32_t level, std::int32_t sh
         }
         frame.waitingForChild = true;
         // The frame moves when the stack grows: take what the child needs.
-        const QString childPath = AddSeparator(frame.path) + child->name;
         const QByteArray rawName = child->rawName;
+        AppendName(path, child->name);
         const std::int32_t childLevel = frame.level + 1;
         const std::int32_t childShare = frame.subShare;
-        if (!OpenFileFrame(childPath, &rawName, childLevel, childShare, stack))
+        if (!OpenFileFrame(path, &rawName, childLevel, childShare, stack))
             outcome = false;
     }
     return outcome;
@@ -195,14 +227,17 @@ bool Scanner::WalkFiles(const QString& path, std::int32_t level, std::int32_t sh
 // follows the tree's depth, not its size.
 bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std::int32_t level,
                             std::int32_t share, std::vector<FileFrame>& stack) {
-    if (!Enter(path, rawName))
+    if (!Enter(path, rawName)) {
+        NoteUnreadable(path);
         return false;
+    }
     FileFrame frame;
-    frame.path = path;
+    frame.pathLength = path.size();
     frame.level = level;
     frame.share = share;
     frame.entered = rawName != nullptr;
     if (!ReadFolder(level, frame.content)) {
+        NoteUnreadable(path);
         if (frame.entered)
             reader_.Leave();
         return false;
@@ -334,13 +369,16 @@ void Scanner::ScanDirTree(std::int32_t index, std::int32_t share) {
 }
 
 // Each folder's subfolders are appended and walked in name order, their
-// totals rolled up into it as each one is done.
+// totals rolled up into it as each one is done. The folder's path is kept
+// in one buffer, as in the file walk.
 void Scanner::WalkDirectories(std::int32_t index, std::int32_t share) {
     std::vector<DirFrame> stack;
-    if (!OpenDirFrame(index, nullptr, share, stack))
+    QString path = run_.DirRecords[index].Name;
+    if (!OpenDirFrame(index, path, nullptr, share, stack))
         return;
     while (!stack.empty()) {
         DirFrame& frame = stack.back();
+        path.truncate(frame.pathLength);
         if (frame.waitingForChild) {
             frame.waitingForChild = false;
             DirRecord& node = run_.DirRecords[frame.index];
@@ -357,30 +395,32 @@ void Scanner::WalkDirectories(std::int32_t index, std::int32_t share) {
             continue;
         }
         const Subfolder subfolder = frame.subfolders[frame.next++];
-        const DirRecord& parent = run_.DirRecords[frame.index];
         DirRecord child;
         child.Name = subfolder.name;
-        child.Path = AddSeparator(parent.Path) + subfolder.name;
-        child.Level = parent.Level + 1;
+        child.Level = run_.DirRecords[frame.index].Level + 1;
         run_.DirRecords.push_back(std::move(child));
         frame.child = static_cast<std::int32_t>(run_.DirRecords.size() - 1);
         frame.waitingForChild = true;
+        AppendName(path, subfolder.name);
         // A child that cannot be read keeps its zeros; its parent, still on
         // top, rolls them up next.
-        OpenDirFrame(frame.child, &subfolder.rawName, frame.subShare, stack);
+        OpenDirFrame(frame.child, path, &subfolder.rawName, frame.subShare, stack);
     }
 }
 
-bool Scanner::OpenDirFrame(std::int32_t index, const QByteArray* rawName, std::int32_t share,
-                           std::vector<DirFrame>& stack) {
-    if (!Enter(run_.DirRecords[index].Path, rawName))
+bool Scanner::OpenDirFrame(std::int32_t index, const QString& path, const QByteArray* rawName,
+                           std::int32_t share, std::vector<DirFrame>& stack) {
+    if (!Enter(path, rawName)) {
+        NoteUnreadable(path);
         return false;
+    }
     DirFrame frame;
     frame.index = index;
+    frame.pathLength = path.size();
     frame.share = share;
     frame.entered = rawName != nullptr;
     std::int32_t files = 0;
-    std::uint64_t size = 0;
+    ByteTotal size = 0;
     std::size_t seen = 0;
     const bool readable = reader_.ReadEntries([&](FindRecord& entry) {
         KeepAliveStep(seen, progress_);
@@ -392,6 +432,7 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QByteArray* rawName, std::i
         size += entry.size;
     });
     if (!readable) {
+        NoteUnreadable(path);
         if (frame.entered)
             reader_.Leave();
         return false;

@@ -58,8 +58,12 @@ class Scanner {
 
     void Prepare();
     bool IsTreeStyle() const;
-    // The user cancelled, or the output failed: the walk unwinds.
-    bool Stopping() const { return cancel_.Requested() || sink_.Status().Failed(); }
+    // The user cancelled, the output failed or the walk cannot go on: the
+    // walk unwinds.
+    bool Stopping() const {
+        return cancel_.Requested() || sink_.Status().Failed() || !run_.WalkFailure.isEmpty();
+    }
+    void NoteUnreadable(const QString& path);
     bool DescentAllowed(std::int32_t level) const;
     FileRecord MakeRecord(const FindRecord& entry, const QString& lowerName,
                           std::int32_t level) const;
@@ -70,7 +74,7 @@ class Scanner {
 
     // The file walk, one frame per folder from the listed one down to the
     // one being read, so that no depth of tree can exhaust the stack.
-    bool WalkFiles(const QString& path, std::int32_t level, std::int32_t share);
+    bool WalkFiles(const QString& rootPath, std::int32_t level, std::int32_t share);
     bool OpenFileFrame(const QString& path, const QByteArray* rawName, std::int32_t level,
                        std::int32_t share, std::vector<FileFrame>& stack);
     bool ReadFolder(std::int32_t level, FolderContent& content);
@@ -80,8 +84,8 @@ class Scanner {
 
     // The directory view's tree, likewise.
     void WalkDirectories(std::int32_t index, std::int32_t share);
-    bool OpenDirFrame(std::int32_t index, const QByteArray* rawName, std::int32_t share,
-                      std::vector<DirFrame>& stack);
+    bool OpenDirFrame(std::int32_t index, const QString& path, const QByteArray* rawName,
+                      std::int32_t share, std::vector<DirFrame>& stack);
     void FinishDirFrame(const DirFrame& frame);
 
     const Settings& settings_;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include "util/path_bytes.h"
 #include "util/paths.h"
 
 namespace zorvel {
@@ -13,12 +14,12 @@ namespace {
 
 bool EntryExists(const QString& path) {
     struct stat st {};
-    return lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return lstat(PathBytes(path).constData(), &st) == 0;
 }
 
 bool IsFolder(const QString& path) {
     struct stat st {};
-    return stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return stat(PathBytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Components of an absolute path with "", "." and ".." resolved as text.

@@ -6,6 +6,7 @@
 
 #include "settings/profile_file.h"
 #include "util/files.h"
+#include "util/path_bytes.h"
 #include "util/paths.h"
 #include "util/text.h"
 
@@ -46,7 +47,7 @@ bool IsEntryName(const QString& name) {
 // Any directory entry of that name counts, whatever its kind.
 bool EntryExists(const QString& path) {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(PathBytes(path).constData(), &st) == 0;
 }
 
 QString HelpFileFor(const QString& folder, const QString& language) {

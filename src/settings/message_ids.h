@@ -217,8 +217,54 @@ inline constexpr int kMsgMarginNotNumber = 153;  // "Type each margin as a numbe
 inline constexpr int kMsgWidthTooSmall = 154;    // "The width leaves too little room ..."
 inline constexpr int kMsgWidthTooLarge = 156;    // "The width is more than a line can hold. ..."
 
-// Paper, PDF documents, page continuation, spooler timeouts.
-inline constexpr int kMsgPdfType = 160;          // "PDF document"
+// Print preview: the main window's button and the preview window.
+inline constexpr int kMsgPreview = 180;            // "Pre&view"
+inline constexpr int kMsgPrintPages = 181;         // "&Print"
+inline constexpr int kMsgSaveAsPdf = 182;          // "&Save as PDF"
+inline constexpr int kMsgPreviousPage = 183;       // "Pre&vious page"
+inline constexpr int kMsgNextPage = 184;           // "&Next page"
+inline constexpr int kMsgFitWidth = 185;           // "Fit width"
+inline constexpr int kMsgFitPage = 186;            // "Fit page"
+inline constexpr int kMsgPdfType = 187;            // "PDF document", the save dialog's type
+inline constexpr int kMsgPreviewUnreadable = 188;  // "The preview pages could not be read:"
+
+// Listings for spreadsheets and scripts: the save dialog's types and the
+// heads of the CSV columns.
+inline constexpr int kMsgCsvType = 190;            // "CSV spreadsheet"
+inline constexpr int kMsgJsonType = 191;           // "JSON data"
+inline constexpr int kMsgCsvNameHead = 192;        // "Name"
+inline constexpr int kMsgCsvShortNameHead = 193;   // "Short name"
+inline constexpr int kMsgCsvSizeHead = 194;        // "Size (bytes)"
+inline constexpr int kMsgCsvModifiedHead = 195;    // "Modified"
+inline constexpr int kMsgCsvAttributesHead = 196;  // "Attributes"
+inline constexpr int kMsgCsvPathHead = 197;        // "Path"
+inline constexpr int kMsgCsvTypeHead = 198;        // "Type"
+inline constexpr int kMsgCsvFilesHead = 199;       // "Files"
+inline constexpr int kMsgCsvBytesHead = 200;       // "Bytes"
+inline constexpr int kMsgCsvTotalFilesHead = 201;  // "Total files"
+inline constexpr int kMsgCsvTotalBytesHead = 202;  // "Total bytes"
+inline constexpr int kMsgCsvLevelHead = 203;       // "Level"
+inline constexpr int kMsgCsvOffsetHead = 204;      // "UTC offset"
+
+// The web page kind: the page's language tag, its file type, the head of the
+// directory view's share column and the hint of a sortable column head.
+inline constexpr int kMsgPageLanguage = 210;  // "en"
+inline constexpr int kMsgWebPageType = 211;   // "Web page"
+inline constexpr int kMsgShareHead = 212;     // "Share"
+inline constexpr int kMsgSortHint = 213;      // "Sort by this column"
+
+// Output files and settings files that are not what they seem.
+inline constexpr int kMsgForeignLink = 220;         // "it is a link another user put in ..."
+inline constexpr int kMsgNotRegularFile = 221;      // "it is not a regular file"
+inline constexpr int kMsgSettingsNotRegular = 222;  // "The settings file is not a regular ..."
+// Walk limits: folders that could not be read, descriptors, memory.
+inline constexpr int kMsgUnreadableFolders = 235;      // "These folders could not be read; ..."
+inline constexpr int kMsgOneUnreadableFolder = 236;    // "folder could not be read; ..."
+inline constexpr int kMsgManyUnreadableFolders = 237;  // "folders could not be read; ..."
+inline constexpr int kMsgNoDescriptors = 238;          // "Too few file descriptors are left ..."
+inline constexpr int kMsgOutOfMemory = 239;            // "There is not enough memory ..."
+// Paper, page continuation, spooler timeouts (the PDF document kind's type
+// is the preview's kMsgPdfType).
 inline constexpr int kMsgContinued = 161;        // "(continued)"
 inline constexpr int kMsgSpoolerTimedOut = 162;  // "The printing system (CUPS) did not answer ..."
 inline constexpr int kMsgOutputFileNotUsed = 163;  // "The output file (/o) is not used when ..."

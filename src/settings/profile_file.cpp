@@ -4,11 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include "util/encoding.h"
 #include "util/files.h"
+#include "util/path_bytes.h"
 #include "util/text.h"
 
 namespace zorvel {
@@ -19,14 +19,22 @@ QString Fold(const QString& text) {
     return text.trimmed().toCaseFolded();
 }
 
-// The section name of a "[name]" line; nothing for other lines.
-std::optional<QString> SectionName(const QString& line) {
-    const QString trimmed = line.trimmed();
+// The section name of a "[name]" line; "" for other lines (and "[]").
+QStringView SectionNameView(QStringView line) {
+    const QStringView trimmed = line.trimmed();
     if (!trimmed.startsWith(u'[')) {
-        return std::nullopt;
+        return {};
     }
     const qsizetype close = trimmed.indexOf(u']');
     return trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
+}
+
+// The section name of a "[name]" line; nothing for other lines.
+std::optional<QString> SectionName(const QString& line) {
+    if (!line.trimmed().startsWith(u'[')) {
+        return std::nullopt;
+    }
+    return SectionNameView(line).toString();
 }
 
 struct KeyLine {
@@ -71,7 +79,7 @@ bool IsBlank(const QString& line) {
 
 bool OwnerMayWrite(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(PathBytes(path).constData(), &st) != 0) {
         return true;  // a new file
     }
     return (st.st_mode & S_IWUSR) != 0 && QFileInfo(path).isWritable();
@@ -79,16 +87,19 @@ bool OwnerMayWrite(const QString& path) {
 
 }  // namespace
 
-void ProfileFile::Section::IndexKeys() {
-    keys.clear();
+const QHash<QString, int>& ProfileFile::Section::Keys() const {
+    if (keys)
+        return *keys;
+    keys.emplace();
     for (int i = 1; i < lines.size(); ++i) {
         if (const auto parsed = ParseKeyLine(lines[i])) {
             const QString folded = Fold(parsed->key);
-            if (!keys.contains(folded)) {
-                keys.insert(folded, i);
+            if (!keys->contains(folded)) {
+                keys->insert(folded, i);
             }
         }
     }
+    return *keys;
 }
 
 ProfileFile ProfileFile::Load(const QString& path) {
@@ -96,8 +107,8 @@ ProfileFile ProfileFile::Load(const QString& path) {
     if (!IsRegularFile(path)) {
         return {};
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenForReading(file, path)) {
         return {};
     }
     return FromText(DecodeTextFile(file.readAll()));
@@ -106,13 +117,18 @@ ProfileFile ProfileFile::Load(const QString& path) {
 ProfileFile ProfileFile::FromText(const QString& text) {
     ProfileFile profile;
     // CR LF, LF and a lone CR all end a line, so no value read can hold a
-    // line break that saving it again would refuse.
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineEnd);
-    if (!lines.isEmpty() && lines.back().isEmpty()) {
-        lines.removeLast();  // the line end of the last line
-    }
-    for (const QString& line : lines) {
+    // line break that saving it again would refuse. The text is gone
+    // through line by line, without a list of all its lines.
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        const QString line = text.mid(start, end - start);
+        if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() &&
+            text[end + 1] == u'\n')
+            ++end;
+        start = end + 1;
         if (const auto name = SectionName(line)) {
             profile.AddSection(*name).lines.front() = line;
         } else if (profile.sections_.empty()) {
@@ -121,15 +137,24 @@ ProfileFile ProfileFile::FromText(const QString& text) {
             profile.sections_.back().lines.append(line);
         }
     }
-    for (Section& section : profile.sections_) {
-        section.IndexKeys();
-    }
     return profile;
 }
 
 ProfileFile::Section* ProfileFile::FindSection(const QString& name) {
-    const auto it = sectionIndex_.constFind(Fold(name));
-    return it == sectionIndex_.cend() ? nullptr : &sections_[static_cast<std::size_t>(*it)];
+    const QString folded = Fold(name);
+    if (!lastValid_ || folded != lastName_) {
+        lastIndex_ = -1;
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            const QStringView found = SectionNameView(sections_[i].lines.front());
+            if (found.compare(folded, Qt::CaseInsensitive) == 0) {
+                lastIndex_ = static_cast<std::ptrdiff_t>(i);
+                break;
+            }
+        }
+        lastName_ = folded;
+        lastValid_ = true;
+    }
+    return lastIndex_ < 0 ? nullptr : &sections_[static_cast<std::size_t>(lastIndex_)];
 }
 
 const ProfileFile::Section* ProfileFile::FindSection(const QString& name) const {
@@ -137,11 +162,9 @@ const ProfileFile::Section* ProfileFile::FindSection(const QString& name) const 
 }
 
 ProfileFile::Section& ProfileFile::AddSection(const QString& name) {
-    const QString folded = Fold(name);
-    if (!sectionIndex_.contains(folded)) {
-        sectionIndex_.insert(folded, static_cast<int>(sections_.size()));
-    }
-    sections_.push_back(Section{name, {u'[' + name + u']'}, {}});
+    // A section looked up before may be this one.
+    lastValid_ = false;
+    sections_.push_back(Section{{u'[' + name + u']'}, std::nullopt});
     return sections_.back();
 }
 
@@ -150,8 +173,9 @@ std::optional<QString> ProfileFile::Value(const QString& section, const QString&
     if (found == nullptr) {
         return std::nullopt;
     }
-    const auto it = found->keys.constFind(Fold(key));
-    if (it == found->keys.cend()) {
+    const QHash<QString, int>& keys = found->Keys();
+    const auto it = keys.constFind(Fold(key));
+    if (it == keys.cend()) {
         return std::nullopt;
     }
     return Unquoted(ParseKeyLine(found->lines[*it])->value);
@@ -170,8 +194,9 @@ bool ProfileFile::SetValue(const QString& section, const QString& key, const QSt
         }
         target = &AddSection(section);
     }
-    const auto it = target->keys.constFind(Fold(key));
-    if (it != target->keys.cend()) {
+    const QHash<QString, int>& keys = target->Keys();
+    const auto it = keys.constFind(Fold(key));
+    if (it != keys.cend()) {
         target->lines[*it] = line;
         return true;
     }
@@ -180,7 +205,7 @@ bool ProfileFile::SetValue(const QString& section, const QString& key, const QSt
         --end;
     }
     target->lines.insert(end, line);
-    target->IndexKeys();
+    target->keys.reset();  // the lines after it have moved
     return true;
 }
 

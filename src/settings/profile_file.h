@@ -39,11 +39,13 @@ class ProfileFile {
     bool Save(const QString& path, QString* error) const;
 
   private:
+    // Memory stays proportional to the file's size, however many sections
+    // it holds: a section is its lines, and the index of its keys is made
+    // only when one of them is first looked up.
     struct Section {
-        QString name;
-        QStringList lines;         // the header line first
-        QHash<QString, int> keys;  // case-folded key -> first line index
-        void IndexKeys();
+        QStringList lines;                                // the header line first
+        mutable std::optional<QHash<QString, int>> keys;  // case-folded key -> first line index
+        const QHash<QString, int>& Keys() const;
     };
 
     Section* FindSection(const QString& name);
@@ -52,7 +54,12 @@ class ProfileFile {
 
     QStringList preamble_;  // lines before the first section
     std::vector<Section> sections_;
-    QHash<QString, int> sectionIndex_;  // case-folded name -> first section
+    // The last section name looked up (case-folded) and where it was found
+    // (-1: nowhere), so that reading many keys of one section goes through
+    // the sections once.
+    mutable QString lastName_;
+    mutable std::ptrdiff_t lastIndex_ = -1;
+    mutable bool lastValid_ = false;
 };
 
 // A value as a fixed buffer of bufferSize characters receives it: at most

@@ -1,8 +1,13 @@
 #include "settings/user_store.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
+
+#include "util/path_bytes.h"
 
 namespace zorvel {
 
@@ -22,17 +27,42 @@ QString IniUserStore::FilePath(const QString& app) const {
     return folder_ + u'/' + app + QStringLiteral(".ini");
 }
 
-QSettings& IniUserStore::File(const QString& app) const {
+namespace {
+
+// True when path names something other than a regular file, links followed;
+// a missing file is no such thing.
+bool IsSomethingElse(const QString& path) {
+    struct stat info {};
+    return ::stat(PathBytes(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+QSettings* IniUserStore::File(const QString& app) const {
+    const auto found = files_.find(app);
+    if (found != files_.end())
+        return found->second.get();
     auto& file = files_[app];
-    if (!file) {
+    if (!IsSomethingElse(FilePath(app)))
         file = std::make_unique<QSettings>(FilePath(app), QSettings::IniFormat);
+    return file.get();
+}
+
+QStringList IniUserStore::RefusedFiles() const {
+    QStringList refused;
+    for (const auto& [app, file] : files_) {
+        if (!file)
+            refused.append(FilePath(app));
     }
-    return *file;
+    return refused;
 }
 
 std::optional<QString> IniUserStore::Read(const QString& app, const QString& section,
                                           const QString& key) const {
-    const QVariant value = File(app).value(section + u'/' + key);
+    QSettings* file = File(app);
+    if (file == nullptr)
+        return std::nullopt;
+    const QVariant value = file->value(section + u'/' + key);
     if (!value.isValid()) {
         return std::nullopt;
     }
@@ -45,15 +75,17 @@ std::optional<QString> IniUserStore::Read(const QString& app, const QString& sec
 
 void IniUserStore::Write(const QString& app, const QString& section, const QString& key,
                          const QString& value) {
-    File(app).setValue(section + u'/' + key, value);
+    if (QSettings* file = File(app))
+        file->setValue(section + u'/' + key, value);
 }
 
 bool IniUserStore::Sync(QString* error) {
     bool ok = true;
     for (auto& [app, file] : files_) {
         QDir().mkpath(folder_);
-        file->sync();
-        if (file->status() == QSettings::AccessError) {
+        if (file)
+            file->sync();
+        if (!file || file->status() == QSettings::AccessError) {
             ok = false;
             if (error != nullptr) {
                 *error = QStringLiteral("The settings file %1 could not be written.")

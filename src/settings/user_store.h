@@ -3,6 +3,7 @@
 // section and key.
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,7 +27,9 @@ class UserStore {
 QString UserConfigFolder();
 
 // An INI file per application under UserConfigFolder()/Zorvel, one group per
-// section. The folder is fixed when the store is made.
+// section. The folder is fixed when the store is made. A file that exists but
+// is no regular file (a FIFO would block every start) is neither read nor
+// written: the store acts as if it were empty.
 class IniUserStore final : public UserStore {
   public:
     explicit IniUserStore(QString folder = UserConfigFolder() + QStringLiteral("/Zorvel"));
@@ -39,9 +42,12 @@ class IniUserStore final : public UserStore {
     bool Sync(QString* error) override;
 
     QString FilePath(const QString& app) const;
+    // The files refused so far because they are no regular files.
+    QStringList RefusedFiles() const;
 
   private:
-    QSettings& File(const QString& app) const;
+    // Nothing for a refused file.
+    QSettings* File(const QString& app) const;
 
     QString folder_;
     mutable std::map<QString, std::unique_ptr<QSettings>> files_;

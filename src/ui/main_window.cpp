@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
 
@@ -30,6 +31,7 @@
 #include "ui/font_measure.h"
 #include "ui/format_dialog.h"
 #include "ui/options_dialog.h"
+#include "ui/preview_window.h"
 #include "ui/progress_window.h"
 #include "util/program_folder.h"
 
@@ -177,6 +179,7 @@ void frmMain::BuildControls() {
     cmdSave_ = Button("cmdSave");
     cmdOptions_ = Button("cmdOptions");
     cmdOK_ = Button("cmdOK");
+    cmdPreview_ = Button("cmdPreview");
     cmdCancel_ = Button("cmdCancel");
     cmdHelp_ = Button("cmdHelp");
     cmdOK_->setDefault(true);
@@ -200,6 +203,7 @@ void frmMain::BuildControls() {
     grid->addLayout(fileButtons, 4, 1, 1, 2);
     auto* runButtons = new QHBoxLayout;
     runButtons->addWidget(cmdOK_);
+    runButtons->addWidget(cmdPreview_);
     runButtons->addWidget(cmdCancel_);
     runButtons->addWidget(cmdHelp_);
     grid->addLayout(runButtons, 5, 1, 1, 2);
@@ -208,6 +212,7 @@ void frmMain::BuildControls() {
 
 void frmMain::ConnectControls() {
     connect(cmdOK_, &QPushButton::clicked, this, &frmMain::cmdOK_Click);
+    connect(cmdPreview_, &QPushButton::clicked, this, &frmMain::cmdPreview_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmMain::close);
     connect(cmdHelp_, &QPushButton::clicked, this, &frmMain::ShowHelp);
     connect(cmdBrowse_, &QPushButton::clicked, this, &frmMain::cmdBrowse_Click);
@@ -242,6 +247,7 @@ void frmMain::ApplyCaptions(const LanguageTexts& language) {
         else if (auto* button = qobject_cast<QAbstractButton*>(control))
             button->setText(text);
     }
+    cmdPreview_->setText(m.msg(kMsgPreview));
     help_ = std::make_unique<HelpViewer>(language_.helpFile, language_.messages);
 }
 
@@ -317,6 +323,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     help_->Close();
+    preview_.reset();
     event->accept();
 }
 
@@ -334,12 +341,50 @@ void frmMain::cmdOK_Click() {
         [this, &messages](CancelToken& cancel) {
             return std::make_unique<frmProgress>(this, cancel, messages, dialogs_);
         },
-        reporter});
+        reporter, UnreadableReport::Count});
     running_ = false;
     // A Screen listing stays open in its viewer.
     if (end == ListingEnd::Done && target.RunTarget != OutputTarget::Screen &&
         settings.ExitWhenDone)
         close();
+}
+
+void frmMain::cmdPreview_Click() {
+    if (running_)
+        return;
+    const MessageTable& messages = language_.messages;
+    WindowMessages reporter(dialogs_, this);
+    running_ = true;
+    ListingEnd end = ListingEnd::NotStarted;
+    std::optional<PreviewPages> pages = MakePreviewPages(
+        PreviewRequest{setup_.settings, messages, setup_.target, setup_.printer != nullptr,
+                       [this, &messages](CancelToken& cancel) {
+                           return std::make_unique<frmProgress>(this, cancel, messages, dialogs_);
+                       },
+                       reporter},
+        &end);
+    running_ = false;
+    if (!pages)
+        return;
+    const QString pdfPath = pages->PdfPath();
+    preview_.reset();
+    auto preview = std::make_unique<frmPreview>(
+        PreviewWindowSetup{setup_.settings, messages, dialogs_, [this] { ShowHelp(); },
+                           setup_.currentFolder},
+        std::move(*pages), this);
+    if (preview->PageCount() == 0) {
+        ShowWarning(messages.msg(kMsgPreviewUnreadable) + u' ' + pdfPath);
+        return;
+    }
+    preview_ = std::move(preview);
+    // A closed preview goes with its pages' file once its close is done.
+    connect(preview_.get(), &QDialog::finished, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (preview_ && !preview_->isVisible())
+                preview_.reset();
+        });
+    });
+    preview_->show();
 }
 
 void frmMain::cmdBrowse_Click() {

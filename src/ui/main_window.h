@@ -24,6 +24,7 @@ class QRadioButton;
 namespace zorvel {
 
 class PathLabel;
+class frmPreview;
 
 // The output file's save dialog with the file types of the output kinds, in
 // the language of the window.
@@ -89,6 +90,7 @@ class frmMain final : public QDialog, public SummaryLabels {
     void ConnectControls();
 
     void cmdOK_Click();
+    void cmdPreview_Click();
     void cmdBrowse_Click();
     void cmdLoad_Click();
     void cmdSave_Click();
@@ -105,6 +107,8 @@ class frmMain final : public QDialog, public SummaryLabels {
     LanguageTexts language_;
     OutputFileDialog outputDialog_;
     std::unique_ptr<HelpViewer> help_;
+    // The preview last opened; a new one replaces it.
+    std::unique_ptr<frmPreview> preview_;
     OutputFilePreset outputPreset_;
     ScreenFolderSource screenSource_;
     QString filterFileName_;
@@ -130,6 +134,7 @@ class frmMain final : public QDialog, public SummaryLabels {
     QPushButton* cmdSave_;
     QPushButton* cmdOptions_;
     QPushButton* cmdOK_;
+    QPushButton* cmdPreview_;
     QPushButton* cmdCancel_;
     QPushButton* cmdHelp_;
 };

@@ -1,11 +1,17 @@
 #include "util/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
+#include "util/path_bytes.h"
 #include "util/paths.h"
 
 namespace zorvel {
@@ -34,7 +40,28 @@ struct DirCloser {
 
 bool IsRegularFile(const QString& path) {
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(PathBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool OpenForReading(QFile& file, const QString& path, QString* reason) {
+    const int fd = ::open(PathBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (reason != nullptr)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (reason != nullptr)
+            *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString CurrentFolder() {
+    std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+    return folder ? PathFromBytes(QByteArray(folder.get())) : QStringLiteral("/");
 }
 
 bool IsPlainFile(const QString& path) {
@@ -48,12 +75,12 @@ bool FileExists(const QString& path) {
         return IsPlainFile(path);
     }
     const QString folder = SearchFolder(path);
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(QFile::encodeName(folder).constData()));
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(PathBytes(folder).constData()));
     if (!dir) {
         return false;
     }
     while (const dirent* entry = ::readdir(dir.get())) {
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = PathFromBytes(entry->d_name);
         if (MatchesWildcard(pattern, name) && IsPlainFile(AddSeparator(folder) + name)) {
             return true;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // File-system questions asked by start-up and the language loader.
 
+#include <QFile>
 #include <QString>
 
 namespace zorvel {
@@ -16,6 +17,13 @@ bool IsPlainFile(const QString& path);
 // True when the last component of path, which may hold the wildcards "*" and
 // "?", matches at least one plain file in its folder.
 bool FileExists(const QString& path);
+
+// Opens the file named by path (its bytes kept, see util/path_bytes.h) into
+// file for reading; false, with the system's reason, when it cannot be.
+bool OpenForReading(QFile& file, const QString& path, QString* reason = nullptr);
+
+// The current folder, its bytes kept.
+QString CurrentFolder();
 
 // Matches a name against a pattern with "*" (any run) and "?" (any one
 // character); a trailing ".*" also matches a name without an extension, as

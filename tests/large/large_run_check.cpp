@@ -71,8 +71,10 @@ int main(int argc, char** argv) {
     const long entries = static_cast<long>(shape.folders) * (shape.files + 1) - 1;
     std::printf("tree of %ld entries\n", entries);
 
-    const std::vector<Run> runs = {{0, "t"}, {1, "t"}, {2, "t"}, {3, "t"},
-                                   {4, "t"}, {1, "a"}, {2, "h"}};
+    // The CSV and JSON kinds write a line per entry as well.
+    const std::vector<Run> runs = {{0, "t"}, {1, "t"}, {2, "t"}, {3, "t"}, {4, "t"},
+                                   {1, "a"}, {2, "h"}, {1, "w"}, {2, "w"}, {3, "w"},
+                                   {1, "c"}, {2, "j"}, {4, "j"}};
     int failures = 0;
     for (const Run& run : runs) {
         const std::string output = work + "/listing-" + std::to_string(run.format) + run.kind;

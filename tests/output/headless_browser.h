@@ -1,6 +1,7 @@
 #pragma once
 // Debian's headless Chromium for the tests of HTML listings: it loads a page,
-// runs whatever scripts it holds, and prints the resulting document.
+// runs whatever scripts it holds, and prints the resulting document, takes
+// a picture of it or prints it into a PDF file.
 
 #include <unistd.h>
 
@@ -29,8 +30,41 @@ class HeadlessBrowser {
     bool Installed() const { return !program_.isEmpty(); }
 
     // The document after the page's scripts ran, or nothing after a
-    // failure, which is then reported.
-    std::optional<QString> DumpDom(const QString& page) const {
+    // failure, which is then reported. extra goes before the page, such as
+    // "--allow-file-access-from-files" for a page that reads another.
+    std::optional<QString> DumpDom(const QString& page, const QStringList& extra = {}) const {
+        const std::optional<QByteArray> out =
+            Run(extra + QStringList{QStringLiteral("--dump-dom")}, page);
+        if (!out)
+            return std::nullopt;
+        return QString::fromUtf8(*out);
+    }
+
+    // A picture of the page's top in a window of width by height, in the
+    // dark colours when dark; false after a failure, which is reported.
+    bool Screenshot(const QString& page, const QString& png, int width, int height,
+                    bool dark) const {
+        QStringList arguments = {QStringLiteral("--hide-scrollbars"),
+                                 QStringLiteral("--window-size=%1,%2").arg(width).arg(height),
+                                 QStringLiteral("--screenshot=") + png};
+        if (dark)
+            arguments.append(QStringLiteral("--force-dark-mode"));
+        return Run(arguments, page).has_value();
+    }
+
+    // The page printed into pdf, with the dark colours asked for when dark.
+    bool PrintToPdf(const QString& page, const QString& pdf, bool dark) const {
+        QStringList arguments = {QStringLiteral("--no-pdf-header-footer"),
+                                 QStringLiteral("--print-to-pdf=") + pdf};
+        if (dark)
+            arguments.append(QStringLiteral("--force-dark-mode"));
+        return Run(arguments, page).has_value();
+    }
+
+  private:
+    // Runs the browser on page with arguments; its standard output, or
+    // nothing after a failure, which is then reported.
+    std::optional<QByteArray> Run(const QStringList& extra, const QString& page) const {
         const TempFolder profile;
         QStringList arguments = {QStringLiteral("--headless"),
                                  QStringLiteral("--disable-gpu"),
@@ -42,8 +76,7 @@ class HeadlessBrowser {
         // Chromium refuses to start its sandbox as root.
         if (geteuid() == 0)
             arguments.append(QStringLiteral("--no-sandbox"));
-        arguments << QStringLiteral("--dump-dom")
-                  << QString::fromUtf8(QUrl::fromLocalFile(page).toEncoded());
+        arguments << extra << QString::fromUtf8(QUrl::fromLocalFile(page).toEncoded());
 
         QProcess browser;
         browser.start(program_, arguments);
@@ -62,10 +95,9 @@ class HeadlessBrowser {
                           << browser.readAllStandardError().right(2000).toStdString();
             return std::nullopt;
         }
-        return QString::fromUtf8(browser.readAllStandardOutput());
+        return browser.readAllStandardOutput();
     }
 
-  private:
     QString program_;
 };
 

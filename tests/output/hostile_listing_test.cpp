@@ -37,11 +37,29 @@ struct MatrixCase {
     OutputKind kind;
 };
 
+bool IsPage(OutputKind kind) {
+    return kind == OutputKind::Html || kind == OutputKind::WebPage;
+}
+
+const char* KindText(OutputKind kind) {
+    switch (kind) {
+        case OutputKind::FixedText:
+            return "Text";
+        case OutputKind::TabText:
+            return "Tabs";
+        case OutputKind::Html:
+            return "Html";
+        case OutputKind::WebPage:
+            return "WebPage";
+        default:
+            return "Other";
+    }
+}
+
 QString CaseName(const MatrixCase& c) {
-    static const char* const kinds[] = {"text", "tabs", "html"};
     return QStringLiteral("format %1 %2")
         .arg(static_cast<int>(c.format))
-        .arg(QString::fromLatin1(kinds[static_cast<int>(c.kind)]));
+        .arg(QString::fromLatin1(KindText(c.kind)).toLower());
 }
 
 // Every format in one output kind.
@@ -68,7 +86,7 @@ class ListingChecks {
 
     QStringList Faults() {
         CheckCharacters();
-        if (case_.kind != OutputKind::Html) {
+        if (!IsPage(case_.kind)) {
             CheckColumns();
             CheckTotals();
         }
@@ -206,11 +224,10 @@ QStringList ListOneCase(const HostileTree& hostile, const MatrixCase& c, const Q
 }
 
 QString PageFile(const QString& folder, const MatrixCase& c) {
-    return folder +
-           QStringLiteral("/format%1-kind%2.%3")
-               .arg(static_cast<int>(c.format))
-               .arg(static_cast<int>(c.kind))
-               .arg(c.kind == OutputKind::Html ? QStringLiteral("html") : QStringLiteral("txt"));
+    return folder + QStringLiteral("/format%1-kind%2.%3")
+                        .arg(static_cast<int>(c.format))
+                        .arg(static_cast<int>(c.kind))
+                        .arg(IsPage(c.kind) ? QStringLiteral("html") : QStringLiteral("txt"));
 }
 
 // The page as written and as the browser read it hold the same rows and
@@ -221,8 +238,11 @@ QStringList BrowserFaults(const HeadlessBrowser& browser, const QString& page) {
     if (!dom)
         return {page + QStringLiteral(": the browser could not read it")};
     QStringList faults;
-    for (const QString& tag : {QStringLiteral("<tr"), QStringLiteral("<td"), QStringLiteral("<th"),
-                               QStringLiteral("<table"), QStringLiteral("<b>")}) {
+    for (const QString& tag :
+         {QStringLiteral("<tr"), QStringLiteral("<td"), QStringLiteral("<th"),
+          QStringLiteral("<table"), QStringLiteral("<b>"), QStringLiteral("<details"),
+          QStringLiteral("<summary"), QStringLiteral("<span"), QStringLiteral("<li"),
+          QStringLiteral("<script")}) {
         if (written.count(tag) != dom->count(tag)) {
             faults.append(QStringLiteral("%1: %2 \"%3\" written, %4 read")
                               .arg(page)
@@ -251,7 +271,7 @@ TEST_P(HostileListingTest, EveryFormatListsTheHostileTreeWhole) {
     });
     EXPECT_EQ(faults, "");
 
-    if (GetParam() != OutputKind::Html)
+    if (!IsPage(GetParam()))
         return;
     const HeadlessBrowser browser;
     if (!browser.Installed())
@@ -261,14 +281,13 @@ TEST_P(HostileListingTest, EveryFormatListsTheHostileTreeWhole) {
 }
 
 std::string KindName(const ::testing::TestParamInfo<OutputKind>& info) {
-    static const char* const names[] = {"Text", "Tabs", "Html"};
-    return names[static_cast<int>(info.param)];
+    return KindText(info.param);
 }
 
 // The printer kind joins as one more value.
 INSTANTIATE_TEST_SUITE_P(EveryKind, HostileListingTest,
                          ::testing::Values(OutputKind::FixedText, OutputKind::TabText,
-                                           OutputKind::Html),
+                                           OutputKind::Html, OutputKind::WebPage),
                          KindName);
 
 }  // namespace

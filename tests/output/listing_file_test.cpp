@@ -3,6 +3,9 @@
 
 #include "output/listing_file.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 
 #include "support/qt_printers.h"
 #include "support/test_files.h"
@@ -143,6 +147,199 @@ TEST(ListingFileTest, ReadOnlyFilesAndFoldersAreRefusedAndKept) {
     EXPECT_EQ(ReadBytes(readOnly), QByteArray("old"));
     EXPECT_EQ(ReadBytes(inLocked), QByteArray("old"));
     chmod(QFile::encodeName(lockedFolder).constData(), 0755);
+}
+
+struct stat StatOf(const QString& path) {
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+// Writes a listing of a few lines to path; "written", "refused: REASON"
+// or "commit failed: REASON".
+std::string TryListing(const QString& path) {
+    ListingFile file;
+    if (!file.Open(path, true))
+        return "refused: " + file.Error().toStdString();
+    file.WriteLine(QStringLiteral("new"));
+    return file.Commit() ? "written" : "commit failed: " + file.Error().toStdString();
+}
+
+// A link that another user put in a shared folder (sticky and open to
+// everyone, like /tmp) is followed only where the kernel's guard would
+// follow it: the link is the user's own, or the folder's owner's, or the
+// folder is not shared.
+TEST(ListingFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
+    constexpr uid_t kOther = 65534;
+    const TempFolder folder;
+    const QString secret = folder.Write(QStringLiteral("private/secret.txt"), "root only");
+    ::chmod(QFile::encodeName(folder.file(QStringLiteral("private"))).constData(), 0700);
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    } const cases[] = {
+        {"shared", 01777, 0, kOther, false},
+        {"shared-own-link", 01777, 0, 0, true},
+        {"shared-of-the-link-owner", 01777, kOther, kOther, true},
+        {"open-not-sticky", 0777, 0, kOther, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shared = folder.MakeFolder(QString::fromUtf8(c.name));
+        const QByteArray sharedName = QFile::encodeName(shared);
+        ASSERT_EQ(::chown(sharedName.constData(), c.folderOwner, 0), 0);
+        ASSERT_EQ(::chmod(sharedName.constData(), c.folderMode), 0);
+        const QString link = shared + QStringLiteral("/list.txt");
+        ASSERT_TRUE(QFile::link(secret, link));
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), c.linkOwner, 0), 0);
+
+        ListingFile file;
+        const bool opened = file.Open(link, true);
+        EXPECT_EQ(opened, c.followed);
+        if (opened) {
+            file.WriteLine(QStringLiteral("new"));
+            EXPECT_TRUE(file.Commit());
+            EXPECT_EQ(ReadBytes(secret), QByteArray("new\r\n"));
+            folder.Write(QStringLiteral("private/secret.txt"), "root only");
+        } else {
+            EXPECT_EQ(file.Problem(), ListingFileProblem::ForeignLink);
+            EXPECT_EQ(ReadBytes(secret), QByteArray("root only"));
+        }
+        EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode));
+    }
+}
+
+// A replaced file of the user's own keeps its mode; one that another user
+// made is replaced by the user's own file that others cannot change.
+TEST(ListingFileTest, AReplacedFileKeepsOnlyTheUsersOwnMode) {
+    const TempFolder folder;
+    const QString own = folder.Write(QStringLiteral("own.txt"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0640), 0);
+    ASSERT_EQ(TryListing(own), "written");
+    EXPECT_EQ(StatOf(own).st_mode & 07777, 0640u);
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to find a file of another user";
+    ::chmod(QFile::encodeName(folder.path()).constData(), 01777);
+    const QString foreign = folder.file(QStringLiteral("foreign.txt"));
+    const std::string made = RunUnprivileged([&] {
+        QFile file(foreign);
+        if (!file.open(QIODevice::WriteOnly) || file.write("planted") != 7)
+            return std::string("not made");
+        file.close();
+        return std::string(::chmod(QFile::encodeName(foreign).constData(), 0666) == 0 ? "made"
+                                                                                      : "no mode");
+    });
+    ASSERT_EQ(made, "made");
+    ASSERT_EQ(TryListing(foreign), "written");
+    const struct stat info = StatOf(foreign);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_mode & (S_IWGRP | S_IWOTH), 0u) << std::oct << info.st_mode;
+    EXPECT_EQ(ReadBytes(foreign), QByteArray("new\r\n"));
+    // The other user can no longer change it.
+    EXPECT_EQ(RunUnprivileged([&] {
+                  return std::string(::access(QFile::encodeName(foreign).constData(), W_OK) == 0
+                                         ? "writable"
+                                         : "locked");
+              }),
+              "locked");
+}
+
+// A signal's disposition for the test's lifetime, put back afterwards.
+class ScopedIgnoredSignal {
+  public:
+    explicit ScopedIgnoredSignal(int number)
+        : number_(number), previous_(std::signal(number, SIG_IGN)) {}
+    ~ScopedIgnoredSignal() { std::signal(number_, previous_); }
+    ScopedIgnoredSignal(const ScopedIgnoredSignal&) = delete;
+    ScopedIgnoredSignal& operator=(const ScopedIgnoredSignal&) = delete;
+
+  private:
+    int number_;
+    void (*previous_)(int);
+};
+
+// A listing far larger than any limit or pipe below.
+std::string WriteLargeListing(ListingFile& file) {
+    for (int i = 0; i < 20000; ++i)
+        file.WriteLine(QStringLiteral("a line of a listing that does not fit"));
+    return file.Commit() ? std::string("committed") : file.Error().toStdString();
+}
+
+TEST(ListingFileTest, AFileSizeLimitAndAClosedPipeGiveTheirOwnReason) {
+    const TempFolder folder;
+    {
+        const ScopedIgnoredSignal ignored(SIGXFSZ);
+        rlimit previous{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit small = previous;
+        small.rlim_cur = 64 * 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        ListingFile file;
+        const bool opened = file.Open(folder.file(QStringLiteral("big.txt")), true);
+        const std::string result = opened ? WriteLargeListing(file) : "not opened";
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        EXPECT_EQ(result, "File too large");
+        EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("big.txt"))));
+    }
+    {
+        const ScopedIgnoredSignal ignored(SIGPIPE);
+        const QString fifo = folder.file(QStringLiteral("out.fifo"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        ListingFile file;
+        ASSERT_TRUE(file.Open(fifo, true));
+        ::close(reader);  // the reader leaves before the listing is done
+        EXPECT_EQ(WriteLargeListing(file), "Broken pipe");
+    }
+}
+
+// /dev/stdout and /proc/self/fd/N are links only the kernel can follow: a
+// listing given one of them reaches the pipe it stands for.
+TEST(ListingFileTest, ALinkToAPipeThatOnlyTheKernelFollowsIsWritten) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ListingFile file;
+    ASSERT_TRUE(file.Open(QStringLiteral("/proc/self/fd/%1").arg(ends[1]), true))
+        << file.Error().toStdString();
+    file.WriteLine(QStringLiteral("through the pipe"));
+    EXPECT_TRUE(file.Commit()) << file.Error().toStdString();
+    ::close(ends[1]);
+    char received[64] = {};
+    EXPECT_EQ(::read(ends[0], received, sizeof received - 1), 18);
+    EXPECT_STREQ(received, "through the pipe\r\n");
+    ::close(ends[0]);
+}
+
+// A FIFO without a reader is waited for until the user stops the wait, and
+// refused at once where only a regular file may be.
+TEST(ListingFileTest, AFifoWaitsForItsReaderUntilStopped) {
+    const TempFolder folder;
+    const QString fifo = folder.file(QStringLiteral("out.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    int asked = 0;
+    ListingFileRules rules;
+    rules.stopWaiting = [&asked] { return ++asked == 3; };
+    ListingFile waiting;
+    EXPECT_FALSE(waiting.Open(fifo, rules));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(waiting.Problem(), ListingFileProblem::WaitStopped);
+    EXPECT_FALSE(waiting.Failed());
+
+    rules.regularOnly = true;
+    asked = 0;
+    ListingFile refused;
+    EXPECT_FALSE(refused.Open(fifo, rules));
+    EXPECT_EQ(refused.Problem(), ListingFileProblem::NotRegular);
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(ListingFile().Open(QStringLiteral("/dev/null"), rules), false);
 }
 
 }  // namespace

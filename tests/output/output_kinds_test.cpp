@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "listing_rig.h"
+#include "output/csv_writer.h"
+#include "output/json_writer.h"
+#include "output/web_page_writer.h"
 
 namespace zorvel::test {
 namespace {
@@ -23,6 +26,12 @@ TEST(OutputKindsTest, EachFileKindIsProducedByItsWriter) {
          [](const OutputSink* s) { return dynamic_cast<const TextWriter*>(s) != nullptr; }},
         {OutputKind::Html,
          [](const OutputSink* s) { return dynamic_cast<const HtmlWriter*>(s) != nullptr; }},
+        {OutputKind::WebPage,
+         [](const OutputSink* s) { return dynamic_cast<const WebPageWriter*>(s) != nullptr; }},
+        {OutputKind::Csv,
+         [](const OutputSink* s) { return dynamic_cast<const CsvWriter*>(s) != nullptr; }},
+        {OutputKind::Json,
+         [](const OutputSink* s) { return dynamic_cast<const JsonWriter*>(s) != nullptr; }},
         // The PDF document's pages come from the printer writer, without a
         // printer.
         {OutputKind::Pdf, [](const OutputSink* s) { return s != nullptr; }},
@@ -34,7 +43,7 @@ TEST(OutputKindsTest, EachFileKindIsProducedByItsWriter) {
         EXPECT_TRUE(c.isItsWriter(writer.get())) << static_cast<int>(c.kind);
     }
     // A kind outside the table has no writer.
-    rig.target.Kind = static_cast<OutputKind>(7);
+    rig.target.Kind = static_cast<OutputKind>(99);
     EXPECT_EQ(MakeListingWriter(rig.Context(), nullptr), nullptr);
 }
 

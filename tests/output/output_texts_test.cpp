@@ -17,7 +17,7 @@ struct ExpandCase {
     const char* expected;
 };
 
-TEST(ExpandHeaderFooterTest, ReplacesMacrosInOrderWithoutRescanningAStep) {
+TEST(ExpandHeaderFooterTest, ReplacesMacrosInOnePassWithoutRescanningValues) {
     const ExpandCase cases[] = {
         {"", "/data", ""},
         {"%p and %p", "/data", "/data and /data"},
@@ -25,10 +25,11 @@ TEST(ExpandHeaderFooterTest, ReplacesMacrosInOrderWithoutRescanningAStep) {
         {"page %n", "/data", "page 0"},
         {"page %n of %c", "/data", "page 0 of 0"},
         {"%d %t", "/data", "2026/03/04 09:05"},
-        // A later macro inside the path is replaced by its own step.
-        {"[%p]", "/data/report%d", "[/data/report2026/03/04]"},
-        // The path's own "%p" is not searched again.
+        // A value is plain text: macros inside the path stay as they are.
+        {"[%p]", "/data/report%d", "[/data/report%d]"},
         {"%p", "/data/%p", "/data/%p"},
+        {"%p|%n|%t", "/data/50%discount %n %t", "/data/50%discount %n %t|0|09:05"},
+        {"%%p %", "/data", "%/data %"},
         {"%f|%g", "/data", "*.txt|*.txt"},
         {"100%", "/data", "100%"},
         {"%P %D", "/data", "%P %D"},
@@ -55,6 +56,31 @@ TEST(ExpandHeaderFooterTest, FooterNameFilterAndPageNumber) {
     rig.run.PageCount = 17;
     EXPECT_EQ(ExpandHeaderFooter(rig.Context(), false, QStringLiteral("/a/.../z")),
               QStringLiteral("12/17 /a/.../z"));
+}
+
+// Values inserted many times over cannot grow a header without bound: the
+// text stops at the cap, ending in "...", and what comes before is intact.
+TEST(ExpandHeaderFooterTest, AnExpandedHeaderIsCutAtTheCap) {
+    ListingRig rig;
+    rig.settings.Path = u'/' + QString(200, u'x') + QStringLiteral("%f%f%f");
+    rig.settings.FilterName = QStringLiteral("%g%g");
+    rig.settings.Header =
+        QStringLiteral("head ") + QString(1000, u'%').replace(u'%', QStringLiteral("%p%f"));
+    const QString expanded = ExpandHeaderFooter(rig.Context(), true);
+    EXPECT_EQ(expanded.size(), kMaxExpandedLength);
+    EXPECT_TRUE(expanded.startsWith(QStringLiteral("head /xxx")));
+    EXPECT_TRUE(expanded.endsWith(QStringLiteral("...")));
+    EXPECT_TRUE(expanded.contains(QStringLiteral("x%f%f%f%g%g/x")));
+}
+
+// A cut never leaves half of a character outside the Basic Multilingual Plane.
+TEST(ExpandHeaderFooterTest, TheCutKeepsSurrogatePairsWhole) {
+    ListingRig rig;
+    rig.settings.Path =
+        QString(kMaxExpandedLength - 4, u'a') + QString::fromUtf8("\U0001F600\U0001F600\U0001F600");
+    rig.settings.Header = QStringLiteral("%p");
+    const QString expanded = ExpandHeaderFooter(rig.Context(), true);
+    EXPECT_EQ(expanded, QString(kMaxExpandedLength - 4, u'a') + QStringLiteral("..."));
 }
 
 struct FilterCase {

@@ -272,9 +272,8 @@ TEST_F(TextListing, DirectoryNumbersWiderThanTheirColumnKeepTheirEnd) {
     rig.target.OutputFileName = output.file(QStringLiteral("listing.txt"));
     TextWriter writer(rig.Context());
     writer.BeginListing();
-    rig.run.DirRecords = {
-        DirRecord{tree.root(), tree.root(), 0, 2147483647, ~0ull, 1234567890, 12345},
-        DirRecord{QStringLiteral("x"), {}, 1, 999999, 10238976, 1000000, 10240000}};
+    rig.run.DirRecords = {DirRecord{tree.root(), 0, 2147483647, ~0ull, 1234567890, 12345},
+                          DirRecord{QStringLiteral("x"), 1, 999999, 10238976, 1000000, 10240000}};
     writer.WriteDirectoryLine(0);
     writer.WriteDirectoryLine(1);
     writer.EndListing();
@@ -284,6 +283,22 @@ TEST_F(TextListing, DirectoryNumbersWiderThanTheirColumnKeepTheirEnd) {
     EXPECT_EQ(lines.at(5).mid(40), QStringLiteral("47,483,647777,215 Tb34,567,890     12 kb"));
     EXPECT_EQ(lines.at(6), QStringLiteral("   x") + QString(36, u' ') +
                                QStringLiteral("   999,999  9,999 kb 1,000,000      9 Mb"));
+}
+
+// A total past 2^64 bytes is written as it is, not wrapped: three times
+// 2^64 - 1 bytes are 50,331,647 Tb, of which the column keeps the end.
+TEST_F(TextListing, DirectoryTotalsPastTwoToTheSixtyFourAreNotWrapped) {
+    rig.UseFormat(ListFormat::DirectoryView);
+    rig.target.Kind = OutputKind::FixedText;
+    rig.target.OutputFileName = output.file(QStringLiteral("listing.txt"));
+    TextWriter writer(rig.Context());
+    writer.BeginListing();
+    rig.run.DirRecords = {DirRecord{tree.root(), 0, 1, ~0ull, 3, ByteTotal(~0ull) * 3}};
+    writer.WriteDirectoryLine(0);
+    writer.EndListing();
+    const QStringList lines = Lines(rig.Read());
+    EXPECT_TRUE(lines.at(5).endsWith(QStringLiteral("777,215 Tb         3331,647 Tb")))
+        << lines.at(5).toStdString();
 }
 
 TEST_F(TextListing, DirectoryHeadsShiftWithTheFirstHeadAndRowsKeepTheirColumns) {

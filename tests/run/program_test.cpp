@@ -8,10 +8,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include <QDeadlineTimer>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -382,6 +387,252 @@ TEST_F(ProgramTest, GarbageSettingsAndAHugeFilterFileStillList) {
     // and it matches no name.
     EXPECT_TRUE(listing.contains(u'(' + QString(259, u'x') + u')')) << listing.toStdString();
     EXPECT_FALSE(listing.contains(QStringLiteral("c.txt"))) << listing.toStdString();
+}
+
+}  // namespace
+}  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// The real reason of a failed write, with the program left to itself: a
+// file-size limit and a reader that leaves early end the run with status 1
+// and the system's words, not with a signal.
+TEST_F(ProgramTest, AFailedWriteNamesTheSystemsReason) {
+    // Far more listing than a pipe holds.
+    for (int i = 0; i < 2500; ++i)
+        work_.Write(
+            QStringLiteral("many/file %1 with a name long enough to fill a pipe.txt").arg(i), "x");
+    const Finished limited =
+        Run(Args({"/f", "list.zvf", "/d", "many", "/t", "t", "/o", "out", "/g"}), [] {
+            const rlimit limit{2000, 2000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    EXPECT_EQ(limited.exitCode, 1);
+    EXPECT_EQ(limited.err, CannotWrite(work_.file(QStringLiteral("out.txt"))) +
+                               QStringLiteral("File too large\n"));
+
+    const QString fifo = work_.file(QStringLiteral("out.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess process;
+    Prepare(process, Args({"/f", "list.zvf", "/d", "many", "/t", "t", "/o", "out.fifo", "/g"}));
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    // A reader that takes the first bytes and leaves.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    char first[16];
+    EXPECT_GT(::read(reader, first, sizeof first), 0);
+    ::close(reader);
+    const Finished piped = Collect(process);
+    EXPECT_EQ(piped.exitCode, 1);
+    EXPECT_EQ(piped.err, CannotWrite(fifo) + QStringLiteral("Broken pipe\n"));
+}
+
+// A FIFO without a reader is waited for, but Ctrl+C ends the wait.
+TEST_F(ProgramTest, CtrlCEndsTheWaitForAFifosReader) {
+    const QString fifo = work_.file(QStringLiteral("out.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess process;
+    Prepare(process, Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "out.fifo", "/g"}));
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    EXPECT_FALSE(process.waitForFinished(1500));  // it waits for a reader
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const bool ended = process.waitForFinished(20000);
+    if (!ended)
+        process.kill();
+    ASSERT_TRUE(ended) << "Ctrl+C did not end the wait";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 3);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              messages_.msg(kMsgCancelled) + u'\n');
+}
+
+// A per-user settings file that is a FIFO is named and left alone; the
+// program starts with the default settings and lists.
+TEST_F(ProgramTest, ASettingsFileThatIsAFifoDoesNotHangTheStart) {
+    QDir().mkpath(config_.path() + QStringLiteral("/Zorvel"));
+    const QString fifo = config_.path() + QStringLiteral("/Zorvel/Zorvel 3.0.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess process;
+    Prepare(process, Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "out", "/g"}));
+    process.start();
+    const bool ended = process.waitForFinished(20000);
+    if (!ended)
+        process.kill();
+    ASSERT_TRUE(ended) << "the start hung on the settings file";
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              messages_.msg(kMsgSettingsNotRegular) + u' ' + fifo + u'\n');
+    EXPECT_TRUE(ReadBytes(work_.file(QStringLiteral("out.txt"))).contains("a.txt"));
+}
+
+// As root, an output file that is a link another user put in a shared
+// folder is refused: status 1, the reason, and the link's target untouched.
+TEST_F(ProgramTest, APlantedLinkDoesNotRedirectTheListing) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
+    const QString victim = work_.Write(QStringLiteral("victim.txt"), "root only");
+    const QString shared = work_.MakeFolder(QStringLiteral("shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString link = shared + QStringLiteral("/list.txt");
+    ASSERT_TRUE(QFile::link(victim, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+
+    const Finished finished =
+        Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "shared/list.txt", "/g"}));
+    EXPECT_EQ(finished.exitCode, 1);
+    EXPECT_EQ(finished.err, CannotWrite(link) + messages_.msg(kMsgForeignLink) + u'\n');
+    EXPECT_EQ(ReadBytes(victim), QByteArray("root only"));
+}
+
+// A printing system that takes connections and never answers one. A run
+// that writes a file must not ask it anything: it never connects, and ends.
+TEST_F(ProgramTest, AFileRunNeverAsksThePrintingSystem) {
+    const QString socketPath = config_.path() + QStringLiteral("/silent-cups.sock");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(encoded.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, encoded.constData(), encoded.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);
+
+    for (const char* kind : {"t", "a", "h"}) {
+        QProcess process;
+        Prepare(process, Args({"/f", "list.zvf", "/d", "data", "/t", kind, "/o", "out", "/g"}));
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert(QStringLiteral("CUPS_SERVER"), socketPath);
+        process.setProcessEnvironment(environment);
+        process.start();
+        // A bound against the hang this guards against, far below the
+        // spooler's own timeouts.
+        const bool ended = process.waitForFinished(60000);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << kind;
+        EXPECT_EQ(process.exitCode(), 0) << kind << process.readAllStandardError().toStdString();
+        EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << kind << ": it connected";
+    }
+    ::close(listener);
+}
+
+}  // namespace
+}  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+void WriteRaw(const QByteArray& path, const QByteArray& bytes) {
+    FILE* file = std::fopen(path.constData(), "wb");
+    ASSERT_NE(file, nullptr) << path.toStdString();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), file);
+    std::fclose(file);
+}
+
+// Names whose bytes are not UTF-8 name the folder, the filter file and the
+// output file as they are; the listing shows them decoded for display.
+TEST_F(ProgramTest, ArgumentsThatAreNotUtf8KeepTheirBytes) {
+    const QByteArray name = QFile::encodeName(here_) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(name.constData(), 0755), 0);
+    WriteRaw(name + "/inside.txt", "x");
+    WriteRaw(name + ".zvf", "[Zorvel 3.5]\r\nFormat=1\r\n");
+    // Through the shell, whose printf makes the bytes (a test's own
+    // arguments are text).
+    QProcess process;
+    Prepare(process, {});
+    process.setArguments(
+        {QStringLiteral("-c"),
+         QStringLiteral(R"(NAME=$(printf 'caf\351'); )"
+                        R"(exec "$0" /f "$NAME.zvf" /d "$NAME" /t t /o "$NAME out" /g)"),
+         process.program()});
+    process.setProgram(QStringLiteral("/bin/sh"));
+    process.start();
+    const Finished finished = Collect(process);
+    EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    EXPECT_EQ(finished.err, QString());
+    QFile file;
+    const int fd = ::open((name + " out.txt").constData(), O_RDONLY);
+    ASSERT_TRUE(fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    const QByteArray listing = file.readAll();
+    const std::string shown = listing.left(400).toStdString();
+    EXPECT_TRUE(listing.contains("inside.txt")) << shown;
+    EXPECT_TRUE(listing.contains("caf\xef\xbf\xbd\r\n")) << shown;  // the heading's folder
+}
+
+// "--help" and "--version" print their texts only as the whole argument
+// list; elsewhere they are names like any other.
+TEST_F(ProgramTest, HelpAndVersionOnlyOnTheirOwn) {
+    work_.Write(QStringLiteral("--help/inside.txt"), "x");
+    const Finished help = Run(Args({"--help"}));
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("/f FILTERFILE"))) << help.out.toStdString();
+    const Finished version = Run(Args({"--version"}));
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_FALSE(version.out.isEmpty());
+
+    const Finished listed =
+        Run(Args({"/f", "list.zvf", "/d", "--help", "/t", "t", "/o", "out", "/g"}));
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(listed.out, QString());
+    EXPECT_TRUE(ReadBytes(work_.file(QStringLiteral("out.txt"))).contains("inside.txt"));
+    // A folder named by several arguments, one of them "--version".
+    const Finished named = Run(Args({"--version", "x"}));
+    EXPECT_EQ(named.exitCode, 2);
+    EXPECT_EQ(named.out, QString());
+}
+
+// With few descriptors ("ulimit -n 20") a deep tree is listed whole, or the
+// run fails with a reason: never a short listing with status 0.
+TEST_F(ProgramTest, FewDescriptorsNeverCutTheListingShort) {
+    QString folder = QStringLiteral("deep");
+    for (int level = 1; level <= 18; ++level) {
+        folder += QStringLiteral("/level %1").arg(level);
+        work_.Write(folder + QStringLiteral("/file %1.txt").arg(level), "x");
+    }
+    const Finished finished =
+        Run(Args({"/f", "list.zvf", "/d", "deep", "/t", "t", "/o", "out", "/g"}), [] {
+            const rlimit limit{20, 20};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+    EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    EXPECT_EQ(finished.err, QString());
+    const QString listing = QString::fromUtf8(ReadBytes(work_.file(QStringLiteral("out.txt"))));
+    for (int level = 1; level <= 18; ++level) {
+        EXPECT_TRUE(listing.contains(QStringLiteral("file %1.txt").arg(level))) << level;
+    }
+    EXPECT_TRUE(listing.contains(QStringLiteral("36 files in 19 directories")))
+        << listing.toStdString();
+}
+
+// Folders that cannot be read are named on standard error; the listing is
+// still produced, with status 0.
+TEST_F(ProgramTest, UnreadableFoldersAreNamedOnStandardError) {
+    work_.Write(QStringLiteral("data/locked/secret.txt"), "x");
+    work_.Write(QStringLiteral("data/sub/shut/inner.txt"), "x");
+    for (const char* folder : {"", "/data", "/data/sub"})
+        ASSERT_EQ(::chmod(QFile::encodeName(here_ + folder).constData(), 0777), 0);
+    const QString locked = data_ + QStringLiteral("/locked");
+    const QString shut = data_ + QStringLiteral("/sub/shut");
+    for (const QString& folder : {locked, shut})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+
+    const std::string seen = RunUnprivileged([&] {
+        const Finished finished =
+            Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "out", "/g"}));
+        return std::to_string(finished.exitCode) + "|" + finished.err.toStdString();
+    });
+    EXPECT_EQ(QString::fromStdString(seen), QStringLiteral("0|") +
+                                                messages_.msg(kMsgUnreadableFolders) + u'\n' +
+                                                locked + u'\n' + shut + u'\n');
+    const QString listing = QString::fromUtf8(ReadBytes(work_.file(QStringLiteral("out.txt"))));
+    EXPECT_TRUE(listing.contains(QStringLiteral("c.txt")));
+    EXPECT_FALSE(listing.contains(QStringLiteral("secret.txt")));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <new>
+
+#include "settings/message_ids.h"
 
 #include "scan/scan_fixture.h"
 
@@ -210,6 +213,62 @@ TEST(RunListingTest, AnOutputThatFailsOnTheWayStopsTheWalkAndFailsTheRun) {
         EXPECT_TRUE(sink.cancelled);
         EXPECT_FALSE(sink.ended);
         EXPECT_FALSE(rig.scan.cancel.Requested());
+    }
+}
+
+}  // namespace
+}  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// A writer that runs out of memory at its second write.
+class ExhaustedSink final : public OutputSink {
+  public:
+    void BeginListing() override {}
+    void WriteFolderBlock(const QString&, std::span<const FileRecord>,
+                          std::span<const std::int32_t>, const QString&) override {
+        Write();
+    }
+    void WriteFolderHeading(const QString&) override { Write(); }
+    void WriteFileLine(const FileRecord&) override { Write(); }
+    void WriteDirectoryLine(std::int32_t) override { Write(); }
+    void EndListing() override { ended = true; }
+    void CancelListing() override { cancelled = true; }
+    const OutputStatus& Status() const override { return status_; }
+
+    bool ended = false;
+    bool cancelled = false;
+
+  private:
+    void Write() {
+        if (++writes_ == 2)
+            throw std::bad_alloc();
+    }
+
+    int writes_ = 0;
+    OutputStatus status_;
+};
+
+// Memory that runs out during a run fails it with a message, in every
+// format; the listing is cancelled, never ended, and the program goes on.
+TEST(RunListingTest, MemoryThatRunsOutFailsTheRunWithAMessage) {
+    Tree tree;
+    tree.File(QStringLiteral("a.txt"));
+    tree.File(QStringLiteral("s1/x.txt"));
+    tree.File(QStringLiteral("s2/y.txt"));
+    for (const ListFormat format : {ListFormat::IncludeSubdirectories, ListFormat::TreeStyle,
+                                    ListFormat::DirectoryView, ListFormat::FullPathList}) {
+        RunRig rig(tree.root());
+        rig.scan.UseFormat(format);
+        ExhaustedSink sink;
+        const RunResult result = rig.RunWith(sink);
+        EXPECT_EQ(result.outcome, RunOutcome::Failed) << static_cast<int>(format);
+        EXPECT_EQ(result.failure, rig.scan.messages.msg(kMsgOutOfMemory));
+        EXPECT_TRUE(sink.cancelled);
+        EXPECT_FALSE(sink.ended);
+        EXPECT_TRUE(rig.scan.run.TreeRecords.empty());
+        EXPECT_TRUE(rig.scan.run.DirRecords.empty());
     }
 }
 

@@ -151,6 +151,18 @@ TEST_F(ScreenRunTest, ALinkPlantedAtTheFileIsRefused) {
     EXPECT_TRUE(S_ISLNK(ModeOf(rig_.target.OutputFileName)));
 }
 
+// A FIFO or device made in the Screen file's place would hang the run or
+// feed the viewer something else: only a regular file is replaced.
+TEST_F(ScreenRunTest, AFifoAtTheFileIsRefused) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(rig_.target.OutputFileName).constData(), 0600), 0);
+
+    EXPECT_EQ(Run(), RunOutcome::Failed);
+    EXPECT_TRUE(rig_.failure.contains(rig_.target.OutputFileName)) << rig_.failure.toStdString();
+    EXPECT_TRUE(rig_.failure.endsWith(rig_.messages.msg(kMsgNotRegularFile)))
+        << rig_.failure.toStdString();
+    EXPECT_TRUE(S_ISFIFO(ModeOf(rig_.target.OutputFileName)));
+}
+
 TEST(StartViewerTest, AViewerThatCannotStartReportsFalse) {
     const TempFolder folder;
     const QString file = folder.Write(QStringLiteral("list.txt"), "x");

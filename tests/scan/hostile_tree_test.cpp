@@ -4,14 +4,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
 #include "scan/posix_directory_reader.h"
 #include "scan/scanner.h"
 #include "scan_fixture.h"
+#include "settings/message_ids.h"
 #include "support/qt_printers.h"
 #include "support/unprivileged.h"
 
@@ -182,7 +189,7 @@ TEST(HostileTreeTest, TreeDeeperThanAnyPathIsWalkedInEveryFormat) {
 // Deep folders with several subfolders: the walk must come back to a folder
 // whose descriptor it gave up while far below it.
 TEST(HostileTreeTest, DeepBranchesAreAllWalked) {
-    const int depth = static_cast<int>(PosixDirectoryReader::kOpenBudget) * 2;
+    const int depth = static_cast<int>(PosixDirectoryReader().OpenBudget()) * 2;
     Tree tree;
     const int rootFd = OpenFolder(tree.root());
     const int fork = MakeChain(rootFd, "trunk", depth);
@@ -222,23 +229,33 @@ TEST(HostileTreeTest, UnreadableFoldersArePassedOver) {
     chmod(QFile::encodeName(tree.Path("nosearch")).constData(), 0644);
 
     const std::string result = RunUnprivileged([&tree] {
+        // Each walk names the folders it could not read.
+        const auto unreadable = [&tree](const ScanRig& rig) {
+            QStringList names;
+            for (const QString& path : rig.run.UnreadableFolders)
+                names.append(path.mid(tree.root().size()));
+            return QStringLiteral("unreadable ") + names.join(u',');
+        };
         ScanRig blocks;
         blocks.Walk(tree.root());
         QStringList seen;
         for (const RecordedBlock& block : blocks.sink.blocks) {
             seen.append(block.path.mid(tree.root().size()) + u':' + block.names.join(u','));
         }
+        seen.append(unreadable(blocks));
         ScanRig treeStyle;
         treeStyle.UseFormat(ListFormat::TreeStyle);
         treeStyle.Walk(tree.root());
         seen.append(treeStyle.TreeLines().join(u','));
+        seen.append(unreadable(treeStyle));
         ScanRig view;
         view.UseFormat(ListFormat::DirectoryView);
         view.WalkDirectories(tree.root());
+        seen.append(unreadable(view));
         seen.append(QStringLiteral("folders %1 files %2 bytes %3")
                         .arg(view.run.Totals.Folders)
                         .arg(view.run.Totals.Files)
-                        .arg(view.run.Totals.Bytes));
+                        .arg(ByteTotalDigits(view.run.Totals.Bytes)));
         seen.append(view.DirectoryRows().mid(1));
         return seen.join(u'\n').toStdString();
     });
@@ -246,12 +263,132 @@ TEST(HostileTreeTest, UnreadableFoldersArePassedOver) {
     EXPECT_EQ(result,
               ":locked,noread,nosearch,open\n"
               "/open:a.txt\n"
+              "unreadable /locked,/noread,/nosearch\n"
               "open,   a.txt\n"
+              "unreadable /locked,/noread,/nosearch\n"
+              "unreadable /locked,/noread,/nosearch\n"
               "folders 2 files 1 bytes 1\n"
               "   locked 0/0 0/0\n"
               "   noread 0/0 0/0\n"
               "   nosearch 0/0 0/0\n"
               "   open 1/1 1/1");
+}
+
+}  // namespace
+}  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// Runs work in a child process whose descriptor limit leaves it spare
+// descriptors beyond those open when it starts; its text result.
+std::string RunWithSpareDescriptors(int spare, const std::function<std::string()>& work) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return "child failed: no pipe";
+    const pid_t child = fork();
+    if (child < 0)
+        return "child failed: no fork";
+    if (child == 0) {
+        close(pipeFds[0]);
+        // The limit bounds descriptor numbers: holes below the highest one
+        // open are filled first, so that exactly spare numbers are free.
+        int highest = 0;
+        if (DIR* fds = opendir("/proc/self/fd")) {
+            const int own = dirfd(fds);
+            while (const dirent* entry = readdir(fds)) {
+                const int fd = entry->d_name[0] != '.' ? std::atoi(entry->d_name) : -1;
+                if (fd != own)
+                    highest = std::max(highest, fd);
+            }
+            closedir(fds);
+        }
+        for (int fd = ::open("/dev/null", O_RDONLY); fd >= 0 && fd < highest;
+             fd = ::open("/dev/null", O_RDONLY)) {
+        }
+        const int open = highest + 2;  // the last /dev/null opened is above highest
+        const rlimit limit{static_cast<rlim_t>(open + spare), static_cast<rlim_t>(open + spare)};
+        std::string result = setrlimit(RLIMIT_NOFILE, &limit) == 0 ? work() : "no limit";
+        for (std::size_t done = 0; done < result.size();) {
+            const ssize_t n = write(pipeFds[1], result.data() + done, result.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        result.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    waitpid(child, nullptr, 0);
+    return result;
+}
+
+// What each walk of root found: its totals, the folders it could not read
+// and why it stopped.
+std::string WalkSummaries(const QString& root) {
+    const auto summary = [](const ScanRig& rig) {
+        return QStringLiteral("%1 files in %2 folders, %3 unreadable, failure \"%4\"\n")
+            .arg(rig.run.Totals.Files)
+            .arg(rig.run.Totals.Folders)
+            .arg(rig.run.UnreadableFolders.size())
+            .arg(rig.run.WalkFailure.left(rig.run.WalkFailure.indexOf(u'/')));
+    };
+    QString text;
+    for (const ListFormat format : {ListFormat::IncludeSubdirectories, ListFormat::TreeStyle}) {
+        ScanRig rig;
+        rig.UseFormat(format);
+        rig.Walk(root);
+        text += summary(rig);
+    }
+    ScanRig view;
+    view.UseFormat(ListFormat::DirectoryView);
+    view.WalkDirectories(root);
+    text += summary(view);
+    return text.toStdString();
+}
+
+// A limit on descriptors never makes a walk short without a word: with two
+// to spare every folder of a deep, forked tree is read; with one, the walk
+// stops and says why instead of passing folders over as unreadable.
+TEST(HostileTreeTest, FewDescriptorsListEverythingOrFailWithAReason) {
+    constexpr int kDepth = 30;
+    Tree tree;
+    const int rootFd = OpenFolder(tree.root());
+    const int fork = MakeChain(rootFd, "trunk", kDepth);
+    for (const char* branch : {"x", "y"}) {
+        const int bottom = MakeChain(fork, branch, kDepth);
+        MakeFileAt(bottom, "leaf.txt", 1);
+        close(bottom);
+    }
+    close(fork);
+    close(rootFd);
+    const auto walks = [&tree] { return WalkSummaries(tree.root()); };
+    const std::string complete = walks();
+    ASSERT_EQ(complete,
+              "92 files in 91 folders, 0 unreadable, failure \"\"\n"
+              "2 files in 2 folders, 0 unreadable, failure \"\"\n"
+              "2 files in 91 folders, 0 unreadable, failure \"\"\n");
+
+    for (const int spare : {2, 3, 5, 8, 20}) {
+        EXPECT_EQ(RunWithSpareDescriptors(spare, walks), complete) << spare << " spare";
+    }
+    Settings languageSettings;
+    const QString reason = LoadLanguage(languageSettings, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR))
+                               .messages.msg(kMsgNoDescriptors) +
+                           u' ';
+    const std::string failed =
+        QStringLiteral("0 files in 0 folders, 0 unreadable, failure \"%1\"\n")
+            .arg(reason)
+            .repeated(2)
+            .toStdString();
+    EXPECT_EQ(
+        RunWithSpareDescriptors(1, walks),
+        failed + "0 files in 0 folders, 0 unreadable, failure \"" + reason.toStdString() + "\"\n");
 }
 
 }  // namespace

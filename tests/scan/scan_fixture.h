@@ -36,8 +36,8 @@
 namespace zorvel {
 
 inline void PrintTo(const RunTotals& totals, std::ostream* out) {
-    *out << "{bytes " << totals.Bytes << ", files " << totals.Files << ", folders "
-         << totals.Folders << "}";
+    *out << "{bytes " << ByteTotalDigits(totals.Bytes).toStdString() << ", files " << totals.Files
+         << ", folders " << totals.Folders << "}";
 }
 
 }  // namespace zorvel
@@ -249,12 +249,12 @@ struct ScanRig {
     // The directory view from the listed folder, as a run seeds it.
     void WalkDirectories(const QString& root) {
         PosixDirectoryReader reader;
-        run.DirRecords = {DirRecord{root, root, 0, 0, 0, 0, 0}};
+        run.DirRecords = {DirRecord{root, 0, 0, 0, 0, 0}};
         MakeScanner(reader).ScanDirTree(0, 100);
     }
     void WalkDirectories(const MemoryTree& tree) {
         MemoryDirectoryReader reader(tree.Entry(), tree.root());
-        run.DirRecords = {DirRecord{tree.root(), tree.root(), 0, 0, 0, 0, 0}};
+        run.DirRecords = {DirRecord{tree.root(), 0, 0, 0, 0, 0}};
         MakeScanner(reader).ScanDirTree(0, 100);
         depthAfterWalk = reader.Depth();
     }
@@ -293,8 +293,7 @@ struct ScanRig {
                             .arg(QString(3 * record.Level, u' '), record.Name)
                             .arg(record.Files)
                             .arg(record.TotalFiles)
-                            .arg(record.Size)
-                            .arg(record.TotalSize));
+                            .arg(ByteTotalDigits(record.Size), ByteTotalDigits(record.TotalSize)));
         }
         return rows;
     }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "scan_fixture.h"
 #include "support/qt_printers.h"
 
@@ -242,7 +244,9 @@ TEST(ScanDirTreeTest, RowsInDepthFirstOrderWithRolledUpTotals) {
     EXPECT_EQ(rig.DirectoryRows(),
               (Names{tree.root() + " 0/3 0/4096", "   A 2/2 3072/3072", "   B 0/1 0/1024",
                      "      B1 1/1 1024/1024", "   CompTool 0/0 0/0"}));
-    EXPECT_EQ(rig.run.DirRecords[3].Path, tree.Path("B/B1"));
+    EXPECT_EQ(DirRecordPath(rig.run.DirRecords, 3), tree.Path("B/B1"));
+    EXPECT_EQ(DirRecordPath(rig.run.DirRecords, 4), tree.Path("CompTool"));
+    EXPECT_EQ(DirRecordPath(rig.run.DirRecords, 0), tree.root());
     EXPECT_EQ(rig.run.Totals, (RunTotals{4096, 3, 5}));
     EXPECT_EQ(rig.progress.total, 99);
 }
@@ -375,6 +379,44 @@ TEST(ScanFolderTest, LargeFoldersKeepTheViewAlive) {
     // Twice while reading the 600 entries, and again while sorting them.
     EXPECT_GE(rig.progress.keepAlives, 3);
     EXPECT_EQ(rig.sink.blocks[0].names.size(), 600);
+}
+
+}  // namespace
+}  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// Sparse files near 2^63 bytes add up past 2^64: the sums do not wrap, and
+// the summary, the totals and the directory view's sizes show the real
+// figure. Three files of 2^63 - 1 bytes are 25,165,823.99 Tb; two are
+// 16,777,215.99 Tb.
+TEST(ScanFolderTest, SizesPastTwoToTheSixtyFourDoNotWrap) {
+    constexpr std::uint64_t kHuge = std::numeric_limits<std::int64_t>::max();
+    MemoryTree tree;
+    tree.File(QStringLiteral("a.img"), kHuge);
+    tree.File(QStringLiteral("b.img"), kHuge);
+    tree.File(QStringLiteral("sub/c.img"), kHuge);
+    const ByteTotal three = ByteTotal(kHuge) * 3;
+
+    ScanRig blocks;
+    blocks.UseFormat(ListFormat::IncludeSubdirectories);
+    blocks.Walk(tree);
+    EXPECT_TRUE(blocks.run.Totals.Bytes == three)
+        << ByteTotalDigits(blocks.run.Totals.Bytes).toStdString();
+    ASSERT_FALSE(blocks.sink.blocks.empty());
+    EXPECT_TRUE(blocks.sink.blocks[0].summary.endsWith(QStringLiteral("16,777,215 Tb")))
+        << blocks.sink.blocks[0].summary.toStdString();
+    const SizeFormatter sizes(blocks.messages, QLocale(QLocale::English));
+    EXPECT_EQ(sizes.FormatSize(blocks.run.Totals.Bytes), QStringLiteral("25,165,823 Tb"));
+
+    ScanRig view;
+    view.UseFormat(ListFormat::DirectoryView);
+    view.WalkDirectories(tree);
+    EXPECT_EQ(view.DirectoryRows()[0], tree.root() + QStringLiteral(" 2/3 ") +
+                                           ByteTotalDigits(ByteTotal(kHuge) * 2) + u'/' +
+                                           ByteTotalDigits(three));
+    EXPECT_EQ(ByteTotalDigits(three), QStringLiteral("27670116110564327421"));
 }
 
 }  // namespace

@@ -61,6 +61,22 @@ TEST(ProfileFileRead, FollowsThePrivateProfileRules) {
     }
 }
 
+// Looking a section up, not finding it and then adding it: the next read
+// finds it; reads alternate between sections and keys added on the way.
+TEST(ProfileFileWrite, SectionsAddedAfterALookupAreFound) {
+    ProfileFile file = ProfileFile::FromText(QStringLiteral("[A]\r\nk=a\r\n[B]\r\nk=b\r\n"));
+    EXPECT_EQ(file.Value(QStringLiteral("C"), QStringLiteral("k")), std::nullopt);
+    ASSERT_TRUE(file.SetValue(QStringLiteral("c"), QStringLiteral("k"), QStringLiteral("c")));
+    EXPECT_EQ(file.Value(QStringLiteral("C"), QStringLiteral("k")), QStringLiteral("c"));
+    EXPECT_EQ(file.Value(QStringLiteral("a"), QStringLiteral("K")), QStringLiteral("a"));
+    ASSERT_TRUE(file.SetValue(QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("1")));
+    EXPECT_EQ(file.Value(QStringLiteral("B"), QStringLiteral("k")), QStringLiteral("b"));
+    EXPECT_EQ(file.Value(QStringLiteral("A"), QStringLiteral("new")), QStringLiteral("1"));
+    EXPECT_EQ(file.Value(QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("a"));
+    EXPECT_EQ(file.ToText(),
+              QStringLiteral("[A]\r\nk=a\r\nnew=1\r\n[B]\r\nk=b\r\n\r\n[c]\r\nk=c\r\n"));
+}
+
 TEST(ProfileFileRead, LineEndsAndEncodings) {
     TempFolder folder;
     const QString lf = folder.Write(QStringLiteral("lf.ini"), "[S]\nName=caf\xC3\xA9\n");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -210,6 +212,27 @@ TEST_F(SettingsTest, UnwritableUserStoreIsReported) {
     QString error;
     EXPECT_FALSE(SaveGeneralSettings(settings_, store, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A settings file that is a FIFO (or a folder) would block or fail every
+// start: it is neither read nor written, and the store names it.
+TEST_F(SettingsTest, ASettingsFileThatIsNoRegularFileIsLeftAlone) {
+    const QString folder = folder_.MakeFolder(QStringLiteral("odd"));
+    const QString fifo = folder + QStringLiteral("/Zorvel 3.0.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    IniUserStore user(folder);
+    SettingsStore store(user);
+    Settings loaded;
+    LoadAllSettings(loaded, store, FixedDefaultPrinter(QStringLiteral("Office")));
+    EXPECT_EQ(loaded.TextWidth, Settings{}.TextWidth);
+    EXPECT_EQ(user.RefusedFiles(), QStringList{fifo});
+
+    QString error;
+    EXPECT_FALSE(SaveGeneralSettings(loaded, store, &error));
+    EXPECT_FALSE(error.isEmpty());
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(SettingsTest, FilterFileRoundTripByButtonAndByCommandLine) {

@@ -5,6 +5,13 @@
 
 #include "support/test_environment.h"
 
+// Qt Widgets never frees the gesture recognizer that QScroller::grabGesture
+// registers once the scroller lets it go (every PDF view grabs one): a fault
+// of the library, not of the windows under test.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:QScroller::grabGesture\n";
+}
+
 // The window tests need the widget application object. They always run on
 // the offscreen platform, also when the test list is read at build time and
 // on a desktop, so no window ever appears on a screen. Printing from them

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -14,7 +15,10 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <functional>
 
+#include "output/output_kinds.h"
 #include "settings/message_ids.h"
 #include "ui/desktop_program.h"
 #include "ui/progress_window.h"
@@ -61,7 +65,10 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         {1, "tabs", OutputKind::TabText, "tabs.txt", "alpha.txt\t"},
         {2, "page", OutputKind::Html, "page.html", "<html"},
         {2, "page.htm", OutputKind::Html, "page.htm", "<html"},
-        {3, "pages", OutputKind::Pdf, "pages.pdf", "%PDF-"},
+        {3, "modern", OutputKind::WebPage, "modern.html", "<!DOCTYPE html>"},
+        {4, "sheet", OutputKind::Csv, "sheet.csv", "alpha.txt,"},
+        {5, "data", OutputKind::Json, "data.json", "\"name\":\"alpha.txt\""},
+        {6, "pages", OutputKind::Pdf, "pages.pdf", "%PDF-"},
     };
     QString previous;
     int previousType = 0;
@@ -69,7 +76,7 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         rig.AnswerSave(rig.work.file(QString::fromLatin1(c.name)), c.typeIndex);
         rig.Click("cmdOK");
         const FileDialogRequest& asked = rig.dialogs.saveRequests.back();
-        EXPECT_EQ(asked.types.size(), 4);
+        EXPECT_EQ(static_cast<std::size_t>(asked.types.size()), FileOutputKinds().size());
         EXPECT_EQ(asked.fileName, previous) << c.name;
         EXPECT_EQ(asked.typeIndex, previousType) << c.name;
         const QString file = rig.work.file(QString::fromLatin1(c.file));
@@ -86,8 +93,17 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         previousType = c.typeIndex;
     }
     EXPECT_TRUE(rig.dialogs.messages.empty());
-    EXPECT_EQ(rig.dialogs.saveRequests.front().types.back(),
-              rig.language.messages.msg(kMsgPdfType) + QStringLiteral(" (*.pdf)"));
+    const QStringList& types = rig.dialogs.saveRequests.front().types;
+    EXPECT_TRUE(types.contains(rig.language.messages.msg(kMsgHtmlType) +
+                               QStringLiteral(" (*.htm *.html)")));
+    EXPECT_TRUE(
+        types.contains(rig.language.messages.msg(kMsgWebPageType) + QStringLiteral(" (*.html)")));
+    EXPECT_TRUE(
+        types.contains(rig.language.messages.msg(kMsgCsvType) + QStringLiteral(" (*.csv)")));
+    EXPECT_TRUE(
+        types.contains(rig.language.messages.msg(kMsgJsonType) + QStringLiteral(" (*.json)")));
+    EXPECT_TRUE(
+        types.contains(rig.language.messages.msg(kMsgPdfType) + QStringLiteral(" (*.pdf)")));
 }
 
 TEST_F(ListingRunTest, ACompletedFileRunEndsTheProgramWhenAskedACancelledDialogRunsNothing) {
@@ -169,6 +185,31 @@ TEST_F(ListingRunTest, RunsThatCannotBeProducedSayWhyAndLeaveTheProgramOpen) {
               m.msg(kMsgNoSuchFolder) + u' ' + rig.work.file(QStringLiteral("gone")));
     EXPECT_EQ(rig.dialogs.saveRequests.size(), 1u);
     ExpectIdleAndOpen();
+}
+
+// Folders the run cannot read are counted in one notice after the listing.
+// Only an ordinary user is held to folder permissions.
+TEST_F(ListingRunTest, FoldersThatCannotBeReadAreCountedInANotice) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    rig.work.Write(QStringLiteral("data/locked/a.txt"), "x");
+    rig.work.Write(QStringLiteral("data/shut/b.txt"), "x");
+    for (const char* folder : {"data/locked", "data/shut"})
+        ASSERT_EQ(
+            ::chmod(QFile::encodeName(rig.work.file(QString::fromLatin1(folder))).constData(), 0),
+            0);
+    rig.window->SetOutputTo(OutputTarget::File);
+    const QString file = rig.work.file(QStringLiteral("list.txt"));
+    rig.AnswerSave(file, 0);
+    rig.Click("cmdOK");
+    const MessageTable& m = rig.language.messages;
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    EXPECT_EQ(rig.dialogs.messages[0].text,
+              QStringLiteral("2 ") + m.msg(kMsgManyUnreadableFolders));
+    EXPECT_TRUE(ReadBytes(file).contains("beta.txt"));
+    ExpectIdleAndOpen();
+    for (const char* folder : {"data/locked", "data/shut"})
+        ::chmod(QFile::encodeName(rig.work.file(QString::fromLatin1(folder))).constData(), 0755);
 }
 
 // Presses in the progress window, each time it has shown a few more
@@ -269,6 +310,39 @@ TEST_F(ListingRunTest, CancelInTheProgressWindowStopsTheRunWhereItWas) {
     rig.AnswerSave(file, 0);
     rig.Click("cmdOK");
     EXPECT_TRUE(ReadBytes(file).contains("file-39-4.txt"));
+    ExpectIdleAndOpen();
+}
+
+// A FIFO chosen as the file waits for its reader with the progress window
+// open; its Cancel ends the wait as a cancelled run.
+TEST_F(ListingRunTest, CancelEndsTheWaitForAFifosReader) {
+    rig.settings.Path = rig.work.MakeFolder(QStringLiteral("listed"));
+    rig.work.Write(QStringLiteral("listed/note.txt"), "x");
+    const QString fifo = rig.work.file(QStringLiteral("out.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    rig.window->SetOutputTo(OutputTarget::File);
+    rig.AnswerSave(fifo, 0);
+    rig.dialogs.yesNo = {true};
+    // Cancel is pressed a little after the window shows, when the run waits.
+    bool pressed = false;
+    const auto click = [&pressed] {
+        if (QWidget* progress = ProgressWindow()) {
+            progress->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            pressed = true;
+        }
+    };
+    std::function<void()> press = [&] {
+        if (ProgressWindow() != nullptr)
+            QTimer::singleShot(300, qApp, click);
+        else
+            QTimer::singleShot(50, qApp, press);
+    };
+    QTimer::singleShot(0, qApp, press);
+    rig.Click("cmdOK");
+
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(rig.dialogs.questions, QStringList{rig.language.messages.msg(kMsgCancelQuestion)});
+    EXPECT_TRUE(rig.dialogs.messages.empty());
     ExpectIdleAndOpen();
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+// The writer of CSV listings (RFC 4180): a header row and one row per entry
+// (one per folder in the directory view), values as data (sizes in bytes,
+// ISO 8601 local times beside their offsets), and nothing else, so that a spreadsheet reads one
+// rectangle. Rows are written as the walk hands them over.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "output/listing_writer.h"
+#include "scan/file_records.h"
+
+namespace zorvel {
+
+class CsvWriter final : public FileListingWriter {
+  public:
+    explicit CsvWriter(OutputContext context);
+
+    void WriteFolderHeading(const QString& folderPath) override;
+    void WriteFileLine(const FileRecord& entry) override;
+    void WriteDirectoryLine(std::int32_t index) override;
+
+  protected:
+    void StartListing() override;
+    void WriteFolderSummary(const QString&) override {}
+    void WriteFullPathLine(const QString&) override {}
+    void WriteFullPathEntry(const QString& folder, const FileRecord& entry) override;
+    void WriteClosingBreak() override {}
+    void WriteTotalsLine(const QString&) override {}
+    void WriteFreeSpaceLine(const QString&) override {}
+
+  private:
+    bool Shows(FileColumn column) const { return context_.settings.FShow[column]; }
+    bool Shows(DirColumn column) const { return context_.settings.TShow[column]; }
+    QStringList HeadRow() const;
+    // The folder an entry of this line lies in, ending in a separator.
+    void StartTree();
+    QString FolderOf(const FileRecord& entry);
+    void WriteEntryRow(const QString& folder, const FileRecord& entry);
+    void WriteRow(const QStringList& fields);
+
+    // Formats 0 and 1: the folder of the block being written. Tree-style:
+    // the path of the last folder line on the branch, ending in a separator,
+    // and its length at each level, the listed folder first.
+    QString blockFolder_;
+    QString treePath_;
+    std::vector<qsizetype> treeLengths_;
+    // The directory view: the path of each row, from the row before.
+    DirRecordPaths dirPaths_;
+};
+
+}  // namespace zorvel

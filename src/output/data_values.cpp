@@ -1,0 +1,152 @@
+#include "output/data_values.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "scan/find_record.h"
+
+namespace zorvel {
+
+namespace {
+
+// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z, a day inside each, so that
+// no offset can carry the local time past them.
+constexpr std::int64_t kFirstIsoSecond = -62135596800 + 86400;
+constexpr std::int64_t kLastIsoSecond = 253402300799 - 86400;
+
+bool NeedsQuotes(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    if (text.front() == u' ' || text.back() == u' ')
+        return true;
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == u',' || c == u'"' || c.unicode() < 0x20 || c.unicode() == 0x7F;
+    });
+}
+
+}  // namespace
+
+QString FoundName(const FileRecord& entry) {
+    return entry.RawName.isEmpty() ? entry.Name : QString::fromUtf8(entry.RawName);
+}
+
+QByteArray NameBytesIfNotUtf8(const FileRecord& entry) {
+    return NameBytesIfNotUtf8(entry.RawName);
+}
+
+QByteArray NameBytesIfNotUtf8(const QByteArray& rawName) {
+    if (rawName.isEmpty() || QString::fromUtf8(rawName).toUtf8() == rawName)
+        return QByteArray();
+    return rawName;
+}
+
+bool IsFolderRecord(const FileRecord& entry) {
+    return (entry.Attributes & kAttrBitDirectory) != 0;
+}
+
+QString TypeValue(const FileRecord& entry) {
+    return IsFolderRecord(entry) ? QStringLiteral("folder") : QStringLiteral("file");
+}
+
+QString AttributeLetters(const FileRecord& entry) {
+    QString letters = entry.AttrText;
+    letters.remove(u' ');
+    return letters;
+}
+
+IsoTime IsoTimeParts(std::int64_t utcSeconds) {
+    const auto moment =
+        static_cast<std::time_t>(std::clamp(utcSeconds, kFirstIsoSecond, kLastIsoSecond));
+    std::tm parts{};
+    if (localtime_r(&moment, &parts) == nullptr || parts.tm_gmtoff % 60 != 0)
+        gmtime_r(&moment, &parts);
+    // Written digit by digit: a listing formats one time per entry.
+    IsoTime time{};
+    char* out = time.text;
+    const auto digits = [&out](long value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            out[i] = static_cast<char>('0' + value % 10);
+        out += count;
+    };
+    const auto put = [&out](char c) { *out++ = c; };
+    digits(parts.tm_year + 1900, 4);
+    put('-');
+    digits(parts.tm_mon + 1, 2);
+    put('-');
+    digits(parts.tm_mday, 2);
+    put('T');
+    digits(parts.tm_hour, 2);
+    put(':');
+    digits(parts.tm_min, 2);
+    put(':');
+    digits(parts.tm_sec, 2);
+    time.localLength = static_cast<int>(out - time.text);
+    const long offset = parts.tm_gmtoff / 60;
+    const long minutes = offset < 0 ? -offset : offset;
+    put(offset < 0 ? '-' : '+');
+    digits(minutes / 60 % 100, 2);
+    put(':');
+    digits(minutes % 60, 2);
+    time.length = static_cast<int>(out - time.text);
+    return time;
+}
+
+QString IsoLocalTime(std::int64_t utcSeconds) {
+    return IsoTimeParts(utcSeconds).Full();
+}
+
+QString CsvField(const QString& text) {
+    if (!NeedsQuotes(text))
+        return text;
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString JsonString(const QString& text) {
+    QString json;
+    json.reserve(text.size() + 2);
+    json += u'"';
+    AppendJsonChars(json, text);
+    json += u'"';
+    return json;
+}
+
+void AppendJsonChars(QString& json, QStringView text) {
+    const auto plain = [](QChar c) { return c.unicode() >= 0x20 && c != u'"' && c != u'\\'; };
+    // Most names need no escape: they are appended in one piece.
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        json += text;
+        return;
+    }
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+            case '"':
+                json += QLatin1StringView("\\\"");
+                break;
+            case '\\':
+                json += QLatin1StringView("\\\\");
+                break;
+            case '\n':
+                json += QLatin1StringView("\\n");
+                break;
+            case '\r':
+                json += QLatin1StringView("\\r");
+                break;
+            case '\t':
+                json += QLatin1StringView("\\t");
+                break;
+            default:
+                if (c.unicode() < 0x20) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", c.unicode());
+                    json += QLatin1StringView(escape);
+                } else {
+                    json += c;
+                }
+        }
+    }
+}
+
+}  // namespace zorvel

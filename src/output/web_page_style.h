@@ -1,0 +1,17 @@
+#pragma once
+// The fixed parts of a web page listing: its style sheet and its small sort
+// script. Both go into the page itself, so that it needs nothing else.
+
+#include <QString>
+
+namespace zorvel {
+
+// Colours for light and dark, the print sheet, the narrow-screen layout,
+// and the look of the tables, the tree, the share bars and the path list.
+const QString& WebPageStyle();
+
+// Lets a click on a column head of a sortable table sort its rows; the page
+// is complete without it.
+const QString& WebPageSortScript();
+
+}  // namespace zorvel

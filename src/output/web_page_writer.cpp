@@ -1,0 +1,309 @@
+#include "output/web_page_writer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "output/output_texts.h"
+#include "output/web_page_style.h"
+#include "settings/message_ids.h"
+
+namespace zorvel {
+
+namespace {
+
+constexpr std::array<int, kFileColumnCount> kFileHeads = {kMsgNameHead, kMsgShortNameHead,
+                                                          kMsgSizeHead, kMsgDateHead, kMsgAttrHead};
+constexpr std::array<int, kDirColumnCount> kDirHeads = {kMsgFilesHead, kMsgDirSizeHead,
+                                                        kMsgTotalFilesHead, kMsgTotalSizeHead};
+// What the sort script compares each file column as.
+constexpr std::array<const char*, kFileColumnCount> kFileKinds = {"text", "text", "size", "date",
+                                                                  "text"};
+// The class of each file column: the style sheet gives each its width.
+constexpr std::array<const char*, kFileColumnCount> kFileClasses = {
+    "", " class=\"s\"", " class=\"n\"", " class=\"t\"", " class=\"a\""};
+// The width of each file column in the tree's grid; the name takes the rest.
+constexpr std::array<const char*, kFileColumnCount> kTreeColumnWidths = {
+    "minmax(0,1fr)", "var(--ws)", "var(--wn)", "var(--wt)", "var(--wa)"};
+// The size units in the order the size texts use them, for the sort script;
+// the size texts' last unit, "Tb", is no message.
+constexpr std::array<int, 4> kUnitMessages = {kMsgBytesUnit, kMsgKbUnit, kMsgMbUnit, kMsgGbUnit};
+
+bool IsFolderRecord(const FileRecord& entry) {
+    return entry.AttrText.startsWith(u'd');
+}
+
+QString LevelStyle(std::int32_t level) {
+    return QStringLiteral(" style=\"--d:") + QString::number(level) + QStringLiteral("\"");
+}
+
+}  // namespace
+
+WebPageWriter::WebPageWriter(OutputContext context) : FileListingWriter(std::move(context)) {}
+
+void WebPageWriter::Lines(const QString& text) {
+    for (const QStringView line : QStringView(text).split(u'\n'))
+        Line(line.toString());
+}
+
+void WebPageWriter::StartListing() {
+    sizes_.emplace(context_.messages, context_.locale);
+    fileHeadsRow_ = FileHeadsRow();
+    pendingFolder_.reset();
+    openBranches_.clear();
+    levelTotals_.clear();
+    treeOpen_ = false;
+    pathListOpen_ = false;
+    if (!OpenOutput())
+        return;
+    WriteHead();
+    if (!IsFormat(ListFormat::FullPathList)) {
+        Line(QStringLiteral("<h1>") + HtmlText(ExpandHeaderFooter(context_, true)) +
+             QStringLiteral("</h1>"));
+    }
+    if (IsFormat(ListFormat::DirectoryView))
+        Lines(DirectoryHeadsRow());
+}
+
+void WebPageWriter::WriteHead() {
+    const MessageTable& messages = context_.messages;
+    Line(QStringLiteral("<!DOCTYPE html>"));
+    Line(QStringLiteral("<html lang=\"") + HtmlText(messages.msg(kMsgPageLanguage)) +
+         QStringLiteral("\">"));
+    Lines(
+        QStringLiteral("<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                       "<meta name=\"color-scheme\" content=\"light dark\">"));
+    // The header is expanded for the title and again for the heading, as
+    // each reads the clock on its own.
+    Line(QStringLiteral("<title>") + HtmlText(ExpandHeaderFooter(context_, true)) +
+         QStringLiteral("</title>"));
+    Lines(QStringLiteral("<style>\n") + WebPageStyle() + QStringLiteral("</style>"));
+    const bool sortable =
+        IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::IncludeSubdirectories);
+    if (sortable) {
+        Lines(QStringLiteral("<script>\n") + WebPageSortScript() + QStringLiteral("</script>"));
+    }
+    Lines(QStringLiteral("</head>\n<body>"));
+}
+
+int WebPageWriter::ShownFileColumns() const {
+    int shown = 0;
+    for (const bool column : context_.settings.FShow)
+        shown += column ? 1 : 0;
+    return shown;
+}
+
+QString WebPageWriter::FileHeadsRow() const {
+    const MessageTable& messages = context_.messages;
+    QString units;
+    for (const int unit : kUnitMessages)
+        units += messages.msg(unit) + u'|';
+    units += QStringLiteral("Tb");
+    QString row = QStringLiteral("<table class=\"list sortable\" data-units=\"") + HtmlText(units) +
+                  QStringLiteral("\" data-dates=\"") +
+                  HtmlText(context_.listing.DatePattern + QStringLiteral(" hh:nn")) +
+                  QStringLiteral("\" data-hint=\"") + HtmlText(messages.msg(kMsgSortHint)) +
+                  QStringLiteral("\">\n<thead><tr>");
+    for (int column = 0; column < kFileColumnCount; ++column) {
+        if (!context_.settings.FShow[column])
+            continue;
+        row += QStringLiteral("<th data-kind=\"") + QLatin1StringView(kFileKinds[column]) + u'"' +
+               QLatin1StringView(kFileClasses[column]) + u'>' +
+               HtmlText(messages.msg(kFileHeads[column])) + QStringLiteral("</th>");
+    }
+    return row + QStringLiteral("</tr></thead>\n<tbody>");
+}
+
+QString WebPageWriter::DirectoryHeadsRow() const {
+    const MessageTable& messages = context_.messages;
+    QString row = QStringLiteral("<table class=\"dirs\">\n<thead><tr><th>") +
+                  HtmlText(messages.msg(kMsgDirectoryHead)) + QStringLiteral("</th>");
+    for (int column = 0; column < kDirColumnCount; ++column) {
+        if (context_.settings.TShow[column]) {
+            row += QStringLiteral("<th class=\"n\">") + HtmlText(messages.msg(kDirHeads[column])) +
+                   QStringLiteral("</th>");
+        }
+    }
+    return row + QStringLiteral("<th>") + HtmlText(messages.msg(kMsgShareHead)) +
+           QStringLiteral("</th></tr></thead>\n<tbody>");
+}
+
+QString WebPageWriter::TreeHeadsRow() const {
+    QString widths;
+    QString heads;
+    for (int column = 0; column < kFileColumnCount; ++column) {
+        if (!context_.settings.FShow[column])
+            continue;
+        widths += QLatin1StringView(kTreeColumnWidths[column]) + u' ';
+        heads += QStringLiteral("<span") + QLatin1StringView(kFileClasses[column]) + u'>' +
+                 HtmlText(context_.messages.msg(kFileHeads[column])) + QStringLiteral("</span>");
+    }
+    return QStringLiteral("<div class=\"tree\" style=\"--cols:") + widths.trimmed() +
+           QStringLiteral("\">\n<div class=\"r h\">") + heads + QStringLiteral("</div>");
+}
+
+void WebPageWriter::WriteFolderHeading(const QString& folderPath) {
+    Lines(QStringLiteral("<section>\n<h2><span class=\"label\">") +
+          HtmlText(context_.messages.msg(kMsgFolderHeading)) + QStringLiteral("</span> ") +
+          HtmlText(folderPath) + QStringLiteral("</h2>"));
+    if (IsFormat(ListFormat::TreeStyle)) {
+        Lines(TreeHeadsRow());
+        treeOpen_ = true;
+        return;
+    }
+    Lines(fileHeadsRow_);
+}
+
+QString WebPageWriter::FileCells(const FileRecord& entry, bool inTree) const {
+    const auto& shown = context_.settings.FShow;
+    const QLatin1StringView open = inTree ? QLatin1StringView("<span") : QLatin1StringView("<td");
+    const QLatin1StringView close =
+        inTree ? QLatin1StringView("</span>") : QLatin1StringView("</td>");
+    const std::array<const QString*, kFileColumnCount> values = {
+        &entry.Name, &entry.ShortName, &entry.SizeText, &entry.DateText, &entry.AttrText};
+    QString cells;
+    for (int column = 0; column < kFileColumnCount; ++column) {
+        if (!shown[column])
+            continue;
+        const QString& value = *values[column];
+        cells += open;
+        cells += QLatin1StringView(kFileClasses[column]);
+        cells += u'>';
+        cells += HtmlText(column == kColSize ? value.trimmed() : value);
+        cells += close;
+    }
+    return cells;
+}
+
+void WebPageWriter::WriteFileLine(const FileRecord& entry) {
+    if (IsFormat(ListFormat::TreeStyle)) {
+        WriteTreeEntry(entry);
+        return;
+    }
+    Line((IsFolderRecord(entry) ? QStringLiteral("<tr class=\"d\">") : QStringLiteral("<tr>")) +
+         FileCells(entry, false) + QStringLiteral("</tr>"));
+}
+
+void WebPageWriter::WriteTreeEntry(const FileRecord& entry) {
+    FlushPendingFolder(entry.Level);
+    CloseBranchesDownTo(entry.Level);
+    if (IsFolderRecord(entry)) {
+        pendingFolder_ = entry;
+        return;
+    }
+    Line(QStringLiteral("<div class=\"r f\"") + LevelStyle(entry.Level) + u'>' +
+         FileCells(entry, true) + QStringLiteral("</div>"));
+}
+
+// A folder followed by a deeper entry opens a branch, open when the folder
+// lies above the deepest level listed; otherwise it is a row of its own.
+void WebPageWriter::FlushPendingFolder(std::int32_t nextLevel) {
+    if (!pendingFolder_)
+        return;
+    const FileRecord folder = std::move(*pendingFolder_);
+    pendingFolder_.reset();
+    const QString cells = FileCells(folder, true);
+    if (nextLevel <= folder.Level) {
+        Line(QStringLiteral("<div class=\"r f\"") + LevelStyle(folder.Level) + u'>' + cells +
+             QStringLiteral("</div>"));
+        return;
+    }
+    const std::int32_t depth = context_.settings.SubLevel;
+    const bool open = depth <= 0 || folder.Level < depth;
+    Line((open ? QStringLiteral("<details open>") : QStringLiteral("<details>")) +
+         QStringLiteral("<summary class=\"r\"") + LevelStyle(folder.Level) + u'>' + cells +
+         QStringLiteral("</summary>"));
+    openBranches_.push_back(folder.Level);
+}
+
+void WebPageWriter::CloseBranchesDownTo(std::int32_t level) {
+    while (!openBranches_.empty() && openBranches_.back() >= level) {
+        Line(QStringLiteral("</details>"));
+        openBranches_.pop_back();
+    }
+}
+
+void WebPageWriter::CloseTree() {
+    if (!treeOpen_)
+        return;
+    FlushPendingFolder(-1);
+    CloseBranchesDownTo(-1);
+    Lines(QStringLiteral("</div>\n</section>"));
+    treeOpen_ = false;
+}
+
+void WebPageWriter::WriteDirectoryLine(std::int32_t index) {
+    const std::vector<DirRecord>& records = context_.listing.DirRecords;
+    if (!sizes_ || index < 0 || static_cast<std::size_t>(index) >= records.size())
+        return;
+    const DirRecord& folder = records[static_cast<std::size_t>(index)];
+    const auto level = static_cast<std::size_t>(std::max<std::int32_t>(folder.Level, 0));
+    levelTotals_.resize(level + 1);
+    levelTotals_[level] = folder.TotalSize;
+    const ByteTotal parentTotal = level == 0 ? folder.TotalSize : levelTotals_[level - 1];
+    const double share = parentTotal == 0 ? (level == 0 ? 100.0 : 0.0)
+                                          : 100.0 * static_cast<double>(folder.TotalSize) /
+                                                static_cast<double>(parentTotal);
+
+    const auto& shown = context_.settings.TShow;
+    const QLocale& locale = context_.locale;
+    const QString number = QStringLiteral("<td class=\"n\">");
+    QString row = QStringLiteral("<tr><td") + LevelStyle(folder.Level) + u'>' +
+                  HtmlText(folder.Name) + QStringLiteral("</td>");
+    if (shown[kColFiles])
+        row +=
+            number + locale.toString(static_cast<qint64>(folder.Files)) + QStringLiteral("</td>");
+    if (shown[kColDirSize])
+        row += number + HtmlText(sizes_->FormatSize(folder.Size)) + QStringLiteral("</td>");
+    if (shown[kColTotalFiles]) {
+        row += number + locale.toString(static_cast<qint64>(folder.TotalFiles)) +
+               QStringLiteral("</td>");
+    }
+    if (shown[kColTotalSize])
+        row += number + HtmlText(sizes_->FormatSize(folder.TotalSize)) + QStringLiteral("</td>");
+    const QString percent = QString::number(share, 'f', 1);
+    row += QStringLiteral("<td class=\"share\"><span class=\"bar\"><span style=\"width:") +
+           percent + QStringLiteral("%\"></span></span><span class=\"p\">") +
+           HtmlText(locale.toString(share, 'f', 1)) + QStringLiteral("&nbsp;%</span></td></tr>");
+    Line(row);
+}
+
+void WebPageWriter::WriteFolderSummary(const QString& summaryLine) {
+    Lines(QStringLiteral("</tbody>\n<tfoot><tr><td colspan=\"") +
+          QString::number(std::max(ShownFileColumns(), 1)) + QStringLiteral("\">") +
+          HtmlText(summaryLine) + QStringLiteral("</td></tr></tfoot>\n</table>\n</section>"));
+}
+
+void WebPageWriter::WriteFullPathLine(const QString& fullPath) {
+    if (!pathListOpen_) {
+        Line(QStringLiteral("<ul class=\"paths\">"));
+        pathListOpen_ = true;
+    }
+    Line(QStringLiteral("<li>") + HtmlText(fullPath) + QStringLiteral("</li>"));
+}
+
+void WebPageWriter::WriteClosingBreak() {
+    if (IsFormat(ListFormat::TreeStyle))
+        CloseTree();
+    else
+        Lines(QStringLiteral("</tbody>\n</table>"));
+}
+
+void WebPageWriter::WriteTotalsLine(const QString& line) {
+    Line(QStringLiteral("<p class=\"totals\">") + HtmlText(line) + QStringLiteral("</p>"));
+}
+
+void WebPageWriter::WriteFreeSpaceLine(const QString& line) {
+    if (line.isEmpty())
+        return;
+    Line(QStringLiteral("<p class=\"free\">") + HtmlText(line) + QStringLiteral("</p>"));
+}
+
+void WebPageWriter::FinishListing() {
+    if (pathListOpen_)
+        Line(QStringLiteral("</ul>"));
+    Lines(QStringLiteral("</body>\n</html>"));
+    FileListingWriter::FinishListing();
+}
+
+}  // namespace zorvel

@@ -1,0 +1,67 @@
+#pragma once
+// The writer of web page listings: one self-contained HTML5 page with its
+// own style sheet, light and dark colours, a print sheet and a phone
+// layout. Formats 0 and 1 give a table per folder, format 2 a tree of
+// folders that open and close, format 3 the directory view with a bar of
+// each folder's share of its parent, format 4 a list of paths. Every text
+// from a name, a path, a message or a setting goes through the same
+// escaping as the classic HTML page, so no name can inject markup. The page
+// is written as the walk hands its pieces over.
+
+#include <optional>
+#include <vector>
+
+#include "output/listing_writer.h"
+#include "scan/display_format.h"
+
+namespace zorvel {
+
+class WebPageWriter final : public FileListingWriter {
+  public:
+    explicit WebPageWriter(OutputContext context);
+
+    void WriteFolderHeading(const QString& folderPath) override;
+    void WriteFileLine(const FileRecord& entry) override;
+    void WriteDirectoryLine(std::int32_t index) override;
+
+  protected:
+    void StartListing() override;
+    void WriteFolderSummary(const QString& summaryLine) override;
+    void WriteFullPathLine(const QString& fullPath) override;
+    void WriteClosingBreak() override;
+    void WriteTotalsLine(const QString& line) override;
+    void WriteFreeSpaceLine(const QString& line) override;
+    void FinishListing() override;
+
+  private:
+    // Writes text that holds line breaks as one line per piece.
+    void Lines(const QString& text);
+    void WriteHead();
+    QString FileHeadsRow() const;
+    QString DirectoryHeadsRow() const;
+    QString TreeHeadsRow() const;
+    // The cells of one entry: td elements for a table, spans for the tree.
+    QString FileCells(const FileRecord& entry, bool inTree) const;
+    int ShownFileColumns() const;
+
+    // The tree: a folder's row waits for the next entry, which tells
+    // whether it opens a branch or stands alone.
+    void WriteTreeEntry(const FileRecord& entry);
+    void FlushPendingFolder(std::int32_t nextLevel);
+    void CloseBranchesDownTo(std::int32_t level);
+    void CloseTree();
+
+    // Made at the start of each listing, with the texts of that moment.
+    std::optional<SizeFormatter> sizes_;
+    QString fileHeadsRow_;
+    std::optional<FileRecord> pendingFolder_;
+    // The levels of the folders whose branches are open, innermost last.
+    std::vector<std::int32_t> openBranches_;
+    bool treeOpen_ = false;
+    bool pathListOpen_ = false;
+    // The directory view: the total size of the latest folder of each
+    // level, the parents of the rows that follow.
+    std::vector<ByteTotal> levelTotals_;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,84 @@
+#!/usr/bin/python3
+"""Reads CSV and JSON listings back the way spreadsheets and scripts do, and
+prints what it read as JSON for the data-listing tests.
+
+  csv FILE              the rows, by Python's csv module
+  xlsx FILE             the first sheet's rows, each cell [kind, value,
+                        number format] as the spreadsheet stored it
+  schema SCHEMA FILE    "valid", or the schema errors, one a line
+"""
+import csv
+import json
+import sys
+import xml.etree.ElementTree as ET
+import zipfile
+
+NS = {"s": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
+
+
+def read_csv(path):
+    with open(path, newline="", encoding="utf-8") as f:
+        return list(csv.reader(f, strict=True))
+
+
+def column_index(reference):
+    letters = "".join(c for c in reference if c.isalpha())
+    index = 0
+    for c in letters:
+        index = index * 26 + ord(c) - ord("A") + 1
+    return index - 1
+
+
+def read_xlsx(path):
+    with zipfile.ZipFile(path) as book:
+        strings = []
+        if "xl/sharedStrings.xml" in book.namelist():
+            for item in ET.fromstring(book.read("xl/sharedStrings.xml")).findall("s:si", NS):
+                strings.append("".join(t.text or "" for t in item.iter("{%s}t" % NS["s"])))
+        styles = ET.fromstring(book.read("xl/styles.xml"))
+        formats = {int(f.get("numFmtId")): f.get("formatCode")
+                   for f in styles.findall("s:numFmts/s:numFmt", NS)}
+        cell_formats = [formats.get(int(xf.get("numFmtId")), "")
+                        for xf in styles.findall("s:cellXfs/s:xf", NS)]
+        sheet = ET.fromstring(book.read("xl/worksheets/sheet1.xml"))
+        rows = []
+        for row in sheet.findall("s:sheetData/s:row", NS):
+            cells = []
+            for cell in row.findall("s:c", NS):
+                index = column_index(cell.get("r"))
+                while len(cells) < index:
+                    cells.append(["empty", "", ""])
+                kind = cell.get("t", "n")
+                value = cell.findtext("s:v", default="", namespaces=NS)
+                if kind == "s":
+                    value = strings[int(value)]
+                fmt = cell_formats[int(cell.get("s", "0"))]
+                cells.append(["text" if kind in ("s", "str", "inlineStr") else "number", value, fmt])
+            rows.append(cells)
+        return rows
+
+
+def check_schema(schema_path, path):
+    import jsonschema
+    with open(schema_path, encoding="utf-8") as f:
+        schema = json.load(f)
+    with open(path, encoding="utf-8") as f:
+        document = json.load(f)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    errors = list(jsonschema.Draft202012Validator(schema).iter_errors(document))
+    return [e.json_path + ": " + e.message for e in errors] or ["valid"]
+
+
+def main():
+    mode = sys.argv[1]
+    if mode == "csv":
+        print(json.dumps(read_csv(sys.argv[2])))
+    elif mode == "xlsx":
+        print(json.dumps(read_xlsx(sys.argv[2])))
+    elif mode == "schema":
+        print("\n".join(check_schema(sys.argv[2], sys.argv[3])))
+    else:
+        sys.exit("unknown mode " + mode)
+
+
+main()

@@ -1,0 +1,398 @@
+// CSV and JSON listings read back by what people read them with: Python's
+// csv module and a real headless LibreOffice Calc for the CSV kind, a JSON
+// Schema validator and jq for the JSON kind. The listed tree is the golden
+// one with names that break naive CSV and JSON added, and one name that is
+// not UTF-8; times are shown in a zone with summer time.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <cmath>
+
+#include "output/data_values.h"
+#include "output/hostile_tree.h"
+#include "output/listing_rig.h"
+#include "run/command_line.h"
+#include "scan/display_format.h"
+#include "support/test_files.h"
+
+namespace zorvel::test {
+
+namespace {
+
+constexpr int kToolTimeoutMs = 120'000;
+const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kReader = QStringLiteral(ZORVEL_DATA_LISTING_READER);
+const QString kSchema = QStringLiteral(ZORVEL_SHIPPED_DATA_DIR "/zorvel-listing.schema.json");
+
+// What a tool printed on standard output; a failure to run it is reported.
+QByteArray RunTool(
+    const QString& program, const QStringList& arguments,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    if (!tool.waitForStarted(kToolTimeoutMs) || !tool.waitForFinished(kToolTimeoutMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        ADD_FAILURE() << program.toStdString()
+                      << " did not run: " << tool.errorString().toStdString();
+        return {};
+    }
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(u' ').toStdString()
+                      << " failed: " << tool.readAllStandardError().toStdString();
+    }
+    return tool.readAllStandardOutput();
+}
+
+QJsonArray ReadBack(const QString& mode, const QString& file) {
+    return QJsonDocument::fromJson(RunTool(kPython, {kReader, mode, file})).array();
+}
+
+QString Jq(const QString& filter, const QString& file) {
+    return QString::fromUtf8(RunTool(QStringLiteral("jq"), {QStringLiteral("-r"), filter, file}))
+        .trimmed();
+}
+
+QStringList Strings(const QJsonArray& row) {
+    QStringList strings;
+    for (const QJsonValue& value : row)
+        strings << value.toString();
+    return strings;
+}
+
+// The row whose column holds value; empty when there is none.
+QStringList RowWith(const QJsonArray& rows, qsizetype column, const QString& value) {
+    for (const QJsonValue& row : rows) {
+        const QStringList fields = Strings(row.toArray());
+        if (fields.size() > column && fields[column] == value)
+            return fields;
+    }
+    return {};
+}
+
+const QString kBadName = QStringLiteral("bad\uFFFD.bin");
+const QByteArray kBadBytes = "bad\xff.bin";
+
+class DataListingTest : public ::testing::Test {
+  protected:
+    DataListingTest() {
+        GoldenTree::Configure(rig.settings, golden.root());
+        golden.tree.File(QStringLiteral("a,b \"q\".txt"), 3);
+        golden.tree.File(QStringLiteral(" lead "), 4);
+        golden.tree.File(QStringLiteral("new\nline"), 5);
+        const int rootFd = open(QFile::encodeName(golden.root()).constData(), O_RDONLY);
+        MakeFileAt(rootFd, kBadBytes, 6);
+        const int folderFd = MakeFolderAt(rootFd, kBadBytes + "-dir");
+        MakeFileAt(folderFd, "in.txt", 7);
+        close(folderFd);
+        close(rootFd);
+    }
+
+    QString Produce(OutputKind kind, ListFormat format, const QString& name) {
+        rig.UseFormat(format);
+        const QString file = out.path() + u'/' + name;
+        EXPECT_EQ(rig.Produce(kind, file), RunOutcome::Done) << rig.failure.toStdString();
+        return file;
+    }
+
+    QString Root() const { return golden.root(); }
+
+    const ScopedTimeZone zone{"Europe/Berlin"};
+    GoldenTree golden;
+    ListingRig rig;
+    TempFolder out;
+};
+
+const QStringList kFileHeads = {QStringLiteral("Name"),         QStringLiteral("Short name"),
+                                QStringLiteral("Size (bytes)"), QStringLiteral("Modified"),
+                                QStringLiteral("UTC offset"),   QStringLiteral("Attributes"),
+                                QStringLiteral("Path"),         QStringLiteral("Type")};
+
+}  // namespace
+
+TEST(DataValuesTest, FieldsQuoteAndEscapeWhatTheirFormatsNeed) {
+    const struct {
+        QString text, csv, json;
+    } cases[] = {
+        {QStringLiteral("plain.txt"), QStringLiteral("plain.txt"), QStringLiteral("\"plain.txt\"")},
+        {QStringLiteral("a,b"), QStringLiteral("\"a,b\""), QStringLiteral("\"a,b\"")},
+        {QStringLiteral("say \"hi\""), QStringLiteral("\"say \"\"hi\"\"\""),
+         QStringLiteral("\"say \\\"hi\\\"\"")},
+        {QStringLiteral("two\r\nlines"), QStringLiteral("\"two\r\nlines\""),
+         QStringLiteral("\"two\\r\\nlines\"")},
+        {QStringLiteral(" blank"), QStringLiteral("\" blank\""), QStringLiteral("\" blank\"")},
+        {QStringLiteral("blank "), QStringLiteral("\"blank \""), QStringLiteral("\"blank \"")},
+        {QStringLiteral("esc\x1b\\"), QStringLiteral("\"esc\x1b\\\""),
+         QStringLiteral("\"esc\\u001b\\\\\"")},
+        {QStringLiteral("café"), QStringLiteral("café"), QStringLiteral("\"café\"")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CsvField(c.text), c.csv) << c.text.toStdString();
+        EXPECT_EQ(JsonString(c.text), c.json) << c.text.toStdString();
+    }
+}
+
+TEST(DataValuesTest, TimesAreLocalWithTheOffsetOfTheirDay) {
+    const ScopedTimeZone zone("America/New_York");
+    EXPECT_EQ(IsoLocalTime(kSummerNoon), QStringLiteral("2001-07-15T08:00:00-04:00"));
+    EXPECT_EQ(IsoLocalTime(GoldenTree::kWinterNight), QStringLiteral("2010-01-01T22:04:00-05:00"));
+    // Beyond the years 1 to 9999 the time is clamped, and stays ISO 8601.
+    EXPECT_TRUE(IsoLocalTime(std::numeric_limits<std::int64_t>::max()).startsWith(u"9999-12-"));
+    EXPECT_TRUE(IsoLocalTime(std::numeric_limits<std::int64_t>::min()).startsWith(u"0001-01-0"));
+}
+
+TEST_F(DataListingTest, CsvRowsAreDataInEveryFileFormat) {
+    for (const ListFormat format : {ListFormat::NoSubdirectories, ListFormat::IncludeSubdirectories,
+                                    ListFormat::TreeStyle, ListFormat::FullPathList}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const QString file = Produce(OutputKind::Csv, format, QStringLiteral("list.csv"));
+        const QJsonArray rows = ReadBack(QStringLiteral("csv"), file);
+        ASSERT_GT(rows.size(), 1);
+        EXPECT_EQ(Strings(rows[0].toArray()), kFileHeads);
+        // One rectangle: no header, footer, summary or totals lines.
+        for (const QJsonValue& row : rows)
+            EXPECT_EQ(row.toArray().size(), kFileHeads.size())
+                << Strings(row.toArray()).join(u'|').toStdString();
+        const qsizetype path = kFileHeads.indexOf(QStringLiteral("Path"));
+        EXPECT_EQ(RowWith(rows, path, Root() + QStringLiteral("/café.doc")),
+                  (QStringList{QStringLiteral("café.doc"), QStringLiteral("café.doc"),
+                               QStringLiteral("5000000"), QStringLiteral("2010-01-02T04:04:00"),
+                               QStringLiteral("+01:00"), QString(),
+                               Root() + QStringLiteral("/café.doc"), QStringLiteral("file")}));
+        EXPECT_EQ(RowWith(rows, path, Root() + QStringLiteral("/readonly.txt")).value(5),
+                  QStringLiteral("r"));
+        const QStringList docs = RowWith(rows, path, Root() + QStringLiteral("/Docs"));
+        EXPECT_EQ(docs.value(2), QString()) << "a folder has no size in bytes";
+        EXPECT_EQ(docs.value(3), QStringLiteral("2001-07-15T14:00:00"));
+        EXPECT_EQ(docs.value(4), QStringLiteral("+02:00"));
+        EXPECT_EQ(docs.value(5), QStringLiteral("d"));
+        EXPECT_EQ(docs.value(7), QStringLiteral("folder"));
+        for (const QString& name : {QStringLiteral("a,b \"q\".txt"), QStringLiteral(" lead "),
+                                    QStringLiteral("new\nline"), kBadName})
+            EXPECT_EQ(RowWith(rows, path, Root() + u'/' + name).value(0), name)
+                << name.toStdString();
+        if (format != ListFormat::NoSubdirectories) {
+            EXPECT_EQ(RowWith(rows, path, Root() + QStringLiteral("/Docs/Sub/deep.txt")).value(2),
+                      QStringLiteral("1"));
+            EXPECT_EQ(rows.size() - 1,
+                      rig.run.Totals.Files +
+                          (format == ListFormat::TreeStyle ? rig.run.Totals.Folders - 1 : 0));
+        }
+        const QByteArray bytes = ReadBytes(file);
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        EXPECT_FALSE(bytes.contains("\n\n")) << "no empty line";
+    }
+}
+
+TEST_F(DataListingTest, CsvDirectoryViewHasOneRowPerFolderWithItsCounts) {
+    rig.settings.TShow = {true, false, true, true};
+    const QString file =
+        Produce(OutputKind::Csv, ListFormat::DirectoryView, QStringLiteral("dirs.csv"));
+    const QJsonArray rows = ReadBack(QStringLiteral("csv"), file);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(
+        Strings(rows[0].toArray()),
+        (QStringList{QStringLiteral("Name"), QStringLiteral("Files"), QStringLiteral("Total files"),
+                     QStringLiteral("Total bytes"), QStringLiteral("Path"), QStringLiteral("Type"),
+                     QStringLiteral("Level")}));
+    EXPECT_EQ(RowWith(rows, 4, Root() + QStringLiteral("/Docs")),
+              (QStringList{QStringLiteral("Docs"), QStringLiteral("1"), QStringLiteral("2"),
+                           QStringLiteral("2049"), Root() + QStringLiteral("/Docs"),
+                           QStringLiteral("folder"), QStringLiteral("1")}));
+    EXPECT_EQ(RowWith(rows, 4, Root()).value(6), QStringLiteral("0"));
+    EXPECT_EQ(rows.size() - 1, rig.run.Totals.Folders);
+}
+
+TEST_F(DataListingTest, CsvOpensInCalcWithItsColumnsAndTypes) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed; tools/install-deps.sh installs it";
+    const QString file =
+        Produce(OutputKind::Csv, ListFormat::IncludeSubdirectories, QStringLiteral("list.csv"));
+    const QJsonArray csvRows = ReadBack(QStringLiteral("csv"), file);
+    // Calc keeps its profile in the home folder. Its import's usual choices
+    // are given as a person makes them: comma, double quote, UTF-8 (76);
+    // its own guess of the character set follows the locale, not the text.
+    const TempFolder home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("LC_ALL"));
+    RunTool(soffice,
+            {QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76"),
+             QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
+             out.path(), file},
+            environment);
+    const QJsonArray sheet =
+        ReadBack(QStringLiteral("xlsx"), out.path() + QStringLiteral("/list.xlsx"));
+    ASSERT_EQ(sheet.size(), csvRows.size());
+    for (qsizetype r = 0; r < sheet.size(); ++r) {
+        const QJsonArray cells = sheet[r].toArray();
+        QStringList values;
+        for (const QJsonValue& cell : cells)
+            values << cell.toArray()[1].toString();
+        QStringList expected = Strings(csvRows[r].toArray());
+        if (r > 0) {
+            // Times and offsets come back as numbers: compared apart.
+            expected[3] = values.value(3);
+            expected[4] = values.value(4);
+        }
+        EXPECT_EQ(values, expected) << "row " << r;
+    }
+    const auto cafe = std::find_if(sheet.begin(), sheet.end(), [](const QJsonValue& row) {
+        return row.toArray()[0].toArray()[1].toString() == QStringLiteral("café.doc");
+    });
+    ASSERT_NE(cafe, sheet.end());
+    const QJsonArray cells = cafe->toArray();
+    EXPECT_EQ(cells[2].toArray()[0].toString(), QStringLiteral("number"));
+    EXPECT_EQ(cells[2].toArray()[1].toString(), QStringLiteral("5000000"));
+    // 2010-01-02 04:04:00 as Calc's day number (days since 1899-12-30).
+    EXPECT_EQ(cells[3].toArray()[0].toString(), QStringLiteral("number"));
+    EXPECT_NEAR(cells[3].toArray()[1].toString().toDouble(), 40180 + (4 * 60 + 4) / 1440.0, 1e-6);
+    EXPECT_TRUE(cells[3].toArray()[2].toString().contains(QStringLiteral("yyyy")));
+    // The offset is a time of day to Calc: UTC is Modified minus it.
+    EXPECT_EQ(cells[4].toArray()[0].toString(), QStringLiteral("number"));
+    EXPECT_NEAR(cells[4].toArray()[1].toString().toDouble(), 1 / 24.0, 1e-9);
+    EXPECT_EQ(cells[6].toArray()[0].toString(), QStringLiteral("text"));
+}
+
+TEST_F(DataListingTest, JsonListingsMeetTheSchemaAndNestAsTheirFormat) {
+    const struct {
+        ListFormat format;
+        const char* query;  // what jq finds for café.doc and deep.txt
+        const char* expected;
+    } cases[] = {
+        {ListFormat::NoSubdirectories, ".entries[] | select(.name == \"café.doc\") | .size",
+         "5000000"},
+        {ListFormat::FullPathList, ".entries[] | select(.name == \"deep.txt\") | .path",
+         "/Docs/Sub/deep.txt"},
+        {ListFormat::IncludeSubdirectories,
+         ".listing.folders[] | select(.name == \"Docs\") | .folders[0].entries[0].path",
+         "/Docs/Sub/deep.txt"},
+        {ListFormat::TreeStyle,
+         ".listing.folders[] | select(.name == \"Docs\") | .folders[0].entries[0].path",
+         "/Docs/Sub/deep.txt"},
+        {ListFormat::DirectoryView,
+         ".listing.folders[] | select(.name == \"Docs\") | \"\\(.files) \\(.bytes) "
+         "\\(.total_files) \\(.total_bytes) \\(.folders[0].path)\"",
+         "1 2048 2 2049 /Docs/Sub"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        const QString file = Produce(OutputKind::Json, c.format, QStringLiteral("list.json"));
+        EXPECT_EQ(
+            QString::fromUtf8(RunTool(kPython, {kReader, QStringLiteral("schema"), kSchema, file})),
+            QStringLiteral("valid\n"));
+        EXPECT_EQ(WithRootPlaceholder(Jq(QString::fromUtf8(c.query), file), Root())
+                      .remove(QStringLiteral("$ROOT")),
+                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(Jq(QStringLiteral(".format"), file), QString::number(static_cast<int>(c.format)));
+        EXPECT_EQ(
+            Jq(QStringLiteral("[.zorvel, .folder, .generated, .complete] | join(\" \")"), file),
+            QStringLiteral("3.5.0 ") + Root() + QStringLiteral(" 2026-03-04T09:05:06+01:00 true"));
+        EXPECT_EQ(
+            Jq(QStringLiteral(
+                   "\"\\(.totals.files) \\(.totals.folders) \\(.totals.bytes) \\(.free.bytes)\""),
+               file),
+            QStringLiteral("%1 %2 %3 %4")
+                .arg(rig.run.Totals.Files)
+                .arg(rig.run.Totals.Folders)
+                .arg(ByteTotalDigits(rig.run.Totals.Bytes))
+                .arg(1536ull * 1024 * 1024));
+    }
+}
+
+TEST_F(DataListingTest, JsonNamesAreLosslessAndEveryFieldIsThere) {
+    rig.settings.FShow = {true, false, false, false, false};
+    rig.settings.CapitalizeNames = true;
+    const QString name = WithListingExtension(QStringLiteral("list"), OutputKind::Json);
+    EXPECT_EQ(name, QStringLiteral("list.json"));
+    EXPECT_EQ(WithListingExtension(QStringLiteral("list"), OutputKind::Csv),
+              QStringLiteral("list.csv"));
+    const QString json = Produce(OutputKind::Json, ListFormat::NoSubdirectories, name);
+    const QJsonObject document = QJsonDocument::fromJson(ReadBytes(json)).object();
+    QHash<QString, QJsonObject> byPath;
+    for (const QJsonValue& entry : document[QStringLiteral("entries")].toArray())
+        byPath.insert(entry[QStringLiteral("path")].toString(), entry.toObject());
+    const QJsonObject bad = byPath.value(Root() + u'/' + kBadName);
+    EXPECT_EQ(bad[QStringLiteral("name")].toString(), kBadName);
+    EXPECT_EQ(QByteArray::fromBase64(bad[QStringLiteral("name_bytes")].toString().toLatin1()),
+              kBadBytes);
+    // Capitalising is for display: the data keep the name as it is on disk.
+    const QJsonObject cafe = byPath.value(Root() + QStringLiteral("/café.doc"));
+    EXPECT_EQ(cafe[QStringLiteral("name")].toString(), QStringLiteral("café.doc"));
+    EXPECT_FALSE(cafe.contains(QStringLiteral("name_bytes")));
+    EXPECT_EQ(cafe[QStringLiteral("modified")].toString(),
+              QStringLiteral("2010-01-02T04:04:00+01:00"));
+    EXPECT_EQ(cafe[QStringLiteral("size")].toInteger(), 5000000);
+    for (const QJsonObject& entry : byPath) {
+        for (const char* key : {"name", "path", "type", "size", "modified", "attributes", "link"})
+            EXPECT_TRUE(entry.contains(QLatin1String(key))) << key;
+    }
+    const QJsonObject readOnly = byPath.value(Root() + QStringLiteral("/readonly.txt"));
+    EXPECT_TRUE(readOnly[QStringLiteral("attributes")][QStringLiteral("read_only")].toBool());
+    EXPECT_TRUE(
+        byPath
+            .value(Root() + QStringLiteral(
+                                "/.hidden"))[QStringLiteral("attributes")][QStringLiteral("hidden")]
+            .toBool());
+    EXPECT_EQ(byPath.value(Root() + QStringLiteral("/Docs"))[QStringLiteral("type")].toString(),
+              QStringLiteral("folder"));
+    // A folder object of the tree style keeps its name's bytes too.
+    const QString tree = Produce(OutputKind::Json, ListFormat::TreeStyle, QStringLiteral("t.json"));
+    EXPECT_EQ(QByteArray::fromBase64(
+                  Jq(QStringLiteral(".listing.folders[] | select(.name_bytes) | .name_bytes"), tree)
+                      .toLatin1()),
+              kBadBytes + "-dir");
+    EXPECT_EQ(Jq(QStringLiteral(".entries[] | select(.name_bytes and .type == \"file\") | "
+                                ".name_bytes | @base64d | length"),
+                 json),
+              QStringLiteral("8"));
+}
+
+TEST_F(DataListingTest, JsonFilterIsDataAndACancelledListingStaysOneDocument) {
+    rig.settings.Filter = {true, true, true, true};
+    rig.settings.FilterName = QStringLiteral("*.txt, *.doc");
+    rig.settings.FilterSize = 2;
+    rig.settings.FilterSizeMin = false;
+    rig.settings.FilterDateMin = LocalMidnight(2001, 1, 1);
+    rig.settings.FilterDateMax = LocalMidnight(2010, 12, 31);
+    rig.settings.Attr = {AttrState::Either, AttrState::Set, AttrState::Either, AttrState::Clear,
+                         AttrState::Either};
+    const QString file =
+        Produce(OutputKind::Json, ListFormat::IncludeSubdirectories, QStringLiteral("f.json"));
+    EXPECT_EQ(Jq(QStringLiteral(".filter | [(.names | join(\"|\")), .size.bytes, .size.at_least, "
+                                ".date.from, .date.to, .attributes.read_only, .attributes.system, "
+                                ".order.by] | map(tostring) | join(\" \")"),
+                 file),
+              QStringLiteral("*.txt|*.doc 2048 false 2001-01-01T00:00:00+01:00 "
+                             "2010-12-31T23:59:59+01:00 set clear name"));
+
+    // A cancelled run keeps what it wrote, closed as one valid document.
+    rig.settings.Filter = {true, false, false, false};
+    // Round 1 is before the run starts, 2 the listed folder, 3 the first
+    // subfolder.
+    rig.progress.onEvents = [this](int round) {
+        if (round >= 3)
+            rig.cancel.Request();
+    };
+    rig.UseFormat(ListFormat::IncludeSubdirectories);
+    const QString cancelled = out.path() + QStringLiteral("/cancelled.json");
+    EXPECT_EQ(rig.Produce(OutputKind::Json, cancelled), RunOutcome::Cancelled);
+    EXPECT_EQ(QString::fromUtf8(
+                  RunTool(kPython, {kReader, QStringLiteral("schema"), kSchema, cancelled})),
+              QStringLiteral("valid\n"));
+    EXPECT_EQ(Jq(QStringLiteral(".complete"), cancelled), QStringLiteral("false"));
+}
+
+}  // namespace zorvel::test

@@ -1,0 +1,303 @@
+// Web page listings opened in a real browser. A harness page loads the
+// listing in a frame and reads it through the DOM: names built to inject
+// markup come out as plain text in every format, each format has its own
+// layout (tables, an open tree, share bars, a path list), and the sort
+// script orders sizes and dates by value. A second test takes pictures of
+// every format in light and dark colours and prints a page into a PDF.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <optional>
+
+#include "output/headless_browser.h"
+#include "output/listing_rig.h"
+#include "support/test_files.h"
+
+namespace zorvel::test {
+
+namespace {
+
+// Reads the listing in the frame once it has loaded and writes what it
+// found, as JSON, into the harness's own document. With clicks, the heads
+// named there are clicked in turn and the order of the rows after each
+// click is recorded.
+constexpr const char* kInspector = R"JS(
+function texts(d, selector) {
+  return Array.prototype.map.call(d.querySelectorAll(selector), function (e) {
+    return e.textContent.trim();
+  });
+}
+function inspect(d, w, clicks) {
+  var r = {};
+  r.doctype = d.doctype ? d.doctype.name : '';
+  r.lang = d.documentElement.lang;
+  r.title = d.title;
+  r.h1 = texts(d, 'h1');
+  r.h2 = texts(d, 'h2');
+  r.foreign = d.querySelectorAll('img,svg,iframe,object,embed,a,b,font').length;
+  r.styles = d.querySelectorAll('style').length;
+  r.scripts = d.scripts.length;
+  r.external = d.querySelectorAll('link,[src],[href]').length;
+  r.heads = texts(d, 'thead th, .tree .h > span');
+  r.rows = texts(d, 'tbody tr > td:first-child, .tree .r:not(.h) > span:first-child, .paths li');
+  r.summaries = texts(d, 'tfoot td');
+  r.totals = texts(d, '.totals');
+  r.free = texts(d, '.free');
+  r.branches = Array.prototype.map.call(d.querySelectorAll('details'), function (e) {
+    return {open: e.open, folder: e.querySelector('summary > span').textContent.trim(),
+            inside: texts(e, ':scope > div.r > span:first-child')};
+  });
+  r.shares = Array.prototype.map.call(d.querySelectorAll('.bar > span'), function (e) {
+    return e.style.width;
+  });
+  var number = d.querySelector('td.n, .tree .r .n');
+  r.numberAlign = number ? w.getComputedStyle(number).textAlign : '';
+  r.numberDigits = number ? w.getComputedStyle(number).fontVariantNumeric : '';
+  var head = d.querySelector('thead th, .tree .h');
+  r.headPosition = head ? w.getComputedStyle(head).position : '';
+  r.sorted = clicks.map(function (column) {
+    d.querySelectorAll('thead th')[column].click();
+    return texts(d, 'tbody tr > td:first-child');
+  });
+  return r;
+}
+)JS";
+
+// A page that opens listing in a frame and writes the inspection into
+// its element "out".
+QString HarnessPage(const QString& listing, const QString& clicks) {
+    return QStringLiteral(
+               "<!DOCTYPE html><html><body><pre id=\"out\"></pre>"
+               "<iframe id=\"frame\" style=\"width:1000px;height:700px\" src=\"") +
+           QString::fromUtf8(QUrl::fromLocalFile(listing).toEncoded()) +
+           QStringLiteral("\"></iframe><script>") + QString::fromUtf8(kInspector) +
+           QStringLiteral(
+               "document.getElementById('frame').addEventListener('load', function () {"
+               "var w = this.contentWindow;"
+               "document.getElementById('out').textContent = "
+               "JSON.stringify(inspect(w.document, w, ") +
+           clicks + QStringLiteral("));});</script></body></html>");
+}
+
+QString Unescaped(QString text) {
+    return text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&nbsp;"), QString(QChar(0xA0)))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+QStringList Strings(const QJsonValue& value) {
+    QStringList list;
+    for (const QJsonValue& item : value.toArray())
+        list.append(item.toString());
+    return list;
+}
+
+QStringList Sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+// What the browser found in the page, read through the harness.
+std::optional<QJsonObject> Inspect(const HeadlessBrowser& browser, const QString& listing,
+                                   const QString& clicks = QStringLiteral("[]")) {
+    const TempFolder folder;
+    const QString harness =
+        folder.Write(QStringLiteral("harness.html"), HarnessPage(listing, clicks).toUtf8());
+    const std::optional<QString> dom =
+        browser.DumpDom(harness, {QStringLiteral("--allow-file-access-from-files")});
+    if (!dom)
+        return std::nullopt;
+    const QRegularExpression out(QStringLiteral("<pre id=\"out\">(.*?)</pre>"),
+                                 QRegularExpression::DotMatchesEverythingOption);
+    const QString json = Unescaped(out.match(*dom).captured(1));
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
+    if (!document.isObject()) {
+        ADD_FAILURE() << "the harness found no listing: " << dom->left(2000).toStdString();
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+const QString kAlertName = QStringLiteral("<img src=x onerror=alert(1)>.txt");
+const QString kTitleName = QStringLiteral("<img src=x onerror=\"document.title='pwned'\">.txt");
+const QString kScriptName = QStringLiteral("<script>document.title='pwned'");
+const QString kSvgFolder = QStringLiteral("<svg onload=\"document.title='pwned'\">");
+const QString kInnerName = QStringLiteral("a&b.txt");
+const QString kUnicodeFolder = QStringLiteral("Ünïcode");
+const QString kJapaneseName = QStringLiteral("日本語.txt");
+const QString kHostileHeader =
+    QStringLiteral("</title><style>body{display:none}</style><b>x</b> %p");
+
+bool IsTable(ListFormat format) {
+    return format == ListFormat::NoSubdirectories || format == ListFormat::IncludeSubdirectories;
+}
+
+// The first cells of the data rows of one format, sorted.
+QStringList ExpectedRows(ListFormat format, const QString& root) {
+    const QStringList rootEntries = {kAlertName, kTitleName, kScriptName, kSvgFolder,
+                                     kUnicodeFolder};
+    switch (format) {
+        case ListFormat::NoSubdirectories:
+            return Sorted(rootEntries);
+        case ListFormat::IncludeSubdirectories:
+        case ListFormat::TreeStyle:
+            return Sorted(rootEntries + QStringList{kInnerName, kJapaneseName});
+        case ListFormat::DirectoryView:
+            return Sorted({root, kSvgFolder, kUnicodeFolder});
+        case ListFormat::FullPathList:
+            break;
+    }
+    QStringList paths;
+    for (const QString& name : rootEntries)
+        paths.append(root + u'/' + name);
+    paths << root + u'/' + kSvgFolder + u'/' + kInnerName
+          << root + u'/' + kUnicodeFolder + u'/' + kJapaneseName;
+    return Sorted(paths);
+}
+
+class WebPageBrowserTest : public ::testing::TestWithParam<ListFormat> {};
+
+TEST_P(WebPageBrowserTest, HostileNamesStayTextAndEachFormatHasItsLayout) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    const ListFormat format = GetParam();
+
+    Tree tree;
+    tree.File(kAlertName, 10);
+    tree.File(kTitleName, 20);
+    tree.File(kScriptName, 30);
+    tree.File(kSvgFolder + u'/' + kInnerName, 1000);
+    tree.File(kUnicodeFolder + u'/' + kJapaneseName, 3000);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.settings.Header = kHostileHeader;
+    rig.UseFormat(format);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done)
+        << rig.failure.toStdString();
+
+    const std::optional<QJsonObject> found = Inspect(browser, page);
+    ASSERT_TRUE(found.has_value());
+    const QJsonObject& r = *found;
+
+    // A standalone page in the language of the texts; nothing in it came
+    // from a name or a setting, and only the sort script runs.
+    QString header = kHostileHeader;
+    header.replace(QStringLiteral("%p"), tree.root());
+    EXPECT_EQ(r[u"doctype"].toString(), QStringLiteral("html"));
+    EXPECT_EQ(r[u"lang"].toString(), QStringLiteral("en"));
+    EXPECT_EQ(r[u"title"].toString(), header);
+    EXPECT_EQ(r[u"foreign"].toInt(), 0);
+    EXPECT_EQ(r[u"styles"].toInt(), 1);
+    EXPECT_EQ(r[u"external"].toInt(), 0);
+    EXPECT_EQ(r[u"scripts"].toInt(), IsTable(format) ? 1 : 0);
+    const QStringList headings =
+        format == ListFormat::FullPathList ? QStringList() : QStringList{header};
+    EXPECT_EQ(Strings(r[u"h1"]), headings);
+
+    EXPECT_EQ(Sorted(Strings(r[u"rows"])), ExpectedRows(format, tree.root()));
+    if (format != ListFormat::FullPathList) {
+        EXPECT_EQ(r[u"numberAlign"].toString(), QStringLiteral("right"));
+        EXPECT_EQ(r[u"numberDigits"].toString(), QStringLiteral("tabular-nums"));
+        EXPECT_EQ(r[u"headPosition"].toString(), QStringLiteral("sticky"));
+    }
+    const bool withTotals =
+        format != ListFormat::NoSubdirectories && format != ListFormat::FullPathList;
+    EXPECT_EQ(Strings(r[u"totals"]).size(), withTotals ? 1 : 0);
+    EXPECT_EQ(Strings(r[u"free"]), format == ListFormat::FullPathList
+                                       ? QStringList()
+                                       : QStringList{"1,536 Mb free of 10 Gb."});
+
+    switch (format) {
+        case ListFormat::NoSubdirectories:
+            EXPECT_EQ(Strings(r[u"summaries"]).size(), 1);
+            break;
+        case ListFormat::IncludeSubdirectories:
+            EXPECT_EQ(Strings(r[u"summaries"]).size(), 3);
+            EXPECT_TRUE(Strings(r[u"h2"]).contains(QStringLiteral("Directory of ") + tree.root() +
+                                                   u'/' + kSvgFolder));
+            break;
+        case ListFormat::TreeStyle: {
+            // Each folder a branch, open, with its own file inside it.
+            const QJsonArray branches = r[u"branches"].toArray();
+            ASSERT_EQ(branches.size(), 2);
+            for (const QJsonValue& branch : branches) {
+                const QJsonObject b = branch.toObject();
+                EXPECT_TRUE(b[u"open"].toBool());
+                const QString folder = b[u"folder"].toString();
+                EXPECT_EQ(Strings(b[u"inside"]),
+                          QStringList{folder == kSvgFolder ? kInnerName : kJapaneseName});
+            }
+            break;
+        }
+        case ListFormat::DirectoryView:
+            // The listed folder holds it all; the two folders hold 1,000
+            // and 3,000 of its 4,060 bytes.
+            EXPECT_EQ(Strings(r[u"shares"]), (QStringList{"100%", "24.6%", "73.9%"}));
+            EXPECT_TRUE(Strings(r[u"heads"]).contains(QStringLiteral("Share")));
+            break;
+        case ListFormat::FullPathList:
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, WebPageBrowserTest,
+                         ::testing::Values(ListFormat::NoSubdirectories,
+                                           ListFormat::IncludeSubdirectories, ListFormat::TreeStyle,
+                                           ListFormat::DirectoryView, ListFormat::FullPathList),
+                         [](const ::testing::TestParamInfo<ListFormat>& info) {
+                             return "Format" + std::to_string(static_cast<int>(info.param));
+                         });
+
+// Sizes in mixed units and dates written day first: as texts they would
+// sort otherwise than as values.
+TEST(WebPageSortTest, AClickOnAHeadSortsByValueAndASecondClickReverses) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    tree.File(QStringLiteral("a.bin"), 3'000'000, 995'198'400);   // 15/07/2001, 2,929 kb
+    tree.File(QStringLiteral("b.bin"), 10, 1'549'022'400);        // 01/02/2019, 10 b
+    tree.File(QStringLiteral("c.bin"), 5'000, 946'382'400);       // 28/12/1999, 5,000 b
+    tree.File(QStringLiteral("D10.bin"), 20'000, 1'273'492'800);  // 10/05/2010, 19 kb
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.settings.DateFormat = 3;
+    rig.UseFormat(ListFormat::NoSubdirectories);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+
+    // Name, Size, Date/Time: each clicked twice.
+    const std::optional<QJsonObject> found =
+        Inspect(browser, page, QStringLiteral("[1, 1, 2, 2, 0, 0]"));
+    ASSERT_TRUE(found.has_value());
+    const QJsonArray sorted = (*found)[u"sorted"].toArray();
+    ASSERT_EQ(sorted.size(), 6);
+    const QStringList bySize = {"b.bin", "c.bin", "D10.bin", "a.bin"};
+    const QStringList byDate = {"c.bin", "a.bin", "D10.bin", "b.bin"};
+    const QStringList byName = {"a.bin", "b.bin", "c.bin", "D10.bin"};
+    const auto reversed = [](QStringList list) {
+        std::reverse(list.begin(), list.end());
+        return list;
+    };
+    EXPECT_EQ(Strings(sorted[0]), bySize);
+    EXPECT_EQ(Strings(sorted[1]), reversed(bySize));
+    EXPECT_EQ(Strings(sorted[2]), byDate);
+    EXPECT_EQ(Strings(sorted[3]), reversed(byDate));
+    EXPECT_EQ(Strings(sorted[4]), byName);
+    EXPECT_EQ(Strings(sorted[5]), reversed(byName));
+}
+
+}  // namespace
+
+}  // namespace zorvel::test

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# tools/run-fuzzers.sh called from outside the repository, with an absolute
+# and with a relative build folder: it must find and run every fuzz target.
+# The targets are stand-ins that check they run in their work folder with a
+# copy of their corpus and report a number of inputs as libFuzzer does.
+#
+#   tests/support/run-fuzzers-check.sh REPOSITORY
+set -euo pipefail
+
+repo=${1:?usage: run-fuzzers-check.sh REPOSITORY}
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/zorvel-fuzz-check-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+read -ra targets < <(sed -n 's/^targets=(\(.*\))$/\1/p' "$repo/tools/run-fuzzers.sh")
+((${#targets[@]} > 0)) || { echo "no targets found in the script" >&2; exit 1; }
+mkdir -p "$scratch/build/tests/fuzz"
+for target in "${targets[@]}"; do
+    stand_in=$scratch/build/tests/fuzz/${target}_fuzz
+    printf '%s\n' '#!/bin/sh' \
+        '[ -d corpus ] && [ -n "$(ls corpus)" ] || { echo "no corpus in $PWD" >&2; exit 9; }' \
+        'echo "stat::number_of_executed_units: 7" >&2' >"$stand_in"
+    chmod +x "$stand_in"
+done
+
+cd "$scratch"
+for build in "$scratch/build" build; do
+    output=$("$repo/tools/run-fuzzers.sh" "$build" 1) || {
+        echo "run-fuzzers.sh $build failed:" >&2
+        printf '%s\n' "$output" >&2
+        exit 1
+    }
+    for target in "${targets[@]}"; do
+        grep -qx "$target: 7 inputs in 1 s, exit status 0" <<<"$output" || {
+            echo "run-fuzzers.sh $build did not run $target:" >&2
+            printf '%s\n' "$output" >&2
+            exit 1
+        }
+    done
+done
+echo "every target ran with an absolute and with a relative build folder"

@@ -1,0 +1,194 @@
+// The print preview from the main window on the test spooler: it shows the
+// pages a printer run prints, turns pages, prints those very pages with the
+// job values of the settings, keeps them as a PDF file, and closes.
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include "output/cups_spooler.h"
+#include "output/pdf_printer_device.h"
+#include "print/print_rig.h"
+#include "settings/message_ids.h"
+#include "ui/preview_window.h"
+#include "window_rig.h"
+
+namespace zorvel::test {
+namespace {
+
+// A listing of several pages: the window's data folder with enough files.
+class PreviewWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (int n = 0; n < 150; ++n)
+            rig.work.Write(QStringLiteral("data/file-%1.txt").arg(n, 3, 10, QChar(u'0')), "x");
+        rig.settings.ExitWhenDone = false;
+        ASSERT_EQ(printer.CurrentPrinterName(), QStringLiteral("Test"));
+        rig.MakeWindow(&printer);
+        rig.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    }
+
+    // The pages of a printer run of the same settings, as a PDF file.
+    QString PrintedPdf() {
+        const QString pdf = rig.work.file(QStringLiteral("printed.pdf"));
+        printer.WriteToFile(pdf);
+        rig.window->SetOutputTo(OutputTarget::Printer);
+        rig.Click("cmdOK");
+        printer.WriteToFile(QString());
+        return pdf;
+    }
+
+    frmPreview* OpenPreview() {
+        rig.Click("cmdPreview");
+        auto* preview = rig.window->findChild<frmPreview*>();
+        EXPECT_NE(preview, nullptr)
+            << (rig.dialogs.messages.empty() ? std::string()
+                                             : rig.dialogs.messages.front().text.toStdString());
+        if (preview != nullptr) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+        }
+        return preview;
+    }
+
+    QString PageBox(frmPreview& preview) const {
+        return preview.findChild<QSpinBox*>(QStringLiteral("txtPage"))->text();
+    }
+
+    WindowRig rig;
+    PdfPrinterDevice printer{MakeCupsSpooler()};
+};
+
+TEST_F(PreviewWindowTest, ShowsThePagesOfAPrinterRunAndTurnsThem) {
+    const int printed = PageCount(PrintedPdf());
+    ASSERT_GE(printed, 3);
+    // Whatever the output target.
+    rig.window->SetOutputTo(OutputTarget::File);
+
+    frmPreview* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Zorvel - Preview"));
+    const QString shown = preview->PdfPath();
+    EXPECT_EQ(PageCount(shown), printed);
+    EXPECT_EQ(preview->PageCount(), printed);
+    EXPECT_EQ(PageBox(*preview), QStringLiteral("1 / %1").arg(printed));
+    EXPECT_TRUE(rig.dialogs.saveRequests.empty());  // no file was asked for
+
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview->CurrentPage(), 1);
+    EXPECT_EQ(PageBox(*preview), QStringLiteral("2 / %1").arg(printed));
+    preview->findChild<QPushButton*>(QStringLiteral("cmdNextPage"))->click();
+    EXPECT_EQ(preview->CurrentPage(), 2);
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    EXPECT_EQ(preview->CurrentPage(), 1);
+    // The page box takes a number; the last page goes no further.
+    preview->findChild<QSpinBox*>(QStringLiteral("txtPage"))->setValue(printed);
+    EXPECT_EQ(preview->CurrentPage(), printed - 1);
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview->CurrentPage(), printed - 1);
+    EXPECT_FALSE(preview->findChild<QPushButton*>(QStringLiteral("cmdNextPage"))->isEnabled());
+
+    QTest::keyClick(preview, Qt::Key_F1);
+    ASSERT_NE(rig.window->Help()->Window(), nullptr);
+    EXPECT_TRUE(rig.window->Help()->Window()->isVisible());
+
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    QPointer<frmPreview> closing(preview);
+    QTest::keyClick(preview, Qt::Key_Escape);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_TRUE(rig.window->isVisible());
+    // The closed preview goes, and its pages' file with it.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_FALSE(QFile::exists(shown));
+    EXPECT_TRUE(rig.dialogs.messages.empty());
+}
+
+TEST_F(PreviewWindowTest, PrintSendsThesePagesWithTheJobValues) {
+    rig.settings.PrinterCopies = 2;
+    frmPreview* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    const int pages = preview->PageCount();
+    ASSERT_GE(pages, 3);
+
+    preview->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+
+    ASSERT_GT(preview->LastJobId(), 0)
+        << (rig.dialogs.messages.empty() ? std::string()
+                                         : rig.dialogs.messages.front().text.toStdString());
+    JobAttributes job = ReadFinishedJob(QStringLiteral("Test"), preview->LastJobId());
+    EXPECT_EQ(job[QStringLiteral("job-name")], QStringLiteral("Zorvel - ") + rig.dataFolder);
+    EXPECT_EQ(job[QStringLiteral("job-state")], QStringLiteral("completed"));
+    EXPECT_EQ(job[QStringLiteral("copies")], QStringLiteral("2"));
+    EXPECT_EQ(job[QStringLiteral("job-impressions-completed")], QString::number(pages * 2));
+    EXPECT_TRUE(preview->isVisible());
+}
+
+TEST_F(PreviewWindowTest, APrinterThatRefusesTheJobIsReportedAndThePreviewStays) {
+    rig.settings.PrinterName = QStringLiteral("Closed");
+    frmPreview* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+
+    preview->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+
+    EXPECT_EQ(preview->LastJobId(), 0);
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(rig.dialogs.messages[0].text.startsWith(rig.language.messages.msg(kMsgJobRefused)))
+        << rig.dialogs.messages[0].text.toStdString();
+    EXPECT_FALSE(
+        JobNames(QStringLiteral("Closed")).contains(QStringLiteral("Zorvel - ") + rig.dataFolder));
+    EXPECT_TRUE(preview->isVisible());
+}
+
+TEST_F(PreviewWindowTest, SaveAsPdfKeepsThesePages) {
+    frmPreview* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    // A bare name gets ".pdf".
+    rig.AnswerSave(rig.work.file(QStringLiteral("kept")), 0);
+
+    preview->findChild<QPushButton*>(QStringLiteral("cmdSavePdf"))->click();
+
+    ASSERT_EQ(rig.dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(rig.dialogs.saveRequests[0].types.size(), 1);
+    EXPECT_TRUE(rig.dialogs.saveRequests[0].types[0].endsWith(QStringLiteral("(*.pdf)")));
+    const QString kept = rig.work.file(QStringLiteral("kept.pdf"));
+    EXPECT_EQ(PageCount(kept), preview->PageCount());
+    EXPECT_TRUE(ReadPages(kept).join(u'\n').contains(QStringLiteral("file-149.txt")));
+
+    // A folder that is not there: a message, and no file.
+    const QString nowhere = rig.work.file(QStringLiteral("missing/kept.pdf"));
+    rig.AnswerSave(nowhere, 0);
+    preview->findChild<QPushButton*>(QStringLiteral("cmdSavePdf"))->click();
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(rig.dialogs.messages[0].text.contains(nowhere));
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST_F(PreviewWindowTest, ACancelledPreviewOpensNoWindow) {
+    // Cancel, confirmed, whenever the progress window gives the chance; the
+    // run forgets a request made before it has started.
+    rig.dialogs.yesNo.assign(1000, true);
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("frmProgress") && top->isVisible()) {
+                if (auto* cancel = top->findChild<QPushButton*>(QStringLiteral("cmdCancel")))
+                    cancel->click();
+            }
+        }
+    });
+    canceller.start(0);
+    rig.Click("cmdPreview");
+    canceller.stop();
+    EXPECT_FALSE(rig.dialogs.questions.empty());
+    EXPECT_EQ(rig.window->findChild<frmPreview*>(), nullptr);
+    EXPECT_TRUE(rig.window->isEnabled());
+    EXPECT_TRUE(rig.dialogs.messages.empty());
+}
+
+}  // namespace
+}  // namespace zorvel::test
