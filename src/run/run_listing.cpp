@@ -82,10 +82,12 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     ListingData& listing = job.listing;
     if (const std::optional<QString> pattern = DatePatternFor(job.settings.DateFormat))
         listing.DatePattern = *pattern;
+    // The token is cleared before the view first lets events run, so that a
+    // Cancel pressed as soon as the window shows is not lost.
+    job.cancel.Reset();
     job.progress.RunStarted();
     job.progress.ProcessEvents();
     ResetRun(listing);
-    job.cancel.Reset();
 
     job.sink.BeginListing();
     bool outOfMemory = false;
