@@ -16,6 +16,7 @@ namespace {
 void ResetRun(ListingData& listing) {
     listing.Totals = RunTotals{};
     listing.PageNumber = 0;
+    listing.PageCount = 0;
     listing.DirRecords.clear();
     listing.UnreadableFolders.clear();
     listing.WalkFailure.clear();
