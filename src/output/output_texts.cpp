@@ -152,7 +152,9 @@ QString MakeTotalsLine(const OutputContext& context) {
 
 QString MakeFreeSpaceLine(const OutputContext& context, const QString& folder) {
     const std::optional<DiskSpace> space = context.diskSpace(folder);
-    if (!space)
+    // A pseudo file system such as /proc reports no size: it has no free
+    // space worth a line, "0 b free of 0 b" would only puzzle.
+    if (!space || space->totalBytes == 0)
         return QString();
     const SizeFormatter sizes(context.messages, context.locale);
     return sizes.FormatSize(space->freeBytes) + u' ' + context.messages.msg(kMsgFreeOf) + u' ' +

@@ -217,7 +217,8 @@ void FilterKeys(Io& io) {
         io.Legacy(QStringLiteral("Show"), QStringLiteral("1011122002"));
     io.AttrStates(Route::Both, QStringLiteral("Attr"), &Settings::Attr,
                   show ? std::optional<QString>(show->mid(5, 5)) : std::nullopt);
-    io.Choice(Route::Both, QStringLiteral("OrderBy"), &Settings::OrderBy, 1, 5);
+    // 0 keeps the order the system returned the entries in.
+    io.Choice(Route::Both, QStringLiteral("OrderBy"), &Settings::OrderBy, 0, 5);
     io.Bool(Route::Both, QStringLiteral("OrderAZ"), &Settings::OrderAZ);
 }
 
