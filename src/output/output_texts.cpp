@@ -130,10 +130,11 @@ QString DescribeFilter(const Settings& settings, const MessageTable& messages,
                 QStringLiteral(", ");
     }
     if (settings.Filter[kFilterDate]) {
-        text += locale.toString(settings.FilterDateMin.date(), QLocale::ShortFormat) +
-                QStringLiteral(" - ") +
-                locale.toString(settings.FilterDateMax.date(), QLocale::ShortFormat) +
-                QStringLiteral(", ");
+        text +=
+            WithAsciiDigits(locale.toString(settings.FilterDateMin.date(), QLocale::ShortFormat)) +
+            QStringLiteral(" - ") +
+            WithAsciiDigits(locale.toString(settings.FilterDateMax.date(), QLocale::ShortFormat)) +
+            QStringLiteral(", ");
     }
     const qsizetype lastComma = text.lastIndexOf(u',');
     return lastComma < 0 ? QString() : text.left(lastComma);
