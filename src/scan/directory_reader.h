@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "scan/find_record.h"
 
@@ -27,6 +28,9 @@ class DirectoryReader {
     // Calls visit for every entry of the current folder except "." and "..";
     // false when the folder cannot be read.
     virtual bool ReadEntries(const std::function<void(FindRecord&)>& visit) = 0;
+    // The subfolders of the current folder that the walk will enter next,
+    // in the order it will enter them: a reader may read them ahead.
+    virtual void WillEnter(const std::vector<QByteArray>& rawNames) { (void)rawNames; }
     // Whether the last failure came from the process's descriptor limit
     // rather than from the folder: then the walk cannot go on completely.
     virtual bool OutOfDescriptors() const { return false; }

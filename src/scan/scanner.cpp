@@ -265,8 +265,33 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
         frame.subShare =
             SubfolderShare(share, static_cast<std::int32_t>(content.subfolders.size()));
     }
+    AnnounceSubfolders(frame);
     stack.push_back(std::move(frame));
     return true;
+}
+
+void Scanner::AnnounceSubfolders(const FileFrame& frame) {
+    if (!frame.descend)
+        return;
+    const FolderContent& content = frame.content;
+    if (!IsTreeStyle()) {
+        AnnounceSubfolders(content.subfolders);
+        return;
+    }
+    std::vector<QByteArray> names;
+    for (const std::int32_t index : content.order) {
+        if (content.recordWalkable[index])
+            names.push_back(content.recordNames[index].rawName);
+    }
+    reader_.WillEnter(names);
+}
+
+void Scanner::AnnounceSubfolders(const std::vector<Subfolder>& subfolders) {
+    std::vector<QByteArray> names;
+    names.reserve(subfolders.size());
+    for (const Subfolder& subfolder : subfolders)
+        names.push_back(subfolder.rawName);
+    reader_.WillEnter(names);
 }
 
 bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
@@ -441,6 +466,7 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QString& path, const QByteA
     run_.DirRecords[index].Size = size;
     SortSubfolders(frame.subfolders);
     frame.subShare = SubfolderShare(share, static_cast<std::int32_t>(frame.subfolders.size()));
+    AnnounceSubfolders(frame.subfolders);
     stack.push_back(std::move(frame));
     return true;
 }

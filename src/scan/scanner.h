@@ -81,6 +81,9 @@ class Scanner {
     Step NextFileStep(FileFrame& frame, const Subfolder*& child);
     void TakeChildOutcome(FileFrame& frame, bool childOutcome);
     bool FinishFileFrame(const FileFrame& frame);
+    // Tells the reader which subfolders the walk enters next, in order.
+    void AnnounceSubfolders(const FileFrame& frame);
+    void AnnounceSubfolders(const std::vector<Subfolder>& subfolders);
 
     // The directory view's tree, likewise.
     void WalkDirectories(std::int32_t index, std::int32_t share);
