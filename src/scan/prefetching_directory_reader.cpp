@@ -256,17 +256,22 @@ bool PrefetchingDirectoryReader::Enter(const QByteArray& rawName) {
 }
 
 void PrefetchingDirectoryReader::Leave() {
+    bool freed = false;
     {
         const std::lock_guard lock(mutex_);
         if (levels_.empty())
             return;
         Level& level = levels_.back();
+        const std::size_t held = held_;
         DropChildren(level, level.children.size());
         if (level.own)
             Drop(*level.own);
         levels_.pop_back();
+        freed = held_ < held;
     }
-    work_.notify_all();
+    // Waking idle workers for nothing would only contend for the lock.
+    if (freed)
+        work_.notify_all();
     chain_.Leave();
 }
 
@@ -292,7 +297,8 @@ void PrefetchingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNam
         job->path = base + name;
         level.children.push_back(std::move(job));
     }
-    work_.notify_all();
+    for (std::size_t i = 0; i < std::min(rawNames.size(), workers_.size()); ++i)
+        work_.notify_one();
 }
 
 // The current folder's job once its worker is done with it, or none when
@@ -313,7 +319,7 @@ std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::Tak
     heldBytes_ -= job->bytes;
     job->state = Job::State::Dropped;
     lock.unlock();
-    work_.notify_all();
+    work_.notify_one();
     return job;
 }
 
