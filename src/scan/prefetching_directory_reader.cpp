@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 
+#include <QHash>
+
 #include "util/path_bytes.h"
 
 namespace zorvel {
@@ -38,7 +40,7 @@ int ReadThreadCount(int setting) {
     if (setting > 0)
         return std::min(setting, kMostReadThreads);
     const int hardware = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(hardware, 1, kMostReadThreads);
+    return std::clamp(hardware, 1, kMostAutomaticReadThreads);
 }
 
 std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads) {
@@ -59,6 +61,8 @@ struct PrefetchingDirectoryReader::Job {
     unsigned long long inode = 0;
     std::vector<FindRecord> entries;
     std::size_t bytes = 0;
+    std::int32_t levelsBelow = 0;  // of the walk below this folder
+    std::vector<std::shared_ptr<Job>> found;
 };
 
 namespace {
@@ -134,18 +138,52 @@ bool PrefetchingDirectoryReader::HasRoom() const {
     return held_ < limits_.folders && heldBytes_ < limits_.bytes;
 }
 
-// The deepest folder's subfolders first: the walk needs them soonest.
+// The next folder in the walk's own order that no worker has taken: the
+// deepest folder's subfolders first, each followed by what was found below
+// it, then the levels above. Only so many folders are looked at, so that
+// the lock is held briefly.
 std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::NextQueued() {
+    constexpr std::size_t kMostLookedAt = 512;
+    std::size_t lookedAt = 0;
+    std::vector<const std::shared_ptr<Job>*> below;
     for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
         auto& children = level->children;
-        while (level->nextToTake < children.size()) {
-            const std::shared_ptr<Job>& job = children[level->nextToTake];
-            if (job && job->state == Job::State::Queued)
-                return job;
+        while (level->nextToTake < children.size() && !children[level->nextToTake])
             ++level->nextToTake;
+        for (std::size_t i = level->nextToTake; i < children.size(); ++i) {
+            if (!children[i])
+                continue;
+            below.assign(1, &children[i]);
+            while (!below.empty()) {
+                const std::shared_ptr<Job>& job = *below.back();
+                below.pop_back();
+                if (job->state == Job::State::Queued)
+                    return job;
+                if (++lookedAt >= kMostLookedAt)
+                    return nullptr;
+                for (auto child = job->found.rbegin(); child != job->found.rend(); ++child)
+                    below.push_back(&*child);
+            }
         }
     }
     return nullptr;
+}
+
+// The walkable subfolders of a folder read ahead, as jobs of their own when
+// the walk goes below it.
+void PrefetchingDirectoryReader::FindSubfolders(Job& job, const QByteArray& path) {
+    if (job.levelsBelow <= 0 || path.size() + 256 >= PATH_MAX)
+        return;
+    for (const FindRecord& entry : job.entries) {
+        if (!entry.IsWalkable())
+            continue;
+        auto child = std::make_shared<Job>();
+        child->name = entry.rawName;
+        child->path = path + '/' + entry.rawName;
+        child->levelsBelow = job.levelsBelow - 1;
+        job.bytes += sizeof(Job) + static_cast<std::size_t>(child->path.size());
+        job.found.push_back(std::move(child));
+    }
 }
 
 void PrefetchingDirectoryReader::Work() {
@@ -182,22 +220,47 @@ void PrefetchingDirectoryReader::Work() {
         if (complete) {
             job->entries = std::move(entries);
             job->bytes = bytes;
-            heldBytes_ += bytes;
+            FindSubfolders(*job, path);
+            heldBytes_ += job->bytes;
         }
         done_.notify_all();
+        if (!job->found.empty())
+            for (std::size_t i = 0; i < std::min(job->found.size(), workers_.size()); ++i)
+                work_.notify_one();
     }
 }
 
 // Gives back what a job holds; a running one is left to its worker, which
 // sees that it is no longer wanted.
-void PrefetchingDirectoryReader::Drop(Job& job) {
-    if (job.state == Job::State::Done) {
-        --held_;
-        heldBytes_ -= job.bytes;
-        job.entries = {};
-        job.bytes = 0;
+void PrefetchingDirectoryReader::Drop(Job& first) {
+    std::vector<std::shared_ptr<Job>> below = std::move(first.found);
+    const auto dropOne = [this, &below](Job& job) {
+        if (job.state == Job::State::Done) {
+            --held_;
+            heldBytes_ -= job.bytes;
+            job.entries = {};
+            job.bytes = 0;
+        }
+        job.state = Job::State::Dropped;
+        for (std::shared_ptr<Job>& child : job.found)
+            below.push_back(std::move(child));
+        job.found = {};
+    };
+    dropOne(first);
+    while (!below.empty()) {
+        const std::shared_ptr<Job> job = std::move(below.back());
+        below.pop_back();
+        dropOne(*job);
     }
-    job.state = Job::State::Dropped;
+}
+
+void PrefetchingDirectoryReader::DropLevel(Level& level) {
+    DropChildren(level, level.children.size());
+    if (level.own)
+        Drop(*level.own);
+    for (const std::shared_ptr<Job>& job : level.found)
+        Drop(*job);
+    level.found = {};
 }
 
 void PrefetchingDirectoryReader::DropChildren(Level& level, std::size_t end) {
@@ -225,16 +288,14 @@ bool PrefetchingDirectoryReader::OpenRoot(const QString& path) {
     {
         const std::lock_guard lock(mutex_);
         while (!levels_.empty()) {
-            DropChildren(levels_.back(), levels_.back().children.size());
-            if (levels_.back().own)
-                Drop(*levels_.back().own);
+            DropLevel(levels_.back());
             levels_.pop_back();
         }
     }
     if (!chain_.OpenRoot(path))
         return false;
     const std::lock_guard lock(mutex_);
-    levels_.push_back({PathBytes(path), nullptr, {}, 0, 0});
+    levels_.push_back({PathBytes(path), nullptr, {}, 0, 0, {}});
     return true;
 }
 
@@ -251,7 +312,7 @@ bool PrefetchingDirectoryReader::Enter(const QByteArray& rawName) {
             break;
         }
     }
-    levels_.push_back({rawName, std::move(own), {}, 0, 0});
+    levels_.push_back({rawName, std::move(own), {}, 0, 0, {}});
     return true;
 }
 
@@ -263,9 +324,7 @@ void PrefetchingDirectoryReader::Leave() {
             return;
         Level& level = levels_.back();
         const std::size_t held = held_;
-        DropChildren(level, level.children.size());
-        if (level.own)
-            Drop(*level.own);
+        DropLevel(level);
         levels_.pop_back();
         freed = held_ < held;
     }
@@ -275,28 +334,40 @@ void PrefetchingDirectoryReader::Leave() {
     chain_.Leave();
 }
 
-void PrefetchingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNames) {
-    if (workers_.empty() || rawNames.empty())
+void PrefetchingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNames,
+                                           std::int32_t levelsBelow) {
+    if (workers_.empty())
         return;
     const std::lock_guard lock(mutex_);
     if (levels_.empty())
         return;
-    const QByteArray base = CurrentPath() + '/';
     Level& level = levels_.back();
     DropChildren(level, level.children.size());
     level.children.clear();
     level.nextToTake = 0;
     level.nextToUse = 0;
+    // What a worker found here ahead serves where the walk agrees.
+    QHash<QByteArray, std::shared_ptr<Job>> found;
+    for (std::shared_ptr<Job>& job : level.found)
+        found.insert(job->name, std::move(job));
+    level.found = {};
     // A path the system cannot open whole is left to the walk's chain.
-    if (base.size() + 256 >= PATH_MAX)
-        return;
+    const QByteArray base = CurrentPath() + '/';
+    const bool openable = base.size() + 256 < PATH_MAX;
     level.children.reserve(rawNames.size());
     for (const QByteArray& name : rawNames) {
-        auto job = std::make_shared<Job>();
-        job->name = name;
-        job->path = base + name;
+        std::shared_ptr<Job> job = found.take(name);
+        if (!job && openable) {
+            job = std::make_shared<Job>();
+            job->name = name;
+            job->path = base + name;
+        }
+        if (job)
+            job->levelsBelow = levelsBelow;
         level.children.push_back(std::move(job));
     }
+    for (const std::shared_ptr<Job>& job : found)
+        Drop(*job);
     for (std::size_t i = 0; i < std::min(rawNames.size(), workers_.size()); ++i)
         work_.notify_one();
 }
@@ -318,6 +389,7 @@ std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::Tak
     --held_;
     heldBytes_ -= job->bytes;
     job->state = Job::State::Dropped;
+    levels_.back().found = std::move(job->found);
     lock.unlock();
     work_.notify_one();
     return job;

@@ -1,6 +1,7 @@
 #pragma once
 // Reading folders from the file system with worker threads that open, read
-// and examine the folders the walk will enter next, while the walk itself
+// and examine the folders the walk will enter next, and the folders found
+// below them down to the walk's level limit, while the walk itself
 // goes on in its own order on its own thread. The walk sees exactly what a
 // PosixDirectoryReader would show it: a folder read ahead is used only when
 // it is the very folder the walk entered (same device and inode), and
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -23,9 +25,12 @@
 
 namespace zorvel {
 
-// How many threads read folders for a ReadThreads setting: 0 is the
-// hardware's concurrency, at most kMostReadThreads.
+// How many threads read folders for a ReadThreads setting: at most
+// kMostReadThreads; 0 is the hardware's concurrency, but no more than
+// kMostAutomaticReadThreads, beyond which the workers' hand-over to the walk
+// costs more than they save.
 inline constexpr int kMostReadThreads = 16;
+inline constexpr int kMostAutomaticReadThreads = 4;
 int ReadThreadCount(int setting);
 
 // The reader for a run with that many reading threads: a plain
@@ -52,7 +57,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     bool Enter(const QByteArray& rawName) override;
     void Leave() override;
     bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
-    void WillEnter(const std::vector<QByteArray>& rawNames) override;
+    void WillEnter(const std::vector<QByteArray>& rawNames, std::int32_t levelsBelow) override;
     bool OutOfDescriptors() const override { return chain_.OutOfDescriptors(); }
 
     std::size_t Workers() const { return workers_.size(); }
@@ -65,6 +70,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
         std::vector<std::shared_ptr<Job>> children;  // the subfolders to be entered
         std::size_t nextToTake = 0;                  // the next child a worker may read
         std::size_t nextToUse = 0;                   // the next child the walk may enter
+        std::vector<std::shared_ptr<Job>> found;     // subfolders a worker found ahead
     };
 
     void Work();
@@ -72,6 +78,8 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     bool HasRoom() const;
     void Drop(Job& job);
     void DropChildren(Level& level, std::size_t end);
+    void DropLevel(Level& level);
+    void FindSubfolders(Job& job, const QByteArray& path);
     std::shared_ptr<Job> TakeOwnResult();
     QByteArray CurrentPath() const;
 

@@ -1,6 +1,7 @@
 #include "scan/scanner.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "scan/sort.h"
 #include "settings/message_ids.h"
@@ -274,8 +275,9 @@ void Scanner::AnnounceSubfolders(const FileFrame& frame) {
     if (!frame.descend)
         return;
     const FolderContent& content = frame.content;
+    const std::int32_t levelsBelow = LevelsBelowSubfolders(frame.level);
     if (!IsTreeStyle()) {
-        AnnounceSubfolders(content.subfolders);
+        AnnounceSubfolders(content.subfolders, levelsBelow);
         return;
     }
     std::vector<QByteArray> names;
@@ -283,15 +285,23 @@ void Scanner::AnnounceSubfolders(const FileFrame& frame) {
         if (content.recordWalkable[index])
             names.push_back(content.recordNames[index].rawName);
     }
-    reader_.WillEnter(names);
+    reader_.WillEnter(names, levelsBelow);
 }
 
-void Scanner::AnnounceSubfolders(const std::vector<Subfolder>& subfolders) {
+// The directory view goes down to the bottom whatever the level limit.
+std::int32_t Scanner::LevelsBelowSubfolders(std::int32_t level) const {
+    if (settings_.SubLevel == 0 || settings_.Format == ListFormat::DirectoryView)
+        return std::numeric_limits<std::int32_t>::max();
+    return std::max(0, settings_.SubLevel - (level + 1));
+}
+
+void Scanner::AnnounceSubfolders(const std::vector<Subfolder>& subfolders,
+                                 std::int32_t levelsBelow) {
     std::vector<QByteArray> names;
     names.reserve(subfolders.size());
     for (const Subfolder& subfolder : subfolders)
         names.push_back(subfolder.rawName);
-    reader_.WillEnter(names);
+    reader_.WillEnter(names, levelsBelow);
 }
 
 bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
@@ -466,7 +476,7 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QString& path, const QByteA
     run_.DirRecords[index].Size = size;
     SortSubfolders(frame.subfolders);
     frame.subShare = SubfolderShare(share, static_cast<std::int32_t>(frame.subfolders.size()));
-    AnnounceSubfolders(frame.subfolders);
+    AnnounceSubfolders(frame.subfolders, std::numeric_limits<std::int32_t>::max());
     stack.push_back(std::move(frame));
     return true;
 }

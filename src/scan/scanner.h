@@ -83,7 +83,8 @@ class Scanner {
     bool FinishFileFrame(const FileFrame& frame);
     // Tells the reader which subfolders the walk enters next, in order.
     void AnnounceSubfolders(const FileFrame& frame);
-    void AnnounceSubfolders(const std::vector<Subfolder>& subfolders);
+    void AnnounceSubfolders(const std::vector<Subfolder>& subfolders, std::int32_t levelsBelow);
+    std::int32_t LevelsBelowSubfolders(std::int32_t level) const;
 
     // The directory view's tree, likewise.
     void WalkDirectories(std::int32_t index, std::int32_t share);

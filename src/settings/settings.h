@@ -58,7 +58,7 @@ struct Settings {
     bool FilesFirst = true;
     bool CapitalizeNames = false;
     // Threads that read folders during a walk: 0 the hardware's concurrency
-    // (at most 16), 1 the walk's own thread alone.
+    // (at most 4), 1 the walk's own thread alone.
     std::int32_t ReadThreads = 0;
     float MarginLeft = 20;
     float MarginRight = 20;
