@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A private CUPS spooler for the printing tests: its own configuration, spool
 # and log folders and a local socket inside FOLDER, and the queues "Test"
-# (the default), "Second" and "Closed" (refusing jobs), which print into
+# (the default), "Second" and "Closed" (refusing jobs), on US Letter, and
+# "A4" and "Letter", whose drivers default to those papers; all print into
 # /dev/null.
 # Clients reach it with CUPS_SERVER=FOLDER/cups.sock; no system printer is
 # touched. Works as root and as a normal user.
@@ -108,8 +109,13 @@ FileDevice Yes
 CONF
 }
 
+# A queue NAME [OPTION=VALUE ...] of the sample driver.
 add_queue() {
-    lpadmin -p "$1" -E -v file:///dev/null -m drv:///sample.drv/generic.ppd \
+    local name=$1
+    shift
+    local options=()
+    for option in "$@"; do options+=(-o "$option"); done
+    lpadmin -p "$name" -E -v file:///dev/null -m drv:///sample.drv/generic.ppd "${options[@]}" \
         2> >(grep -v "drivers are deprecated" >&2)
 }
 
@@ -140,6 +146,9 @@ start() {
     add_queue Second
     add_queue Closed
     cupsreject Closed
+    # The paper a queue defaults to is its driver's default page size.
+    add_queue A4 PageSize=A4
+    add_queue Letter PageSize=Letter
     lpadmin -d Test
 }
 

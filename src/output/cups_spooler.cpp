@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <map>
 
 namespace zorvel {
@@ -10,10 +11,30 @@ namespace {
 
 // Hundredths of a millimetre, as CUPS gives paper sizes.
 constexpr double kHundredthsPerMm = 100.0;
+// A spooler that did not answer is not asked again for this long, so that
+// one run waits for it once rather than at every question.
+constexpr std::chrono::seconds kQuietAfterTimeout{60};
+
+// Ends a request whose answer did not come within the connection's timeout.
+// libcups may go on with a further request on the same connection: that
+// one is given up at once, so that one question waits only once.
+int GiveUp(http_t* http, void* timedOut) {
+    *static_cast<bool*>(timedOut) = true;
+    constexpr double kNoMoreWaiting = 0.001;
+    httpSetTimeout(http, kNoMoreWaiting, GiveUp, timedOut);
+    return 0;
+}
 
 class CupsSpooler final : public PrintSpooler {
   public:
-    ~CupsSpooler() override { Release(); }
+    explicit CupsSpooler(SpoolerTimeouts timeouts) : timeouts_(timeouts) {}
+    ~CupsSpooler() override {
+        Release();
+        if (http_ != nullptr)
+            httpClose(http_);
+    }
+    CupsSpooler(const CupsSpooler&) = delete;
+    CupsSpooler& operator=(const CupsSpooler&) = delete;
 
     std::optional<QStringList> Destinations() override {
         if (!Refresh())
@@ -37,13 +58,29 @@ class CupsSpooler final : public PrintSpooler {
     std::optional<PaperMedia> DefaultMedia(const QString& destination) override {
         cups_dest_t* dest = Find(destination);
         cups_dinfo_t* info = Info(destination);
+        if (dest == nullptr || info == nullptr)
+            return std::nullopt;
+        // The queue's own default, not cupsGetDestMediaDefault's, which
+        // answers Letter unless the user's options name a media.
+        ipp_attribute_t* media = cupsFindDestDefault(Connection(), dest, info, CUPS_MEDIA);
+        const char* name = media != nullptr ? ippGetString(media, 0, nullptr) : nullptr;
+        if (name == nullptr || *name == '\0')
+            return std::nullopt;
+        return NamedMedia(destination, QString::fromUtf8(name));
+    }
+
+    std::optional<PaperMedia> NamedMedia(const QString& destination,
+                                         const QString& mediaName) override {
+        cups_dest_t* dest = Find(destination);
+        cups_dinfo_t* info = Info(destination);
         cups_size_t size{};
         if (dest == nullptr || info == nullptr ||
-            !cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) || size.width <= 0 ||
-            size.length <= 0)
+            !cupsGetDestMediaByName(Connection(), dest, info, mediaName.toUtf8().constData(),
+                                    CUPS_MEDIA_FLAGS_DEFAULT, &size) ||
+            size.width <= 0 || size.length <= 0)
             return std::nullopt;
         const auto mm = [](int hundredths) { return hundredths / kHundredthsPerMm; };
-        return PaperMedia{QSizeF(mm(size.width), mm(size.length)),
+        return PaperMedia{mediaName, QSizeF(mm(size.width), mm(size.length)),
                           QMarginsF(mm(size.left), mm(size.top), mm(size.right), mm(size.bottom))};
     }
 
@@ -52,32 +89,72 @@ class CupsSpooler final : public PrintSpooler {
         cups_dest_t* dest = Find(destination);
         cups_dinfo_t* info = Info(destination);
         return dest != nullptr && info != nullptr &&
-               cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest, info, attribute.toUtf8().constData(),
+               cupsCheckDestSupported(Connection(), dest, info, attribute.toUtf8().constData(),
                                       value.toUtf8().constData()) != 0;
     }
 
     int Submit(const QString& destination, const QString& pdfPath, const QString& jobName,
                const std::vector<JobAttribute>& attributes, QString* error) override {
+        http_t* http = Connection();
+        if (http == nullptr) {
+            if (error != nullptr)
+                *error = QString::fromUtf8(cupsLastErrorString());
+            return 0;
+        }
         cups_option_t* options = nullptr;
         int optionCount = 0;
         for (const auto& [name, value] : attributes)
             optionCount = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(),
                                         optionCount, &options);
-        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, destination.toUtf8().constData(),
+        // Sending a large document may take a while.
+        httpSetTimeout(http, timeouts_.submitSeconds, GiveUp, &timedOut_);
+        const int job = cupsPrintFile2(http, destination.toUtf8().constData(),
                                        pdfPath.toLocal8Bit().constData(),
                                        jobName.toUtf8().constData(), optionCount, options);
+        httpSetTimeout(http, timeouts_.answerSeconds, GiveUp, &timedOut_);
         cupsFreeOptions(optionCount, options);
         if (job == 0 && error != nullptr)
             *error = QString::fromUtf8(cupsLastErrorString());
         return job;
     }
 
+    bool TimedOut() const override { return timedOut_; }
+
   private:
+    // The one connection of every request, bounded by the timeouts; nullptr
+    // when the spooler cannot be reached or has not answered in time.
+    http_t* Connection() {
+        if (timedOut_) {
+            // A connection whose request was cut off cannot be used again.
+            if (http_ != nullptr)
+                httpClose(http_);
+            http_ = nullptr;
+            if (!quietUntil_)
+                quietUntil_ = std::chrono::steady_clock::now() + kQuietAfterTimeout;
+            if (std::chrono::steady_clock::now() < *quietUntil_)
+                return nullptr;
+            timedOut_ = false;
+            quietUntil_.reset();
+        }
+        if (http_ == nullptr) {
+            http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                 timeouts_.connectMs, nullptr);
+            if (http_ != nullptr)
+                httpSetTimeout(http_, timeouts_.answerSeconds, GiveUp, &timedOut_);
+        }
+        return http_;
+    }
+
     // Reads the destinations afresh; false when the spooler cannot be
     // reached.
     bool Refresh() {
         Release();
-        count_ = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_);
+        http_t* http = Connection();
+        if (http == nullptr)
+            return false;
+        count_ = cupsGetDests2(http, &dests_);
+        if (timedOut_)
+            return false;
         // Without destinations the last error tells an empty spooler from
         // one that did not answer.
         return count_ > 0 || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE ||
@@ -94,7 +171,9 @@ class CupsSpooler final : public PrintSpooler {
         if (const auto known = infos_.find(destination); known != infos_.end())
             return known->second;
         cups_dest_t* dest = Find(destination);
-        cups_dinfo_t* info = dest != nullptr ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest) : nullptr;
+        http_t* http = Connection();
+        cups_dinfo_t* info =
+            dest != nullptr && http != nullptr ? cupsCopyDestInfo(http, dest) : nullptr;
         if (info != nullptr)
             infos_[destination] = info;
         return info;
@@ -109,6 +188,10 @@ class CupsSpooler final : public PrintSpooler {
         count_ = 0;
     }
 
+    SpoolerTimeouts timeouts_;
+    http_t* http_ = nullptr;
+    bool timedOut_ = false;
+    std::optional<std::chrono::steady_clock::time_point> quietUntil_;
     cups_dest_t* dests_ = nullptr;
     int count_ = 0;
     std::map<QString, cups_dinfo_t*> infos_;
@@ -116,8 +199,8 @@ class CupsSpooler final : public PrintSpooler {
 
 }  // namespace
 
-std::unique_ptr<PrintSpooler> MakeCupsSpooler() {
-    return std::make_unique<CupsSpooler>();
+std::unique_ptr<PrintSpooler> MakeCupsSpooler(SpoolerTimeouts timeouts) {
+    return std::make_unique<CupsSpooler>(timeouts);
 }
 
 }  // namespace zorvel

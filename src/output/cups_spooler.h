@@ -18,6 +18,7 @@ namespace zorvel {
 // A destination's default paper, upright, in millimetres: the sheet and the
 // strips along its edges that the printer cannot reach.
 struct PaperMedia {
+    QString name;  // the IPP media name, such as "iso_a4_210x297mm"
     QSizeF sizeMm;
     QMarginsF marginsMm;  // left, top, right, bottom
 };
@@ -34,16 +35,34 @@ class PrintSpooler {
     virtual std::optional<QStringList> Destinations() = 0;
     // The default destination; "" when there is none or it cannot be asked.
     virtual QString DefaultDestination() = 0;
+    // The paper the destination defaults to: its media-default (for a
+    // queue with a PPD, the PPD's default page size); nothing when it names
+    // none or cannot be asked.
     virtual std::optional<PaperMedia> DefaultMedia(const QString& destination) = 0;
+    // The paper of that IPP media name with the destination's margins for
+    // it; nothing when the destination does not offer it.
+    virtual std::optional<PaperMedia> NamedMedia(const QString& destination,
+                                                 const QString& mediaName) = 0;
     virtual bool Supports(const QString& destination, const QString& attribute,
                           const QString& value) = 0;
     // Prints the PDF file under jobName; the job's id, or 0 with the
     // spooler's reason in error.
     virtual int Submit(const QString& destination, const QString& pdfPath, const QString& jobName,
                        const std::vector<JobAttribute>& attributes, QString* error) = 0;
+    // The spooler took a connection but did not answer in time; every later
+    // request then fails at once.
+    virtual bool TimedOut() const = 0;
+};
+
+// How long the CUPS spooler may take: to accept the connection, to answer a
+// question, and to take a submitted job.
+struct SpoolerTimeouts {
+    int connectMs = 5000;
+    double answerSeconds = 10;
+    double submitSeconds = 60;
 };
 
 // The CUPS spooler that CUPS_SERVER (or the system's configuration) names.
-std::unique_ptr<PrintSpooler> MakeCupsSpooler();
+std::unique_ptr<PrintSpooler> MakeCupsSpooler(SpoolerTimeouts timeouts = {});
 
 }  // namespace zorvel

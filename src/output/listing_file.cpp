@@ -232,6 +232,13 @@ void ListingFile::EndLine() {
         Flush();
 }
 
+void ListingFile::WriteBytes(const QByteArray& bytes) {
+    if (!IsOpen() || Failed())
+        return;
+    buffer_ += bytes;
+    Flush();
+}
+
 void ListingFile::Flush() {
     if (!IsOpen() || Failed() || buffer_.isEmpty())
         return;

@@ -54,6 +54,8 @@ class ListingFile {
     // nothing once writing has failed.
     void Write(const QString& piece);
     void EndLine();
+    // Adds bytes as they are, for a binary document.
+    void WriteBytes(const QByteArray& bytes);
     void WriteLine(const QString& line) {
         Write(line);
         EndLine();

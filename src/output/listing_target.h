@@ -19,6 +19,7 @@ enum class OutputKind : std::int32_t {
     Csv = 4,
     Json = 5,
     WebPage = 6,
+    Pdf = 7,
 };
 
 struct ListingTarget {

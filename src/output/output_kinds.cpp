@@ -5,6 +5,7 @@
 #include "output/csv_writer.h"
 #include "output/html_writer.h"
 #include "output/json_writer.h"
+#include "output/pdf_document.h"
 #include "output/printer_writer.h"
 #include "output/text_writer.h"
 #include "output/web_page_writer.h"
@@ -59,6 +60,11 @@ std::unique_ptr<OutputSink> MakeJsonWriter(const OutputContext& context, Printer
     return std::make_unique<JsonWriter>(context);
 }
 
+std::unique_ptr<OutputSink> MakePdfWriter(const OutputContext& context, PrinterDevice*) {
+    // The pages of the printer, without any printer.
+    return MakePdfDocumentWriter(context);
+}
+
 std::unique_ptr<OutputSink> MakePrinterWriter(const OutputContext& context,
                                               PrinterDevice* printer) {
     if (printer == nullptr)
@@ -79,6 +85,8 @@ constexpr std::array kOutputKinds = {
                     MakeCsvWriter},
     OutputKindEntry{OutputKind::Json, 'j', OutputTarget::File, kMsgJsonType, "*.json", ".json",
                     MakeJsonWriter},
+    OutputKindEntry{OutputKind::Pdf, 'd', OutputTarget::File, kMsgPdfType, "*.pdf", ".pdf",
+                    MakePdfWriter},
     // A file named with "/t p" only presets the save dialog, whose first
     // type is text.
     OutputKindEntry{OutputKind::Printer, 'p', OutputTarget::Printer, kNoFileType, "", ".txt",

@@ -59,10 +59,14 @@ QString PageNumber(const OutputContext& context) {
     return QString::number(context.listing.PageNumber);
 }
 
+QString PageCount(const OutputContext& context) {
+    return QString::number(context.listing.PageCount);
+}
+
 // A new macro is one more row.
 constexpr Macro kMacros[] = {
-    {u'p', FolderPath}, {u'f', NameFilter}, {u'g', WholeFilter},
-    {u'd', Today},      {u't', TimeOfDay},  {u'n', PageNumber},
+    {u'p', FolderPath}, {u'f', NameFilter}, {u'g', WholeFilter}, {u'd', Today},
+    {u't', TimeOfDay},  {u'n', PageNumber}, {u'c', PageCount},
 };
 
 const Macro* FindMacro(QChar letter) {
@@ -94,7 +98,8 @@ bool AppendCapped(QString& text, QStringView piece) {
 
 }  // namespace
 
-QString ExpandHeaderFooter(const OutputContext& context, bool isHeader) {
+QString ExpandHeaderFooter(const OutputContext& context, bool isHeader,
+                           const std::optional<QString>& path) {
     const QString& pattern = isHeader ? context.settings.Header : context.settings.Footer;
     QString text;
     qsizetype plainStart = 0;
@@ -105,7 +110,7 @@ QString ExpandHeaderFooter(const OutputContext& context, bool isHeader) {
         if (macro == nullptr)
             continue;
         if (!AppendCapped(text, QStringView(pattern).mid(plainStart, i - plainStart)) ||
-            !AppendCapped(text, macro->value(context)))
+            !AppendCapped(text, macro->letter == u'p' && path ? *path : macro->value(context)))
             return text;
         plainStart = i + 2;
         ++i;

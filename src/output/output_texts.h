@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 #include "output/output_context.h"
 
@@ -14,10 +15,13 @@ namespace zorvel {
 // and ends in "...".
 inline constexpr qsizetype kMaxExpandedLength = 65536;
 
-// Header (or footer) with its macros %p, %f, %g, %d, %t and %n replaced in
-// one pass from left to right. A macro's value is inserted as plain text and
-// never searched for macros again.
-QString ExpandHeaderFooter(const OutputContext& context, bool isHeader);
+// Header (or footer) with its macros %p, %f, %g, %d, %t, %n and %c (the
+// number of pages) replaced in one pass from left to right. A macro's value
+// is inserted as plain text and never searched for macros again. %p stands
+// for path when one is given (the listed folder shortened to fit), else for
+// the listed folder.
+QString ExpandHeaderFooter(const OutputContext& context, bool isHeader,
+                           const std::optional<QString>& path = std::nullopt);
 
 // The active name, size and date filters in one line; "" when none is on.
 QString DescribeFilter(const Settings& settings, const MessageTable& messages,

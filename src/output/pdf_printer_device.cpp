@@ -6,6 +6,8 @@
 #include <QTemporaryFile>
 #include <cmath>
 
+#include "output/paper_sizes.h"
+
 namespace zorvel {
 
 namespace {
@@ -15,9 +17,10 @@ constexpr double kTwipsPerInch = 1440;
 // The millimetre of the margin settings: 56.7/1440 inch.
 constexpr double kTwipsPerMm = 56.7;
 
-// Paper for a destination whose default media cannot be read: A4 without
-// unprintable strips.
-const PaperMedia kFallbackMedia{QSizeF(210, 297), QMarginsF()};
+PaperMedia MediaOf(const PaperSizeEntry& paper, const QMarginsF& margins = QMarginsF()) {
+    return PaperMedia{QString::fromLatin1(paper.pwgName), QSizeF(paper.widthMm, paper.heightMm),
+                      margins};
+}
 
 int MmToPixels(double mm) {
     return static_cast<int>(std::lround(mm / kMmPerInch * PdfPrinterDevice::kPixelsPerInch));
@@ -37,14 +40,52 @@ PdfPrinterDevice::~PdfPrinterDevice() {
 }
 
 QString PdfPrinterDevice::DefaultPrinterName() const {
-    return spooler_->DefaultDestination();
+    return spooler_ ? spooler_->DefaultDestination() : QString();
 }
 
 std::optional<QStringList> PdfPrinterDevice::ReadPrinters() const {
+    if (!spooler_)
+        return QStringList();
     return spooler_->Destinations();
 }
 
+bool PdfPrinterDevice::SpoolerTimedOut() const {
+    return spooler_ && spooler_->TimedOut();
+}
+
+void PdfPrinterDevice::SetPaperLocale(const QLocale& locale) {
+    paperLocale_ = locale;
+    sheet_.reset();
+}
+
+void PdfPrinterDevice::SetPaperSize(const QString& paperSize) {
+    if (paperSize_ != paperSize)
+        sheet_.reset();
+    paperSize_ = paperSize;
+    attributes_.erase(QStringLiteral("media"));
+    // The printer is asked for the chosen paper where it offers it; where it
+    // does not, the pages still have that size and the printer fits them.
+    if (const PaperSizeEntry* paper = FindPaperSize(paperSize))
+        Request(QStringLiteral("media"), QString::fromLatin1(paper->pwgName));
+}
+
+PaperMedia PdfPrinterDevice::ChosenMedia() const {
+    const PaperSizeEntry* chosen = FindPaperSize(paperSize_);
+    if (Current().isEmpty())
+        return MediaOf(chosen != nullptr ? *chosen : LocalePaper(paperLocale_));
+    const std::optional<PaperMedia> printerDefault = spooler_->DefaultMedia(Current());
+    if (chosen == nullptr)
+        return printerDefault.value_or(MediaOf(LocalePaper(paperLocale_)));
+    if (std::optional<PaperMedia> offered =
+            spooler_->NamedMedia(Current(), QString::fromLatin1(chosen->pwgName)))
+        return *offered;
+    // The printer's margins stay where it has some.
+    return MediaOf(*chosen, printerDefault ? printerDefault->marginsMm : QMarginsF());
+}
+
 const QString& PdfPrinterDevice::Current() const {
+    if (!spooler_)
+        return noPrinter_;
     if (!current_) {
         // Initially the default printer; where the spooler names none, its
         // first printer, so that a spooler with printers can always print.
@@ -69,7 +110,7 @@ QString PdfPrinterDevice::CurrentPrinterName() const {
 }
 
 bool PdfPrinterDevice::SelectPrinter(const QString& deviceName) {
-    if (!spooler_->Destinations().value_or(QStringList()).contains(deviceName))
+    if (!spooler_ || !spooler_->Destinations().value_or(QStringList()).contains(deviceName))
         return false;
     // Another printer comes with its own device mode.
     current_ = deviceName;
@@ -88,8 +129,9 @@ bool PdfPrinterDevice::Request(const QString& attribute, const QString& value) {
 
 bool PdfPrinterDevice::SetOrientation(PrinterOrientation orientation) {
     const bool portrait = orientation == PrinterOrientation::Portrait;
-    if (!Request(QStringLiteral("orientation-requested"),
-                 portrait ? QStringLiteral("3") : QStringLiteral("4")))
+    // A document without a printer turns its pages itself.
+    if (spooler_ && !Request(QStringLiteral("orientation-requested"),
+                             portrait ? QStringLiteral("3") : QStringLiteral("4")))
         return false;
     if (orientation_ != orientation)
         sheet_.reset();
@@ -109,18 +151,23 @@ bool PdfPrinterDevice::SetDuplex(int duplex) {
 }
 
 bool PdfPrinterDevice::SetQuality(int quality) {
-    // Draft and low share the lowest IPP quality.
-    static const char* const qualities[] = {"3", "3", "4", "5"};
+    // Only Draft asks for draft; the default Low prints at the printer's
+    // normal quality.
+    static const char* const qualities[] = {"3", "4", "4", "5"};
     if (quality > -1 || quality < -4)
         return false;
     return Request(QStringLiteral("print-quality"), QString::fromLatin1(qualities[-quality - 1]));
 }
 
 bool PdfPrinterDevice::SetPaperBin(int paperBin) {
-    static const char* const sources[] = {"top", "bottom", "middle", "manual"};
+    static const char* const sources[] = {"bottom", "middle", "manual"};
     if (paperBin < 1 || paperBin > 4)
         return false;
-    return Request(QStringLiteral("media-source"), QString::fromLatin1(sources[paperBin - 1]));
+    // The first bin is the printer's own default tray: nothing is asked.
+    attributes_.erase(QStringLiteral("media-source"));
+    if (paperBin == 1)
+        return true;
+    return Request(QStringLiteral("media-source"), QString::fromLatin1(sources[paperBin - 2]));
 }
 
 std::vector<JobAttribute> PdfPrinterDevice::JobAttributes() const {
@@ -130,9 +177,7 @@ std::vector<JobAttribute> PdfPrinterDevice::JobAttributes() const {
 const PdfPrinterDevice::Sheet& PdfPrinterDevice::CurrentSheet() const {
     if (sheet_)
         return *sheet_;
-    const PaperMedia media = Current().isEmpty()
-                                 ? kFallbackMedia
-                                 : spooler_->DefaultMedia(Current()).value_or(kFallbackMedia);
+    const PaperMedia media = ChosenMedia();
     QSizeF size = media.sizeMm;
     QMarginsF margins = media.marginsMm;
     if (orientation_ == PrinterOrientation::Landscape) {
@@ -231,7 +276,14 @@ bool PdfPrinterDevice::OpenDocument() {
         return true;
     if (!openError_.isEmpty())
         return false;
-    if (outputFile_.isEmpty()) {
+    if (outputBytes_ != nullptr) {
+        auto buffer = std::make_unique<QBuffer>();
+        if (!buffer->open(QIODevice::WriteOnly)) {
+            openError_ = buffer->errorString();
+            return false;
+        }
+        memory_ = std::move(buffer);
+    } else if (outputFile_.isEmpty()) {
         auto temporary = std::make_unique<QTemporaryFile>(QDir::tempPath() +
                                                           QStringLiteral("/zorvel-XXXXXX.pdf"));
         if (!temporary->open()) {
@@ -247,7 +299,8 @@ bool PdfPrinterDevice::OpenDocument() {
             return false;
         }
     }
-    writer_ = std::make_unique<QPdfWriter>(file_.get());
+    writer_ = std::make_unique<QPdfWriter>(memory_ ? static_cast<QIODevice*>(memory_.get())
+                                                   : static_cast<QIODevice*>(file_.get()));
     writer_->setResolution(kPixelsPerInch);
     writer_->setTitle(documentName_);
     writer_->setCreator(QStringLiteral("Zorvel"));
@@ -293,6 +346,8 @@ void PdfPrinterDevice::CloseDocument() {
     writer_.reset();
     if (file_)
         file_->close();
+    if (memory_)
+        memory_->close();
 }
 
 bool PdfPrinterDevice::EndDoc(QString* error) {
@@ -306,11 +361,19 @@ bool PdfPrinterDevice::EndDoc(QString* error) {
     if (!OpenDocument())
         return fail(openError_);
     CloseDocument();
+    lastAttributes_ = JobAttributes();
+    lastDocumentName_ = documentName_;
+    if (memory_) {
+        *outputBytes_ = memory_->data();
+        memory_.reset();
+        ResetJob();
+        return true;
+    }
     if (file_->error() != QFileDevice::NoError)
         return fail(file_->errorString());
     const QString path = file_->fileName();
     bool done = true;
-    if (outputFile_.isEmpty()) {
+    if (Spooled()) {
         QString reason;
         lastJobId_ = spooler_->Submit(Current(), path, documentName_, JobAttributes(), &reason);
         if (lastJobId_ == 0) {
@@ -325,6 +388,20 @@ bool PdfPrinterDevice::EndDoc(QString* error) {
     return done;
 }
 
+int PdfPrinterDevice::SubmitDocument(const QByteArray& pdf, QString* error) {
+    const auto fail = [&](const QString& reason) {
+        if (error != nullptr)
+            *error = reason;
+        return 0;
+    };
+    if (!spooler_ || Current().isEmpty())
+        return fail(QStringLiteral("no printer"));
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/zorvel-XXXXXX.pdf"));
+    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
+        return fail(file.errorString());
+    return spooler_->Submit(Current(), file.fileName(), lastDocumentName_, lastAttributes_, error);
+}
+
 void PdfPrinterDevice::ResetJob() {
     openError_.clear();
     x_ = 0;
@@ -332,6 +409,9 @@ void PdfPrinterDevice::ResetJob() {
     // The next job starts from the printer's own values, so that a value it
     // refuses then is not replaced by one an earlier job asked for.
     attributes_.clear();
+    if (!paperSize_.isEmpty())
+        sheet_.reset();
+    paperSize_.clear();
     if (orientation_ != PrinterOrientation::Portrait)
         sheet_.reset();
     orientation_ = PrinterOrientation::Portrait;
@@ -343,6 +423,7 @@ void PdfPrinterDevice::KillDoc() {
     if (toFile)
         file_->remove();
     file_.reset();
+    memory_.reset();
     ResetJob();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The printer device of this platform: pages are drawn with QPainter into a
 // PDF at 1200 device pixels per inch, on the paper and printable area of the
-// current destination's default media, and handed to the spooler when the
-// document ends. The PDF can go to a file instead.
+// current destination's default media (or the chosen paper), and handed to
+// the spooler when the document ends. The PDF can go to a file or into
+// memory instead. Without a spooler the device is a PDF document of its own:
+// no printer, the chosen paper or the locale's, no unprintable strips.
 
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPageLayout>
 #include <map>
 #include <memory>
@@ -24,6 +27,7 @@ class PdfPrinterDevice final : public PrinterDevice {
   public:
     static constexpr int kPixelsPerInch = 1200;
 
+    // spooler nullptr: a PDF document without any printer.
     explicit PdfPrinterDevice(std::unique_ptr<PrintSpooler> spooler);
     ~PdfPrinterDevice() override;
     PdfPrinterDevice(const PdfPrinterDevice&) = delete;
@@ -32,11 +36,25 @@ class PdfPrinterDevice final : public PrinterDevice {
     // From now on a document that ends is written to pdfPath instead of
     // being handed to the spooler; "" hands it over again.
     void WriteToFile(const QString& pdfPath) { outputFile_ = pdfPath; }
+    // From now on a document that ends is kept in bytes (replacing what
+    // they held) instead of being handed to the spooler or written to a
+    // file; nullptr hands it over again.
+    void WriteToMemory(QByteArray* bytes) { outputBytes_ = bytes; }
+    // The locale whose paper a page without a printer's default takes.
+    void SetPaperLocale(const QLocale& locale);
     // The spooler's id of the last job handed over; 0 when none was.
     int LastJobId() const { return lastJobId_; }
     // The job attributes the next document goes with. Each job starts
     // without any: the printer's own values.
     std::vector<JobAttribute> JobAttributes() const;
+    // The name and job attributes the last document that ended was made
+    // with, so that pages kept in memory can be printed as they would have
+    // been.
+    const std::vector<JobAttribute>& LastJobAttributes() const { return lastAttributes_; }
+    // Hands pdf, a document this device made, to the current printer as the
+    // job of the last document, with its attributes. The job's id, or 0
+    // with the reason in error.
+    int SubmitDocument(const QByteArray& pdf, QString* error);
 
     QString DefaultPrinterName() const override;
     std::optional<QStringList> ReadPrinters() const override;
@@ -48,6 +66,9 @@ class PdfPrinterDevice final : public PrinterDevice {
     bool SetDuplex(int duplex) override;
     bool SetQuality(int quality) override;
     bool SetPaperBin(int paperBin) override;
+    void SetPaperSize(const QString& paperSize) override;
+    bool SpoolerTimedOut() const override;
+    bool NeedsPrinter() const override { return spooler_ != nullptr; }
 
     void SetUnit(PrinterUnit unit) override { unit_ = unit; }
     PrinterUnit Unit() const override { return unit_; }
@@ -98,6 +119,8 @@ class PdfPrinterDevice final : public PrinterDevice {
     // Metrics of the current font at the device's resolution.
     QFontMetricsF Metrics() const;
 
+    PaperMedia ChosenMedia() const;
+    bool Spooled() const { return spooler_ != nullptr && outputFile_.isEmpty() && !outputBytes_; }
     bool OpenDocument();
     // After a job: the position at the top, the job properties cleared.
     void ResetJob();
@@ -110,6 +133,8 @@ class PdfPrinterDevice final : public PrinterDevice {
     mutable std::optional<Sheet> sheet_;
     PrinterOrientation orientation_ = PrinterOrientation::Portrait;
     std::map<QString, QString> attributes_;
+    QString paperSize_;
+    QLocale paperLocale_ = QLocale::system();
 
     PrinterUnit unit_ = PrinterUnit::Pixels;
     QFont font_;
@@ -118,13 +143,17 @@ class PdfPrinterDevice final : public PrinterDevice {
 
     QString documentName_;
     QString outputFile_;
+    QByteArray* outputBytes_ = nullptr;
     int lastJobId_ = 0;
+    std::vector<JobAttribute> lastAttributes_;
+    QString lastDocumentName_;
 
     // Measures texts before and while a document is open.
     mutable QBuffer measureBuffer_;
     mutable std::unique_ptr<QPdfWriter> measure_;
     // The open document.
     std::unique_ptr<QFile> file_;
+    std::unique_ptr<QBuffer> memory_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     QString openError_;

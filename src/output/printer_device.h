@@ -51,6 +51,15 @@ class PrinterDevice : public DefaultPrinterSource {
     virtual bool SetDuplex(int duplex) = 0;      // 1 simplex, 2, 3
     virtual bool SetQuality(int quality) = 0;    // -1 draft ... -4 high
     virtual bool SetPaperBin(int paperBin) = 0;  // 1 upper, 2 lower, 3 middle, 4 manual
+    // The paper of the PaperSize setting; "Printer default" (or any name
+    // that is no paper) keeps the printer's default paper.
+    virtual void SetPaperSize(const QString& paperSize) = 0;
+
+    // False for a device that makes documents without any printer: it has
+    // no printers to choose from and none is needed.
+    virtual bool NeedsPrinter() const { return true; }
+    // The printing system took the connection but did not answer in time.
+    virtual bool SpoolerTimedOut() const { return false; }
 
     virtual void SetUnit(PrinterUnit unit) = 0;
     virtual PrinterUnit Unit() const = 0;

@@ -19,13 +19,17 @@ double PixelsToMarginUnit(double pixels, double pixelTwips, bool inches) {
 
 PrinterSetup ApplyPrinterSetup(const Settings& settings, PrinterDevice& device,
                                PrinterOffsets& offsets) {
-    const std::optional<QStringList> printers = device.ReadPrinters();
-    if (!printers)
-        return PrinterSetup::Unreachable;
-    if (printers->isEmpty())
-        return PrinterSetup::NoPrinter;
-    if (printers->contains(settings.PrinterName))
-        device.SelectPrinter(settings.PrinterName);
+    // A device that makes documents without a printer has none to choose.
+    if (device.NeedsPrinter()) {
+        const std::optional<QStringList> printers = device.ReadPrinters();
+        if (!printers)
+            return device.SpoolerTimedOut() ? PrinterSetup::TimedOut : PrinterSetup::Unreachable;
+        if (printers->isEmpty())
+            return PrinterSetup::NoPrinter;
+        if (printers->contains(settings.PrinterName))
+            device.SelectPrinter(settings.PrinterName);
+    }
+    device.SetPaperSize(settings.PaperSize);
 
     // From here on a property the printer refuses is simply skipped.
     device.SetUnit(PrinterUnit::Pixels);

@@ -19,7 +19,8 @@ struct PrinterOffsets {
 enum class PrinterSetup {
     Ready,
     NoPrinter,    // the printing system has no printer
-    Unreachable,  // the printing system did not answer
+    Unreachable,  // the printing system cannot be reached
+    TimedOut,     // the printing system took the connection but did not answer
 };
 
 // device pixels in the margin unit, given the size of one pixel in 1/1440
@@ -27,7 +28,7 @@ enum class PrinterSetup {
 double PixelsToMarginUnit(double pixels, double pixelTwips, bool inches);
 
 // Makes the printer named PrinterName current (exact name; another name
-// leaves the current one), sets orientation and paper bin, and measures the
+// leaves the current one), sets the paper size, orientation and paper bin, and measures the
 // four offsets in the chosen orientation. When the printers cannot be read
 // nothing changes, offsets included. The device is left in device pixels.
 PrinterSetup ApplyPrinterSetup(const Settings& settings, PrinterDevice& device,

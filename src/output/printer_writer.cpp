@@ -1,5 +1,6 @@
 #include "output/printer_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -17,6 +18,8 @@ namespace {
 // before a folder heading.
 constexpr int kRoomAfterLine = 4;
 constexpr int kRoomBeforeHeading = 10;
+// A closing line needs its own line and the footer's below it.
+constexpr int kRoomForClosingLine = 2;
 constexpr int kIndentPerLevel = 3;
 // The folder summary stands 20 mm right of the text left edge; with inch
 // margins the same 20 mm, as 20 × 56.7/1440 inch.
@@ -28,6 +31,8 @@ constexpr double kFrameFontScale = 4.0 / 5.0;
 const QString kEllipsis = QStringLiteral("...");
 const QString kGap = QStringLiteral("  ");
 const QString kJobNamePrefix = QStringLiteral("Zorvel - ");
+// Where the rest of a full path too long for its line goes on.
+const QString kWrapIndent = QStringLiteral("    ");
 
 // The printer as the surface on which paths are shortened.
 class DeviceMeasure final : public TextMeasure {
@@ -61,9 +66,10 @@ int NearestWhole(double x) {
     return static_cast<int>(std::nearbyint(x));
 }
 
-PrinterWriter::PrinterWriter(OutputContext context, PrinterDevice& device)
+PrinterWriter::PrinterWriter(OutputContext context, PrinterDevice& device, DocumentTitle title)
     : ListingWriter(std::move(context)),
       device_(device),
+      title_(title),
       sizes_(context_.messages, context_.locale) {}
 
 QString PrinterWriter::Message(int number) const {
@@ -82,20 +88,39 @@ double PrinterWriter::BottomLine() const {
     return printableHeight_ + layout_.offsets.BottomOffset - context_.settings.MarginBottom;
 }
 
+bool PrinterWriter::UsesPageCount() const {
+    const QString macro = QStringLiteral("%c");
+    return context_.settings.Header.contains(macro) || context_.settings.Footer.contains(macro);
+}
+
 void PrinterWriter::StartListing() {
+    startPage_ = context_.listing.PageNumber;
+    replay_.clear();
+    folder_.reset();
+    context_.listing.PageCount = 0;
+    // A page count in the header or footer needs the whole listing laid
+    // out before its first page is drawn: the first layout only counts.
+    recording_ = UsesPageCount();
+    BeginJob();
+}
+
+bool PrinterWriter::BeginJob() {
     printing_ = false;
     switch (SetUpPrintJob(context_.settings, device_, layout_.offsets)) {
         case PrinterSetup::Ready:
             break;
         case PrinterSetup::NoPrinter:
             Fail(context_.messages.msg(kMsgNoPrinter));
-            return;
+            return false;
         case PrinterSetup::Unreachable:
             Fail(context_.messages.msg(kMsgSpoolerUnreachable));
-            return;
+            return false;
+        case PrinterSetup::TimedOut:
+            Fail(context_.messages.msg(kMsgSpoolerTimedOut));
+            return false;
     }
     printing_ = true;
-    device_.SetDocumentName(kJobNamePrefix + ListingText(context_.settings.Path));
+    device_.SetDocumentName(DocumentName());
     printableWidth_ = device_.PrintableWidth();
     printableHeight_ = device_.PrintableHeight();
     if (IsFormat(ListFormat::DirectoryView))
@@ -108,6 +133,12 @@ void PrinterWriter::StartListing() {
         ComputeFileLayout();
     layout_.LineHeight = static_cast<float>(device_.LineHeight());
     PrintPageFrame();
+    return true;
+}
+
+QString PrinterWriter::DocumentName() const {
+    const QString folder = ListingText(context_.settings.Path);
+    return title_ == DocumentTitle::Folder ? folder : kJobNamePrefix + folder;
 }
 
 void PrinterWriter::ComputeFileLayout() {
@@ -161,14 +192,33 @@ void PrinterWriter::PrintPageFrame() {
     ++context_.listing.PageNumber;
     const double bodySize = context_.settings.FontSize;
     device_.SetFontSize(bodySize * kFrameFontScale);
-    PrintCentred(ListingText(ExpandHeaderFooter(context_, false)),
-                 BottomLine() - layout_.LineHeight);
-    PrintCentred(ListingText(ExpandHeaderFooter(context_, true)), TopLine());
+    PrintCentred(FrameText(false), BottomLine() - layout_.LineHeight);
+    PrintCentred(FrameText(true), TopLine());
     device_.SetFontSize(bodySize);
     EmptyLine();
     EmptyLine();
     if (IsFormat(ListFormat::DirectoryView))
         PrintDirectoryHeads();
+}
+
+QString PrinterWriter::FrameText(bool isHeader) const {
+    const QString text = ListingText(ExpandHeaderFooter(context_, isHeader));
+    // Centred on the printable width, the text must keep inside the
+    // nearer margin on both sides.
+    const Settings& settings = context_.settings;
+    const double room = printableWidth_ -
+                        2 * std::max(TextLeft(), static_cast<double>(settings.MarginRight -
+                                                                     layout_.offsets.RightOffset));
+    const qsizetype paths =
+        (isHeader ? settings.Header : settings.Footer).count(QStringLiteral("%p"));
+    if (Width(text) <= room || paths == 0)
+        return text;
+    // The listed folder gives way in its middle, as in the main window.
+    const double rest = Width(ListingText(ExpandHeaderFooter(context_, isHeader, QString())));
+    const double pathRoom = std::floor((room - rest) / static_cast<double>(paths));
+    const QString path =
+        ShortenPath(ListingText(settings.Path), std::max(pathRoom, 0.0), DeviceMeasure(device_));
+    return ListingText(ExpandHeaderFooter(context_, isHeader, path));
 }
 
 void PrinterWriter::PrintDirectoryHeads() {
@@ -194,6 +244,12 @@ void PrinterWriter::EnsureRoom(int lines) {
     // header: its body goes on where the frame left off, below them.
     if (!IsFormat(ListFormat::DirectoryView))
         device_.SetCurrentY(TopLine() + 2 * static_cast<double>(layout_.LineHeight));
+    // A folder that goes on says so, with its column heads, so that a page
+    // read alone tells what it lists.
+    if (folder_) {
+        EmptyLine();
+        PrintHeading(*folder_, true);
+    }
 }
 
 void PrinterWriter::PrintAt(double x, const QString& text) {
@@ -213,12 +269,26 @@ void PrinterWriter::PrintLine(const QString& text) {
 void PrinterWriter::WriteFolderHeading(const QString& folderPath) {
     if (!printing_)
         return;
-    const Settings& settings = context_.settings;
+    if (recording_)
+        replay_.emplace_back([this, folderPath] { DrawFolderHeading(folderPath); });
+    DrawFolderHeading(folderPath);
+}
+
+void PrinterWriter::DrawFolderHeading(const QString& folderPath) {
+    folder_.reset();
     EnsureRoom(kRoomBeforeHeading);
     EmptyLine();
+    PrintHeading(folderPath, false);
+    folder_ = folderPath;
+}
+
+void PrinterWriter::PrintHeading(const QString& folderPath, bool continued) {
+    const Settings& settings = context_.settings;
     device_.SetFontBold(true);
     // The heading may use the whole width between the margins.
-    const QString heading = Message(kMsgFolderHeading) + u' ' + ListingText(folderPath);
+    QString heading = Message(kMsgFolderHeading) + u' ' + ListingText(folderPath);
+    if (continued)
+        heading += u' ' + Message(kMsgContinued);
     PrintLine(ShortenPath(
         heading, NearestWhole(printableWidth_ - settings.MarginLeft - settings.MarginRight),
         DeviceMeasure(device_)));
@@ -244,6 +314,17 @@ void PrinterWriter::WriteFolderHeading(const QString& folderPath) {
 void PrinterWriter::WriteFileLine(const FileRecord& entry) {
     if (!printing_)
         return;
+    if (recording_)
+        replay_.emplace_back([this, entry] { DrawFileLine(entry); });
+    DrawFileLine(entry);
+}
+
+double PrinterWriter::ShortNameWidth() const {
+    // The sample that made room for the column, without its gap.
+    return Width(QStringLiteral("XXXXXXXX.XXX"));
+}
+
+void PrinterWriter::DrawFileLine(const FileRecord& entry) {
     if (Shows(kColName)) {
         const bool tree = IsFormat(ListFormat::TreeStyle);
         const qsizetype indent =
@@ -251,7 +332,7 @@ void PrinterWriter::WriteFileLine(const FileRecord& entry) {
         PrintAt(0, FitToColumn(QString(indent, u' ') + ListingText(entry.Name)));
     }
     if (Shows(kColShortName))
-        PrintAt(layout_.DosNameX, ListingText(entry.ShortName));
+        PrintAt(layout_.DosNameX, FitToWidth(ListingText(entry.ShortName), ShortNameWidth()));
     if (Shows(kColSize))
         PrintRightAligned(layout_.SizeRight, ListingText(entry.SizeText));
     if (Shows(kColDate))
@@ -266,6 +347,13 @@ void PrinterWriter::WriteDirectoryLine(std::int32_t index) {
     const std::vector<DirRecord>& records = context_.listing.DirRecords;
     if (!printing_ || index < 0 || static_cast<std::size_t>(index) >= records.size())
         return;
+    if (recording_)
+        replay_.emplace_back([this, index] { DrawDirectoryLine(index); });
+    DrawDirectoryLine(index);
+}
+
+void PrinterWriter::DrawDirectoryLine(std::int32_t index) {
+    const std::vector<DirRecord>& records = context_.listing.DirRecords;
     const DirRecord& folder = records[static_cast<std::size_t>(index)];
     const QString name = ListingText(folder.Name);
     if (folder.Level != 0) {
@@ -293,6 +381,13 @@ void PrinterWriter::WriteDirectoryLine(std::int32_t index) {
 void PrinterWriter::WriteFolderSummary(const QString& summaryLine) {
     if (!printing_)
         return;
+    if (recording_)
+        replay_.emplace_back([this, summaryLine] { DrawFolderSummary(summaryLine); });
+    DrawFolderSummary(summaryLine);
+}
+
+void PrinterWriter::DrawFolderSummary(const QString& summaryLine) {
+    folder_.reset();
     const double indent =
         context_.settings.Inches ? kSummaryIndentMm * kMmInInches : kSummaryIndentMm;
     EmptyLine();
@@ -304,37 +399,121 @@ void PrinterWriter::WriteFolderSummary(const QString& summaryLine) {
 void PrinterWriter::WriteFullPathLine(const QString& fullPath) {
     if (!printing_)
         return;
-    EnsureRoom(kRoomAfterLine);
-    PrintLine(ShortenPath(ListingText(fullPath), NearestWhole(layout_.NameWidth),
-                          DeviceMeasure(device_)));
+    if (recording_)
+        replay_.emplace_back([this, fullPath] { DrawFullPathLine(fullPath); });
+    DrawFullPathLine(fullPath);
+}
+
+void PrinterWriter::DrawFullPathLine(const QString& fullPath) {
+    // A path longer than the line goes on below, indented, rather than
+    // losing its end past the paper's edge.
+    const QString path = ListingText(fullPath);
+    qsizetype start = 0;
+    QString indent;
+    do {
+        EnsureRoom(kRoomAfterLine);
+        const qsizetype length = FittingPrefix(path, start, layout_.NameWidth - Width(indent));
+        PrintLine(indent + path.mid(start, length));
+        start += length;
+        indent = kWrapIndent;
+    } while (start < path.size());
+}
+
+qsizetype PrinterWriter::FittingPrefix(const QString& text, qsizetype start, double width) const {
+    const qsizetype size = text.size() - start;
+    // Whole characters only: a cut never parts a surrogate pair.
+    const auto whole = [&](qsizetype length) {
+        if (length > 0 && length < size && text[start + length].isLowSurrogate())
+            --length;
+        return length;
+    };
+    const auto fits = [&](qsizetype length) { return Width(text.mid(start, length)) <= width; };
+    if (fits(size))
+        return size;
+    // Grows the probe until it no longer fits, then halves between the
+    // last two lengths: the time follows the piece, not the whole text.
+    qsizetype low = 0;
+    qsizetype high = 1;
+    while (high < size && fits(whole(high))) {
+        low = whole(high);
+        high *= 2;
+    }
+    high = std::min(high, size);
+    while (high - low > 1) {
+        const qsizetype middle = whole(low + (high - low) / 2);
+        if (middle <= low)
+            break;
+        if (fits(middle))
+            low = middle;
+        else
+            high = middle;
+    }
+    // At least one character, so that the text always moves on.
+    if (low == 0)
+        low = text[start].isHighSurrogate() && size > 1 ? 2 : 1;
+    return low;
 }
 
 void PrinterWriter::WriteClosingBreak() {
-    if (printing_)
-        EmptyLine();
+    if (!printing_)
+        return;
+    if (recording_)
+        replay_.emplace_back([this] { EmptyLine(); });
+    EmptyLine();
 }
 
 void PrinterWriter::WriteTotalsLine(const QString& line) {
-    if (printing_)
-        PrintLine(ListingText(line));
+    if (!printing_)
+        return;
+    if (recording_)
+        replay_.emplace_back([this, line] { DrawClosingLine(line); });
+    DrawClosingLine(line);
 }
 
 void PrinterWriter::WriteFreeSpaceLine(const QString& line) {
     // An unknown free space still takes its line, left empty.
-    if (printing_)
-        PrintLine(ListingText(line));
+    if (!printing_)
+        return;
+    if (recording_)
+        replay_.emplace_back([this, line] { DrawClosingLine(line); });
+    DrawClosingLine(line);
+}
+
+void PrinterWriter::DrawClosingLine(const QString& line) {
+    // Room for the line itself and for the footer below it.
+    EnsureRoom(kRoomForClosingLine);
+    PrintLine(ListingText(line));
 }
 
 void PrinterWriter::FinishListing() {
     if (!printing_)
         return;
+    if (recording_) {
+        // Now the number of pages is known: the layout so far is dropped
+        // and the listing drawn again, the same way.
+        recording_ = false;
+        const std::int32_t pages = context_.listing.PageNumber - startPage_;
+        device_.KillDoc();
+        context_.listing.PageNumber = startPage_;
+        context_.listing.PageCount = pages;
+        folder_.reset();
+        if (!BeginJob())
+            return;
+        const std::vector<std::function<void()>> steps = std::move(replay_);
+        replay_.clear();
+        for (const std::function<void()>& step : steps)
+            step();
+    }
     printing_ = false;
     QString reason;
     if (!device_.EndDoc(&reason))
-        Fail(context_.messages.msg(kMsgJobRefused) + u' ' + reason);
+        Fail(device_.SpoolerTimedOut() ? context_.messages.msg(kMsgSpoolerTimedOut)
+                                       : context_.messages.msg(kMsgJobRefused) + u' ' + reason);
 }
 
 void PrinterWriter::CancelListing() {
+    replay_.clear();
+    recording_ = false;
     if (!printing_)
         return;
     printing_ = false;
@@ -368,7 +547,10 @@ QString PrinterWriter::CutToWidth(QString text, int width) const {
 }
 
 QString PrinterWriter::FitToColumn(const QString& text) const {
-    const double nameWidth = layout_.NameWidth;
+    return FitToWidth(text, layout_.NameWidth);
+}
+
+QString PrinterWriter::FitToWidth(const QString& text, double nameWidth) const {
     if (Width(text) <= nameWidth)
         return text;
     const qsizetype dot = text.lastIndexOf(u'.');

@@ -6,6 +6,9 @@
 // page breaks that keep room above the bottom margin.
 
 #include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "output/listing_writer.h"
 #include "output/printer_device.h"
@@ -34,9 +37,14 @@ struct PrinterLayout {
 // whole-unit widths that path shortening and cutting are given.
 int NearestWhole(double x);
 
+// What a printed listing's document is called: "Zorvel - FOLDER" as a job
+// in the print queue, the listed folder as a PDF document.
+enum class DocumentTitle { JobName, Folder };
+
 class PrinterWriter final : public ListingWriter {
   public:
-    PrinterWriter(OutputContext context, PrinterDevice& device);
+    PrinterWriter(OutputContext context, PrinterDevice& device,
+                  DocumentTitle title = DocumentTitle::JobName);
 
     void WriteFolderHeading(const QString& folderPath) override;
     void WriteFileLine(const FileRecord& entry) override;
@@ -47,6 +55,8 @@ class PrinterWriter final : public ListingWriter {
 
     // text cut to the name column with "...", keeping its extension.
     QString FitToColumn(const QString& text) const;
+    // The same for a column of width.
+    QString FitToWidth(const QString& text, double width) const;
     // text without as many trailing characters as it takes to fit width;
     // never shorter than one character unless it was one character long.
     QString CutToWidth(QString text, int width) const;
@@ -61,6 +71,7 @@ class PrinterWriter final : public ListingWriter {
     void FinishListing() override;
 
   private:
+    QString DocumentName() const;
     bool Shows(FileColumn column) const { return context_.settings.FShow[column]; }
     bool Shows(DirColumn column) const { return context_.settings.TShow[column]; }
     QString Message(int number) const;
@@ -71,6 +82,26 @@ class PrinterWriter final : public ListingWriter {
     double TextLeft() const;
     double TopLine() const;
     double BottomLine() const;
+
+    bool UsesPageCount() const;
+    // Sets the job up and prints the first page frame; false after the
+    // failure is recorded.
+    bool BeginJob();
+
+    void DrawFolderHeading(const QString& folderPath);
+    void PrintHeading(const QString& folderPath, bool continued);
+    void DrawFileLine(const FileRecord& entry);
+    void DrawDirectoryLine(std::int32_t index);
+    void DrawFolderSummary(const QString& summaryLine);
+    void DrawFullPathLine(const QString& fullPath);
+    void DrawClosingLine(const QString& line);
+    // The length of the longest run of whole characters of text from start
+    // that fits width; at least one character.
+    qsizetype FittingPrefix(const QString& text, qsizetype start, double width) const;
+    double ShortNameWidth() const;
+    // Header or footer, the listed folder shortened to keep it inside the
+    // margins.
+    QString FrameText(bool isHeader) const;
 
     void ComputeFileLayout();
     void ComputeDirectoryLayout();
@@ -86,11 +117,19 @@ class PrinterWriter final : public ListingWriter {
     void PrintLine(const QString& text);
 
     PrinterDevice& device_;
+    DocumentTitle title_;
     SizeFormatter sizes_;
     PrinterLayout layout_;
     double printableWidth_ = 0;
     double printableHeight_ = 0;
     bool printing_ = false;
+    // The folder whose entries are being printed, for continued headings.
+    std::optional<QString> folder_;
+    // While the pages are counted, each step of the listing is kept for the
+    // second layout.
+    bool recording_ = false;
+    std::vector<std::function<void()>> replay_;
+    std::int32_t startPage_ = 0;
 };
 
 }  // namespace zorvel

@@ -140,6 +140,9 @@ AppliedCommandLine ApplySwitches(const CommandLine& commandLine, const StartCont
         target.OutputFileName = AbsoluteFrom(
             context.currentFolder, WithListingExtension(*commandLine.outputFile, target.Kind));
         applied.preset.fileName = target.OutputFileName;
+        // A printer run prints as ever; the name it was given goes unused.
+        if (target.RunTarget == OutputTarget::Printer)
+            applied.notice = context.messages.msg(kMsgOutputFileNotUsed);
     }
     return applied;
 }

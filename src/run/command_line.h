@@ -72,6 +72,9 @@ struct AppliedCommandLine {
     OutputFilePreset preset;
     // Set when the program must end now instead.
     std::optional<StartFailure> failure;
+    // Something the user is told on standard error, the run going on: an
+    // output file named for a printer run.
+    std::optional<QString> notice;
 };
 
 // Applies the arguments: the folder, or the filter file, folder, output

@@ -17,6 +17,7 @@ namespace {
 void ResetRun(ListingData& listing) {
     listing.Totals = RunTotals{};
     listing.PageNumber = 0;
+    listing.PageCount = 0;
     listing.TreeRecords.clear();
     listing.DirRecords.clear();
     listing.UnreadableFolders.clear();
@@ -82,10 +83,12 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     ListingData& listing = job.listing;
     if (const std::optional<QString> pattern = DatePatternFor(job.settings.DateFormat))
         listing.DatePattern = *pattern;
+    // The token is cleared before the view first lets events run, so that a
+    // Cancel pressed as soon as the window shows is not lost.
+    job.cancel.Reset();
     job.progress.RunStarted();
     job.progress.ProcessEvents();
     ResetRun(listing);
-    job.cancel.Reset();
 
     job.sink.BeginListing();
     bool outOfMemory = false;

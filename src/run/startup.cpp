@@ -98,6 +98,8 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
         reporter.Show(MessageKind::Warning, applied.failure->message);
         return applied.failure->exitStatus;
     }
+    if (applied.notice)
+        streamReporter.Show(MessageKind::Information, *applied.notice);
     if (!applied.go) {
         if (interactive != nullptr)
             return interactive->Run(applied.preset);

@@ -14,6 +14,8 @@ namespace zorvel {
 struct ListingData {
     QString DatePattern;
     std::int32_t PageNumber = 0;
+    // The number of pages of a paged listing, known once it is laid out.
+    std::int32_t PageCount = 0;
     RunTotals Totals;
     std::vector<FileRecord> TreeRecords;
     std::vector<DirRecord> DirRecords;

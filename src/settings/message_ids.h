@@ -263,5 +263,12 @@ inline constexpr int kMsgOneUnreadableFolder = 236;    // "folder could not be r
 inline constexpr int kMsgManyUnreadableFolders = 237;  // "folders could not be read; ..."
 inline constexpr int kMsgNoDescriptors = 238;          // "Too few file descriptors are left ..."
 inline constexpr int kMsgOutOfMemory = 239;            // "There is not enough memory ..."
+// Paper, page continuation, spooler timeouts (the PDF document kind's type
+// is the preview's kMsgPdfType).
+inline constexpr int kMsgContinued = 161;        // "(continued)"
+inline constexpr int kMsgSpoolerTimedOut = 162;  // "The printing system (CUPS) did not answer ..."
+inline constexpr int kMsgOutputFileNotUsed = 163;  // "The output file (/o) is not used when ..."
+inline constexpr int kMsgPaperSize = 164;          // "&Paper size:"
+inline constexpr int kMsgMacroPageCount = 165;     // "Number of pages"
 
 }  // namespace zorvel

@@ -82,6 +82,8 @@ struct Settings {
     std::int16_t PrinterDuplex = 1;
     std::int16_t PrinterQuality = -2;
     std::int16_t PrinterPaperBin = 1;
+    // "Printer default", A4, A5, A3, Letter or Legal.
+    QString PaperSize = QStringLiteral("Printer default");
 
     // Filter group.
     std::array<bool, kFilterSwitchCount> Filter = {true, false, false, false};

@@ -202,6 +202,7 @@ void PrinterKeys(Io& io) {
     io.Int(Route::User, QStringLiteral("PrinterDuplex"), &Settings::PrinterDuplex, 1, 3);
     io.Int(Route::User, QStringLiteral("PrinterQuality"), &Settings::PrinterQuality, -4, -1);
     io.Int(Route::User, QStringLiteral("PrinterPaperBin"), &Settings::PrinterPaperBin);
+    io.Text(Route::User, QStringLiteral("PaperSize"), &Settings::PaperSize);
 }
 
 template <class Io>

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
@@ -198,10 +199,20 @@ void frmOptions::cmdBrowse_Click() {
 }
 
 void frmOptions::cmdFont_Click() {
-    if (const std::optional<QFont> chosen = setup_.dialogs.ChooseFont(this, font_)) {
-        font_ = *chosen;
-        ShowFontLabel();
-    }
+    // The dialog lists installed families only: it starts on the one that
+    // draws the font (Liberation Mono for Courier New), so that it has it
+    // selected instead of falling back to its first family.
+    QFont installed = font_;
+    installed.setFamily(QFontInfo(font_).family());
+    const std::optional<QFont> chosen = setup_.dialogs.ChooseFont(this, installed);
+    if (!chosen)
+        return;
+    // The same family again keeps the setting's own name.
+    const QString family =
+        chosen->family() == installed.family() ? font_.family() : chosen->family();
+    font_ = *chosen;
+    font_.setFamily(family);
+    ShowFontLabel();
 }
 
 void frmOptions::cmdPrinter_Click() {

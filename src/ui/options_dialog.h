@@ -121,7 +121,7 @@ class frmOptions final : public FixedDialog {
 
     QLabel* lblFont_ = nullptr;
     QPushButton* cmdFont_ = nullptr;
-    std::array<QLabel*, 6> legend_{};  // Label3, 4, 15, 5, 6, 7
+    std::array<QLabel*, 7> legend_{};  // Label3, 4, 15, 5, 6, 7, lblPageCount
     QLabel* headerCaption_ = nullptr;
     QLineEdit* txtHeader_ = nullptr;
     QLabel* footerCaption_ = nullptr;

@@ -22,9 +22,15 @@ namespace zorvel {
 namespace {
 
 // The macro codes keep their own spacing; only the explanation is a message.
-const std::array<QString, 6> kMacroCodes = {
+const std::array<QString, 7> kMacroCodes = {
     QStringLiteral("%p  "), QStringLiteral("%f   "), QStringLiteral("%g  "),
     QStringLiteral("%d  "), QStringLiteral("%t   "), QStringLiteral("%n  "),
+    QStringLiteral("%c  "),
+};
+// The message explaining each macro code.
+const std::array<int, 7> kMacroTexts = {
+    kMsgFirstMacro,     kMsgFirstMacro + 1, kMsgFirstMacro + 2, kMsgFirstMacro + 3,
+    kMsgFirstMacro + 4, kMsgFirstMacro + 5, kMsgMacroPageCount,
 };
 
 const QStringList kDateFormats = {
@@ -184,8 +190,8 @@ QWidget* frmOptions::BuildHeaderFooterPage() {
     tabPages_[2] = Named<QWidget>("Frame2");
     lblFont_ = SunkenLabel("lblFont");
     cmdFont_ = Named<QPushButton>("cmdFont");
-    const std::array<const char*, 6> legendNames = {"Label3", "Label4", "Label15",
-                                                    "Label5", "Label6", "Label7"};
+    const std::array<const char*, 7> legendNames = {"Label3", "Label4", "Label15",     "Label5",
+                                                    "Label6", "Label7", "lblPageCount"};
     for (std::size_t i = 0; i < legendNames.size(); ++i) {
         legend_[i] = Named<QLabel>(legendNames[i]);
         legend_[i]->setTextFormat(Qt::PlainText);
@@ -199,8 +205,9 @@ QWidget* frmOptions::BuildHeaderFooterPage() {
     grid->addWidget(lblFont_, 0, 0, 1, 2);
     grid->addWidget(cmdFont_, 0, 2);
     auto* legend = new QGridLayout;
-    for (int i = 0; i < 6; ++i)
-        legend->addWidget(legend_[static_cast<std::size_t>(i)], i % 3, i / 3);
+    constexpr int kLegendRows = 4;
+    for (int i = 0; i < static_cast<int>(legend_.size()); ++i)
+        legend->addWidget(legend_[static_cast<std::size_t>(i)], i % kLegendRows, i / kLegendRows);
     grid->addLayout(legend, 1, 0, 3, 3);
     grid->addWidget(headerCaption_, 4, 0);
     grid->addWidget(txtHeader_, 4, 1, 1, 2);
@@ -267,7 +274,7 @@ void frmOptions::ApplyOptionsCaptions() {
 
     cmdFont_->setText(m.msg(kMsgChooseFont));
     for (std::size_t i = 0; i < legend_.size(); ++i)
-        legend_[i]->setText(kMacroCodes[i] + m.msg(kMsgFirstMacro + static_cast<int>(i)));
+        legend_[i]->setText(kMacroCodes[i] + m.msg(kMacroTexts[i]));
     headerCaption_->setText(m.msg(kMsgHeader));
     footerCaption_->setText(m.msg(kMsgFooter));
 

@@ -20,18 +20,22 @@ class NoFileChooser final : public OutputFileChooser {
 };
 
 // The one place the preview has its pages drawn: a printer run whose
-// device writes its document to pdfPath instead of the spooler.
+// device writes its document to pdfPath instead of the spooler. Without a
+// printer (none installed, or none that can be reached) the pages are
+// those of a PDF document, on the locale's paper.
 ListingEnd DrawPages(const PreviewRequest& request, const QString& pdfPath) {
-    PdfPrinterDevice device(MakeCupsSpooler());
+    std::unique_ptr<PrintSpooler> spooler = request.printerUsable ? MakeCupsSpooler() : nullptr;
+    if (spooler && spooler->Destinations().value_or(QStringList()).isEmpty())
+        spooler.reset();
+    PdfPrinterDevice device(std::move(spooler));
     device.WriteToFile(pdfPath);
     ListingTarget target = request.target;
     target.RunTarget = OutputTarget::Printer;
     NoFileChooser chooser;
     OutputFilePreset preset;
-    return MakeListing(ListingRequest{request.settings, request.messages, target,
-                                      request.printerUsable ? &device : nullptr, chooser, preset,
-                                      ScreenFolderSource{}, request.makeProgress, request.reporter,
-                                      UnreadableReport::Count});
+    return MakeListing(ListingRequest{request.settings, request.messages, target, &device, chooser,
+                                      preset, ScreenFolderSource{}, request.makeProgress,
+                                      request.reporter, UnreadableReport::Count});
 }
 
 }  // namespace
@@ -68,6 +72,9 @@ int PrintPreviewPages(const Settings& settings, const MessageTable& messages,
             return 0;
         case PrinterSetup::Unreachable:
             *error = messages.msg(kMsgSpoolerUnreachable);
+            return 0;
+        case PrinterSetup::TimedOut:
+            *error = messages.msg(kMsgSpoolerTimedOut);
             return 0;
     }
     QString reason;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "output/paper_sizes.h"
 #include "settings/message_ids.h"
 #include "ui/pictures.h"
 
@@ -24,6 +25,14 @@ const QStringList kQualities{QStringLiteral("Draft"), QStringLiteral("Low"),
                              QStringLiteral("Medium"), QStringLiteral("High")};
 const QStringList kPaperBins{QStringLiteral("Upper"), QStringLiteral("Lower"),
                              QStringLiteral("Middle"), QStringLiteral("Manual")};
+
+// "Printer default", then the papers by name.
+QStringList PaperSizeNames() {
+    QStringList names{kPrinterDefaultPaper};
+    for (const PaperSizeEntry& paper : PaperSizes())
+        names.append(QString::fromLatin1(paper.name));
+    return names;
+}
 
 constexpr int kPictureSize = 32;
 constexpr int kPrinterListWidth = 233;
@@ -91,6 +100,8 @@ void frmPrinter::BuildControls() {
     qualityCaption_ = ListLabel("Label2", cmbQuality_);
     cmbPaperBin_ = FixedList("cmbPaperBin", kPaperBins);
     paperBinCaption_ = ListLabel("Label3", cmbPaperBin_);
+    cmbPaperSize_ = FixedList("cmbPaperSize", PaperSizeNames());
+    paperSizeCaption_ = ListLabel("Label4", cmbPaperSize_);
 
     fraDuplex_ = Named<QGroupBox>("fraDuplex");
     auto* duplexGrid = new QGridLayout(fraDuplex_);
@@ -117,6 +128,8 @@ void frmPrinter::BuildControls() {
     lists->addWidget(cmbQuality_, 0, 1, Qt::AlignLeft);
     lists->addWidget(paperBinCaption_, 1, 0);
     lists->addWidget(cmbPaperBin_, 1, 1, Qt::AlignLeft);
+    lists->addWidget(paperSizeCaption_, 2, 0);
+    lists->addWidget(cmbPaperSize_, 2, 1, Qt::AlignLeft);
     lists->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -141,6 +154,7 @@ void frmPrinter::ApplyCaptionsAndSettings(const QStringList& printers) {
     const MessageTable& messages = setup_.messages;
     qualityCaption_->setText(messages.msg(kMsgQuality));
     paperBinCaption_->setText(messages.msg(kMsgPaperBin));
+    paperSizeCaption_->setText(messages.msg(kMsgPaperSize));
     fraDuplex_->setTitle(messages.msg(kMsgDuplex));
     optDuplex_[0]->setText(messages.msg(kMsgSimplex));
     optDuplex_[1]->setText(messages.msg(kMsgHorizontal));
@@ -154,6 +168,8 @@ void frmPrinter::ApplyCaptionsAndSettings(const QStringList& printers) {
     SelectDuplex(settings.PrinterDuplex);
     SelectEntryOrNone(cmbQuality_, -settings.PrinterQuality - 1);
     SelectEntryOrNone(cmbPaperBin_, settings.PrinterPaperBin - 1);
+    // A stored name that is no paper leaves the paper to the printer.
+    cmbPaperSize_->setCurrentIndex(std::max(0, cmbPaperSize_->findText(settings.PaperSize)));
 }
 
 // Sorted by name; the printer whose name is exactly the stored one, letter case
@@ -188,6 +204,7 @@ void frmPrinter::cmdOK_Click() {
     // Nothing selected gives index -1, so 0 for both.
     settings.PrinterQuality = static_cast<std::int16_t>(-cmbQuality_->currentIndex() - 1);
     settings.PrinterPaperBin = static_cast<std::int16_t>(cmbPaperBin_->currentIndex() + 1);
+    settings.PaperSize = cmbPaperSize_->currentText();
     accept();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The printer, print quality, paper bin and duplex mode for printed listings.
+// The printer, print quality, paper bin, paper size and duplex mode for
+// printed listings.
 
 #include <QStringList>
 #include <array>
@@ -18,7 +19,7 @@ namespace zorvel {
 class frmPrinter final : public FixedDialog {
   public:
     // printers: the installed printers in the system's order. OK writes
-    // PrinterName, PrinterQuality, PrinterPaperBin and PrinterDuplex into
+    // PrinterName, PrinterQuality, PrinterPaperBin, PaperSize and PrinterDuplex into
     // the settings (not into the store) and ends with Accepted, so that the
     // caller can show the new printer name.
     frmPrinter(const DialogSetup& setup, const QStringList& printers, QWidget* owner);
@@ -41,6 +42,8 @@ class frmPrinter final : public FixedDialog {
     QComboBox* cmbQuality_ = nullptr;
     QLabel* paperBinCaption_ = nullptr;
     QComboBox* cmbPaperBin_ = nullptr;
+    QLabel* paperSizeCaption_ = nullptr;
+    QComboBox* cmbPaperSize_ = nullptr;
     QGroupBox* fraDuplex_ = nullptr;
     std::array<QLabel*, kDuplexModes> picDuplex_{};
     std::array<QRadioButton*, kDuplexModes> optDuplex_{};

@@ -32,6 +32,9 @@ TEST(OutputKindsTest, EachFileKindIsProducedByItsWriter) {
          [](const OutputSink* s) { return dynamic_cast<const CsvWriter*>(s) != nullptr; }},
         {OutputKind::Json,
          [](const OutputSink* s) { return dynamic_cast<const JsonWriter*>(s) != nullptr; }},
+        // The PDF document's pages come from the printer writer, without a
+        // printer.
+        {OutputKind::Pdf, [](const OutputSink* s) { return s != nullptr; }},
     };
     ASSERT_EQ(FileOutputKinds().size(), std::size(cases));
     for (const auto& c : cases) {

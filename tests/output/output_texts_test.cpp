@@ -23,6 +23,7 @@ TEST(ExpandHeaderFooterTest, ReplacesMacrosInOnePassWithoutRescanningValues) {
         {"%p and %p", "/data", "/data and /data"},
         {"plain text", "/data", "plain text"},
         {"page %n", "/data", "page 0"},
+        {"page %n of %c", "/data", "page 0 of 0"},
         {"%d %t", "/data", "2026/03/04 09:05"},
         // A value is plain text: macros inside the path stay as they are.
         {"[%p]", "/data/report%d", "[/data/report%d]"},
@@ -50,6 +51,11 @@ TEST(ExpandHeaderFooterTest, FooterNameFilterAndPageNumber) {
     rig.settings.Filter[kFilterName] = false;
     rig.run.PageNumber = 12;
     EXPECT_EQ(ExpandHeaderFooter(rig.Context(), false), QStringLiteral("- 12 - "));
+    // The page count, and a listed folder given in place of the path.
+    rig.settings.Footer = QStringLiteral("%n/%c %p");
+    rig.run.PageCount = 17;
+    EXPECT_EQ(ExpandHeaderFooter(rig.Context(), false, QStringLiteral("/a/.../z")),
+              QStringLiteral("12/17 /a/.../z"));
 }
 
 // Values inserted many times over cannot grow a header without bound: the

@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "print/print_rig.h"
 #include "run/exit_status.h"
@@ -125,7 +131,10 @@ class PrintProgramTest : public ::testing::Test {
                     "[Settings]\nPrinterName=" + name + "\n");
     }
 
-    ToolResult Run(const QString& cupsServer) const {
+    // The program with "/t p", or with kindAndFile instead.
+    ToolResult Run(const QString& cupsServer,
+                   const QStringList& kindAndFile = {QStringLiteral("/t"),
+                                                     QStringLiteral("p")}) const {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -137,8 +146,9 @@ class PrintProgramTest : public ::testing::Test {
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(work_.path());
         process.start(QStringLiteral(ZORVEL_EXECUTABLE),
-                      {QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/d"),
-                       data_, QStringLiteral("/t"), QStringLiteral("p"), QStringLiteral("/g")});
+                      QStringList{QStringLiteral("/f"), QStringLiteral("list.zvf"),
+                                  QStringLiteral("/d"), data_}
+                          << kindAndFile << QStringLiteral("/g"));
         // A bound against a hang only.
         process.waitForFinished(300000);
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -157,6 +167,68 @@ TEST_F(PrintProgramTest, PrintsOnTheDefaultPrinter) {
     const ToolResult result = Run(qEnvironmentVariable("CUPS_SERVER"));
     EXPECT_EQ(result.exitCode, kExitDone) << result.err.toStdString();
     EXPECT_TRUE(JobNames(QStringLiteral("Test")).contains(JobName()));
+    EXPECT_EQ(result.err, QString());
+}
+
+TEST_F(PrintProgramTest, AnOutputFileForThePrinterGoesUnusedWithANote) {
+    const ToolResult result = Run(
+        qEnvironmentVariable("CUPS_SERVER"),
+        {QStringLiteral("/t"), QStringLiteral("p"), QStringLiteral("/o"), QStringLiteral("kept")});
+    EXPECT_EQ(result.exitCode, kExitDone) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(messages_.msg(kMsgOutputFileNotUsed)))
+        << result.err.toStdString();
+    EXPECT_TRUE(JobNames(QStringLiteral("Test")).contains(JobName()));
+    EXPECT_FALSE(QFile::exists(work_.file(QStringLiteral("kept"))));
+    EXPECT_FALSE(QFile::exists(work_.file(QStringLiteral("kept.txt"))));
+}
+
+TEST_F(PrintProgramTest, WritesAPdfDocumentWithoutAnyPrinter) {
+    // Not even a spooler is needed.
+    const ToolResult result = Run(
+        work_.file(QStringLiteral("no-such.sock")),
+        {QStringLiteral("/t"), QStringLiteral("d"), QStringLiteral("/o"), QStringLiteral("pages")});
+    EXPECT_EQ(result.exitCode, kExitDone) << result.err.toStdString();
+    const QString pdf = work_.file(QStringLiteral("pages.pdf"));
+    EXPECT_EQ(PageCount(pdf), 1);
+    EXPECT_TRUE(ReadPages(pdf).join(QString()).contains(QStringLiteral("a.txt")));
+}
+
+// A spooler that takes connections and never answers: a socket that
+// listens, and nothing that reads it.
+class SilentSpooler {
+  public:
+    SilentSpooler() {
+        const QByteArray path = QFile::encodeName(socket());
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(),
+                    std::min(sizeof(address.sun_path) - 1, static_cast<std::size_t>(path.size())));
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(fd_, 64), 0);
+    }
+    ~SilentSpooler() { ::close(fd_); }
+    SilentSpooler(const SilentSpooler&) = delete;
+    SilentSpooler& operator=(const SilentSpooler&) = delete;
+
+    QString socket() const { return folder_.file(QStringLiteral("silent.sock")); }
+
+  private:
+    TempFolder folder_;
+    int fd_ = -1;
+};
+
+TEST_F(PrintProgramTest, ASpoolerThatNeverAnswersEndsAPrinterRunAndLeavesFileRunsAlone) {
+    const SilentSpooler silent;
+    const ToolResult printed = Run(silent.socket());
+    EXPECT_EQ(printed.exitCode, kExitNotProduced);
+    EXPECT_TRUE(printed.err.contains(messages_.msg(kMsgSpoolerTimedOut)))
+        << printed.err.toStdString();
+    const ToolResult written = Run(silent.socket(), {QStringLiteral("/t"), QStringLiteral("t"),
+                                                     QStringLiteral("/o"), QStringLiteral("list")});
+    EXPECT_EQ(written.exitCode, kExitDone) << written.err.toStdString();
+    EXPECT_TRUE(ReadBytes(work_.file(QStringLiteral("list.txt"))).contains("a.txt"));
 }
 
 // A second private spooler without any printer, for as long as it lives.

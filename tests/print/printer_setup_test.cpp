@@ -28,9 +28,9 @@ class PrinterSetupTest : public ::testing::Test {
 };
 
 TEST_F(PrinterSetupTest, SeesTheSpoolersPrintersAndItsDefault) {
-    EXPECT_EQ(
-        device_.ReadPrinters(),
-        (QStringList{QStringLiteral("Closed"), QStringLiteral("Second"), QStringLiteral("Test")}));
+    EXPECT_EQ(device_.ReadPrinters(),
+              (QStringList{QStringLiteral("A4"), QStringLiteral("Closed"), QStringLiteral("Letter"),
+                           QStringLiteral("Second"), QStringLiteral("Test")}));
     EXPECT_EQ(device_.DefaultPrinterName(), QStringLiteral("Test"));
     EXPECT_EQ(device_.CurrentPrinterName(), QStringLiteral("Test"));
 }
@@ -115,7 +115,17 @@ TEST_F(PrinterSetupTest, KeepsOnlyTheValuesThePrinterSupports) {
          2,
          true,
          {a("copies", "1"), a("orientation-requested", "3"), a("sides", "two-sided-long-edge")}},
-        {0, 4, -1, 1, true, {a("media-source", "top"), a("orientation-requested", "3")}},
+        // The first bin asks for no tray at all: the printer feeds from its
+        // own default.
+        {0, 4, -1, 1, true, {a("orientation-requested", "3")}},
+        // The defaults: Low asks for the printer's normal quality, not draft.
+        {1,
+         1,
+         -2,
+         1,
+         true,
+         {a("copies", "1"), a("orientation-requested", "3"), a("print-quality", "4"),
+          a("sides", "one-sided")}},
     };
     for (const Case& c : cases) {
         PdfPrinterDevice device{MakeCupsSpooler()};

@@ -205,8 +205,11 @@ TEST_F(PrinterWriterTest, PagesBreakToKeepRoomAboveTheBottomMargin) {
     // Each line by its leftmost word (pdftotext gives the words column by
     // column).
     std::vector<BodyLine> lines;
+    std::vector<std::pair<int, double>> continued;
     for (const PdfWord& word : words_) {
         const double y = word.yMin * toMm - offsets.TopOffset;
+        if (word.text == QLatin1String("(continued)"))
+            continued.emplace_back(word.page, y);
         const auto same = std::find_if(lines.begin(), lines.end(), [&](const BodyLine& line) {
             return line.page == word.page && std::abs(line.y - y) < 0.01;
         });
@@ -222,6 +225,16 @@ TEST_F(PrinterWriterTest, PagesBreakToKeepRoomAboveTheBottomMargin) {
     const auto isEntry = [](const BodyLine& line) {
         return line.first.startsWith(u'f') || line.first.startsWith(u's');
     };
+    const auto isContinued = [&](const BodyLine& line) {
+        return std::any_of(continued.begin(), continued.end(), [&](const auto& mark) {
+            return mark.first == line.page && std::abs(mark.second - line.y) < 0.01;
+        });
+    };
+    // A folder that goes on repeats its heading, marked, and its column
+    // heads at the top of the next page.
+    std::erase_if(lines, [&](const BodyLine& line) {
+        return isContinued(line) || line.first == QLatin1String("Name");
+    });
     const auto isHeading = [](const BodyLine& line) {
         return line.first == QLatin1String("Directory");
     };

@@ -108,6 +108,13 @@ TEST_F(ThreeLevels, CancelEndsWithCancelListingAndTheNextRunStartsAfresh) {
     EXPECT_EQ(rig.scan.sink.calls.last(), QStringLiteral("end"));
 }
 
+TEST_F(ThreeLevels, ACancelAsSoonAsTheProgressShowsIsNotLost) {
+    RunRig rig(tree.root());
+    rig.scan.CancelAtEventRound(1);
+    EXPECT_EQ(rig.Run(), RunOutcome::Cancelled);
+    EXPECT_EQ(rig.scan.sink.calls.last(), QStringLiteral("cancel"));
+}
+
 TEST_F(ThreeLevels, TheNameFilterOfEachRunIsItsOwn) {
     RunRig rig(tree.root());
     rig.scan.UseFormat(ListFormat::NoSubdirectories);

@@ -68,6 +68,7 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         {3, "modern", OutputKind::WebPage, "modern.html", "<!DOCTYPE html>"},
         {4, "sheet", OutputKind::Csv, "sheet.csv", "alpha.txt,"},
         {5, "data", OutputKind::Json, "data.json", "\"name\":\"alpha.txt\""},
+        {6, "pages", OutputKind::Pdf, "pages.pdf", "%PDF-"},
     };
     QString previous;
     int previousType = 0;
@@ -83,7 +84,10 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         EXPECT_EQ(rig.target.Kind, c.kind);
         const QByteArray listing = ReadBytes(file);
         EXPECT_TRUE(listing.contains(c.mark)) << c.file;
-        EXPECT_TRUE(listing.contains("beta.txt")) << c.file;
+        // A PDF's text is in its compressed page streams.
+        if (c.kind != OutputKind::Pdf) {
+            EXPECT_TRUE(listing.contains("beta.txt")) << c.file;
+        }
         ExpectIdleAndOpen();
         previous = file;
         previousType = c.typeIndex;
@@ -98,6 +102,8 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         types.contains(rig.language.messages.msg(kMsgCsvType) + QStringLiteral(" (*.csv)")));
     EXPECT_TRUE(
         types.contains(rig.language.messages.msg(kMsgJsonType) + QStringLiteral(" (*.json)")));
+    EXPECT_TRUE(
+        types.contains(rig.language.messages.msg(kMsgPdfType) + QStringLiteral(" (*.pdf)")));
 }
 
 TEST_F(ListingRunTest, ACompletedFileRunEndsTheProgramWhenAskedACancelledDialogRunsNothing) {

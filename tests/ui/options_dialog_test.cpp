@@ -138,9 +138,11 @@ TEST_F(OptionsDialogTest, ControlsTakeTheirTextsAndTheLegendKeepsItsSpacing) {
         const char* label;
         const char* code;
         int message;
-    } legend[] = {{"Label3", "%p  ", kMsgMacroDirectory}, {"Label4", "%f   ", kMsgMacroNameFilter},
-                  {"Label15", "%g  ", kMsgMacroFilter},   {"Label5", "%d  ", kMsgMacroDate},
-                  {"Label6", "%t   ", kMsgMacroTime},     {"Label7", "%n  ", kMsgMacroPageNumber}};
+    } legend[] = {
+        {"Label3", "%p  ", kMsgMacroDirectory},      {"Label4", "%f   ", kMsgMacroNameFilter},
+        {"Label15", "%g  ", kMsgMacroFilter},        {"Label5", "%d  ", kMsgMacroDate},
+        {"Label6", "%t   ", kMsgMacroTime},          {"Label7", "%n  ", kMsgMacroPageNumber},
+        {"lblPageCount", "%c  ", kMsgMacroPageCount}};
     for (const auto& l : legend)
         EXPECT_EQ(Find<QLabel>(*dialog, l.label)->text(),
                   QString::fromLatin1(l.code) + Msg(l.message));
@@ -410,7 +412,7 @@ TEST_F(MarginCheckTest, ThePrinterButtonOpensThePrinterDialogAndShowsItsChoice) 
             printerDialog->findChild<QPushButton*>(QString::fromLatin1(button))->click();
         });
         Click(*dialog, "cmdPrinter");
-        EXPECT_EQ(printers.size(), 3) << button;  // the spooler's queues
+        EXPECT_EQ(printers.size(), 5) << button;  // the spooler's queues
         EXPECT_EQ(label->text(), rig.settings.PrinterName) << button;
     }
     EXPECT_EQ(label->text(), QStringLiteral("Second"));
@@ -499,7 +501,8 @@ TEST_F(OptionsDialogTest, TheChosenFontIsShownAndItsSizeRoundedOnOk) {
                   rig.settings.FontName + QStringLiteral(", %1 ").arg(rig.settings.FontSize) +
                       Msg(kMsgPoints));
         Click(*dialog, "cmdFont");
-        EXPECT_EQ(rig.dialogs.fontRequests.back().family(), rig.settings.FontName);
+        // The dialog starts on the installed face that draws the font.
+        EXPECT_EQ(rig.dialogs.fontRequests.back().family(), QStringLiteral("Liberation Mono"));
         EXPECT_EQ(Find<QLabel>(*dialog, "lblFont")->text(), QStringLiteral("Liberation Serif, ") +
                                                                 QString::fromLatin1(c.shown) +
                                                                 u' ' + Msg(kMsgPoints));
@@ -509,6 +512,18 @@ TEST_F(OptionsDialogTest, TheChosenFontIsShownAndItsSizeRoundedOnOk) {
         EXPECT_EQ(rig.settings.FontSize, c.stored) << c.chosen;
         rig.settings.FontName = QStringLiteral("Courier New");
     }
+}
+
+TEST_F(OptionsDialogTest, TheFontDialogAnsweredWithoutAChangeKeepsTheFontsName) {
+    const auto dialog = Open();
+    // The dialog hands back what it was started on, as after OK alone.
+    QFont unchanged(QStringLiteral("Liberation Mono"));
+    unchanged.setPointSize(rig.settings.FontSize);
+    rig.dialogs.fonts = {unchanged};
+    Click(*dialog, "cmdFont");
+    Click(*dialog, "cmdOK");
+    EXPECT_EQ(rig.settings.FontName, QStringLiteral("Courier New"));
+    EXPECT_EQ(Stored("FontName"), QStringLiteral("Courier New"));
 }
 
 TEST_F(OptionsDialogTest, BrowseOffersProgramsAndTakesThePickedPath) {

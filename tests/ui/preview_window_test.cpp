@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "output/cups_spooler.h"
+#include "output/paper_sizes.h"
 #include "output/pdf_printer_device.h"
 #include "print/print_rig.h"
 #include "settings/message_ids.h"
@@ -188,6 +189,29 @@ TEST_F(PreviewWindowTest, ACancelledPreviewOpensNoWindow) {
     EXPECT_EQ(rig.window->findChild<frmPreview*>(), nullptr);
     EXPECT_TRUE(rig.window->isEnabled());
     EXPECT_TRUE(rig.dialogs.messages.empty());
+}
+
+}  // namespace
+}  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+TEST_F(PreviewWindowTest, WithoutAPrinterShowsThePagesOfAPdfDocumentOnTheLocalesPaper) {
+    // A spooler that is not there: no printer at all.
+    const QByteArray spooler = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(rig.work.file(QStringLiteral("no-such.sock"))));
+    frmPreview* preview = OpenPreview();
+    qputenv("CUPS_SERVER", spooler);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GE(preview->PageCount(), 1);
+    const PaperSizeEntry& paper = LocalePaper(QLocale::system());
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {preview->PdfPath()}).out;
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)")).match(info);
+    EXPECT_NEAR(size.captured(1).toDouble(), paper.widthMm / 25.4 * 72, 0.5) << paper.name;
+    EXPECT_NEAR(size.captured(2).toDouble(), paper.heightMm / 25.4 * 72, 0.5) << paper.name;
+    preview->close();
 }
 
 }  // namespace

@@ -149,6 +149,30 @@ TEST_F(PrinterDialogTest, OkStoresTheChosenPrinterQualityBinAndDuplex) {
     EXPECT_EQ(Values(), (PrinterValues{"Second", 2, -4, 4}));
 }
 
+TEST_F(PrinterDialogTest, ThePaperSizeListsThePapersAndOkStoresTheChoice) {
+    const struct {
+        const char* stored;
+        const char* shown;
+        const char* chosen;
+    } cases[] = {
+        {"Printer default", "Printer default", "A4"},
+        {"Legal", "Legal", "Printer default"},
+        // A stored name that is no paper leaves the paper to the printer.
+        {"B5", "Printer default", "Letter"},
+    };
+    for (const auto& c : cases) {
+        rig.settings.PaperSize = QString::fromLatin1(c.stored);
+        Open({"Test"});
+        EXPECT_EQ(Entries(List("cmbPaperSize")),
+                  QStringList({"Printer default", "A4", "A5", "A3", "Letter", "Legal"}));
+        EXPECT_EQ(Find<QLabel>("Label4")->text(), rig.language.messages.msg(kMsgPaperSize));
+        EXPECT_EQ(List("cmbPaperSize")->currentText(), QString::fromLatin1(c.shown));
+        List("cmbPaperSize")->setCurrentText(QString::fromLatin1(c.chosen));
+        ClickOK();
+        EXPECT_EQ(rig.settings.PaperSize, QString::fromLatin1(c.chosen)) << c.stored;
+    }
+}
+
 TEST_F(PrinterDialogTest, EachPictureSwitchesOnItsOwnOption) {
     Open({});
     for (int index : {2, 0, 1}) {

@@ -1,0 +1,47 @@
+#include "output/paper_sizes.h"
+
+#include <array>
+
+namespace zorvel {
+
+namespace {
+
+constexpr std::array kPaperSizes = {
+    PaperSizeEntry{"A4", "iso_a4_210x297mm", 210, 297},
+    PaperSizeEntry{"A5", "iso_a5_148x210mm", 148, 210},
+    PaperSizeEntry{"A3", "iso_a3_297x420mm", 297, 420},
+    PaperSizeEntry{"Letter", "na_letter_8.5x11in", 215.9, 279.4},
+    PaperSizeEntry{"Legal", "na_legal_8.5x14in", 215.9, 355.6},
+};
+
+constexpr std::size_t kA4 = 0;
+constexpr std::size_t kLetter = 3;
+
+}  // namespace
+
+std::span<const PaperSizeEntry> PaperSizes() {
+    return kPaperSizes;
+}
+
+const PaperSizeEntry* FindPaperSize(const QString& name) {
+    for (const PaperSizeEntry& entry : kPaperSizes) {
+        if (name == QLatin1String(entry.name))
+            return &entry;
+    }
+    return nullptr;
+}
+
+const PaperSizeEntry& LocalePaper(const QLocale& locale) {
+    switch (locale.territory()) {
+        case QLocale::UnitedStates:
+        case QLocale::Canada:
+        case QLocale::Mexico:
+        case QLocale::Philippines:
+        case QLocale::Chile:
+            return kPaperSizes[kLetter];
+        default:
+            return kPaperSizes[kA4];
+    }
+}
+
+}  // namespace zorvel
