@@ -112,9 +112,9 @@ struct Case {
 };
 
 constexpr std::array kCases = {
-    Case{"tree, format 1", "tree", 1, 1}, Case{"tree, format 3", "tree", 3, 1},
-    Case{"flat, by name", "flat", 0, 1},  Case{"flat, by date", "flat", 0, 4},
-    Case{"flat, by ext", "flat", 0, 5},
+    Case{"tree, format 1", "tree", 1, 1}, Case{"tree, format 2", "tree", 2, 1},
+    Case{"tree, format 3", "tree", 3, 1}, Case{"flat, by name", "flat", 0, 1},
+    Case{"flat, by date", "flat", 0, 4},  Case{"flat, by ext", "flat", 0, 5},
 };
 
 struct WalkResult {
@@ -242,8 +242,9 @@ int main(int argc, char** argv) {
     std::printf("root %s, best and median of %d runs\n\n", options.root.c_str(), options.reps);
 
     // One walk of each folder warms the page cache and counts its entries.
-    const std::array<std::int64_t, 2> entries = {Walk(options.root, kCases[0], 1).entries,
-                                                 Walk(options.root, kCases[2], 1).entries};
+    const std::array<std::int64_t, 2> entries = {
+        Walk(options.root, kCases[0], 1).entries,
+        Walk(options.root, kCases[3], 1).entries};  // the flat folder
 
     std::printf("%-20s %9s %9s %9s %11s %7s %9s %9s\n", "walk", "entries", "best ms", "median",
                 "entries/s", "x du", "peak MB", "growth");

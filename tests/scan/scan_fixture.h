@@ -75,6 +75,7 @@ class RecordingSink final : public OutputSink {
     }
     void WriteFileLine(const FileRecord& entry) override {
         calls.append(QStringLiteral("line ") + entry.Name);
+        lines.append(QString(3 * entry.Level, u' ') + entry.Name);
     }
     void WriteDirectoryLine(std::int32_t index) override {
         calls.append(QStringLiteral("row ") + QString::number(index));
@@ -94,6 +95,8 @@ class RecordingSink final : public OutputSink {
     QStringList calls;
     std::vector<RecordedBlock> blocks;
     std::vector<FileRecord> records;
+    // The tree style's lines, indented by level.
+    QStringList lines;
     OutputStatus status;
 };
 
@@ -278,14 +281,7 @@ struct ScanRig {
         return paths;
     }
 
-    QStringList TreeLines() const {
-        QStringList lines;
-        for (const FileRecord& record : run.TreeRecords) {
-            if (record.Level >= 0)
-                lines.append(QString(3 * record.Level, u' ') + record.Name);
-        }
-        return lines;
-    }
+    QStringList TreeLines() const { return sink.lines; }
 
     QStringList DirectoryRows() const {
         QStringList rows;
