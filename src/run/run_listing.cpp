@@ -1,11 +1,12 @@
 #include "run/run_listing.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "scan/display_format.h"
 #include "scan/filter.h"
-#include "scan/posix_directory_reader.h"
+#include "scan/prefetching_directory_reader.h"
 #include "scan/scanner.h"
 #include "settings/message_ids.h"
 
@@ -115,8 +116,8 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
 }
 
 RunResult RunListing(const ListingJob& job) {
-    PosixDirectoryReader reader;
-    return RunListing(job, reader);
+    const std::unique_ptr<DirectoryReader> reader = MakeFolderReader(job.settings.ReadThreads);
+    return RunListing(job, *reader);
 }
 
 }  // namespace zorvel

@@ -1,6 +1,7 @@
 #include "scan/scanner.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "scan/sort.h"
 #include "settings/message_ids.h"
@@ -281,8 +282,42 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
         frame.subShare =
             SubfolderShare(share, static_cast<std::int32_t>(content.subfolders.size()));
     }
+    AnnounceSubfolders(frame);
     stack.push_back(std::move(frame));
     return true;
+}
+
+void Scanner::AnnounceSubfolders(const FileFrame& frame) {
+    if (!frame.descend)
+        return;
+    const FolderContent& content = frame.content;
+    const std::int32_t levelsBelow = LevelsBelowSubfolders(frame.level);
+    if (!IsTreeStyle()) {
+        AnnounceSubfolders(content.subfolders, levelsBelow);
+        return;
+    }
+    std::vector<QByteArray> names;
+    for (const std::int32_t index : content.order) {
+        if (const Subfolder* walkable = WalkableFolder(content, index))
+            names.push_back(walkable->rawName);
+    }
+    reader_.WillEnter(names, levelsBelow);
+}
+
+// The directory view goes down to the bottom whatever the level limit.
+std::int32_t Scanner::LevelsBelowSubfolders(std::int32_t level) const {
+    if (settings_.SubLevel == 0 || settings_.Format == ListFormat::DirectoryView)
+        return std::numeric_limits<std::int32_t>::max();
+    return std::max(0, settings_.SubLevel - (level + 1));
+}
+
+void Scanner::AnnounceSubfolders(const std::vector<Subfolder>& subfolders,
+                                 std::int32_t levelsBelow) {
+    std::vector<QByteArray> names;
+    names.reserve(subfolders.size());
+    for (const Subfolder& subfolder : subfolders)
+        names.push_back(subfolder.rawName);
+    reader_.WillEnter(names, levelsBelow);
 }
 
 bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
@@ -482,6 +517,7 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QString& path, const QByteA
     run_.DirRecords[index].Size = size;
     SortSubfolders(frame.subfolders);
     frame.subShare = SubfolderShare(share, static_cast<std::int32_t>(frame.subfolders.size()));
+    AnnounceSubfolders(frame.subfolders, std::numeric_limits<std::int32_t>::max());
     stack.push_back(std::move(frame));
     return true;
 }

@@ -86,6 +86,10 @@ class Scanner {
     void WriteTreeLine(const std::vector<FileFrame>& stack, const FileRecord& record);
     void TakeChildOutcome(FileFrame& frame, bool childOutcome);
     bool FinishFileFrame(const FileFrame& frame);
+    // Tells the reader which subfolders the walk enters next, in order.
+    void AnnounceSubfolders(const FileFrame& frame);
+    void AnnounceSubfolders(const std::vector<Subfolder>& subfolders, std::int32_t levelsBelow);
+    std::int32_t LevelsBelowSubfolders(std::int32_t level) const;
 
     // The directory view's tree, likewise.
     void WalkDirectories(std::int32_t index, std::int32_t share);

@@ -27,6 +27,7 @@
 #include "scan/memory_directory_reader.h"
 #include "scan/output_sink.h"
 #include "scan/posix_directory_reader.h"
+#include "scan/prefetching_directory_reader.h"
 #include "scan/progress_view.h"
 #include "scan/scanner.h"
 #include "settings/language.h"
@@ -239,8 +240,8 @@ struct ScanRig {
 
     // The file walk from the listed folder, as a run starts it.
     bool Walk(const QString& root) {
-        PosixDirectoryReader reader;
-        return MakeScanner(reader).ScanFolder(root, 0, 100);
+        const std::unique_ptr<DirectoryReader> reader = MakeFolderReader(readThreads);
+        return MakeScanner(*reader).ScanFolder(root, 0, 100);
     }
     bool Walk(const MemoryTree& tree) {
         MemoryDirectoryReader reader(tree.Entry(), tree.root());
@@ -251,9 +252,9 @@ struct ScanRig {
 
     // The directory view from the listed folder, as a run seeds it.
     void WalkDirectories(const QString& root) {
-        PosixDirectoryReader reader;
+        const std::unique_ptr<DirectoryReader> reader = MakeFolderReader(readThreads);
         run.DirRecords = {DirRecord{root, 0, 0, 0, 0, 0}};
-        MakeScanner(reader).ScanDirTree(0, 100);
+        MakeScanner(*reader).ScanDirTree(0, 100);
     }
     void WalkDirectories(const MemoryTree& tree) {
         MemoryDirectoryReader reader(tree.Entry(), tree.root());
@@ -301,6 +302,7 @@ struct ScanRig {
     RecordingSink sink;
     RecordingProgress progress;
     CancelToken cancel;
+    int readThreads = 1;  // the walks of real folders, as the ReadThreads setting
     // How many folders a memory reader still held open after the last walk:
     // one, the listed folder, when every folder entered was left again.
     std::size_t depthAfterWalk = 0;
