@@ -175,6 +175,7 @@ void GeneralKeys(Io& io) {
     io.Bool(Route::User, QStringLiteral("FilesFirst"), &Settings::FilesFirst);
     io.Text(Route::User, QStringLiteral("Language"), &Settings::Language);
     io.Bool(Route::User, QStringLiteral("CapitalizeNames"), &Settings::CapitalizeNames);
+    io.Int(Route::User, QStringLiteral("ReadThreads"), &Settings::ReadThreads, 0, 1024);
     io.Real(Route::Both, QStringLiteral("MarginLeft"), &Settings::MarginLeft);
     io.Real(Route::Both, QStringLiteral("MarginRight"), &Settings::MarginRight);
     io.Real(Route::Both, QStringLiteral("MarginTop"), &Settings::MarginTop);
