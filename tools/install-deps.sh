@@ -20,6 +20,9 @@ packages=(
     # CSV and JSON listings: read back by a headless LibreOffice Calc, by
     # Python's csv module and a JSON Schema validator, and by jq.
     libreoffice-calc-nogui python3 python3-jsonschema jq
+    # The Debian package: its checker, the AppStream validator, the manual
+    # page tools, and a minimal Debian root to install it into.
+    lintian appstream groff-base man-db debootstrap
 )
 
 missing=()
