@@ -257,6 +257,9 @@ inline constexpr int kMsgSortHint = 213;      // "Sort by this column"
 inline constexpr int kMsgForeignLink = 220;         // "it is a link another user put in ..."
 inline constexpr int kMsgNotRegularFile = 221;      // "it is not a regular file"
 inline constexpr int kMsgSettingsNotRegular = 222;  // "The settings file is not a regular ..."
+
+// Options dialog: Language page.
+inline constexpr int kMsgLanguageAtNextStart = 225;  // "The new language takes effect ..."
 // Walk limits: folders that could not be read, descriptors, memory.
 inline constexpr int kMsgUnreadableFolders = 235;      // "These folders could not be read; ..."
 inline constexpr int kMsgOneUnreadableFolder = 236;    // "folder could not be read; ..."

@@ -13,6 +13,7 @@
 #include "settings/settings_groups.h"
 #include "ui/columns_dialog.h"
 #include "ui/listing_preview.h"
+#include "ui/mnemonics.h"
 
 namespace zorvel {
 
@@ -86,6 +87,11 @@ void frmFormat::ApplyCaptions() {
     cmdOK_->setText(messages.msg(kMsgOK));
     cmdCancel_->setText(messages.msg(kMsgCancel));
     cmdColumns_->setText(messages.msg(kMsgColumns));
+    // The language files give these texts no letter.
+    QSet<QChar> taken = TakenMnemonics(*this);
+    for (QRadioButton* option : options_)
+        option->setText(WithFreeMnemonic(option->text(), taken));
+    cmdColumns_->setText(WithFreeMnemonic(cmdColumns_->text(), taken));
 }
 
 ListFormat frmFormat::SelectedFormat() const {

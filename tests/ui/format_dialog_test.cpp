@@ -171,7 +171,7 @@ TEST_F(FormatDialogTest, TheMainWindowOpensItModally) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Zorvel - Output Format"));
         EXPECT_TRUE(dialog.findChild<QRadioButton*>(QStringLiteral("optTree"))->isChecked());
         EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->text(),
-                  QStringLiteral("Columns"));
+                  QStringLiteral("&Columns"));
         dialog.reject();
     });
     rig.Click("cmdFormat");

@@ -91,7 +91,9 @@ TEST_F(OptionsDialogTest, ControlsTakeTheirTextsAndTheLegendKeepsItsSpacing) {
     const auto* tabs = Find<QTabWidget>(*dialog, "TabStrip");
     ASSERT_EQ(tabs->count(), 4);
     for (int tab = 0; tab < 4; ++tab) {
-        EXPECT_EQ(tabs->tabText(tab), Msg(kMsgFirstOptionsTab + tab));
+        // The tabs' numbers are their shortcuts.
+        EXPECT_EQ(tabs->tabText(tab),
+                  QStringLiteral("&%1 ").arg(tab + 1) + Msg(kMsgFirstOptionsTab + tab));
         EXPECT_EQ(tabs->widget(tab)->objectName(), QStringLiteral("Frame%1").arg(tab));
     }
     const struct {
@@ -130,7 +132,8 @@ TEST_F(OptionsDialogTest, ControlsTakeTheirTextsAndTheLegendKeepsItsSpacing) {
     for (const auto& c : captions) {
         QWidget* control = Find<QWidget>(*dialog, c.control);
         if (auto* label = qobject_cast<QLabel*>(control))
-            EXPECT_EQ(label->text(), Msg(c.message)) << c.control;
+            EXPECT_EQ(QString(label->text()).remove(u'&'), QString(Msg(c.message)).remove(u'&'))
+                << c.control;
         else
             EXPECT_EQ(qobject_cast<QAbstractButton*>(control)->text(), Msg(c.message)) << c.control;
     }
@@ -627,17 +630,16 @@ TEST_F(OptionsDialogTest, LanguagesWithTheSameNameAreBothOfferedAndStoreTheirOwn
         names.append(list->itemText(i));
         EXPECT_FALSE(list->itemIcon(i).isNull());
     }
-    names.sort();
+    // Sorted by name.
     EXPECT_EQ(names, (QStringList{QStringLiteral("Deutsch"), QStringLiteral("Deutsch"),
                                   QStringLiteral("English")}));
-    const std::vector<LanguageChoice> files = ListLanguages(program.path());
-    ASSERT_EQ(list->currentIndex(), FindLanguage(files, QStringLiteral("german.ini")));
+    ASSERT_EQ(list->currentIndex(), list->findData(QStringLiteral("german.ini")));
 
     // Each of the two Deutsch items stores its own file.
     for (const char* file : {"deutsch.ini", "german.ini"}) {
         const auto again = Open();
-        Find<QComboBox>(*again, "cmbLang")
-            ->setCurrentIndex(FindLanguage(files, QString::fromLatin1(file)));
+        auto* choices = Find<QComboBox>(*again, "cmbLang");
+        choices->setCurrentIndex(choices->findData(QString::fromLatin1(file)));
         Click(*again, "cmdOK");
         EXPECT_EQ(rig.settings.Language, QString::fromLatin1(file));
         EXPECT_EQ(Stored("Language"), QString::fromLatin1(file));
