@@ -233,6 +233,39 @@ TEST_F(OptionsDialogTest, OpensOnTheStoredTabWithinTheFour) {
     }
 }
 
+TEST_F(OptionsDialogTest, StartsOnTheFirstControlOfItsPage) {
+    const struct {
+        const char* stored;
+        const char* first;
+    } cases[] = {{"1", "txtViewer"}, {"4", "cmbLang"}};
+    for (const auto& c : cases) {
+        StoreLastTab(QString::fromLatin1(c.stored));
+        const auto dialog = Open();
+        ASSERT_NE(dialog->focusWidget(), nullptr) << c.stored;
+        EXPECT_EQ(dialog->focusWidget()->objectName(), QString::fromLatin1(c.first)) << c.stored;
+    }
+}
+
+TEST_F(OptionsDialogTest, ChoosingAnotherLanguageSaysItTakesEffectAtTheNextStart) {
+    program.Write(QStringLiteral("english.ini"), "[Messages]\r\nLanguage=English\r\nFlag=1\r\n");
+    program.Write(QStringLiteral("german.ini"), "[Messages]\r\nLanguage=Deutsch\r\nFlag=2\r\n");
+    rig.settings.Language = QStringLiteral("english.ini");
+    StoreLastTab(QStringLiteral("4"));
+    const auto dialog = Open();
+    auto* list = Find<QComboBox>(*dialog, "cmbLang");
+    auto* note = Find<QLabel>(*dialog, "lblLangNote");
+    EXPECT_EQ(note->text(), Msg(kMsgLanguageAtNextStart));
+    EXPECT_FALSE(note->isVisible());
+    const QSize size = dialog->size();
+    list->setCurrentIndex(list->findData(QStringLiteral("german.ini")));
+    EXPECT_TRUE(note->isVisible());
+    // The fixed window had room for it from the start.
+    EXPECT_EQ(dialog->size(), size);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    list->setCurrentIndex(list->findData(QStringLiteral("english.ini")));
+    EXPECT_FALSE(note->isVisible());
+}
+
 TEST_F(OptionsDialogTest, EveryWayOfClosingRemembersTheTab) {
     const std::function<void(frmOptions&)> closings[] = {
         [](frmOptions& d) { Click(d, "cmdOK"); },
