@@ -89,6 +89,34 @@ TEST_F(FormatDialogTest, OpensOnTheStoredFormatAndPreviewsItFromTheWriter) {
     EXPECT_TRUE(lines.filter(SampleFolderPath()).size() >= 1);
 }
 
+TEST_F(FormatDialogTest, TabIntoTheOptionsLandsOnTheCheckedOneAndTabLeavesThem) {
+    rig.settings.Format = ListFormat::TreeStyle;
+    const auto dialog = Open();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const auto focused = [&dialog] {
+        return dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+    };
+    const struct {
+        const char* from;
+        Qt::Key key;
+        const char* to;
+    } cases[] = {
+        {"Command1", Qt::Key_Tab, "optSubTree"},
+        {"optSubTree", Qt::Key_Tab, "cmdOK"},
+        {"cmdOK", Qt::Key_Backtab, "optSubTree"},
+        {"optSubTree", Qt::Key_Backtab, "Command1"},
+    };
+    for (const auto& c : cases) {
+        QWidget* from = dialog->findChild<QWidget*>(QString::fromLatin1(c.from));
+        from->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(from, c.key, c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(focused(), QString::fromLatin1(c.to)) << c.from;
+        // Passing through never changes the setting.
+        EXPECT_EQ(dialog->SelectedFormat(), ListFormat::TreeStyle) << c.from;
+    }
+}
+
 TEST_F(FormatDialogTest, AClickPreviewsAnOptionAndCancelKeepsTheFormat) {
     const QString label = rig.Label("lblFormat")->text();
     const auto dialog = Open();
