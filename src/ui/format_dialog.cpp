@@ -115,8 +115,14 @@ void frmFormat::ShowFormatPreview(std::optional<ListFormat> format) {
             option->setAutoExclusive(true);
         }
     }
+    // One scale for every format, so that the picture does not jump as the
+    // user goes through the options.
+    std::vector<QStringList> listings;
+    for (std::int32_t format = 0; format < static_cast<std::int32_t>(kFormatCount); ++format)
+        listings.push_back(SampleListingLines(setup_.settings, setup_.messages, format));
     previewLines_ = SampleListingLines(setup_.settings, setup_.messages, shown);
-    picPreview_->setPixmap(DrawListingPreview(previewLines_, picPreview_->size()));
+    picPreview_->setPixmap(DrawListingPreview(previewLines_, picPreview_->size(),
+                                              PreviewColumns(listings), devicePixelRatioF()));
 }
 
 bool frmFormat::eventFilter(QObject* watched, QEvent* event) {
