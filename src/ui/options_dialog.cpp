@@ -221,6 +221,7 @@ void frmOptions::cmdBrowse_Click() {
     FileDialogRequest request{
         QString(), QString(), {QStringLiteral("Programs (*)"), QStringLiteral("All files (*)")}, 0};
     request.programsType = 0;
+    request.title = setup_.messages.msg(kMsgChooseViewer);
     if (const std::optional<FileDialogAnswer> answer = setup_.dialogs.OpenFile(this, request);
         answer && !answer->path.isEmpty())
         txtViewer_->setText(answer->path);

@@ -576,6 +576,7 @@ TEST_F(OptionsDialogTest, BrowseOffersProgramsAndTakesThePickedPath) {
               (QStringList{QStringLiteral("Programs (*)"), QStringLiteral("All files (*)")}));
     EXPECT_EQ(request.typeIndex, 0);
     EXPECT_EQ(request.programsType, 0);
+    EXPECT_EQ(request.title, Msg(kMsgChooseViewer));
 }
 
 TEST_F(OptionsDialogTest, AMarginWithoutANumberIsRefusedAndNothingStored) {
