@@ -189,8 +189,15 @@ void frmOptions::SelectTab(int tab) {
 void frmOptions::ShowTabPage() {
     // The tab strip shows only the selected panel; the others are disabled too.
     const int selected = TabStrip_->currentIndex();
-    for (int i = 0; i < kTabCount; ++i)
-        tabPages_[static_cast<std::size_t>(i)]->setEnabled(i == selected);
+    for (int i = 0; i < kTabCount; ++i) {
+        QWidget* page = tabPages_[static_cast<std::size_t>(i)];
+        page->setEnabled(i == selected);
+        // Each tab as high as its own page needs; one width for all, so the
+        // tabs stay where they are.
+        page->setSizePolicy(QSizePolicy::Preferred,
+                            i == selected ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    TabStrip_->updateGeometry();
 }
 
 void frmOptions::CycleTab(int step) {

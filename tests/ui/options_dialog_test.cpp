@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -231,6 +232,24 @@ TEST_F(OptionsDialogTest, OpensOnTheStoredTabWithinTheFour) {
                       frame == c.tab - 1)
                 << c.stored << " frame " << frame;
     }
+}
+
+TEST_F(OptionsDialogTest, EachTabIsAsHighAsItsPageNeeds) {
+    const auto dialog = Open();
+    auto* tabs = Find<QTabWidget>(*dialog, "TabStrip");
+    std::vector<QSize> sizes;
+    for (int tab = 0; tab < 4; ++tab) {
+        tabs->setCurrentIndex(tab);
+        dialog->layout()->activate();
+        sizes.push_back(dialog->size());
+    }
+    // The language page has one row; the general page many.
+    EXPECT_LT(sizes[3].height(), sizes[0].height());
+    for (const QSize& size : sizes)
+        EXPECT_EQ(size.width(), sizes[0].width());
+    tabs->setCurrentIndex(0);
+    dialog->layout()->activate();
+    EXPECT_EQ(dialog->size(), sizes[0]);
 }
 
 TEST_F(OptionsDialogTest, StartsOnTheFirstControlOfItsPage) {
