@@ -6,8 +6,10 @@
 // for the CSV and JSON kinds, timed against the text kind.
 //
 // With --tree-style N it instead measures the peak memory of one tree-style
-// listing (format 2, which holds every line until the walk ends) of a tree
-// of about N entries, and the memory per entry.
+// listing (format 2, written as it is walked) of a tree of about N entries
+// and of one a tenth the size, the memory per entry between them, and the
+// memory per record of the flat folder of 100,000 files, which a tree-style
+// walk holds whole while it descends.
 //
 // With --deep-names N it measures the peak memory of listing a chain of N
 // folders named with 255 bytes each (one file in each), in formats 1 to 4:
@@ -153,6 +155,13 @@ void MeasureTreeStyle(const std::string& work, int entries) {
     std::printf(
         "\npeak bytes per entry: %.0f (whole peak / entries: %.0f)\n", perEntry,
         static_cast<double>(largeRun.peakKb) * 1024.0 / static_cast<double>(entriesOf(large)));
+    constexpr int kFlatFiles = 100000;
+    bench::MakeTree(work + "/flat", bench::TreeShape{1, 0, kFlatFiles});
+    const bench::ChildRun flatRun = List(work, work + "/flat/flat", 2);
+    const bench::ChildRun emptyRun = List(work, work + "/flat/tree", 2);
+    std::printf("flat folder of %d files: peak %.1f MB, %.0f ms, %.0f bytes per record\n",
+                kFlatFiles, static_cast<double>(flatRun.peakKb) / 1024.0, flatRun.ms,
+                static_cast<double>(flatRun.peakKb - emptyRun.peakKb) * 1024.0 / kFlatFiles);
 }
 
 // Removes everything below the folder fd, by names relative to it, so that

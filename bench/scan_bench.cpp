@@ -3,6 +3,9 @@
 // memory a walk needs.
 //
 // Usage: scan_bench [--folders N] [--files M] [--flat N] [--reps R] [--root DIR]
+//                   [--threads 1,2,4,8,15]
+// Each walk is timed with each number of reading threads (the ReadThreads
+// setting) in the list.
 // Without --root the tree is made in a temporary folder and removed at the
 // end; with it, a tree already there is reused and a missing one is made and
 // kept.
@@ -20,12 +23,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
 #include "scan/filter.h"
-#include "scan/posix_directory_reader.h"
+#include "scan/prefetching_directory_reader.h"
 #include "scan/scanner.h"
 
 namespace {
@@ -42,8 +46,16 @@ struct Options {
     int flat = 100000;
     int reps = 5;
     std::string root;
+    std::vector<int> threads = {1, 2, 4, 8, 15};
     std::string walkOnly;  // set in the child that measures one walk's memory
 };
+
+std::vector<int> ThreadList(const char* text) {
+    std::vector<int> threads;
+    for (const QByteArray& item : QByteArray(text).split(','))
+        threads.push_back(std::max(1, item.toInt()));
+    return threads;
+}
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
@@ -60,6 +72,8 @@ Options ParseOptions(int argc, char** argv) {
             options.reps = std::max(1, std::atoi(value));
         else if (key == "--root")
             options.root = value;
+        else if (key == "--threads")
+            options.threads = ThreadList(value);
         else if (key == "--walk-only")
             options.walkOnly = value;
         else {
@@ -98,9 +112,9 @@ struct Case {
 };
 
 constexpr std::array kCases = {
-    Case{"tree, format 1", "tree", 1, 1}, Case{"tree, format 3", "tree", 3, 1},
-    Case{"flat, by name", "flat", 0, 1},  Case{"flat, by date", "flat", 0, 4},
-    Case{"flat, by ext", "flat", 0, 5},
+    Case{"tree, format 1", "tree", 1, 1}, Case{"tree, format 2", "tree", 2, 1},
+    Case{"tree, format 3", "tree", 3, 1}, Case{"flat, by name", "flat", 0, 1},
+    Case{"flat, by date", "flat", 0, 4},  Case{"flat, by ext", "flat", 0, 5},
 };
 
 struct WalkResult {
@@ -127,7 +141,7 @@ long PeakKb() {
 
 // One walk of root/folder as a listing run does it; only the walk is timed.
 // peakBeforeKb, when given, gets the memory peak once everything is set up.
-WalkResult Walk(const std::string& root, const Case& c, long* peakBeforeKb = nullptr) {
+WalkResult Walk(const std::string& root, const Case& c, int threads, long* peakBeforeKb = nullptr) {
     zorvel::Settings settings;
     settings.Format = static_cast<zorvel::ListFormat>(c.format);
     settings.OrderBy = static_cast<zorvel::SortOrder>(c.orderBy);
@@ -137,9 +151,9 @@ WalkResult Walk(const std::string& root, const Case& c, long* peakBeforeKb = nul
     zorvel::BuildNamePatterns(settings, run);
     DiscardingSink sink;
     zorvel::SilentProgress progress;
-    zorvel::PosixDirectoryReader reader;
+    const std::unique_ptr<zorvel::DirectoryReader> reader = zorvel::MakeFolderReader(threads);
     const zorvel::CancelToken cancel;
-    zorvel::Scanner scanner(settings, messages, run, reader, sink, progress, cancel);
+    zorvel::Scanner scanner(settings, messages, run, *reader, sink, progress, cancel);
     const QString path = QFile::decodeName(QByteArray::fromStdString(root + '/' + c.folder));
     if (peakBeforeKb != nullptr)
         *peakBeforeKb = PeakKb();
@@ -165,9 +179,11 @@ struct Memory {
 
 // Runs one case's walk in a fresh process, so that neither generation nor
 // earlier walks count.
-Memory WalkMemory(const std::string& root, const std::string& caseName) {
+Memory WalkMemory(const std::string& root, const std::string& caseName, int threads) {
     std::string output;
-    RunChild({"/proc/self/exe", "--root", root, "--walk-only", caseName}, &output);
+    RunChild({"/proc/self/exe", "--root", root, "--threads", std::to_string(threads), "--walk-only",
+              caseName},
+             &output);
     long before = 0;
     long after = 0;
     if (std::sscanf(output.c_str(), "%ld %ld", &before, &after) != 2)
@@ -180,7 +196,7 @@ int WalkOnly(const Options& options) {
     for (const Case& c : kCases) {
         if (options.walkOnly == c.name) {
             long before = 0;
-            Walk(options.root, c, &before);
+            Walk(options.root, c, options.threads.front(), &before);
             std::printf("%ld %ld\n", before, PeakKb());
             return 0;
         }
@@ -196,7 +212,7 @@ double ProcessPeakMb() {
 
 void PrintRow(const char* name, std::int64_t entries, Figures time, double duBest,
               const Memory* memory) {
-    std::printf("%-16s %9lld %9.1f %9.1f %11.0f %7.2f", name, static_cast<long long>(entries),
+    std::printf("%-20s %9lld %9.1f %9.1f %11.0f %7.2f", name, static_cast<long long>(entries),
                 time.best, time.median, static_cast<double>(entries) / (time.best / 1000.0),
                 time.best / duBest);
     if (memory != nullptr)
@@ -226,10 +242,11 @@ int main(int argc, char** argv) {
     std::printf("root %s, best and median of %d runs\n\n", options.root.c_str(), options.reps);
 
     // One walk of each folder warms the page cache and counts its entries.
-    const std::array<std::int64_t, 2> entries = {Walk(options.root, kCases[0]).entries,
-                                                 Walk(options.root, kCases[2]).entries};
+    const std::array<std::int64_t, 2> entries = {
+        Walk(options.root, kCases[0], 1).entries,
+        Walk(options.root, kCases[3], 1).entries};  // the flat folder
 
-    std::printf("%-16s %9s %9s %9s %11s %7s %9s %9s\n", "walk", "entries", "best ms", "median",
+    std::printf("%-20s %9s %9s %9s %11s %7s %9s %9s\n", "walk", "entries", "best ms", "median",
                 "entries/s", "x du", "peak MB", "growth");
     std::array<double, 2> duBest{};
     for (std::size_t i = 0; i < 2; ++i) {
@@ -242,19 +259,23 @@ int main(int argc, char** argv) {
         PrintRow(i == 0 ? "du -a tree" : "du -a flat", entries[i], time, time.best, nullptr);
     }
     for (const Case& c : kCases) {
-        std::vector<double> ms;
-        std::int64_t seen = 0;
-        for (int rep = 0; rep < options.reps; ++rep) {
-            const WalkResult result = Walk(options.root, c);
-            ms.push_back(result.ms);
-            seen = result.entries;
+        for (const int threads : options.threads) {
+            std::vector<double> ms;
+            std::int64_t seen = 0;
+            for (int rep = 0; rep < options.reps; ++rep) {
+                const WalkResult result = Walk(options.root, c, threads);
+                ms.push_back(result.ms);
+                seen = result.entries;
+            }
+            const Memory memory = WalkMemory(options.root, c.name, threads);
+            const std::size_t kind = std::strcmp(c.folder, "tree") == 0 ? 0 : 1;
+            const std::string name = std::string(c.name) + ", " + std::to_string(threads) + "t";
+            PrintRow(name.c_str(), seen, Summarise(ms), duBest[kind], &memory);
         }
-        const Memory memory = WalkMemory(options.root, c.name);
-        const std::size_t kind = std::strcmp(c.folder, "tree") == 0 ? 0 : 1;
-        PrintRow(c.name, seen, Summarise(ms), duBest[kind], &memory);
     }
     std::printf(
-        "\nentries/s from the best run; x du = best time / best du -a time on the same folder.\n"
+        "\nNt: N reading threads (1: the walk's own thread alone).\n"
+        "entries/s from the best run; x du = best time / best du -a time on the same folder.\n"
         "peak MB: memory high-water mark (VmHWM) of a fresh process doing one run of that walk;\n"
         "growth: how much the walk raised it over the set-up process before the walk began.\n"
         "Peak RSS (ru_maxrss) of this whole process, generation and all runs included: %.1f MB.\n",

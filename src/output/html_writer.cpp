@@ -4,6 +4,7 @@
 
 #include "output/output_texts.h"
 #include "settings/message_ids.h"
+#include "util/locale_format.h"
 #include "util/text.h"
 
 namespace zorvel {
@@ -98,11 +99,13 @@ void HtmlWriter::WriteDirectoryLine(std::int32_t index) {
     const QLocale& locale = context_.locale;
     QString row = QStringLiteral("<tr><td>") + Indent(folder.Level) + HtmlText(folder.Name);
     if (shown[kColFiles])
-        row += QStringLiteral("<td>") + locale.toString(static_cast<qint64>(folder.Files));
+        row += QStringLiteral("<td>") +
+               WithAsciiDigits(locale.toString(static_cast<qint64>(folder.Files)));
     if (shown[kColDirSize])
         row += QStringLiteral("<td>") + HtmlText(sizes_->FormatSize(folder.Size));
     if (shown[kColTotalFiles])
-        row += QStringLiteral("<td>") + locale.toString(static_cast<qint64>(folder.TotalFiles));
+        row += QStringLiteral("<td>") +
+               WithAsciiDigits(locale.toString(static_cast<qint64>(folder.TotalFiles)));
     if (shown[kColTotalSize])
         row += QStringLiteral("<td>") + HtmlText(sizes_->FormatSize(folder.TotalSize));
     Line(row + QStringLiteral("</tr>"));

@@ -244,8 +244,11 @@ void JsonWriter::WriteFolderSummary(const QString&) {
 }
 
 void JsonWriter::WriteFileLine(const FileRecord& entry) {
-    // The tree style is written from the run's lines at the end.
-    if (!IsFormat(ListFormat::TreeStyle))
+    // The tree style nests a folder's entries before its subfolders, which
+    // only its whole subtree tells: its lines are kept and written at the end.
+    if (IsFormat(ListFormat::TreeStyle))
+        treeLines_.push_back(entry);
+    else
         Put(EntryObject(blockFolder_, entry));
 }
 
@@ -277,9 +280,10 @@ void JsonWriter::WriteDirectoryLine(std::int32_t index) {
 
 // The lines of a folder at level L follow its own line up to the next line
 // of level L or less; hidden lines (level -1) are skipped, and so are
-// their contents, which are all hidden too.
+// their contents, which are all hidden too. A folder line followed by no
+// deeper line is an entry without a folder object.
 void JsonWriter::WriteTree() {
-    const std::vector<FileRecord>& lines = context_.listing.TreeRecords;
+    const std::vector<FileRecord>& lines = treeLines_;
     struct Frame {
         std::size_t next;
         std::size_t end;

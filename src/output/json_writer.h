@@ -4,7 +4,8 @@
 // described by data/zorvel-listing.schema.json. Formats 0 and 4 give one
 // flat array of entries; formats 1 to 3 nest folder objects as the format
 // nests. Formats 0, 1, 3 and 4 are written as they are walked; the tree
-// style, whose lines a run holds anyway, is written from them at the end.
+// style, whose folders list their entries before their subfolders, keeps
+// its lines and is written from them at the end.
 
 #include <QString>
 #include <vector>
@@ -74,6 +75,8 @@ class JsonWriter final : public FileListingWriter {
     DirRecordPaths dirPaths_;
     // Formats 1 to 3: whether the listed folder's object was begun.
     bool rootWritten_ = false;
+    // The tree style: the lines handed over so far.
+    std::vector<FileRecord> treeLines_;
     bool ended_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "output/listing_writer.h"
 
+#include "output/data_values.h"
 #include "output/output_texts.h"
 #include "scan/progress_view.h"
 #include "settings/message_ids.h"
@@ -25,6 +26,10 @@ void ListingWriter::WriteFolderBlock(const QString& folderPath, std::span<const 
         KeepAliveStep(written);
     }
     WriteFolderSummary(summaryLine);
+}
+
+void ListingWriter::WriteFullPathEntry(const QString& folder, const FileRecord& entry) {
+    WriteFullPathLine(folder + FoundName(entry));
 }
 
 void ListingWriter::BeginListing() {

@@ -33,9 +33,9 @@ class ListingWriter : public OutputSink {
     virtual void WriteFullPathLine(const QString& fullPath) = 0;
     // One entry of format 4, in folder (which ends in a separator); the
     // writers of text write its full path.
-    virtual void WriteFullPathEntry(const QString& folder, const FileRecord& entry) {
-        WriteFullPathLine(folder + entry.Name);
-    }
+    // The path is the one found on disk: a capitalised name is for the
+    // name column only, and a path changed by it would not exist.
+    virtual void WriteFullPathEntry(const QString& folder, const FileRecord& entry);
     virtual void WriteClosingBreak() = 0;
     virtual void WriteTotalsLine(const QString& line) = 0;
     virtual void WriteFreeSpaceLine(const QString& line) = 0;

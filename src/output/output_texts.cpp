@@ -130,10 +130,11 @@ QString DescribeFilter(const Settings& settings, const MessageTable& messages,
                 QStringLiteral(", ");
     }
     if (settings.Filter[kFilterDate]) {
-        text += locale.toString(settings.FilterDateMin.date(), QLocale::ShortFormat) +
-                QStringLiteral(" - ") +
-                locale.toString(settings.FilterDateMax.date(), QLocale::ShortFormat) +
-                QStringLiteral(", ");
+        text +=
+            WithAsciiDigits(locale.toString(settings.FilterDateMin.date(), QLocale::ShortFormat)) +
+            QStringLiteral(" - ") +
+            WithAsciiDigits(locale.toString(settings.FilterDateMax.date(), QLocale::ShortFormat)) +
+            QStringLiteral(", ");
     }
     const qsizetype lastComma = text.lastIndexOf(u',');
     return lastComma < 0 ? QString() : text.left(lastComma);
@@ -152,7 +153,9 @@ QString MakeTotalsLine(const OutputContext& context) {
 
 QString MakeFreeSpaceLine(const OutputContext& context, const QString& folder) {
     const std::optional<DiskSpace> space = context.diskSpace(folder);
-    if (!space)
+    // A pseudo file system such as /proc reports no size: it has no free
+    // space worth a line, "0 b free of 0 b" would only puzzle.
+    if (!space || space->totalBytes == 0)
         return QString();
     const SizeFormatter sizes(context.messages, context.locale);
     return sizes.FormatSize(space->freeBytes) + u' ' + context.messages.msg(kMsgFreeOf) + u' ' +

@@ -8,6 +8,7 @@
 #include "output/output_texts.h"
 #include "scan/shorten_path.h"
 #include "settings/message_ids.h"
+#include "util/locale_format.h"
 #include "util/text.h"
 
 namespace zorvel {
@@ -366,12 +367,13 @@ void PrinterWriter::DrawDirectoryLine(std::int32_t index) {
     }
     const QLocale& locale = context_.locale;
     if (Shows(kColFiles))
-        PrintRightAligned(layout_.FilesRight, locale.toString(static_cast<qint64>(folder.Files)));
+        PrintRightAligned(layout_.FilesRight,
+                          WithAsciiDigits(locale.toString(static_cast<qint64>(folder.Files))));
     if (Shows(kColDirSize))
         PrintRightAligned(layout_.DirSizeRight, ListingText(sizes_.FormatSize(folder.Size)));
     if (Shows(kColTotalFiles))
         PrintRightAligned(layout_.TotalFilesRight,
-                          locale.toString(static_cast<qint64>(folder.TotalFiles)));
+                          WithAsciiDigits(locale.toString(static_cast<qint64>(folder.TotalFiles))));
     if (Shows(kColTotalSize))
         PrintRightAligned(layout_.TotalSizeRight, ListingText(sizes_.FormatSize(folder.TotalSize)));
     EmptyLine();

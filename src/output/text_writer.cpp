@@ -7,6 +7,7 @@
 
 #include "output/output_texts.h"
 #include "settings/message_ids.h"
+#include "util/locale_format.h"
 #include "util/text.h"
 
 namespace zorvel {
@@ -272,7 +273,8 @@ void TextWriter::WriteFileLine(const FileRecord& entry) {
 
 void TextWriter::AppendCount(QString& line, std::int32_t count) const {
     const qsizetype start = line.size();
-    AppendRightAligned(line, context_.locale.toString(static_cast<qint64>(count)), kNumberWidth);
+    AppendRightAligned(line, WithAsciiDigits(context_.locale.toString(static_cast<qint64>(count))),
+                       kNumberWidth);
     EndField(line, start);
 }
 

@@ -6,6 +6,7 @@
 #include "output/output_texts.h"
 #include "output/web_page_style.h"
 #include "settings/message_ids.h"
+#include "util/locale_format.h"
 
 namespace zorvel {
 
@@ -251,12 +252,12 @@ void WebPageWriter::WriteDirectoryLine(std::int32_t index) {
     QString row = QStringLiteral("<tr><td") + LevelStyle(folder.Level) + u'>' +
                   HtmlText(folder.Name) + QStringLiteral("</td>");
     if (shown[kColFiles])
-        row +=
-            number + locale.toString(static_cast<qint64>(folder.Files)) + QStringLiteral("</td>");
+        row += number + WithAsciiDigits(locale.toString(static_cast<qint64>(folder.Files))) +
+               QStringLiteral("</td>");
     if (shown[kColDirSize])
         row += number + HtmlText(sizes_->FormatSize(folder.Size)) + QStringLiteral("</td>");
     if (shown[kColTotalFiles]) {
-        row += number + locale.toString(static_cast<qint64>(folder.TotalFiles)) +
+        row += number + WithAsciiDigits(locale.toString(static_cast<qint64>(folder.TotalFiles))) +
                QStringLiteral("</td>");
     }
     if (shown[kColTotalSize])
@@ -264,7 +265,8 @@ void WebPageWriter::WriteDirectoryLine(std::int32_t index) {
     const QString percent = QString::number(share, 'f', 1);
     row += QStringLiteral("<td class=\"share\"><span class=\"bar\"><span style=\"width:") +
            percent + QStringLiteral("%\"></span></span><span class=\"p\">") +
-           HtmlText(locale.toString(share, 'f', 1)) + QStringLiteral("&nbsp;%</span></td></tr>");
+           HtmlText(WithAsciiDigits(locale.toString(share, 'f', 1))) +
+           QStringLiteral("&nbsp;%</span></td></tr>");
     Line(row);
 }
 

@@ -103,8 +103,16 @@ ListingEnd MakeListing(const ListingRequest& request) {
             return ListingEnd::NotProduced;
     }
     if (request.target.RunTarget == OutputTarget::Screen) {
-        // A viewer that cannot be started is not reported.
-        StartViewer(request.settings.TextViewer, request.target.OutputFileName);
+        // The listing is made: when no viewer shows it, the user is told
+        // where it is, so that it can be opened by other means.
+        QString reason;
+        if (!StartViewer(request.settings.TextViewer, request.target.OutputFileName, &reason)) {
+            request.reporter.Show(MessageKind::Warning, request.messages.msg(kMsgViewerNotStarted) +
+                                                            u' ' + request.target.OutputFileName +
+                                                            QStringLiteral(" (") +
+                                                            request.settings.TextViewer +
+                                                            QStringLiteral(": ") + reason + u')');
+        }
     }
     return ListingEnd::Done;
 }

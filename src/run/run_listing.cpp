@@ -1,11 +1,12 @@
 #include "run/run_listing.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "scan/display_format.h"
 #include "scan/filter.h"
-#include "scan/posix_directory_reader.h"
+#include "scan/prefetching_directory_reader.h"
 #include "scan/scanner.h"
 #include "settings/message_ids.h"
 
@@ -17,7 +18,6 @@ void ResetRun(ListingData& listing) {
     listing.Totals = RunTotals{};
     listing.PageNumber = 0;
     listing.PageCount = 0;
-    listing.TreeRecords.clear();
     listing.DirRecords.clear();
     listing.UnreadableFolders.clear();
     listing.WalkFailure.clear();
@@ -48,16 +48,10 @@ void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
     }
 }
 
+// The walk writes the lines as it goes.
 void ListTreeStyle(const ListingJob& job, Scanner& scanner) {
     job.sink.WriteFolderHeading(job.settings.Path);
     scanner.ScanFolder(job.settings.Path, 0, 100);
-    // Written even after a Cancel: the walk has already stopped.
-    std::size_t written = 0;
-    for (const FileRecord& record : job.listing.TreeRecords) {
-        if (record.Level >= 0)
-            job.sink.WriteFileLine(record);
-        KeepAliveStep(written, job.progress);
-    }
 }
 
 void ProduceListing(const ListingJob& job, DirectoryReader& reader) {
@@ -97,7 +91,6 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     } catch (const std::bad_alloc&) {
         // What the walk held is given back before anything else is done.
         outOfMemory = true;
-        listing.TreeRecords = {};
         listing.DirRecords = {};
         listing.UnreadableFolders = {};
         listing.WalkFailure = job.messages.msg(kMsgOutOfMemory);
@@ -108,7 +101,6 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     else
         job.sink.EndListing();
 
-    listing.TreeRecords = {};
     listing.DirRecords = {};
     job.progress.RunFinished();
 
@@ -124,8 +116,8 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
 }
 
 RunResult RunListing(const ListingJob& job) {
-    PosixDirectoryReader reader;
-    return RunListing(job, reader);
+    const std::unique_ptr<DirectoryReader> reader = MakeFolderReader(job.settings.ReadThreads);
+    return RunListing(job, *reader);
 }
 
 }  // namespace zorvel

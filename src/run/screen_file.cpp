@@ -90,8 +90,15 @@ bool PrepareScreenRun(ListingTarget& target, const ScreenFolderSource& source,
     return true;
 }
 
-bool StartViewer(const QString& viewer, const QString& file) {
-    return !viewer.isEmpty() && QProcess::startDetached(viewer, {file});
+bool StartViewer(const QString& viewer, const QString& file, QString* reason) {
+    QProcess process;
+    process.setProgram(viewer);
+    process.setArguments({file});
+    if (process.startDetached())
+        return true;
+    if (reason != nullptr)
+        *reason = process.errorString();
+    return false;
 }
 
 }  // namespace zorvel

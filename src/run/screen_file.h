@@ -38,7 +38,7 @@ bool PrepareScreenRun(ListingTarget& target, const ScreenFolderSource& source,
                       const MessageTable& messages, QString* error);
 
 // Starts viewer with file as its one argument, never through a shell; false
-// when it could not be started.
-bool StartViewer(const QString& viewer, const QString& file);
+// when it could not be started, with the system's reason in *reason.
+bool StartViewer(const QString& viewer, const QString& file, QString* reason = nullptr);
 
 }  // namespace zorvel

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "scan/find_record.h"
 
@@ -27,6 +29,14 @@ class DirectoryReader {
     // Calls visit for every entry of the current folder except "." and "..";
     // false when the folder cannot be read.
     virtual bool ReadEntries(const std::function<void(FindRecord&)>& visit) = 0;
+    // The subfolders of the current folder that the walk will enter next,
+    // in the order it will enter them, and how many levels below them it
+    // goes (0: it enters none of their subfolders): a reader may read them,
+    // and the folders below them, ahead.
+    virtual void WillEnter(const std::vector<QByteArray>& rawNames, std::int32_t levelsBelow) {
+        (void)rawNames;
+        (void)levelsBelow;
+    }
     // Whether the last failure came from the process's descriptor limit
     // rather than from the folder: then the walk cannot go on completely.
     virtual bool OutOfDescriptors() const { return false; }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "settings/message_ids.h"
+#include "util/locale_format.h"
 
 namespace zorvel {
 
@@ -76,14 +77,16 @@ QString SizeFormatter::FormatSize(ByteTotal bytes) const {
         ++unit;
     }
     if (value >= kUnitLimit) {
-        const QString number = value <= std::numeric_limits<qulonglong>::max()
-                                   ? locale_.toString(static_cast<qulonglong>(value))
-                                   : ByteTotalDigits(value);
+        const QString number =
+            value <= std::numeric_limits<qulonglong>::max()
+                ? WithAsciiDigits(locale_.toString(static_cast<qulonglong>(value)))
+                : ByteTotalDigits(value);
         return number + u' ' + units_[unit];
     }
     QString& cached = cache_[unit * kUnitLimit + static_cast<std::size_t>(value)];
     if (cached.isEmpty()) {
-        cached = locale_.toString(static_cast<qulonglong>(value)) + u' ' + units_[unit];
+        cached =
+            WithAsciiDigits(locale_.toString(static_cast<qulonglong>(value))) + u' ' + units_[unit];
     }
     return cached;
 }

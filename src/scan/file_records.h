@@ -18,7 +18,7 @@ __extension__ using ByteTotal = unsigned __int128;
 struct FileRecord {
     QString Name;
     QString ShortName;
-    QString SortKey;
+    QString SortKey;  // the text sorted by, where a record is sorted on its own
     QString SizeText;
     QString DateText;
     QString AttrText;

@@ -17,7 +17,6 @@ struct ListingData {
     // The number of pages of a paged listing, known once it is laid out.
     std::int32_t PageCount = 0;
     RunTotals Totals;
-    std::vector<FileRecord> TreeRecords;
     std::vector<DirRecord> DirRecords;
     QStringList NamePatterns;
     // Folders the walk could not read (no permission, an I/O error, gone

@@ -101,8 +101,23 @@ std::size_t FolderDescriptorBudget(unsigned long long openLimit) {
         std::clamp<unsigned long long>(openLimit / 4, kSmallestBudget, kLargestBudget));
 }
 
-PosixDirectoryReader::PosixDirectoryReader()
-    : openBudget_(FolderDescriptorBudget(CurrentOpenLimit())) {}
+std::size_t ProcessFolderDescriptorBudget() {
+    return FolderDescriptorBudget(CurrentOpenLimit());
+}
+
+PosixDirectoryReader::PosixDirectoryReader() : openBudget_(ProcessFolderDescriptorBudget()) {}
+
+PosixDirectoryReader::PosixDirectoryReader(std::size_t openBudget)
+    : openBudget_(std::max(openBudget, kSmallestBudget)) {}
+
+bool PosixDirectoryReader::CurrentIdentity(unsigned long long& device,
+                                           unsigned long long& inode) const {
+    if (levels_.empty())
+        return false;
+    device = levels_.back().device;
+    inode = levels_.back().inode;
+    return true;
+}
 
 PosixDirectoryReader::~PosixDirectoryReader() {
     CloseAll();

@@ -23,6 +23,8 @@ bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint, 
 // limit of openLimit: a quarter of it, so that the output and the libraries
 // keep theirs, between 2 and 64.
 std::size_t FolderDescriptorBudget(unsigned long long openLimit);
+// The same for this process's current descriptor limit.
+std::size_t ProcessFolderDescriptorBudget();
 
 // The reader of the file system: the open folders from the listed folder
 // down to the one being read. Only the listed folder and the deepest few keep
@@ -34,6 +36,9 @@ std::size_t FolderDescriptorBudget(unsigned long long openLimit);
 class PosixDirectoryReader final : public DirectoryReader {
   public:
     PosixDirectoryReader();
+    // A chain kept within openBudget descriptors (at least 2), for a reader
+    // that shares the process's budget with others.
+    explicit PosixDirectoryReader(std::size_t openBudget);
     ~PosixDirectoryReader() override;
     PosixDirectoryReader(const PosixDirectoryReader&) = delete;
     PosixDirectoryReader& operator=(const PosixDirectoryReader&) = delete;
@@ -49,6 +54,9 @@ class PosixDirectoryReader final : public DirectoryReader {
 
     std::size_t Depth() const { return levels_.size(); }
     std::size_t OpenBudget() const { return openBudget_; }
+    // The device and inode of the current folder, as it was when entered;
+    // false without one.
+    bool CurrentIdentity(unsigned long long& device, unsigned long long& inode) const;
 
   private:
     struct Level {

@@ -1,6 +1,7 @@
 #include "scan/scanner.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "scan/sort.h"
 #include "settings/message_ids.h"
@@ -11,9 +12,6 @@ namespace zorvel {
 
 namespace {
 
-// The level of a tree-style folder line that is not printed.
-constexpr std::int32_t kHiddenLevel = -1;
-
 // path followed by name, in place: the walk's path buffer one level down.
 void AppendName(QString& path, const QString& name) {
     if (!path.endsWith(kPathSeparator))
@@ -21,15 +19,20 @@ void AppendName(QString& path, const QString& name) {
     path += name;
 }
 
+// How many sort key texts are turned into collation keys at a time.
+constexpr std::size_t kKeyBatch = 256;
+
 }  // namespace
 
 // What one folder's enumeration yields.
 struct Scanner::FolderContent {
     std::vector<FileRecord> records;
     std::vector<std::int32_t> order;
-    std::vector<Subfolder> subfolders;   // the folders to walk, in walking order
-    std::vector<Subfolder> recordNames;  // tree-style: found names, to enter folders
-    std::vector<bool> recordWalkable;    // tree-style: folder records that are walked
+    std::vector<Subfolder> subfolders;  // the folders to walk, in walking order
+    // Tree-style: the folder records that can be walked, by their index in
+    // records (ascending), with the names to enter them by. Files, the bulk
+    // of a large folder, carry nothing here.
+    std::vector<std::pair<std::int32_t, Subfolder>> walkable;
     std::int32_t folderRecords = 0;
     ByteTotal byteSum = 0;
 };
@@ -48,7 +51,7 @@ struct Scanner::FileFrame {
     std::size_t next = 0;  // the next record (tree-style) or subfolder to go through
     bool result = false;   // tree-style: the folder has something to list
     bool waitingForChild = false;
-    std::size_t childLine = 0;  // tree-style: the line of the folder being walked
+    std::int32_t childRecord = 0;  // tree-style: the record of the folder being walked
 };
 
 // One folder of the directory view under way.
@@ -107,20 +110,29 @@ bool Scanner::DescentAllowed(std::int32_t level) const {
 }
 
 FileRecord Scanner::MakeFileRecord(const FindRecord& entry, std::int32_t level) const {
-    return MakeRecord(entry, case_.Lower(entry.name), level);
+    QString sortKey;
+    FileRecord record = MakeRecord(entry, case_.Lower(entry.name), level, sortKey);
+    record.SortKey = std::move(sortKey);
+    return record;
 }
 
 FileRecord Scanner::MakeRecord(const FindRecord& entry, const QString& lowerName,
-                               std::int32_t level) const {
+                               std::int32_t level, QString& sortKey) const {
     FileRecord record;
     record.Name = settings_.CapitalizeNames ? CapitalizeName(entry.name, locale_) : entry.name;
-    record.ShortName = entry.shortName.isEmpty() ? lowerName : case_.Lower(entry.shortName);
-    record.SizeText = entry.IsFolder() ? folderSizeText_ : sizes_.FormatSize(entry.size);
+    // The texts of columns not shown are never written: they are not made,
+    // which a large folder held whole feels most.
+    const auto& shown = settings_.FShow;
+    const QString shortName = entry.shortName.isEmpty() ? lowerName : case_.Lower(entry.shortName);
+    if (shown[kColShortName])
+        record.ShortName = shortName;
+    if (shown[kColSize])
+        record.SizeText = entry.IsFolder() ? folderSizeText_ : sizes_.FormatSize(entry.size);
     const LocalDateTime lastWrite = FileTimeToLocalDate(entry.lastWriteTime);
-    if (dateText_)
+    if (dateText_ && shown[kColDate])
         record.DateText = dateText_->Format(lastWrite);
     record.AttrText = MakeAttrText(entry.attributes);
-    record.SortKey = MakeSortKey(settings_, entry, lowerName, record.ShortName, lastWrite);
+    sortKey = MakeSortKey(settings_, entry, lowerName, shortName, lastWrite);
     // A name decoded without loss is compared only where it could differ.
     if (record.Name != entry.name || entry.name.contains(QChar::ReplacementCharacter))
         record.RawName = entry.rawName;
@@ -190,6 +202,12 @@ bool Scanner::WalkFiles(const QString& rootPath, std::int32_t level, std::int32_
     QString path = rootPath;
     if (!OpenFileFrame(path, nullptr, level, share, stack))
         return false;
+    // The listed folder has no line of its own.
+    linedFrames_ = 1;
+    const auto pop = [&] {
+        PopFrame(stack);
+        linedFrames_ = std::min(linedFrames_, stack.size());
+    };
     bool outcome = false;
     while (!stack.empty()) {
         FileFrame& frame = stack.back();
@@ -199,15 +217,15 @@ bool Scanner::WalkFiles(const QString& rootPath, std::int32_t level, std::int32_
             TakeChildOutcome(frame, outcome);
             if (Stopping()) {
                 outcome = frame.result;
-                PopFrame(stack);
+                pop();
                 continue;
             }
         }
         const Subfolder* child = nullptr;
-        const Step step = NextFileStep(frame, child);
+        const Step step = NextFileStep(stack, child);
         if (step != Step::EnterChild) {
-            outcome = step == Step::Done ? FinishFileFrame(frame) : frame.result;
-            PopFrame(stack);
+            outcome = step == Step::Done ? FinishFileFrame(stack.back()) : stack.back().result;
+            pop();
             continue;
         }
         frame.waitingForChild = true;
@@ -246,8 +264,7 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
     frame.recordCount = static_cast<std::int32_t>(content.records.size());
     if (IsTreeStyle()) {
         frame.descend = DescentAllowed(level);
-        frame.walked = static_cast<std::int32_t>(
-            std::count(content.recordWalkable.begin(), content.recordWalkable.end(), true));
+        frame.walked = static_cast<std::int32_t>(content.walkable.size());
         frame.subShare = SubfolderShare(share, frame.walked);
         frame.result = frame.recordCount > content.folderRecords;
     } else {
@@ -265,48 +282,95 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
         frame.subShare =
             SubfolderShare(share, static_cast<std::int32_t>(content.subfolders.size()));
     }
+    AnnounceSubfolders(frame);
     stack.push_back(std::move(frame));
     return true;
+}
+
+void Scanner::AnnounceSubfolders(const FileFrame& frame) {
+    if (!frame.descend)
+        return;
+    const FolderContent& content = frame.content;
+    const std::int32_t levelsBelow = LevelsBelowSubfolders(frame.level);
+    if (!IsTreeStyle()) {
+        AnnounceSubfolders(content.subfolders, levelsBelow);
+        return;
+    }
+    std::vector<QByteArray> names;
+    for (const std::int32_t index : content.order) {
+        if (const Subfolder* walkable = WalkableFolder(content, index))
+            names.push_back(walkable->rawName);
+    }
+    reader_.WillEnter(names, levelsBelow);
+}
+
+// The directory view goes down to the bottom whatever the level limit.
+std::int32_t Scanner::LevelsBelowSubfolders(std::int32_t level) const {
+    if (settings_.SubLevel == 0 || settings_.Format == ListFormat::DirectoryView)
+        return std::numeric_limits<std::int32_t>::max();
+    return std::max(0, settings_.SubLevel - (level + 1));
+}
+
+void Scanner::AnnounceSubfolders(const std::vector<Subfolder>& subfolders,
+                                 std::int32_t levelsBelow) {
+    std::vector<QByteArray> names;
+    names.reserve(subfolders.size());
+    for (const Subfolder& subfolder : subfolders)
+        names.push_back(subfolder.rawName);
+    reader_.WillEnter(names, levelsBelow);
 }
 
 bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     const bool treeStyle = IsTreeStyle();
     std::size_t seen = 0;
+    // Each record's collation key is made once; the key texts are turned
+    // into keys a batch at a time, which keeps the collator's tables warm
+    // between the reads and holds no text of a large folder for long.
+    std::vector<QCollatorSortKey> sortKeys;
+    std::vector<QString> keyTexts;
+    const auto makeKeys = [&] {
+        for (const QString& text : keyTexts)
+            sortKeys.push_back(collator_.sortKey(text));
+        keyTexts.clear();
+    };
     const bool readable = reader_.ReadEntries([&](FindRecord& entry) {
         KeepAliveStep(seen, progress_);
         if (entry.IsWalkable() && !treeStyle) {
             content.subfolders.push_back({entry.name, entry.rawName});
         }
-        const QString lowerName = case_.Lower(entry.name);
         const bool record = (treeStyle && entry.IsFolder()) || filter_->MatchesFilter(entry);
         if (!record)
             return;
-        content.order.push_back(static_cast<std::int32_t>(content.records.size()));
-        content.records.push_back(MakeRecord(entry, lowerName, level));
+        const QString lowerName = case_.Lower(entry.name);
+        QString sortKey;
+        content.records.push_back(MakeRecord(entry, lowerName, level, sortKey));
+        keyTexts.push_back(std::move(sortKey));
+        if (keyTexts.size() == kKeyBatch)
+            makeKeys();
         content.byteSum += entry.size;
         if (entry.IsFolder())
             ++content.folderRecords;
-        if (treeStyle) {
-            content.recordNames.push_back({entry.name, entry.rawName});
-            content.recordWalkable.push_back(entry.IsWalkable());
+        if (treeStyle && entry.IsWalkable()) {
+            content.walkable.push_back({static_cast<std::int32_t>(content.records.size() - 1),
+                                        Subfolder{entry.name, entry.rawName}});
         }
     });
     if (!readable)
         return false;
-    if (content.records.size() > 1) {
-        SortRecords(content.records, content.order, settings_.OrderAZ, collator_,
-                    [this] { progress_.KeepAlive(); });
-    }
+    makeKeys();
+    content.order = KeyOrder(sortKeys, settings_.OrderAZ, [this] { progress_.KeepAlive(); });
     SortSubfolders(content.subfolders);
     return true;
 }
 
-// Tree-style: every record goes to TreeRecords, each walked folder's line
-// followed by its contents. A folder line the walk does not expand (at the
-// level limit, or reached through a link) is printed and counts as content
-// of its parent, so it never hangs under a hidden parent. Formats 0, 1, 4:
-// the subfolders in name order.
-Scanner::Step Scanner::NextFileStep(FileFrame& frame, const Subfolder*& child) {
+// Tree-style: each record becomes a line, each walked folder's line followed
+// by its contents. A walked folder's line waits until the first line below
+// it is written and is dropped when there is none. A folder line the walk
+// does not expand (at the level limit, or reached through a link) is written
+// and counts as content of its parent, so it never hangs under a dropped
+// parent. Formats 0, 1, 4: the subfolders in name order.
+Scanner::Step Scanner::NextFileStep(std::vector<FileFrame>& stack, const Subfolder*& child) {
+    FileFrame& frame = stack.back();
     FolderContent& content = frame.content;
     if (!IsTreeStyle()) {
         if (!frame.descend || frame.next >= content.subfolders.size())
@@ -317,31 +381,43 @@ Scanner::Step Scanner::NextFileStep(FileFrame& frame, const Subfolder*& child) {
     while (frame.next < content.order.size()) {
         const std::int32_t index = content.order[frame.next++];
         const FileRecord& record = content.records[index];
-        run_.TreeRecords.push_back(record);
         if (record.AttrText.startsWith(u'd')) {
-            if (frame.descend && content.recordWalkable[index]) {
-                frame.childLine = run_.TreeRecords.size() - 1;
-                child = &content.recordNames[index];
+            const Subfolder* walkable = frame.descend ? WalkableFolder(content, index) : nullptr;
+            if (walkable != nullptr) {
+                frame.childRecord = index;
+                child = walkable;
                 return Step::EnterChild;
             }
             frame.result = true;
         }
+        WriteTreeLine(stack, record);
         if (Stopping())
             return Step::Cancelled;
     }
     return Step::Done;
 }
 
-// A folder without anything to list below it keeps its line out of the
-// listing (Level -1).
-void Scanner::TakeChildOutcome(FileFrame& frame, bool childOutcome) {
-    if (!IsTreeStyle())
-        return;
-    if (childOutcome) {
-        frame.result = true;
-    } else {
-        run_.TreeRecords[frame.childLine].Level = kHiddenLevel;
+const Scanner::Subfolder* Scanner::WalkableFolder(const FolderContent& content,
+                                                  std::int32_t index) {
+    const auto found = std::lower_bound(content.walkable.begin(), content.walkable.end(), index,
+                                        [](const std::pair<std::int32_t, Subfolder>& item,
+                                           std::int32_t key) { return item.first < key; });
+    return found != content.walkable.end() && found->first == index ? &found->second : nullptr;
+}
+
+// The lines of the folders on the branch that still wait for their first
+// line below them go out first, outermost first.
+void Scanner::WriteTreeLine(const std::vector<FileFrame>& stack, const FileRecord& record) {
+    for (; linedFrames_ < stack.size(); ++linedFrames_) {
+        const FileFrame& parent = stack[linedFrames_ - 1];
+        sink_.WriteFileLine(parent.content.records[parent.childRecord]);
     }
+    sink_.WriteFileLine(record);
+}
+
+void Scanner::TakeChildOutcome(FileFrame& frame, bool childOutcome) {
+    if (IsTreeStyle() && childOutcome)
+        frame.result = true;
 }
 
 bool Scanner::FinishFileFrame(const FileFrame& frame) {
@@ -441,6 +517,7 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QString& path, const QByteA
     run_.DirRecords[index].Size = size;
     SortSubfolders(frame.subfolders);
     frame.subShare = SubfolderShare(share, static_cast<std::int32_t>(frame.subfolders.size()));
+    AnnounceSubfolders(frame.subfolders, std::numeric_limits<std::int32_t>::max());
     stack.push_back(std::move(frame));
     return true;
 }

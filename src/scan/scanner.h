@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "scan/cancel_token.h"
 #include "scan/directory_reader.h"
@@ -65,8 +66,10 @@ class Scanner {
     }
     void NoteUnreadable(const QString& path);
     bool DescentAllowed(std::int32_t level) const;
-    FileRecord MakeRecord(const FindRecord& entry, const QString& lowerName,
-                          std::int32_t level) const;
+    // The record of entry, and in sortKey the text its collation key is
+    // made from.
+    FileRecord MakeRecord(const FindRecord& entry, const QString& lowerName, std::int32_t level,
+                          QString& sortKey) const;
     void SortSubfolders(std::vector<Subfolder>& subfolders) const;
     bool Enter(const QString& path, const QByteArray* rawName);
     template <class Frame>
@@ -78,9 +81,15 @@ class Scanner {
     bool OpenFileFrame(const QString& path, const QByteArray* rawName, std::int32_t level,
                        std::int32_t share, std::vector<FileFrame>& stack);
     bool ReadFolder(std::int32_t level, FolderContent& content);
-    Step NextFileStep(FileFrame& frame, const Subfolder*& child);
+    Step NextFileStep(std::vector<FileFrame>& stack, const Subfolder*& child);
+    static const Subfolder* WalkableFolder(const FolderContent& content, std::int32_t index);
+    void WriteTreeLine(const std::vector<FileFrame>& stack, const FileRecord& record);
     void TakeChildOutcome(FileFrame& frame, bool childOutcome);
     bool FinishFileFrame(const FileFrame& frame);
+    // Tells the reader which subfolders the walk enters next, in order.
+    void AnnounceSubfolders(const FileFrame& frame);
+    void AnnounceSubfolders(const std::vector<Subfolder>& subfolders, std::int32_t levelsBelow);
+    std::int32_t LevelsBelowSubfolders(std::int32_t level) const;
 
     // The directory view's tree, likewise.
     void WalkDirectories(std::int32_t index, std::int32_t share);
@@ -102,6 +111,9 @@ class Scanner {
     QString folderSizeText_;
     std::optional<EntryFilter> filter_;
     std::optional<DateTextFormat> dateText_;
+    // Tree-style: how many frames of the file walk, from the listed folder
+    // down, have had their folder's line written.
+    std::size_t linedFrames_ = 0;
 };
 
 }  // namespace zorvel

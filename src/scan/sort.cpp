@@ -70,25 +70,18 @@ QString MakeSortKey(const Settings& settings, const FindRecord& entry, const QSt
     return (GroupFirst(entry.attributes, settings) ? u'a' : u'b') + part;
 }
 
-std::vector<std::int32_t> CollationOrder(std::span<const QString> texts, bool ascending,
-                                         const QCollator& collator,
-                                         const SortKeepAlive& keepAlive) {
-    std::vector<std::int32_t> order(texts.size());
+std::vector<std::int32_t> KeyOrder(std::span<const QCollatorSortKey> keys, bool ascending,
+                                   const SortKeepAlive& keepAlive) {
+    std::vector<std::int32_t> order(keys.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::int32_t>(i);
-    if (texts.size() < 2)
+    if (keys.size() < 2)
         return order;
     std::size_t steps = 0;
     const auto step = [&steps, &keepAlive] {
         if (keepAlive && ++steps % kKeepAliveSteps == 0)
             keepAlive();
     };
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const QString& text : texts) {
-        keys.push_back(collator.sortKey(text));
-        step();
-    }
     if (ascending) {
         std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
             step();
@@ -101,6 +94,22 @@ std::vector<std::int32_t> CollationOrder(std::span<const QString> texts, bool as
         });
     }
     return order;
+}
+
+std::vector<std::int32_t> CollationOrder(std::span<const QString> texts, bool ascending,
+                                         const QCollator& collator,
+                                         const SortKeepAlive& keepAlive) {
+    if (texts.size() < 2)
+        return texts.empty() ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{0};
+    std::size_t steps = 0;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const QString& text : texts) {
+        keys.push_back(collator.sortKey(text));
+        if (keepAlive && ++steps % kKeepAliveSteps == 0)
+            keepAlive();
+    }
+    return KeyOrder(keys, ascending, keepAlive);
 }
 
 void SortRecords(std::span<const FileRecord> records, std::vector<std::int32_t>& order,

@@ -41,6 +41,10 @@ std::vector<std::int32_t> CollationOrder(std::span<const QString> texts, bool as
                                          const QCollator& collator,
                                          const SortKeepAlive& keepAlive = SortKeepAlive());
 
+// The stable order of collation keys already made, ascending or descending.
+std::vector<std::int32_t> KeyOrder(std::span<const QCollatorSortKey> keys, bool ascending,
+                                   const SortKeepAlive& keepAlive = SortKeepAlive());
+
 // Puts order (indices into records) in the order of the records' keys.
 void SortRecords(std::span<const FileRecord> records, std::vector<std::int32_t>& order,
                  bool ascending, const QCollator& collator,

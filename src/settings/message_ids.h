@@ -266,6 +266,7 @@ inline constexpr int kMsgSaveListingAs = 226;   // "Save listing as"
 inline constexpr int kMsgLoadFilterFile = 227;  // "Load filter file"
 inline constexpr int kMsgSaveFilterFile = 228;  // "Save filter file"
 inline constexpr int kMsgChooseViewer = 229;    // "Choose the viewer program"
+inline constexpr int kMsgViewerNotStarted = 230;    // "The viewer could not be started; ..."
 // Walk limits: folders that could not be read, descriptors, memory.
 inline constexpr int kMsgUnreadableFolders = 235;      // "These folders could not be read; ..."
 inline constexpr int kMsgOneUnreadableFolder = 236;    // "folder could not be read; ..."

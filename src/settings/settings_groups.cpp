@@ -175,6 +175,7 @@ void GeneralKeys(Io& io) {
     io.Bool(Route::User, QStringLiteral("FilesFirst"), &Settings::FilesFirst);
     io.Text(Route::User, QStringLiteral("Language"), &Settings::Language);
     io.Bool(Route::User, QStringLiteral("CapitalizeNames"), &Settings::CapitalizeNames);
+    io.Int(Route::User, QStringLiteral("ReadThreads"), &Settings::ReadThreads, 0, 1024);
     io.Real(Route::Both, QStringLiteral("MarginLeft"), &Settings::MarginLeft);
     io.Real(Route::Both, QStringLiteral("MarginRight"), &Settings::MarginRight);
     io.Real(Route::Both, QStringLiteral("MarginTop"), &Settings::MarginTop);
@@ -217,7 +218,8 @@ void FilterKeys(Io& io) {
         io.Legacy(QStringLiteral("Show"), QStringLiteral("1011122002"));
     io.AttrStates(Route::Both, QStringLiteral("Attr"), &Settings::Attr,
                   show ? std::optional<QString>(show->mid(5, 5)) : std::nullopt);
-    io.Choice(Route::Both, QStringLiteral("OrderBy"), &Settings::OrderBy, 1, 5);
+    // 0 keeps the order the system returned the entries in.
+    io.Choice(Route::Both, QStringLiteral("OrderBy"), &Settings::OrderBy, 0, 5);
     io.Bool(Route::Both, QStringLiteral("OrderAZ"), &Settings::OrderAZ);
 }
 

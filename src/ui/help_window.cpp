@@ -1,11 +1,14 @@
 #include "ui/help_window.h"
 
+#include <QApplication>
 #include <QCollator>
+#include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -112,6 +115,11 @@ HelpWindow::HelpWindow(const QString& helpFile, const MessageTable& messages)
     connect(index_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ShowTopic(item->data(Qt::UserRole).toString()); });
     connect(indexFilter_, &QLineEdit::textChanged, this, &HelpWindow::FilterIndex);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(QStringLiteral("Ctrl+W"))}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 void HelpWindow::ShowTopic(const QString& name) {
@@ -177,9 +185,33 @@ HelpViewer::~HelpViewer() {
 void HelpViewer::ShowHelp() {
     if (window_ == nullptr)
         window_ = new HelpWindow(helpFile_, messages_);
+    JoinModalDialog();
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+// A modal dialog blocks every window but its own. While one is open, the
+// help becomes a window of that dialog: it takes clicks and keys and stays
+// in front of it. When the dialog closes, the help is handed on to the
+// modal dialog below, or stands alone again, still open.
+void HelpViewer::JoinModalDialog() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || dialog == window_->parentWidget())
+        return;
+    window_->setParent(dialog, Qt::Window);
+    QObject::connect(dialog, &QDialog::finished, window_, [this, dialog] { LeaveDialog(dialog); });
+}
+
+void HelpViewer::LeaveDialog(const QWidget* closing) {
+    if (window_ == nullptr || window_->parentWidget() != closing)
+        return;
+    const bool shown = window_->isVisible();
+    window_->setParent(nullptr, Qt::Window);
+    if (QApplication::activeModalWidget() != closing)
+        JoinModalDialog();
+    if (shown)
+        window_->show();
 }
 
 void HelpViewer::Close() {

@@ -51,7 +51,8 @@ class HelpViewer {
     HelpViewer(const HelpViewer&) = delete;
     HelpViewer& operator=(const HelpViewer&) = delete;
 
-    // Shows the window (made on first use) and brings it to the front.
+    // Shows the window (made on first use) and brings it to the front; asked
+    // for while a modal dialog is open, it is usable beside that dialog.
     void ShowHelp();
     // Closes the window when it is open; the program ends with the main
     // window.
@@ -61,6 +62,9 @@ class HelpViewer {
     const QString& HelpFile() const { return helpFile_; }
 
   private:
+    void JoinModalDialog();
+    void LeaveDialog(const QWidget* closing);
+
     QString helpFile_;
     const MessageTable& messages_;
     QPointer<HelpWindow> window_;

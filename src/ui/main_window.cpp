@@ -33,11 +33,15 @@
 #include "ui/options_dialog.h"
 #include "ui/preview_window.h"
 #include "ui/progress_window.h"
+#include "util/paths.h"
 #include "util/program_folder.h"
 
 namespace zorvel {
 
 namespace {
+
+// The place of the filter file type in the file dialogs' type lists.
+constexpr int kFilterFileType = 0;
 
 // The summary labels are as wide as this; the path is shortened to fit.
 constexpr int kSummaryWidth = 260;
@@ -413,7 +417,7 @@ FileDialogRequest frmMain::FilterFileRequest() const {
                                m.msg(kMsgAllFilesType) + QStringLiteral(" (*)")};
     const QString folder = filterFileName_.isEmpty() ? setup_.currentFolder
                                                      : QFileInfo(filterFileName_).absolutePath();
-    return FileDialogRequest{folder, filterFileName_, types, 0};
+    return FileDialogRequest{folder, filterFileName_, types, kFilterFileType};
 }
 
 void frmMain::cmdLoad_Click() {
@@ -429,13 +433,25 @@ void frmMain::cmdLoad_Click() {
     MakeFormatLabel();
 }
 
+namespace {
+
+// A name saved without an extension while the filter type is chosen gets
+// ".zvf": the Load dialog shows only such files.
+QString FilterFileNameWithExtension(const FileDialogAnswer& answer) {
+    if (answer.typeIndex != kFilterFileType || FileNamePart(answer.path).contains(u'.'))
+        return answer.path;
+    return answer.path + QStringLiteral(".zvf");
+}
+
+}  // namespace
+
 void frmMain::cmdSave_Click() {
     FileDialogRequest request = FilterFileRequest();
     request.title = language_.messages.msg(kMsgSaveFilterFile);
     const std::optional<FileDialogAnswer> answer = dialogs_.SaveFile(this, request);
     if (!answer || answer->path.isEmpty())
         return;
-    filterFileName_ = answer->path;
+    filterFileName_ = FilterFileNameWithExtension(*answer);
     QString reason;
     if (!SaveFilterFile(setup_.settings, filterFileName_, setup_.store.codec(), &reason)) {
         ShowWarning(language_.messages.msg(kMsgFilterNotSaved) + u' ' + filterFileName_ +

@@ -12,7 +12,9 @@ QChar FirstSeparator(const QString& format, QChar fallback) {
             quoted = !quoted;
             continue;
         }
-        if (!quoted && !c.isLetter() && !c.isSpace()) {
+        // Bidi marks and other invisible format characters (Arabic puts
+        // U+200F before each "/") are no separator.
+        if (!quoted && !c.isLetter() && !c.isSpace() && c.category() != QChar::Other_Format) {
             return c;
         }
     }
@@ -20,6 +22,14 @@ QChar FirstSeparator(const QString& format, QChar fallback) {
 }
 
 }  // namespace
+
+QString WithAsciiDigits(QString text) {
+    for (QChar& c : text) {
+        if (c.unicode() > u'9' && c.category() == QChar::Number_DecimalDigit)
+            c = QChar(static_cast<char16_t>(u'0' + c.digitValue()));
+    }
+    return text;
+}
 
 QChar DateSeparator(const QLocale& locale) {
     return FirstSeparator(locale.dateFormat(QLocale::ShortFormat), u'/');

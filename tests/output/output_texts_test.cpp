@@ -135,6 +135,11 @@ TEST(MakeFreeSpaceLineTest, FreeOfTotalOrEmptyWhenUnknown) {
               QStringLiteral("1,536 Mb free of 10 Gb."));
     rig.diskSpace = [](const QString&) { return std::optional<DiskSpace>(); };
     EXPECT_EQ(MakeFreeSpaceLine(rig.Context(), QStringLiteral("/data")), QString());
+    // A pseudo file system reports a size of nothing: no line either.
+    rig.diskSpace = [](const QString&) { return std::optional<DiskSpace>(DiskSpace{}); };
+    EXPECT_EQ(MakeFreeSpaceLine(rig.Context(), QStringLiteral("/data")), QString());
+    rig.diskSpace = QueryDiskSpace;
+    EXPECT_EQ(MakeFreeSpaceLine(rig.Context(), QStringLiteral("/proc")), QString()) << "/proc";
 }
 
 TEST(MakeFreeSpaceLineTest, AsksTheRealFileSystem) {

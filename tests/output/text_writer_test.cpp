@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "output/listing_rig.h"
@@ -194,6 +195,24 @@ TEST_F(TextListing, FullPathListOfAnEmptyFolderIsAnEmptyFile) {
         EXPECT_EQ(Produce(kind), QString());
         EXPECT_TRUE(QFile::exists(rig.target.OutputFileName));
     }
+}
+
+// Capitalising is for the name column: a path keeps the names on disk, so
+// that it names a file that exists.
+TEST_F(TextListing, FullPathsAreNeverCapitalised) {
+    tree.File(QStringLiteral("SUB/INNER.TXT"), 1);
+    rig.settings.CapitalizeNames = true;
+    rig.UseFormat(ListFormat::FullPathList);
+    const QString root = tree.root() + u'/';
+    for (const OutputKind kind : {OutputKind::FixedText, OutputKind::TabText}) {
+        const QStringList lines = Lines(Produce(kind));
+        EXPECT_EQ(lines, QStringList({root + QStringLiteral("SUB"),
+                                      root + QStringLiteral("SUB/INNER.TXT")}));
+        for (const QString& path : lines)
+            EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    }
+    rig.UseFormat(ListFormat::NoSubdirectories);
+    EXPECT_FALSE(LineWith(Lines(Produce(OutputKind::FixedText)), QStringLiteral("Sub")).isEmpty());
 }
 
 TEST_F(TextListing, TabDelimitedFileViewFields) {

@@ -61,7 +61,6 @@ TEST_F(ThreeLevels, EachFormatSendsItsSequence) {
         rig.scan.UseFormat(c.format);
         EXPECT_EQ(rig.Run(), RunOutcome::Done);
         EXPECT_EQ(rig.scan.sink.calls, c.calls) << static_cast<int>(c.format);
-        EXPECT_TRUE(rig.scan.run.TreeRecords.empty());
         EXPECT_TRUE(rig.scan.run.DirRecords.empty());
     }
 }
@@ -274,7 +273,6 @@ TEST(RunListingTest, MemoryThatRunsOutFailsTheRunWithAMessage) {
         EXPECT_EQ(result.failure, rig.scan.messages.msg(kMsgOutOfMemory));
         EXPECT_TRUE(sink.cancelled);
         EXPECT_FALSE(sink.ended);
-        EXPECT_TRUE(rig.scan.run.TreeRecords.empty());
         EXPECT_TRUE(rig.scan.run.DirRecords.empty());
     }
 }

@@ -168,7 +168,9 @@ TEST(StartViewerTest, AViewerThatCannotStartReportsFalse) {
     const QString file = folder.Write(QStringLiteral("list.txt"), "x");
     const QString marker = folder.file(QStringLiteral("ran"));
     EXPECT_FALSE(StartViewer(QString(), file));
-    EXPECT_FALSE(StartViewer(folder.file(QStringLiteral("no-such-viewer")), file));
+    QString reason;
+    EXPECT_FALSE(StartViewer(folder.file(QStringLiteral("no-such-viewer")), file, &reason));
+    EXPECT_FALSE(reason.isEmpty());
     // The name is a program, never a command for a shell.
     EXPECT_FALSE(StartViewer(QStringLiteral("touch ") + marker + QStringLiteral(" ;"), file));
     EXPECT_FALSE(QFile::exists(marker));

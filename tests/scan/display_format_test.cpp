@@ -74,6 +74,23 @@ TEST(FormatSizeTest, UsesTheLocaleThousandsSeparator) {
     EXPECT_EQ(system.FormatSize(3212), QStringLiteral("3,212 by"));
 }
 
+// Listings write ASCII digits in every locale, sizes as dates, with the
+// locale's thousands separator; an Arabic or Persian separator is kept.
+TEST(FormatSizeTest, AsciiDigitsInLocalesWithTheirOwnDigits) {
+    for (const char* name : {"ar_SA", "fa_IR"}) {
+        const QLocale locale{QString::fromLatin1(name)};
+        const QString group = locale.groupSeparator();
+        EXPECT_EQ(SizeFormatter(SizeUnits(), locale).FormatSize(3212),
+                  QStringLiteral("3") + group + QStringLiteral("212 by"))
+            << name;
+        const DateTextFormat date(QStringLiteral("yyyy/mm/dd hh:nn"), DateSeparator(locale),
+                                  TimeSeparator(locale));
+        EXPECT_EQ(date.Format(LocalDateTime{1999, 2, 9, 7, 5, 33}),
+                  QStringLiteral("1999/02/09 07:05"))
+            << name;
+    }
+}
+
 TEST(DatePatternForTest, SixFormatsAndNothingElse) {
     const char* const expected[] = {"dd/mm/yy",   "mm/dd/yy",   "yy/mm/dd",
                                     "dd/mm/yyyy", "mm/dd/yyyy", "yyyy/mm/dd"};

@@ -27,6 +27,7 @@
 #include "scan/memory_directory_reader.h"
 #include "scan/output_sink.h"
 #include "scan/posix_directory_reader.h"
+#include "scan/prefetching_directory_reader.h"
 #include "scan/progress_view.h"
 #include "scan/scanner.h"
 #include "settings/language.h"
@@ -74,6 +75,7 @@ class RecordingSink final : public OutputSink {
     }
     void WriteFileLine(const FileRecord& entry) override {
         calls.append(QStringLiteral("line ") + entry.Name);
+        lines.append(QString(3 * entry.Level, u' ') + entry.Name);
     }
     void WriteDirectoryLine(std::int32_t index) override {
         calls.append(QStringLiteral("row ") + QString::number(index));
@@ -93,6 +95,8 @@ class RecordingSink final : public OutputSink {
     QStringList calls;
     std::vector<RecordedBlock> blocks;
     std::vector<FileRecord> records;
+    // The tree style's lines, indented by level.
+    QStringList lines;
     OutputStatus status;
 };
 
@@ -236,8 +240,8 @@ struct ScanRig {
 
     // The file walk from the listed folder, as a run starts it.
     bool Walk(const QString& root) {
-        PosixDirectoryReader reader;
-        return MakeScanner(reader).ScanFolder(root, 0, 100);
+        const std::unique_ptr<DirectoryReader> reader = MakeFolderReader(readThreads);
+        return MakeScanner(*reader).ScanFolder(root, 0, 100);
     }
     bool Walk(const MemoryTree& tree) {
         MemoryDirectoryReader reader(tree.Entry(), tree.root());
@@ -248,9 +252,9 @@ struct ScanRig {
 
     // The directory view from the listed folder, as a run seeds it.
     void WalkDirectories(const QString& root) {
-        PosixDirectoryReader reader;
+        const std::unique_ptr<DirectoryReader> reader = MakeFolderReader(readThreads);
         run.DirRecords = {DirRecord{root, 0, 0, 0, 0, 0}};
-        MakeScanner(reader).ScanDirTree(0, 100);
+        MakeScanner(*reader).ScanDirTree(0, 100);
     }
     void WalkDirectories(const MemoryTree& tree) {
         MemoryDirectoryReader reader(tree.Entry(), tree.root());
@@ -277,14 +281,7 @@ struct ScanRig {
         return paths;
     }
 
-    QStringList TreeLines() const {
-        QStringList lines;
-        for (const FileRecord& record : run.TreeRecords) {
-            if (record.Level >= 0)
-                lines.append(QString(3 * record.Level, u' ') + record.Name);
-        }
-        return lines;
-    }
+    QStringList TreeLines() const { return sink.lines; }
 
     QStringList DirectoryRows() const {
         QStringList rows;
@@ -305,6 +302,7 @@ struct ScanRig {
     RecordingSink sink;
     RecordingProgress progress;
     CancelToken cancel;
+    int readThreads = 1;  // the walks of real folders, as the ReadThreads setting
     // How many folders a memory reader still held open after the last walk:
     // one, the listed folder, when every folder entered was left again.
     std::size_t depthAfterWalk = 0;

@@ -71,6 +71,8 @@ TEST(ScanFolderTest, RecordTextsDescribeTheEntry) {
     rig.UseFormat(ListFormat::NoSubdirectories);
     rig.settings.DateFormat = 3;
     rig.run.DatePattern = *DatePatternFor(3);
+    // The texts of a column are made only when it is shown.
+    rig.settings.FShow = {true, true, true, true, true};
 
     rig.Walk(tree.root());
 
@@ -228,6 +230,42 @@ TEST(ScanFolderTest, TreeStyleOfAFolderWithNothingToListReturnsFalse) {
     EXPECT_FALSE(rig.Walk(tree));
     EXPECT_TRUE(rig.TreeLines().isEmpty());
     EXPECT_EQ(rig.run.Totals, (RunTotals{0, 0, 0}));
+}
+
+// The lines go out while the walk goes on: a folder's line with the first
+// line below it, never for a branch with nothing to list.
+TEST(ScanFolderTest, TreeStyleWritesEachLineAsTheWalkReachesIt) {
+    MemoryTree tree;
+    tree.File(QStringLiteral("a/x.txt"));
+    tree.Folder(QStringLiteral("e/deep"));
+    tree.File(QStringLiteral("f/z.txt"));
+    ScanRig rig;
+    rig.UseFormat(ListFormat::TreeStyle);
+    std::vector<qsizetype> writtenWhenEntering;
+    rig.progress.onEvents = [&](int) { writtenWhenEntering.push_back(rig.sink.lines.size()); };
+
+    rig.Walk(tree);
+
+    // The listed folder, a, e, e/deep, f.
+    EXPECT_EQ(writtenWhenEntering, (std::vector<qsizetype>{0, 0, 2, 2, 2}));
+    EXPECT_EQ(rig.TreeLines(), (Names{"a", "   x.txt", "f", "   z.txt"}));
+}
+
+// A cancelled walk writes no folder line that has no line below it yet,
+// even when the folder holds files that the walk did not reach.
+TEST(CancelTest, TreeStyleWritesNoFolderLineWithoutALineBelowIt) {
+    MemoryTree tree;
+    tree.Folder(QStringLiteral("a/empty"));
+    tree.File(QStringLiteral("a/x.txt"));
+    ScanRig rig;
+    rig.UseFormat(ListFormat::TreeStyle);
+    rig.settings.FilesFirst = false;
+    rig.CancelAtEventRound(3);
+
+    rig.Walk(tree);
+
+    EXPECT_TRUE(rig.TreeLines().isEmpty());
+    EXPECT_EQ(rig.depthAfterWalk, 1u);
 }
 
 TEST(ScanDirTreeTest, RowsInDepthFirstOrderWithRolledUpTotals) {

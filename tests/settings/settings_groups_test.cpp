@@ -126,10 +126,19 @@ TEST_F(SettingsTest, OlderShowKeyServesAsColumnAndAttributeDefaults) {
 TEST_F(SettingsTest, UnusableStoredValuesGiveTheKeysDefaults) {
     WriteUserFile(
         "[Settings]\nTextWidth=wide\nDateFormat=9\nInches=maybe\nMarginLeft=\nFShow=10\n"
-        "TShow=1x11\nFilterDateMin=someday\nFormat=7\nOrderBy=0\nPrinterCopies=0\n"
+        "TShow=1x11\nFilterDateMin=someday\nFormat=7\nOrderBy=6\nPrinterCopies=0\n"
         "FontSize=99999\nAttr=33333\nFilter=\n");
     LoadUser();
     EXPECT_EQ(settings_, Settings{});
+}
+
+// OrderBy 0 keeps the order the system returned: it is a choice, not a
+// value to replace with the default sort by name.
+TEST_F(SettingsTest, StoredOrderByZeroKeepsTheSystemOrder) {
+    WriteUserFile("[Settings]\nOrderBy=0\n");
+    EXPECT_EQ(static_cast<int>(Reload().OrderBy), 0);
+    WriteUserFile("[Settings]\nOrderBy=-1\n");
+    EXPECT_EQ(Reload().OrderBy, SortOrder::Name);
 }
 
 // A store file that is no INI text at all: every byte value, then the

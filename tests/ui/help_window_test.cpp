@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCollator>
+#include <QDialog>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
@@ -102,6 +104,47 @@ TEST(HelpWindowTest, TheViewerKeepsOneWindowForTheWholeProgram) {
     viewer.ShowHelp();
     EXPECT_EQ(viewer.Window(), first);
     EXPECT_TRUE(first->isVisible());
+}
+
+// Help asked for from a modal dialog is a window of that dialog, which Qt
+// lets take input and keeps in front; it outlives the dialog, still open.
+TEST(HelpWindowTest, HelpFromAModalDialogIsUsableAndOutlivesIt) {
+    const LanguageTexts english = ShippedEnglish();
+    HelpViewer viewer(english.helpFile, english.messages);
+    QDialog outer;
+    outer.setWindowModality(Qt::ApplicationModal);
+    outer.show();
+    QDialog inner(&outer);
+    inner.setWindowModality(Qt::ApplicationModal);
+    inner.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &inner);
+    viewer.ShowHelp();
+    HelpWindow* help = viewer.Window();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->parentWidget(), &inner);
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_TRUE(help->isVisible());
+
+    inner.done(QDialog::Rejected);
+    EXPECT_EQ(help->parentWidget(), &outer) << "handed on to the dialog below";
+    EXPECT_TRUE(help->isVisible());
+    outer.done(QDialog::Rejected);
+    EXPECT_EQ(help->parentWidget(), nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(viewer.Window(), help);
+}
+
+TEST(HelpWindowTest, EscapeAndCtrlWCloseTheHelp) {
+    const LanguageTexts english = ShippedEnglish();
+    HelpViewer viewer(english.helpFile, english.messages);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(QStringLiteral("Ctrl+W"))}) {
+        viewer.ShowHelp();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.Window()));
+        viewer.Window()->Browser()->setFocus();
+        QTest::keySequence(viewer.Window()->Browser(), keys);
+        EXPECT_FALSE(viewer.Window()->isVisible()) << keys.toString().toStdString();
+    }
 }
 
 }  // namespace

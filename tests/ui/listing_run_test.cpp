@@ -156,6 +156,25 @@ TEST_F(ListingRunTest, ScreenRunShowsTheFileInTheViewerAndKeepsTheProgramOpen) {
     EXPECT_TRUE(rig.dialogs.saveRequests.empty());
 }
 
+// A listing no viewer shows is not a silent success: the message names the
+// file, which is kept so that the user can open it.
+TEST_F(ListingRunTest, AViewerThatCannotStartIsReportedWithTheListingFile) {
+    rig.settings.ExitWhenDone = true;
+    rig.settings.TextViewer = rig.work.file(QStringLiteral("no-such-viewer"));
+    rig.window->SetOutputTo(OutputTarget::Screen);
+    rig.Click("cmdOK");
+    const QString screenFile = rig.screenFolder + QStringLiteral("/~zv00001.tmp");
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    const QString& text = rig.dialogs.messages[0].text;
+    EXPECT_TRUE(text.startsWith(rig.language.messages.msg(kMsgViewerNotStarted) + u' ' +
+                                screenFile + QStringLiteral(" (") + rig.settings.TextViewer +
+                                QStringLiteral(": ")))
+        << text.toStdString();
+    EXPECT_GT(text.size(), text.indexOf(QStringLiteral(": ")) + 3) << "with the reason";
+    EXPECT_TRUE(ReadBytes(screenFile).contains("alpha.txt"));
+    ExpectIdleAndOpen();
+}
+
 TEST_F(ListingRunTest, RunsThatCannotBeProducedSayWhyAndLeaveTheProgramOpen) {
     rig.settings.ExitWhenDone = true;
     const MessageTable& m = rig.language.messages;

@@ -254,6 +254,33 @@ TEST_F(MainWindowTest, SaveAndLoadFilterFilesKeepTheFolderAndTheOutputChoice) {
     EXPECT_EQ(rig.dialogs.openRequests.back().fileName, file);
 }
 
+TEST_F(MainWindowTest, AFilterFileNameWithoutExtensionGetsZvfWhenTheFilterTypeIsChosen) {
+    struct Case {
+        const char* chosen;
+        int typeIndex;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"myfilter", 0, "myfilter.zvf"},
+        {"my.dir/myfilter", 0, "my.dir/myfilter.zvf"},
+        {"keep.ini", 0, "keep.ini"},
+        {"plain", 1, "plain"},
+    };
+    rig.work.MakeFolder(QStringLiteral("my.dir"));
+    for (const Case& c : cases) {
+        rig.dialogs.saves.push_back(
+            FileDialogAnswer{rig.work.file(QString::fromUtf8(c.chosen)), c.typeIndex});
+        rig.Click("cmdSave");
+        EXPECT_TRUE(QFileInfo::exists(rig.work.file(QString::fromUtf8(c.saved)))) << c.saved;
+        EXPECT_EQ(rig.dialogs.saves.size(), 0u);
+    }
+    EXPECT_FALSE(QFileInfo::exists(rig.work.file(QStringLiteral("myfilter"))));
+    EXPECT_TRUE(rig.dialogs.messages.empty());
+    // The Load dialog then offers the file as it was saved.
+    rig.Click("cmdLoad");
+    EXPECT_EQ(rig.dialogs.openRequests.back().fileName, rig.work.file(QStringLiteral("plain")));
+}
+
 TEST_F(MainWindowTest, AFilterFileThatCannotBeSavedSaysWhy) {
     const QString file = rig.work.file(QStringLiteral("missing folder/mine.zvf"));
     rig.dialogs.saves.push_back(FileDialogAnswer{file, 0});

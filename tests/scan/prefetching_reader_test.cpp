@@ -1,0 +1,197 @@
+// The walk with folders read ahead by worker threads: whatever the number
+// of threads, the walk sees the same folders in the same order, makes the
+// same progress calls and reports the same unreadable folders as with its
+// own thread alone, also when the read-ahead window is tiny, when few
+// descriptors are left, and when the tree changes under it.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "scan/prefetching_directory_reader.h"
+#include "scan_fixture.h"
+#include "support/unprivileged.h"
+
+namespace zorvel::test {
+namespace {
+
+// Folders of several sizes, names that are not UTF-8, a chain deeper than
+// the descriptor budget, links that loop and dangle, and folders that
+// cannot be read.
+void FillTree(Tree& tree) {
+    for (int i = 0; i < 12; ++i) {
+        const QString folder = QStringLiteral("f%1").arg(i, 2, 10, QChar(u'0'));
+        for (int j = 0; j <= i; ++j)
+            tree.File(folder + QStringLiteral("/file%1.txt").arg(j), static_cast<std::uint64_t>(j));
+        tree.File(folder + QStringLiteral("/sub/inner/deep.txt"), 7);
+    }
+    for (int j = 0; j < 300; ++j)
+        tree.File(QStringLiteral("flat/n%1").arg(j), 1);
+    QString chain = QStringLiteral("chain");
+    for (int i = 0; i < 150; ++i)
+        chain += QStringLiteral("/level");
+    tree.File(chain + QStringLiteral("/bottom.txt"), 3);
+    const QByteArray odd = QFile::encodeName(tree.root()) + "/bad\xff\xfe name";
+    mkdir(odd.constData(), 0755);
+    close(open((odd + "/inside").constData(), O_WRONLY | O_CREAT, 0644));
+    tree.File(QStringLiteral("locked/a.txt"), 1);
+    tree.File(QStringLiteral("noread/b.txt"), 1);
+    tree.File(QStringLiteral("nosearch/c.txt"), 1);
+    tree.Link(QStringLiteral("loop1"), tree.Path("loop2"));
+    tree.Link(QStringLiteral("loop2"), tree.Path("loop1"));
+    tree.Link(QStringLiteral("up"), tree.root());
+    tree.Link(QStringLiteral("dangling"), tree.Path("missing"));
+    chmod(QFile::encodeName(tree.root()).constData(), 0755);
+    chmod(QFile::encodeName(tree.Path("locked")).constData(), 0);
+    chmod(QFile::encodeName(tree.Path("noread")).constData(), 0311);
+    chmod(QFile::encodeName(tree.Path("nosearch")).constData(), 0644);
+}
+
+QString ProgressOf(const ScanRig& rig) {
+    QStringList shares;
+    for (const std::int32_t share : rig.progress.shares)
+        shares.append(QString::number(share));
+    return QStringLiteral("progress %1 rounds %2 keep-alives: %3\nshares %4\n")
+        .arg(rig.progress.eventRounds)
+        .arg(rig.progress.keepAlives)
+        .arg(rig.progress.folders.join(u'|'), shares.join(u','));
+}
+
+QString TotalsOf(const ScanRig& rig) {
+    return QStringLiteral("%1 files in %2 folders, %3 bytes; unreadable %4; failure \"%5\"\n")
+        .arg(rig.run.Totals.Files)
+        .arg(rig.run.Totals.Folders)
+        .arg(ByteTotalDigits(rig.run.Totals.Bytes))
+        .arg(QStringList(rig.run.UnreadableFolders.begin(), rig.run.UnreadableFolders.end())
+                 .join(u'|'),
+             rig.run.WalkFailure);
+}
+
+// Everything the walks in formats 1 and 2 and the directory view handed to
+// the output and the progress view.
+std::string Walks(const QString& root, int threads) {
+    QString text;
+    for (const ListFormat format : {ListFormat::IncludeSubdirectories, ListFormat::TreeStyle}) {
+        ScanRig rig;
+        rig.readThreads = threads;
+        rig.UseFormat(format);
+        rig.Walk(root);
+        for (const RecordedBlock& block : rig.sink.blocks)
+            text += block.path + u':' + block.names.join(u',') + u' ' + block.summary + u'\n';
+        text += rig.TreeLines().join(u'\n') + u'\n' + TotalsOf(rig) + ProgressOf(rig);
+    }
+    ScanRig view;
+    view.readThreads = threads;
+    view.UseFormat(ListFormat::DirectoryView);
+    view.WalkDirectories(root);
+    text += view.DirectoryRows().join(u'\n') + u'\n' + TotalsOf(view) + ProgressOf(view);
+    return text.toStdString();
+}
+
+TEST(PrefetchingReaderTest, AnyNumberOfThreadsWalksAsOneThread) {
+    Tree tree;
+    FillTree(tree);
+    const std::string result = RunUnprivileged([&tree] {
+        const std::string alone = Walks(tree.root(), 1);
+        std::string differences;
+        for (const int threads : {2, 8, 16}) {
+            if (Walks(tree.root(), threads) != alone)
+                differences += std::to_string(threads) + " threads differ\n";
+        }
+        return differences.empty() ? alone : differences;
+    });
+    EXPECT_NE(result.find("unreadable " + tree.Path("locked").toStdString()), std::string::npos)
+        << result;
+    EXPECT_EQ(result.find("threads differ"), std::string::npos) << result;
+}
+
+// A window of one folder and one byte: every folder waits for the walk to
+// take the one before it, and nothing changes.
+TEST(PrefetchingReaderTest, ATinyReadAheadWindowChangesNothing) {
+    Tree tree;
+    FillTree(tree);
+    const auto walk = [&tree](DirectoryReader& reader) {
+        ScanRig rig;
+        rig.UseFormat(ListFormat::TreeStyle);
+        rig.MakeScanner(reader).ScanFolder(tree.root(), 0, 100);
+        return (rig.TreeLines().join(u'\n') + TotalsOf(rig) + ProgressOf(rig)).toStdString();
+    };
+    PosixDirectoryReader alone;
+    PrefetchingDirectoryReader tiny(4, ReadAheadLimits{1, 1});
+    EXPECT_GT(tiny.Workers(), 0u);
+    EXPECT_EQ(walk(tiny), walk(alone));
+}
+
+// Each worker holds two descriptors at most: under a low limit the workers
+// are fewer, the walk's own chain keeps at least two, and the walk still
+// reads everything.
+TEST(PrefetchingReaderTest, WorkersShareTheDescriptorBudget) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    Tree tree;
+    FillTree(tree);
+    chmod(QFile::encodeName(tree.Path("locked")).constData(), 0755);
+    chmod(QFile::encodeName(tree.Path("noread")).constData(), 0755);
+    chmod(QFile::encodeName(tree.Path("nosearch")).constData(), 0755);
+    const std::string alone = Walks(tree.root(), 1);
+    rlimit low = saved;
+    low.rlim_cur = 40;  // a budget of 10 folder descriptors
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const std::size_t workers = PrefetchingDirectoryReader(15).Workers();
+    const std::string shared = Walks(tree.root(), 16);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(workers, 4u);
+    EXPECT_EQ(shared, alone);
+}
+
+// Files removed and folders renamed while eight threads walk: no crash, and
+// the totals agree with what was listed.
+TEST(PrefetchingReaderTest, ATreeChangingUnderTheWalkKeepsItsTotals) {
+    Tree tree;
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j < 30; ++j)
+            tree.File(QStringLiteral("d%1/s/f%2").arg(i).arg(j), 1);
+    }
+    std::atomic<bool> done = false;
+    std::thread changer([&] {
+        for (int round = 0; !done; ++round) {
+            const int i = round % 40;
+            const QByteArray folder = QFile::encodeName(tree.Path(QStringLiteral("d%1").arg(i)));
+            unlink((folder + "/s/f" + QByteArray::number(round % 30)).constData());
+            rename(folder.constData(), (folder + "x").constData());
+            rename((folder + "x").constData(), folder.constData());
+        }
+    });
+    for (int walk = 0; walk < 6; ++walk) {
+        ScanRig rig;
+        rig.readThreads = 8;
+        rig.Walk(tree.root());
+        qsizetype listed = 0;
+        ByteTotal bytes = 0;
+        for (const FileRecord& record : rig.sink.records) {
+            ++listed;
+            bytes += record.Bytes;
+        }
+        EXPECT_EQ(listed, rig.run.Totals.Files);
+        EXPECT_EQ(bytes, rig.run.Totals.Bytes);
+        ScanRig view;
+        view.readThreads = 8;
+        view.WalkDirectories(tree.root());
+        std::int64_t files = 0;
+        for (const DirRecord& record : view.run.DirRecords)
+            files += record.Files;
+        EXPECT_EQ(files, view.run.Totals.Files);
+        EXPECT_EQ(view.run.DirRecords[0].TotalFiles, view.run.Totals.Files);
+    }
+    done = true;
+    changer.join();
+}
+
+}  // namespace
+}  // namespace zorvel::test
