@@ -257,7 +257,16 @@ inline constexpr int kMsgSortHint = 213;      // "Sort by this column"
 inline constexpr int kMsgForeignLink = 220;         // "it is a link another user put in ..."
 inline constexpr int kMsgNotRegularFile = 221;      // "it is not a regular file"
 inline constexpr int kMsgSettingsNotRegular = 222;  // "The settings file is not a regular ..."
-inline constexpr int kMsgViewerNotStarted = 230;    // "The viewer could not be started; ..."
+
+// Options dialog: Language page.
+inline constexpr int kMsgLanguageAtNextStart = 225;  // "The new language takes effect ..."
+
+// File dialogs: what each is for.
+inline constexpr int kMsgSaveListingAs = 226;     // "Save listing as"
+inline constexpr int kMsgLoadFilterFile = 227;    // "Load filter file"
+inline constexpr int kMsgSaveFilterFile = 228;    // "Save filter file"
+inline constexpr int kMsgChooseViewer = 229;      // "Choose the viewer program"
+inline constexpr int kMsgViewerNotStarted = 230;  // "The viewer could not be started; ..."
 // Walk limits: folders that could not be read, descriptors, memory.
 inline constexpr int kMsgUnreadableFolders = 235;      // "These folders could not be read; ..."
 inline constexpr int kMsgOneUnreadableFolder = 236;    // "folder could not be read; ..."

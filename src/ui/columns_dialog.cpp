@@ -11,6 +11,7 @@
 
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
+#include "ui/mnemonics.h"
 #include "util/number_text.h"
 
 namespace zorvel {
@@ -106,6 +107,11 @@ void frmColumns::ApplyCaptions() {
     cmdOK_->setText(messages.msg(kMsgOK));
     cmdCancel_->setText(messages.msg(kMsgCancel));
     cmdHelp_->setText(messages.msg(kMsgHelp));
+    // The name, short name and date texts are column heads of the listings
+    // too, so the language files give them no letter: one is picked here.
+    QSet<QChar> taken = TakenMnemonics(*this);
+    for (std::size_t column : {0U, 1U, 3U})
+        fileBoxes_[column]->setText(WithFreeMnemonic(fileBoxes_[column]->text(), taken));
 }
 
 void frmColumns::ShowSettings() {

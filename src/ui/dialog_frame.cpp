@@ -1,9 +1,11 @@
 #include "ui/dialog_frame.h"
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QKeySequence>
 #include <QLayout>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
@@ -15,6 +17,32 @@ namespace zorvel {
 namespace {
 
 constexpr int kSelectedLength = 255;
+
+// More option buttons than any group of the program holds.
+constexpr int kMostOptionsInGroup = 64;
+
+// Whether a and b are option buttons that exclude each other.
+bool SameOptionGroup(const QWidget* a, const QWidget* b) {
+    const auto* first = qobject_cast<const QRadioButton*>(a);
+    const auto* second = qobject_cast<const QRadioButton*>(b);
+    if (first == nullptr || second == nullptr)
+        return false;
+    if (first->group() != nullptr || second->group() != nullptr)
+        return first->group() == second->group() && first->group()->exclusive();
+    return first->autoExclusive() && second->autoExclusive() &&
+           first->parentWidget() == second->parentWidget();
+}
+
+QRadioButton* CheckedInGroup(QRadioButton* option) {
+    if (option->group() != nullptr)
+        return qobject_cast<QRadioButton*>(option->group()->checkedButton());
+    for (QRadioButton* sibling :
+         option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+        if (sibling->isChecked() && SameOptionGroup(option, sibling))
+            return sibling;
+    }
+    return nullptr;
+}
 
 // Selects after the focus event, since a mouse click that brought the focus
 // would otherwise clear the selection again.
@@ -68,6 +96,21 @@ void FixedDialog::showEvent(QShowEvent* event) {
         move(owner->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2) +
              (pos() - frame.topLeft()));
     }
+}
+
+bool FixedDialog::focusNextPrevChild(bool next) {
+    QWidget* from = focusWidget();
+    if (!QDialog::focusNextPrevChild(next))
+        return false;
+    for (int step = 0; step < kMostOptionsInGroup && SameOptionGroup(from, focusWidget()); ++step)
+        QDialog::focusNextPrevChild(next);
+    auto* option = qobject_cast<QRadioButton*>(focusWidget());
+    if (option != nullptr && !option->isChecked() && !SameOptionGroup(from, option)) {
+        QRadioButton* checked = CheckedInGroup(option);
+        if (checked != nullptr && checked->isEnabled() && checked->isVisible())
+            checked->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return true;
 }
 
 void SelectTextOnFocus(QLineEdit* box) {

@@ -24,6 +24,10 @@ class FixedDialog : public QDialog {
     void SetFixedLayout(QLayout* layout);
     void ShowHelp() const;
     void showEvent(QShowEvent* event) override;
+    // Tab into a group of option buttons lands on the checked one, and Tab
+    // from the group leaves it, so that Space never changes the setting
+    // the user only passed by.
+    bool focusNextPrevChild(bool next) override;
 
   private:
     std::function<void()> showHelp_;

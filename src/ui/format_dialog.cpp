@@ -13,6 +13,7 @@
 #include "settings/settings_groups.h"
 #include "ui/columns_dialog.h"
 #include "ui/listing_preview.h"
+#include "ui/mnemonics.h"
 
 namespace zorvel {
 
@@ -86,6 +87,11 @@ void frmFormat::ApplyCaptions() {
     cmdOK_->setText(messages.msg(kMsgOK));
     cmdCancel_->setText(messages.msg(kMsgCancel));
     cmdColumns_->setText(messages.msg(kMsgColumns));
+    // The language files give these texts no letter.
+    QSet<QChar> taken = TakenMnemonics(*this);
+    for (QRadioButton* option : options_)
+        option->setText(WithFreeMnemonic(option->text(), taken));
+    cmdColumns_->setText(WithFreeMnemonic(cmdColumns_->text(), taken));
 }
 
 ListFormat frmFormat::SelectedFormat() const {
@@ -109,8 +115,14 @@ void frmFormat::ShowFormatPreview(std::optional<ListFormat> format) {
             option->setAutoExclusive(true);
         }
     }
+    // One scale for every format, so that the picture does not jump as the
+    // user goes through the options.
+    std::vector<QStringList> listings;
+    for (std::int32_t format = 0; format < static_cast<std::int32_t>(kFormatCount); ++format)
+        listings.push_back(SampleListingLines(setup_.settings, setup_.messages, format));
     previewLines_ = SampleListingLines(setup_.settings, setup_.messages, shown);
-    picPreview_->setPixmap(DrawListingPreview(previewLines_, picPreview_->size()));
+    picPreview_->setPixmap(DrawListingPreview(previewLines_, picPreview_->size(),
+                                              PreviewColumns(listings), devicePixelRatioF()));
 }
 
 bool frmFormat::eventFilter(QObject* watched, QEvent* event) {

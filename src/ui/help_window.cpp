@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -65,6 +66,14 @@ QString IndexTitle(const QString& title) {
 
 }  // namespace
 
+QSize HelpWindow::SizeOnScreen(const QSize& available) {
+    // At most nine tenths of the screen, so that the frame fits on it too.
+    const QSize wanted(900, 640);
+    if (!available.isValid())
+        return wanted;
+    return wanted.boundedTo(available * 9 / 10);
+}
+
 HelpWindow::HelpWindow(const QString& helpFile, const MessageTable& messages)
     : browser_(new QTextBrowser),
       contents_(new QTreeWidget),
@@ -92,7 +101,7 @@ HelpWindow::HelpWindow(const QString& helpFile, const MessageTable& messages)
     splitter->setStretchFactor(1, 3);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(splitter);
-    resize(900, 640);
+    resize(SizeOnScreen(screen() != nullptr ? screen()->availableGeometry().size() : QSize()));
 
     LoadPage(helpFile, messages);
     CollectTopics();

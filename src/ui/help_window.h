@@ -3,6 +3,7 @@
 // with its contents and an alphabetical index of its topics beside it.
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -18,6 +19,9 @@ namespace zorvel {
 class HelpWindow final : public QWidget {
   public:
     HelpWindow(const QString& helpFile, const MessageTable& messages);
+
+    // The window's first size on a screen with the given free area.
+    static QSize SizeOnScreen(const QSize& available);
 
     QTextBrowser* Browser() const { return browser_; }
     // The topics in page order and in alphabetical order.

@@ -19,16 +19,24 @@ constexpr qsizetype kMostColumns = 100;
 
 }  // namespace
 
-QPixmap DrawListingPreview(const QStringList& lines, const QSize& area) {
-    QPixmap picture(area);
+qsizetype PreviewColumns(const std::vector<QStringList>& listings) {
+    qsizetype columns = kFewestColumns;
+    for (const QStringList& lines : listings) {
+        for (const QString& line : lines)
+            columns = std::max(columns, line.size());
+    }
+    return std::min(columns, kMostColumns);
+}
+
+QPixmap DrawListingPreview(const QStringList& lines, const QSize& area, qsizetype columns,
+                           qreal pixelRatio) {
+    const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
+    QPixmap picture(area * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::white);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(kFontPixels);
     const QFontMetricsF metrics(font);
-    qsizetype columns = kFewestColumns;
-    for (const QString& line : lines)
-        columns = std::max(columns, line.size());
-    columns = std::min(columns, kMostColumns);
     const double textWidth = metrics.horizontalAdvance(QString(columns, u'M'));
     const double scale = std::min(1.0, (area.width() - 2.0 * kMargin) / textWidth);
 

@@ -87,8 +87,9 @@ std::optional<ChosenOutputFile> OutputFileDialog::Choose(const OutputFilePreset&
         types.append(messages_.msg(kind->typeName) + QStringLiteral(" (") +
                      QString::fromLatin1(kind->patterns) + u')');
     }
-    const std::optional<FileDialogAnswer> answer =
-        dialogs_.SaveFile(owner_, FileDialogRequest{folder_, preset.fileName, types, typeIndex});
+    FileDialogRequest request{folder_, preset.fileName, types, typeIndex};
+    request.title = messages_.msg(kMsgSaveListingAs);
+    const std::optional<FileDialogAnswer> answer = dialogs_.SaveFile(owner_, request);
     if (!answer || answer->path.isEmpty())
         return std::nullopt;
     const int chosenType =
@@ -420,7 +421,9 @@ FileDialogRequest frmMain::FilterFileRequest() const {
 }
 
 void frmMain::cmdLoad_Click() {
-    const std::optional<FileDialogAnswer> answer = dialogs_.OpenFile(this, FilterFileRequest());
+    FileDialogRequest request = FilterFileRequest();
+    request.title = language_.messages.msg(kMsgLoadFilterFile);
+    const std::optional<FileDialogAnswer> answer = dialogs_.OpenFile(this, request);
     if (!answer || answer->path.isEmpty())
         return;
     filterFileName_ = answer->path;
@@ -443,7 +446,9 @@ QString FilterFileNameWithExtension(const FileDialogAnswer& answer) {
 }  // namespace
 
 void frmMain::cmdSave_Click() {
-    const std::optional<FileDialogAnswer> answer = dialogs_.SaveFile(this, FilterFileRequest());
+    FileDialogRequest request = FilterFileRequest();
+    request.title = language_.messages.msg(kMsgSaveFilterFile);
+    const std::optional<FileDialogAnswer> answer = dialogs_.SaveFile(this, request);
     if (!answer || answer->path.isEmpty())
         return;
     filterFileName_ = FilterFileNameWithExtension(*answer);

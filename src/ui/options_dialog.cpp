@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCollator>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 #include "output/printer_setup.h"
@@ -80,6 +82,18 @@ frmOptions::frmOptions(const DialogSetup& setup, QWidget* owner)
     FillControls();
     FillLanguages();
     ConnectControls();
+    FocusFirstControl();
+}
+
+void frmOptions::FocusFirstControl() {
+    QWidget* page = tabPages_[static_cast<std::size_t>(TabStrip_->currentIndex())];
+    for (QWidget* next = page->nextInFocusChain(); next != page && page->isAncestorOf(next);
+         next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) != 0 && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void frmOptions::ConnectControls() {
@@ -96,6 +110,7 @@ void frmOptions::ConnectControls() {
     cycle(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
     cycle(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
 
+    connect(cmbLang_, &QComboBox::currentIndexChanged, this, &frmOptions::ShowLanguageNote);
     connect(optInches_, &QRadioButton::toggled, this, &frmOptions::SetMarginUnit);
     connect(cmdBrowse_, &QPushButton::clicked, this, &frmOptions::cmdBrowse_Click);
     connect(cmdFont_, &QPushButton::clicked, this, &frmOptions::cmdFont_Click);
@@ -144,10 +159,23 @@ void frmOptions::FillControls() {
 
 void frmOptions::FillLanguages() {
     languages_ = ListLanguages(setup_.programFolder);
+    // Sorted by name as the list shows it, in the user's language.
+    QCollator byName;
+    byName.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(languages_.begin(), languages_.end(),
+                     [&byName](const LanguageChoice& a, const LanguageChoice& b) {
+                         return byName.compare(a.name, b.name) < 0;
+                     });
     for (const LanguageChoice& choice : languages_)
-        cmbLang_->addItem(QIcon(FlagPicture(choice.flag)), choice.name);
+        cmbLang_->addItem(QIcon(FlagPicture(choice.flag)), choice.name, choice.fileName);
     // No item is selected when the setting names none of the files.
     cmbLang_->setCurrentIndex(FindLanguage(languages_, setup_.settings.Language));
+}
+
+void frmOptions::ShowLanguageNote() {
+    const int chosen = cmbLang_->currentIndex();
+    lblLangNote_->setVisible(chosen >= 0 &&
+                             chosen != FindLanguage(languages_, setup_.settings.Language));
 }
 
 int frmOptions::SelectedTab() const {
@@ -161,8 +189,15 @@ void frmOptions::SelectTab(int tab) {
 void frmOptions::ShowTabPage() {
     // The tab strip shows only the selected panel; the others are disabled too.
     const int selected = TabStrip_->currentIndex();
-    for (int i = 0; i < kTabCount; ++i)
-        tabPages_[static_cast<std::size_t>(i)]->setEnabled(i == selected);
+    for (int i = 0; i < kTabCount; ++i) {
+        QWidget* page = tabPages_[static_cast<std::size_t>(i)];
+        page->setEnabled(i == selected);
+        // Each tab as high as its own page needs; one width for all, so the
+        // tabs stay where they are.
+        page->setSizePolicy(QSizePolicy::Preferred,
+                            i == selected ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    TabStrip_->updateGeometry();
 }
 
 void frmOptions::CycleTab(int step) {
@@ -193,6 +228,7 @@ void frmOptions::cmdBrowse_Click() {
     FileDialogRequest request{
         QString(), QString(), {QStringLiteral("Programs (*)"), QStringLiteral("All files (*)")}, 0};
     request.programsType = 0;
+    request.title = setup_.messages.msg(kMsgChooseViewer);
     if (const std::optional<FileDialogAnswer> answer = setup_.dialogs.OpenFile(this, request);
         answer && !answer->path.isEmpty())
         txtViewer_->setText(answer->path);

@@ -50,6 +50,10 @@ class frmOptions final : public FixedDialog {
     void ConnectControls();
 
     void ApplyOptionsCaptions();
+    void GiveFreeMnemonics();
+    // Focuses the first control of the page that shows.
+    void FocusFirstControl();
+    void ShowLanguageNote();
     void FillControls();
     void FillLanguages();
     void SelectStoredTab();
@@ -128,6 +132,8 @@ class frmOptions final : public FixedDialog {
     QLineEdit* txtFooter_ = nullptr;
 
     QLabel* languageCaption_ = nullptr;
+    // Shows while another language than the one in use is chosen.
+    QLabel* lblLangNote_ = nullptr;
     QComboBox* cmbLang_ = nullptr;
 };
 

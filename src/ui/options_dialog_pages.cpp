@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "settings/message_ids.h"
+#include "ui/mnemonics.h"
 #include "ui/pictures.h"
 
 namespace zorvel {
@@ -226,8 +227,16 @@ QWidget* frmOptions::BuildLanguagePage() {
     auto* grid = new QGridLayout(tabPages_[3]);
     grid->addWidget(languageCaption_, 0, 0);
     grid->addWidget(cmbLang_, 0, 1, Qt::AlignLeft);
+    lblLangNote_ = Named<QLabel>("lblLangNote");
+    lblLangNote_->setWordWrap(true);
+    // Room for the note from the start: the dialog's size is fixed.
+    QSizePolicy keepRoom = lblLangNote_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    lblLangNote_->setSizePolicy(keepRoom);
+    lblLangNote_->hide();
+    grid->addWidget(lblLangNote_, 1, 0, 1, 3);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(1, 1);
+    grid->setRowStretch(2, 1);
     return tabPages_[3];
 }
 
@@ -279,6 +288,26 @@ void frmOptions::ApplyOptionsCaptions() {
     footerCaption_->setText(m.msg(kMsgFooter));
 
     languageCaption_->setText(m.msg(kMsgLanguageLabel));
+    lblLangNote_->setText(m.msg(kMsgLanguageAtNextStart));
+    GiveFreeMnemonics();
+}
+
+void frmOptions::GiveFreeMnemonics() {
+    // The tabs are reachable from every page, and the four pages together
+    // leave too few letters free in some languages: the tabs take their
+    // numbers instead. The language box only shares its window with the
+    // tabs, the buttons and its own page (the other pages are disabled while
+    // it shows).
+    for (int tab = 0; tab < kTabCount; ++tab)
+        TabStrip_->setTabText(tab, QStringLiteral("&%1 ").arg(tab + 1) + TabStrip_->tabText(tab));
+    QSet<QChar> nearLanguage = TakenMnemonics(*tabPages_[3]);
+    for (const QWidget* shared :
+         {static_cast<const QWidget*>(cmdOK_), static_cast<const QWidget*>(cmdCancel_),
+          static_cast<const QWidget*>(cmdHelp_)})
+        nearLanguage.unite(TakenMnemonics(*shared));
+    for (int tab = 0; tab < kTabCount; ++tab)
+        nearLanguage.insert(MnemonicLetter(TabStrip_->tabText(tab)));
+    languageCaption_->setText(WithFreeMnemonic(languageCaption_->text(), nearLanguage));
 }
 
 }  // namespace zorvel

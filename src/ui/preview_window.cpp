@@ -270,8 +270,9 @@ void frmPreview::cmdPrint_Click() {
 void frmPreview::cmdSavePdf_Click() {
     const MessageTable& m = setup_.messages;
     const QStringList types = {m.msg(kMsgPdfType) + QStringLiteral(" (*.pdf)")};
-    const std::optional<FileDialogAnswer> answer =
-        setup_.dialogs.SaveFile(this, FileDialogRequest{setup_.saveFolder, QString(), types, 0});
+    FileDialogRequest request{setup_.saveFolder, QString(), types, 0};
+    request.title = m.msg(kMsgSaveListingAs);
+    const std::optional<FileDialogAnswer> answer = setup_.dialogs.SaveFile(this, request);
     if (!answer || answer->path.isEmpty())
         return;
     QString path = answer->path;

@@ -54,7 +54,9 @@ void ListProgramsOnly(QFileDialog& dialog, const FileDialogRequest& request) {
 
 std::optional<FileDialogAnswer> RunFileDialog(QWidget* owner, const FileDialogRequest& request,
                                               QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(owner, kTitle, request.folder);
+    QFileDialog dialog(
+        owner, request.title.isEmpty() ? kTitle : kTitle + QStringLiteral(" - ") + request.title,
+        request.folder);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);

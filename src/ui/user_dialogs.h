@@ -25,6 +25,8 @@ struct FileDialogRequest {
     // The type, 0-based, that lists only programs (folders and executable
     // files) whatever its pattern; -1 for none.
     int programsType = -1;
+    // What the dialog is for ("Save listing as"); "" for the program's name alone.
+    QString title = QString();
 };
 
 struct FileDialogAnswer {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include "run/sample_listing.h"
 #include "settings/message_ids.h"
 #include "ui/columns_dialog.h"
+#include "ui/listing_preview.h"
 #include "window_rig.h"
 
 namespace zorvel::test {
@@ -87,6 +89,61 @@ TEST_F(FormatDialogTest, OpensOnTheStoredFormatAndPreviewsItFromTheWriter) {
     EXPECT_TRUE(lines.filter(QStringLiteral("T.files")).size() == 1)
         << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines.filter(SampleFolderPath()).size() >= 1);
+}
+
+TEST(ListingPreviewTest, OneScaleShowsEveryFormatWholeInEveryShippedLanguage) {
+    const QString dataDir = QStringLiteral(ZORVEL_SHIPPED_DATA_DIR);
+    for (const QString& file : QDir(dataDir).entryList({QStringLiteral("*.ini")}, QDir::Files)) {
+        Settings settings;
+        settings.Language = file;
+        const LanguageTexts language = LoadLanguage(settings, dataDir);
+        std::vector<QStringList> listings;
+        for (std::int32_t format = 0; format < 5; ++format)
+            listings.push_back(SampleListingLines(settings, language.messages, format));
+        const qsizetype columns = PreviewColumns(listings);
+        for (const QStringList& lines : listings) {
+            for (const QString& line : lines)
+                EXPECT_LE(line.size(), columns) << file.toStdString() << ": " << line.toStdString();
+        }
+    }
+}
+
+TEST(ListingPreviewTest, ThePictureIsDrawnAtTheScreensPixelRatio) {
+    const QStringList lines = {QStringLiteral("Name        Size")};
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QPixmap picture = DrawListingPreview(lines, QSize(360, 300), 48, ratio);
+        EXPECT_EQ(picture.devicePixelRatio(), ratio);
+        EXPECT_EQ(picture.size(), QSize(360, 300) * ratio);
+        EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(360, 300));
+    }
+}
+
+TEST_F(FormatDialogTest, TabIntoTheOptionsLandsOnTheCheckedOneAndTabLeavesThem) {
+    rig.settings.Format = ListFormat::TreeStyle;
+    const auto dialog = Open();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const auto focused = [&dialog] {
+        return dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+    };
+    const struct {
+        const char* from;
+        Qt::Key key;
+        const char* to;
+    } cases[] = {
+        {"Command1", Qt::Key_Tab, "optSubTree"},
+        {"optSubTree", Qt::Key_Tab, "cmdOK"},
+        {"cmdOK", Qt::Key_Backtab, "optSubTree"},
+        {"optSubTree", Qt::Key_Backtab, "Command1"},
+    };
+    for (const auto& c : cases) {
+        QWidget* from = dialog->findChild<QWidget*>(QString::fromLatin1(c.from));
+        from->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(from, c.key, c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(focused(), QString::fromLatin1(c.to)) << c.from;
+        // Passing through never changes the setting.
+        EXPECT_EQ(dialog->SelectedFormat(), ListFormat::TreeStyle) << c.from;
+    }
 }
 
 TEST_F(FormatDialogTest, AClickPreviewsAnOptionAndCancelKeepsTheFormat) {
@@ -171,7 +228,7 @@ TEST_F(FormatDialogTest, TheMainWindowOpensItModally) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Zorvel - Output Format"));
         EXPECT_TRUE(dialog.findChild<QRadioButton*>(QStringLiteral("optTree"))->isChecked());
         EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->text(),
-                  QStringLiteral("Columns"));
+                  QStringLiteral("&Columns"));
         dialog.reject();
     });
     rig.Click("cmdFormat");

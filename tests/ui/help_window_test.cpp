@@ -68,6 +68,20 @@ TEST(HelpWindowTest, ShowsTheManualWithItsContentsAndAnIndexThatLeadsToTheTopics
     EXPECT_GT(scroll->value(), 0);
 }
 
+TEST(HelpWindowTest, TheFirstSizeFitsTheScreen) {
+    const struct {
+        QSize available;
+        QSize expected;
+    } cases[] = {
+        {QSize(1920, 1080), QSize(900, 640)},
+        // A 1600x1000 screen at scale 2.
+        {QSize(800, 470), QSize(720, 423)},
+        {QSize(), QSize(900, 640)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpWindow::SizeOnScreen(c.available), c.expected) << c.available.width();
+}
+
 TEST(HelpWindowTest, AMissingHelpPageIsReportedInTheWindow) {
     MessageTable messages;
     messages.Set(kMsgHelpMissing, QStringLiteral("No help here:"));

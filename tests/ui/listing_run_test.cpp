@@ -78,6 +78,7 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         const FileDialogRequest& asked = rig.dialogs.saveRequests.back();
         EXPECT_EQ(static_cast<std::size_t>(asked.types.size()), FileOutputKinds().size());
         EXPECT_EQ(asked.fileName, previous) << c.name;
+        EXPECT_EQ(asked.title, rig.language.messages.msg(kMsgSaveListingAs));
         EXPECT_EQ(asked.typeIndex, previousType) << c.name;
         const QString file = rig.work.file(QString::fromLatin1(c.file));
         EXPECT_EQ(rig.target.OutputFileName, file);

@@ -32,6 +32,8 @@ TEST_F(MainWindowTest, ControlsTakeTheirTextsFromTheLanguageFile) {
     QByteArray file = "[Messages]\r\nLanguage=Test\r\n";
     for (int n = 0; n <= 28; ++n)
         file += QByteArray::number(n) + "=text " + QByteArray::number(n) + "\r\n";
+    for (int n : {kMsgLoadFilterFile, kMsgSaveFilterFile})
+        file += QByteArray::number(n) + "=text " + QByteArray::number(n) + "\r\n";
     program.Write(QStringLiteral("test.ini"), file);
     Settings languageSettings;
     languageSettings.Language = QStringLiteral("test.ini");
@@ -73,6 +75,11 @@ TEST_F(MainWindowTest, ControlsTakeTheirTextsFromTheLanguageFile) {
     ASSERT_EQ(rig.dialogs.openRequests.size(), 1u);
     EXPECT_EQ(rig.dialogs.openRequests[0].types,
               QStringList({QStringLiteral("text 16 (*.zvf)"), QStringLiteral("text 17 (*)")}));
+    // Each file dialog's title says what it is for.
+    EXPECT_EQ(rig.dialogs.openRequests[0].title, QStringLiteral("text %1").arg(kMsgLoadFilterFile));
+    rig.Click("cmdSave");
+    ASSERT_EQ(rig.dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(rig.dialogs.saveRequests[0].title, QStringLiteral("text %1").arg(kMsgSaveFilterFile));
 }
 
 TEST_F(MainWindowTest, PathLabelFitsALongPathAndShowsItWholeAsToolTip) {

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -91,7 +92,9 @@ TEST_F(OptionsDialogTest, ControlsTakeTheirTextsAndTheLegendKeepsItsSpacing) {
     const auto* tabs = Find<QTabWidget>(*dialog, "TabStrip");
     ASSERT_EQ(tabs->count(), 4);
     for (int tab = 0; tab < 4; ++tab) {
-        EXPECT_EQ(tabs->tabText(tab), Msg(kMsgFirstOptionsTab + tab));
+        // The tabs' numbers are their shortcuts.
+        EXPECT_EQ(tabs->tabText(tab),
+                  QStringLiteral("&%1 ").arg(tab + 1) + Msg(kMsgFirstOptionsTab + tab));
         EXPECT_EQ(tabs->widget(tab)->objectName(), QStringLiteral("Frame%1").arg(tab));
     }
     const struct {
@@ -130,7 +133,8 @@ TEST_F(OptionsDialogTest, ControlsTakeTheirTextsAndTheLegendKeepsItsSpacing) {
     for (const auto& c : captions) {
         QWidget* control = Find<QWidget>(*dialog, c.control);
         if (auto* label = qobject_cast<QLabel*>(control))
-            EXPECT_EQ(label->text(), Msg(c.message)) << c.control;
+            EXPECT_EQ(QString(label->text()).remove(u'&'), QString(Msg(c.message)).remove(u'&'))
+                << c.control;
         else
             EXPECT_EQ(qobject_cast<QAbstractButton*>(control)->text(), Msg(c.message)) << c.control;
     }
@@ -228,6 +232,57 @@ TEST_F(OptionsDialogTest, OpensOnTheStoredTabWithinTheFour) {
                       frame == c.tab - 1)
                 << c.stored << " frame " << frame;
     }
+}
+
+TEST_F(OptionsDialogTest, EachTabIsAsHighAsItsPageNeeds) {
+    const auto dialog = Open();
+    auto* tabs = Find<QTabWidget>(*dialog, "TabStrip");
+    std::vector<QSize> sizes;
+    for (int tab = 0; tab < 4; ++tab) {
+        tabs->setCurrentIndex(tab);
+        dialog->layout()->activate();
+        sizes.push_back(dialog->size());
+    }
+    // The language page has one row; the general page many.
+    EXPECT_LT(sizes[3].height(), sizes[0].height());
+    for (const QSize& size : sizes)
+        EXPECT_EQ(size.width(), sizes[0].width());
+    tabs->setCurrentIndex(0);
+    dialog->layout()->activate();
+    EXPECT_EQ(dialog->size(), sizes[0]);
+}
+
+TEST_F(OptionsDialogTest, StartsOnTheFirstControlOfItsPage) {
+    const struct {
+        const char* stored;
+        const char* first;
+    } cases[] = {{"1", "txtViewer"}, {"4", "cmbLang"}};
+    for (const auto& c : cases) {
+        StoreLastTab(QString::fromLatin1(c.stored));
+        const auto dialog = Open();
+        ASSERT_NE(dialog->focusWidget(), nullptr) << c.stored;
+        EXPECT_EQ(dialog->focusWidget()->objectName(), QString::fromLatin1(c.first)) << c.stored;
+    }
+}
+
+TEST_F(OptionsDialogTest, ChoosingAnotherLanguageSaysItTakesEffectAtTheNextStart) {
+    program.Write(QStringLiteral("english.ini"), "[Messages]\r\nLanguage=English\r\nFlag=1\r\n");
+    program.Write(QStringLiteral("german.ini"), "[Messages]\r\nLanguage=Deutsch\r\nFlag=2\r\n");
+    rig.settings.Language = QStringLiteral("english.ini");
+    StoreLastTab(QStringLiteral("4"));
+    const auto dialog = Open();
+    auto* list = Find<QComboBox>(*dialog, "cmbLang");
+    auto* note = Find<QLabel>(*dialog, "lblLangNote");
+    EXPECT_EQ(note->text(), Msg(kMsgLanguageAtNextStart));
+    EXPECT_FALSE(note->isVisible());
+    const QSize size = dialog->size();
+    list->setCurrentIndex(list->findData(QStringLiteral("german.ini")));
+    EXPECT_TRUE(note->isVisible());
+    // The fixed window had room for it from the start.
+    EXPECT_EQ(dialog->size(), size);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    list->setCurrentIndex(list->findData(QStringLiteral("english.ini")));
+    EXPECT_FALSE(note->isVisible());
 }
 
 TEST_F(OptionsDialogTest, EveryWayOfClosingRemembersTheTab) {
@@ -540,6 +595,7 @@ TEST_F(OptionsDialogTest, BrowseOffersProgramsAndTakesThePickedPath) {
               (QStringList{QStringLiteral("Programs (*)"), QStringLiteral("All files (*)")}));
     EXPECT_EQ(request.typeIndex, 0);
     EXPECT_EQ(request.programsType, 0);
+    EXPECT_EQ(request.title, Msg(kMsgChooseViewer));
 }
 
 TEST_F(OptionsDialogTest, AMarginWithoutANumberIsRefusedAndNothingStored) {
@@ -627,17 +683,16 @@ TEST_F(OptionsDialogTest, LanguagesWithTheSameNameAreBothOfferedAndStoreTheirOwn
         names.append(list->itemText(i));
         EXPECT_FALSE(list->itemIcon(i).isNull());
     }
-    names.sort();
+    // Sorted by name.
     EXPECT_EQ(names, (QStringList{QStringLiteral("Deutsch"), QStringLiteral("Deutsch"),
                                   QStringLiteral("English")}));
-    const std::vector<LanguageChoice> files = ListLanguages(program.path());
-    ASSERT_EQ(list->currentIndex(), FindLanguage(files, QStringLiteral("german.ini")));
+    ASSERT_EQ(list->currentIndex(), list->findData(QStringLiteral("german.ini")));
 
     // Each of the two Deutsch items stores its own file.
     for (const char* file : {"deutsch.ini", "german.ini"}) {
         const auto again = Open();
-        Find<QComboBox>(*again, "cmbLang")
-            ->setCurrentIndex(FindLanguage(files, QString::fromLatin1(file)));
+        auto* choices = Find<QComboBox>(*again, "cmbLang");
+        choices->setCurrentIndex(choices->findData(QString::fromLatin1(file)));
         Click(*again, "cmdOK");
         EXPECT_EQ(rig.settings.Language, QString::fromLatin1(file));
         EXPECT_EQ(Stored("Language"), QString::fromLatin1(file));
