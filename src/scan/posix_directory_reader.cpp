@@ -96,6 +96,36 @@ bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint,
     return true;
 }
 
+bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRecord&)>& visit) {
+    DIR* dir = fdopendir(readFd);
+    if (dir == nullptr) {
+        close(readFd);
+        return false;
+    }
+    FindRecord record;
+    // readdir tells an error from the end only by errno.
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (entry == nullptr)
+            break;
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        const QByteArray rawName(name);
+        if (!ExamineEntry(examineFd, rawName, entry->d_type, record))
+            continue;
+        record.name = QString::fromUtf8(rawName);
+        if (!visit(record)) {
+            closedir(dir);
+            return false;
+        }
+    }
+    const bool complete = errno == 0;
+    closedir(dir);
+    return complete;
+}
+
 std::size_t FolderDescriptorBudget(unsigned long long openLimit) {
     return static_cast<std::size_t>(
         std::clamp<unsigned long long>(openLimit / 4, kSmallestBudget, kLargestBudget));
@@ -258,30 +288,10 @@ bool PosixDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& v
     const int readFd = OpenAt(fd, ".", kFolderOpenFlags);
     if (readFd < 0)
         return false;
-    DIR* dir = fdopendir(readFd);
-    if (dir == nullptr) {
-        close(readFd);
-        return false;
-    }
-    FindRecord record;
-    // readdir tells an error from the end only by errno.
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(dir);
-        if (entry == nullptr)
-            break;
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        const QByteArray rawName(name);
-        if (!ExamineEntry(fd, rawName, entry->d_type, record))
-            continue;
-        record.name = QString::fromUtf8(rawName);
+    return EnumerateFolder(readFd, fd, [&visit](FindRecord& record) {
         visit(record);
-    }
-    const bool complete = errno == 0;
-    closedir(dir);
-    return complete;
+        return true;
+    });
 }
 
 }  // namespace zorvel

@@ -19,6 +19,12 @@ namespace zorvel {
 // (DT_UNKNOWN when it gave none).
 bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint, FindRecord& record);
 
+// Enumerates the folder opened as readFd (taken over and closed), examining
+// each entry in the folder examineFd, and hands every entry that could be
+// examined to visit, which returns false to stop early. True when the whole
+// folder was read.
+bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRecord&)>& visit);
+
 // How many folder descriptors a walk keeps open at most under a descriptor
 // limit of openLimit: a quarter of it, so that the output and the libraries
 // keep theirs, between 2 and 64.

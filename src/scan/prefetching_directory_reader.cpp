@@ -1,6 +1,5 @@
 #include "scan/prefetching_directory_reader.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,34 +82,14 @@ bool ReadFolderAhead(const QByteArray& path, const std::atomic<bool>& stop,
         return false;
     device = st.st_dev;
     inode = st.st_ino;
-    DIR* dir = fdopendir(readFd);
-    if (dir == nullptr) {
-        close(readFd);
-        return false;
-    }
-    FindRecord record;
-    for (;;) {
-        if (stop.load(std::memory_order_relaxed)) {
-            closedir(dir);
+    // The entries are examined in the folder being read, as the walk would.
+    return EnumerateFolder(readFd, readFd, [&](FindRecord& record) {
+        if (stop.load(std::memory_order_relaxed))
             return false;
-        }
-        errno = 0;
-        const dirent* entry = readdir(dir);
-        if (entry == nullptr)
-            break;
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        const QByteArray rawName(name);
-        if (!ExamineEntry(dirfd(dir), rawName, entry->d_type, record))
-            continue;
-        record.name = QString::fromUtf8(rawName);
         bytes += EntryBytes(record);
         entries.push_back(record);
-    }
-    const bool complete = errno == 0;
-    closedir(dir);
-    return complete;
+        return true;
+    });
 }
 
 }  // namespace
