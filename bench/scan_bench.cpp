@@ -3,7 +3,9 @@
 // memory a walk needs.
 //
 // Usage: scan_bench [--folders N] [--files M] [--flat N] [--reps R] [--root DIR]
-//                   [--threads 1,2,4,8,15]
+//                   [--threads 1,2,4,8,15] [--only TEXT] [--memory 0|1]
+// --only times only the walks whose name holds TEXT; --memory 0 leaves out
+// the fresh process that measures each walk's memory.
 // Each walk is timed with each number of reading threads (the ReadThreads
 // setting) in the list.
 // Without --root the tree is made in a temporary folder and removed at the
@@ -47,6 +49,8 @@ struct Options {
     int reps = 5;
     std::string root;
     std::vector<int> threads = {1, 2, 4, 8, 15};
+    std::string only;      // walks whose name holds this; all when empty
+    bool memory = true;    // whether each walk's memory is measured too
     std::string walkOnly;  // set in the child that measures one walk's memory
 };
 
@@ -74,6 +78,10 @@ Options ParseOptions(int argc, char** argv) {
             options.root = value;
         else if (key == "--threads")
             options.threads = ThreadList(value);
+        else if (key == "--only")
+            options.only = value;
+        else if (key == "--memory")
+            options.memory = std::atoi(value) != 0;
         else if (key == "--walk-only")
             options.walkOnly = value;
         else {
@@ -259,6 +267,8 @@ int main(int argc, char** argv) {
         PrintRow(i == 0 ? "du -a tree" : "du -a flat", entries[i], time, time.best, nullptr);
     }
     for (const Case& c : kCases) {
+        if (!options.only.empty() && std::string(c.name).find(options.only) == std::string::npos)
+            continue;
         for (const int threads : options.threads) {
             std::vector<double> ms;
             std::int64_t seen = 0;
@@ -267,10 +277,12 @@ int main(int argc, char** argv) {
                 ms.push_back(result.ms);
                 seen = result.entries;
             }
-            const Memory memory = WalkMemory(options.root, c.name, threads);
+            const Memory memory =
+                options.memory ? WalkMemory(options.root, c.name, threads) : Memory{};
             const std::size_t kind = std::strcmp(c.folder, "tree") == 0 ? 0 : 1;
             const std::string name = std::string(c.name) + ", " + std::to_string(threads) + "t";
-            PrintRow(name.c_str(), seen, Summarise(ms), duBest[kind], &memory);
+            PrintRow(name.c_str(), seen, Summarise(ms), duBest[kind],
+                     options.memory ? &memory : nullptr);
         }
     }
     std::printf(

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "util/path_bytes.h"
 
@@ -124,6 +125,49 @@ bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRec
     const bool complete = errno == 0;
     closedir(dir);
     return complete;
+}
+
+bool ReadFolderNames(int readFd, FolderNames& names) {
+    DIR* dir = fdopendir(readFd);
+    if (dir == nullptr) {
+        close(readFd);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (entry == nullptr)
+            break;
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        names.starts.push_back(static_cast<std::uint32_t>(names.bytes.size()));
+        names.types.push_back(entry->d_type);
+        names.bytes.append(name, std::strlen(name) + 1);
+    }
+    const bool complete = errno == 0;
+    closedir(dir);
+    return complete;
+}
+
+void ExamineNames(int examineFd, const FolderNames& names, std::size_t begin, std::size_t end,
+                  std::vector<EntryFacts>& entries) {
+    FindRecord record;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (!ExamineEntry(examineFd, names.View(i), names.types[i], record))
+            continue;
+        entries.push_back({static_cast<std::uint32_t>(i), record.attributes, record.size,
+                           record.lastWriteTime, record.isLink});
+    }
+}
+
+void FillRecord(const FolderNames& names, const EntryFacts& facts, FindRecord& record) {
+    record.rawName = names.Name(facts.name);
+    record.name = QString::fromUtf8(record.rawName);
+    record.attributes = facts.attributes;
+    record.size = facts.size;
+    record.lastWriteTime = facts.lastWriteTime;
+    record.isLink = facts.isLink;
 }
 
 std::size_t FolderDescriptorBudget(unsigned long long openLimit) {
@@ -276,16 +320,20 @@ bool PosixDirectoryReader::Reopen(std::size_t index) {
     return levels_[index].fd >= 0;
 }
 
-bool PosixDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& visit) {
+int PosixDirectoryReader::OpenForReading(int& examineFd) {
     outOfDescriptors_ = false;
-    const int fd = CurrentFd();
-    if (fd < 0)
-        return false;
-    // A descriptor of its own for the enumeration. Opening "." needs search
-    // permission, so a folder whose names could be read but whose entries
-    // could not be examined counts as unreadable, like one without read
-    // permission.
-    const int readFd = OpenAt(fd, ".", kFolderOpenFlags);
+    examineFd = CurrentFd();
+    if (examineFd < 0)
+        return -1;
+    // Opening "." needs search permission, so a folder whose names could be
+    // read but whose entries could not be examined counts as unreadable,
+    // like one without read permission.
+    return OpenAt(examineFd, ".", kFolderOpenFlags);
+}
+
+bool PosixDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& visit) {
+    int fd = -1;
+    const int readFd = OpenForReading(fd);
     if (readFd < 0)
         return false;
     return EnumerateFolder(readFd, fd, [&visit](FindRecord& record) {

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "scan/directory_reader.h"
@@ -24,6 +26,53 @@ bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint, 
 // examined to visit, which returns false to stop early. True when the whole
 // folder was read.
 bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRecord&)>& visit);
+
+// The names of a folder's entries, "." and ".." left out, in the order the
+// system returned them, with the type each came with, in one buffer.
+struct FolderNames {
+    std::string bytes;                  // every name followed by its NUL
+    std::vector<std::uint32_t> starts;  // where each name begins in bytes
+    std::vector<unsigned char> types;   // d_type, DT_UNKNOWN when none was given
+
+    std::size_t size() const { return starts.size(); }
+    qsizetype Length(std::size_t index) const {
+        const std::uint32_t end = index + 1 < starts.size()
+                                      ? starts[index + 1] - 1
+                                      : static_cast<std::uint32_t>(bytes.size() - 1);
+        return static_cast<qsizetype>(end - starts[index]);
+    }
+    // The name as a copy of its own, or as a view of the buffer, valid as
+    // long as the buffer is.
+    QByteArray Name(std::size_t index) const {
+        return QByteArray(bytes.data() + starts[index], Length(index));
+    }
+    QByteArray View(std::size_t index) const {
+        return QByteArray::fromRawData(bytes.data() + starts[index], Length(index));
+    }
+};
+
+// Reads every name of the folder opened as readFd (taken over and closed);
+// true when the whole folder was read, false after a read error, with the
+// names read before it kept.
+bool ReadFolderNames(int readFd, FolderNames& names);
+
+// What was found out about one entry of FolderNames.
+struct EntryFacts {
+    std::uint32_t name = 0;  // its index in the FolderNames
+    std::uint32_t attributes = 0;
+    std::uint64_t size = 0;
+    std::int64_t lastWriteTime = 0;
+    bool isLink = false;
+};
+
+// Examines names [begin, end) in the folder examineFd and appends the facts
+// of each entry that could be examined to entries, as EnumerateFolder would
+// hand them over.
+void ExamineNames(int examineFd, const FolderNames& names, std::size_t begin, std::size_t end,
+                  std::vector<EntryFacts>& entries);
+
+// The record of an entry examined by ExamineNames.
+void FillRecord(const FolderNames& names, const EntryFacts& facts, FindRecord& record);
 
 // How many folder descriptors a walk keeps open at most under a descriptor
 // limit of openLimit: a quarter of it, so that the output and the libraries
@@ -63,6 +112,11 @@ class PosixDirectoryReader final : public DirectoryReader {
     // The device and inode of the current folder, as it was when entered;
     // false without one.
     bool CurrentIdentity(unsigned long long& device, unsigned long long& inode) const;
+    // A descriptor of its own for enumerating the current folder, to be
+    // closed by the caller, and in examineFd the chain's descriptor of the
+    // folder to examine its entries in (valid until the chain moves); -1
+    // when the folder cannot be read.
+    int OpenForReading(int& examineFd);
 
   private:
     struct Level {

@@ -22,15 +22,27 @@ constexpr std::size_t kDescriptorsPerWorker = 2;
 constexpr std::size_t kChainLeast = 2;
 
 // Roughly what one entry read ahead costs in memory.
-std::size_t EntryBytes(const FindRecord& record) {
-    return sizeof(FindRecord) + 64 + static_cast<std::size_t>(record.rawName.size()) +
-           2 * static_cast<std::size_t>(record.name.size());
+std::size_t FolderBytes(const FolderNames& names, const std::vector<EntryFacts>& entries) {
+    return names.bytes.capacity() + names.size() * (sizeof(std::uint32_t) + 1) +
+           entries.capacity() * sizeof(EntryFacts);
 }
 
 std::size_t AffordableWorkers(std::size_t wanted) {
     const std::size_t budget = ProcessFolderDescriptorBudget();
     const std::size_t spare = budget > kChainLeast ? budget - kChainLeast : 0;
     return std::min(wanted, spare / kDescriptorsPerWorker);
+}
+
+// Whether the walk, beside its one worker, can hold a worker's
+// descriptors too, to read ahead while it would otherwise wait.
+bool WalkCanReadAhead(std::size_t workers) {
+    return workers == 1 &&
+           ProcessFolderDescriptorBudget() >= kChainLeast + kDescriptorsPerWorker * (workers + 1);
+}
+
+std::size_t ChainBudget(std::size_t workers) {
+    const std::size_t readers = workers + (WalkCanReadAhead(workers) ? 1 : 0);
+    return ProcessFolderDescriptorBudget() - kDescriptorsPerWorker * readers;
 }
 
 }  // namespace
@@ -49,6 +61,14 @@ std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads) {
     return std::make_unique<PrefetchingDirectoryReader>(static_cast<std::size_t>(threads - 1));
 }
 
+ShortHoldMutex::ShortHoldMutex() {
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(&mutex_, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+}
+
 struct PrefetchingDirectoryReader::Job {
     enum class State { Queued, Running, Done, Dropped };
 
@@ -58,49 +78,73 @@ struct PrefetchingDirectoryReader::Job {
     bool complete = false;
     unsigned long long device = 0;
     unsigned long long inode = 0;
-    std::vector<FindRecord> entries;
+    FolderNames names;
+    std::vector<EntryFacts> entries;
     std::size_t bytes = 0;
     std::int32_t levelsBelow = 0;  // of the walk below this folder
     std::vector<std::shared_ptr<Job>> found;
+    // The job whose found list holds this one (none for a level's child),
+    // and how many jobs from this one down are still queued, so that the
+    // search for the next folder to read skips what is all taken.
+    Job* parent = nullptr;
+    std::size_t queuedBelow = 1;
+
+    void AddQueuedBelow(std::size_t added, std::size_t removed) {
+        for (Job* job = this; job != nullptr; job = job->parent)
+            job->queuedBelow = job->queuedBelow + added - removed;
+    }
 };
 
 namespace {
 
-// What PosixDirectoryReader::ReadEntries would find in the folder at path,
-// opened without following a link at its end. A folder without search
-// permission fails here as there: its entries cannot be examined.
-bool ReadFolderAhead(const QByteArray& path, const std::atomic<bool>& stop,
-                     std::vector<FindRecord>& entries, std::size_t& bytes,
-                     unsigned long long& device, unsigned long long& inode) {
-    const int fd = open(path.constData(), kFolderOpenFlags);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    const int readFd = fstat(fd, &st) == 0 ? openat(fd, ".", kFolderOpenFlags) : -1;
-    close(fd);
-    if (readFd < 0)
-        return false;
-    device = st.st_dev;
-    inode = st.st_ino;
-    // The entries are examined in the folder being read, as the walk would.
-    return EnumerateFolder(readFd, readFd, [&](FindRecord& record) {
-        if (stop.load(std::memory_order_relaxed))
-            return false;
-        bytes += EntryBytes(record);
-        entries.push_back(record);
-        return true;
-    });
+// A folder with more entries than this is examined in slices of this many.
+constexpr std::size_t kSliceEntries = 256;
+
+// How long the walk spins for a folder a worker is reading before it sleeps:
+// some tens of microseconds.
+constexpr int kWalkSpins = 1000;
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
 }
 
 }  // namespace
 
+// The slices of one large folder: any thread claims the next one and
+// examines it; the thread reading the folder takes them in order.
+struct PrefetchingDirectoryReader::SliceSet {
+    struct Slice {
+        std::vector<EntryFacts> entries;
+        std::atomic<bool> done = false;
+    };
+
+    SliceSet(int fd, const FolderNames& folderNames)
+        : examineFd(fd),
+          names(folderNames),
+          count((folderNames.size() + kSliceEntries - 1) / kSliceEntries),
+          slices(std::make_unique<Slice[]>(count)) {}
+
+    const int examineFd;       // open until every slice is done
+    const FolderNames& names;  // likewise
+    const std::size_t count;
+    std::atomic<std::size_t> nextToClaim = 0;
+    std::unique_ptr<Slice[]> slices;
+};
+
 PrefetchingDirectoryReader::PrefetchingDirectoryReader(std::size_t workers, ReadAheadLimits limits)
-    : chain_(ProcessFolderDescriptorBudget() - kDescriptorsPerWorker * AffordableWorkers(workers)),
-      limits_(limits) {
+    : chain_(ChainBudget(AffordableWorkers(workers))),
+      limits_(limits),
+      walkReadsAhead_(WalkCanReadAhead(AffordableWorkers(workers))) {
     const std::size_t count = AffordableWorkers(workers);
     workers_.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        workers_.emplace_back(&PrefetchingDirectoryReader::Work, this);
+        wake_.push_back(std::make_unique<std::counting_semaphore<>>(0));
+    for (std::size_t i = 0; i < count; ++i)
+        workers_.emplace_back(&PrefetchingDirectoryReader::Work, this, i);
 }
 
 PrefetchingDirectoryReader::~PrefetchingDirectoryReader() {
@@ -108,7 +152,8 @@ PrefetchingDirectoryReader::~PrefetchingDirectoryReader() {
         const std::lock_guard lock(mutex_);
         stop_ = true;
     }
-    work_.notify_all();
+    for (const auto& wake : wake_)
+        wake->release();
     for (std::thread& worker : workers_)
         worker.join();
 }
@@ -117,96 +162,236 @@ bool PrefetchingDirectoryReader::HasRoom() const {
     return held_ < limits_.folders && heldBytes_ < limits_.bytes;
 }
 
+// Workers that stopped for want of room start again only once an eighth of
+// the window is free, not each time the walk takes one folder.
+bool PrefetchingDirectoryReader::HasRoomToRefill() const {
+    return held_ + limits_.folders / 8 < limits_.folders &&
+           heldBytes_ + limits_.bytes / 8 < limits_.bytes;
+}
+
+void PrefetchingDirectoryReader::Wake(std::vector<std::size_t>& idle, std::size_t count) {
+    for (; count > 0 && !idle.empty(); --count) {
+        wake_[idle.back()]->release();
+        idle.pop_back();
+    }
+}
+
+void PrefetchingDirectoryReader::WakeWalk() {
+    published_.fetch_add(1, std::memory_order_relaxed);
+    if (walkWaiting_) {
+        walkWaiting_ = false;
+        walkWake_.release();
+    }
+}
+
+void PrefetchingDirectoryReader::WakeForRoom() {
+    if (!idleForRoom_.empty() && HasRoomToRefill())
+        Wake(idleForRoom_, idleForRoom_.size());
+}
+
 // The next folder in the walk's own order that no worker has taken: the
 // deepest folder's subfolders first, each followed by what was found below
-// it, then the levels above. Only so many folders are looked at, so that
-// the lock is held briefly.
+// it, then the levels above.
 std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::NextQueued() {
-    constexpr std::size_t kMostLookedAt = 512;
-    std::size_t lookedAt = 0;
-    std::vector<const std::shared_ptr<Job>*> below;
     for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
         auto& children = level->children;
         while (level->nextToTake < children.size() && !children[level->nextToTake])
             ++level->nextToTake;
         for (std::size_t i = level->nextToTake; i < children.size(); ++i) {
-            if (!children[i])
+            const std::shared_ptr<Job>* job = &children[i];
+            if (!*job || (*job)->queuedBelow == 0)
                 continue;
-            below.assign(1, &children[i]);
-            while (!below.empty()) {
-                const std::shared_ptr<Job>& job = *below.back();
-                below.pop_back();
-                if (job->state == Job::State::Queued)
-                    return job;
-                if (++lookedAt >= kMostLookedAt)
+            while ((*job)->state != Job::State::Queued) {
+                const auto& found = (*job)->found;
+                const auto next = std::find_if(found.begin(), found.end(), [](const auto& child) {
+                    return child->queuedBelow > 0;
+                });
+                if (next == found.end())
                     return nullptr;
-                for (auto child = job->found.rbegin(); child != job->found.rend(); ++child)
-                    below.push_back(&*child);
+                job = &*next;
             }
+            return *job;
         }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<PrefetchingDirectoryReader::SliceSet> PrefetchingDirectoryReader::SlicesToHelpWith()
+    const {
+    for (const std::shared_ptr<SliceSet>& set : sliced_) {
+        if (set->nextToClaim.load(std::memory_order_relaxed) < set->count)
+            return set;
     }
     return nullptr;
 }
 
 // The walkable subfolders of a folder read ahead, as jobs of their own when
 // the walk goes below it.
-void PrefetchingDirectoryReader::FindSubfolders(Job& job, const QByteArray& path) {
-    if (job.levelsBelow <= 0 || path.size() + 256 >= PATH_MAX)
-        return;
-    for (const FindRecord& entry : job.entries) {
-        if (!entry.IsWalkable())
+std::vector<std::shared_ptr<PrefetchingDirectoryReader::Job>>
+PrefetchingDirectoryReader::FindSubfolders(std::int32_t levelsBelow, const FolderNames& names,
+                                           const std::vector<EntryFacts>& entries,
+                                           const QByteArray& path, std::size_t& bytes) {
+    std::vector<std::shared_ptr<Job>> found;
+    if (levelsBelow <= 0 || path.size() + 256 >= PATH_MAX)
+        return found;
+    for (const EntryFacts& entry : entries) {
+        if ((entry.attributes & kAttrBitDirectory) == 0 || entry.isLink)
             continue;
         auto child = std::make_shared<Job>();
-        child->name = entry.rawName;
-        child->path = path + '/' + entry.rawName;
-        child->levelsBelow = job.levelsBelow - 1;
-        job.bytes += sizeof(Job) + static_cast<std::size_t>(child->path.size());
-        job.found.push_back(std::move(child));
+        child->name = names.Name(entry.name);
+        child->path = path + '/' + child->name;
+        child->levelsBelow = levelsBelow - 1;
+        bytes += sizeof(Job) + static_cast<std::size_t>(child->path.size());
+        found.push_back(std::move(child));
+    }
+    return found;
+}
+
+// Claims the next slice of set, if one is left, and examines it; false when
+// every slice was claimed.
+bool PrefetchingDirectoryReader::ExamineOneSlice(SliceSet& set) {
+    const std::size_t index = set.nextToClaim.fetch_add(1, std::memory_order_relaxed);
+    if (index >= set.count)
+        return false;
+    SliceSet::Slice& slice = set.slices[index];
+    if (!stop_.load(std::memory_order_relaxed)) {
+        const std::size_t begin = index * kSliceEntries;
+        ExamineNames(set.examineFd, set.names, begin,
+                     std::min(begin + kSliceEntries, set.names.size()), slice.entries);
+    }
+    slice.done.store(true, std::memory_order_release);
+    slice.done.notify_all();
+    return true;
+}
+
+void PrefetchingDirectoryReader::ExamineAll(
+    int examineFd, const FolderNames& names,
+    const std::function<void(std::vector<EntryFacts>&)>& take) {
+    if (names.size() <= 2 * kSliceEntries || workers_.empty()) {
+        std::vector<EntryFacts> entries;
+        ExamineNames(examineFd, names, 0, names.size(), entries);
+        take(entries);
+        return;
+    }
+    const auto set = std::make_shared<SliceSet>(examineFd, names);
+    {
+        const std::lock_guard lock(mutex_);
+        sliced_.push_back(set);
+        const std::size_t helpers = set->count - 1;
+        const std::size_t forWork = std::min(helpers, idleForWork_.size());
+        Wake(idleForWork_, forWork);
+        Wake(idleForRoom_, helpers - forWork);
+        WakeWalk();
+    }
+    for (std::size_t i = 0; i < set->count; ++i) {
+        SliceSet::Slice& slice = set->slices[i];
+        while (!slice.done.load(std::memory_order_acquire)) {
+            if (!ExamineOneSlice(*set))
+                slice.done.wait(false, std::memory_order_acquire);
+        }
+        take(slice.entries);
+        slice.entries = {};
+    }
+    const std::lock_guard lock(mutex_);
+    sliced_.erase(std::find(sliced_.begin(), sliced_.end(), set));
+}
+
+// What PosixDirectoryReader::ReadEntries would find in the folder at path,
+// opened without following a link at its end. A folder without search
+// permission fails here as there: its entries cannot be examined.
+bool PrefetchingDirectoryReader::ReadAhead(Job& job, const QByteArray& path, FolderNames& names,
+                                           std::vector<EntryFacts>& entries) {
+    const int fd = open(path.constData(), kFolderOpenFlags);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const int readFd = fstat(fd, &st) == 0 ? openat(fd, ".", kFolderOpenFlags) : -1;
+    if (readFd < 0) {
+        close(fd);
+        return false;
+    }
+    job.device = st.st_dev;
+    job.inode = st.st_ino;
+    const bool complete = ReadFolderNames(readFd, names);
+    if (complete) {
+        ExamineAll(fd, names, [&entries](std::vector<EntryFacts>& run) {
+            if (entries.empty())
+                entries = std::move(run);
+            else
+                entries.insert(entries.end(), run.begin(), run.end());
+        });
+    }
+    close(fd);
+    return complete && !stop_.load(std::memory_order_relaxed);
+}
+
+void PrefetchingDirectoryReader::Publish(Job& job, bool complete, FolderNames& names,
+                                         std::vector<EntryFacts>& entries, std::size_t bytes) {
+    job.state = Job::State::Done;
+    job.complete = complete;
+    if (complete) {
+        job.names = std::move(names);
+        job.entries = std::move(entries);
+        job.bytes = bytes;
+        heldBytes_ += bytes;
+    }
+    WakeWalk();
+    // This worker takes one of the folders it found; others may take the rest.
+    if (job.found.size() > 1)
+        Wake(idleForWork_, job.found.size() - 1);
+}
+
+void PrefetchingDirectoryReader::Work(std::size_t self) {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        if (const std::shared_ptr<SliceSet> set = SlicesToHelpWith()) {
+            lock.unlock();
+            while (ExamineOneSlice(*set)) {
+            }
+            lock.lock();
+            continue;
+        }
+        const bool room = HasRoom();
+        const std::shared_ptr<Job> job = room ? NextQueued() : nullptr;
+        if (!job) {
+            (room ? idleForWork_ : idleForRoom_).push_back(self);
+            lock.unlock();
+            wake_[self]->acquire();
+            lock.lock();
+            continue;
+        }
+        RunJob(lock, job);
     }
 }
 
-void PrefetchingDirectoryReader::Work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        std::shared_ptr<Job> job;
-        work_.wait(lock, [&] {
-            if (stop_)
-                return true;
-            if (HasRoom())
-                job = NextQueued();
-            return job != nullptr;
-        });
-        if (stop_)
-            return;
-        job->state = Job::State::Running;
-        ++held_;
-        const QByteArray path = std::move(job->path);
-        lock.unlock();
-        std::vector<FindRecord> entries;
-        std::size_t bytes = 0;
-        unsigned long long device = 0;
-        unsigned long long inode = 0;
-        const bool complete = ReadFolderAhead(path, stop_, entries, bytes, device, inode);
-        lock.lock();
-        if (job->state == Job::State::Dropped) {
-            --held_;
-            continue;
-        }
-        job->state = Job::State::Done;
-        job->complete = complete;
-        job->device = device;
-        job->inode = inode;
-        if (complete) {
-            job->entries = std::move(entries);
-            job->bytes = bytes;
-            FindSubfolders(*job, path);
-            heldBytes_ += job->bytes;
-        }
-        done_.notify_all();
-        if (!job->found.empty())
-            for (std::size_t i = 0; i < std::min(job->found.size(), workers_.size()); ++i)
-                work_.notify_one();
+// Reads the folder of a queued job, with the lock held on entry and exit
+// but not while reading.
+void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
+                                        const std::shared_ptr<Job>& job) {
+    job->state = Job::State::Running;
+    job->AddQueuedBelow(0, 1);
+    ++held_;
+    const QByteArray path = std::move(job->path);
+    const std::int32_t levelsBelow = job->levelsBelow;
+    lock.unlock();
+    FolderNames names;
+    std::vector<EntryFacts> entries;
+    const bool complete = ReadAhead(*job, path, names, entries);
+    std::size_t bytes = FolderBytes(names, entries);
+    std::vector<std::shared_ptr<Job>> found;
+    if (complete)
+        found = FindSubfolders(levelsBelow, names, entries, path, bytes);
+    lock.lock();
+    if (job->state == Job::State::Dropped) {
+        --held_;
+        WakeForRoom();
+        return;
     }
+    for (const std::shared_ptr<Job>& child : found)
+        child->parent = job.get();
+    job->AddQueuedBelow(found.size(), 0);
+    job->found = std::move(found);
+    Publish(*job, complete, names, entries, bytes);
 }
 
 // Gives back what a job holds; a running one is left to its worker, which
@@ -217,10 +402,13 @@ void PrefetchingDirectoryReader::Drop(Job& first) {
         if (job.state == Job::State::Done) {
             --held_;
             heldBytes_ -= job.bytes;
+            job.names = {};
             job.entries = {};
             job.bytes = 0;
         }
         job.state = Job::State::Dropped;
+        job.parent = nullptr;
+        job.queuedBelow = 0;
         for (std::shared_ptr<Job>& child : job.found)
             below.push_back(std::move(child));
         job.found = {};
@@ -296,7 +484,6 @@ bool PrefetchingDirectoryReader::Enter(const QByteArray& rawName) {
 }
 
 void PrefetchingDirectoryReader::Leave() {
-    bool freed = false;
     {
         const std::lock_guard lock(mutex_);
         if (levels_.empty())
@@ -305,11 +492,9 @@ void PrefetchingDirectoryReader::Leave() {
         const std::size_t held = held_;
         DropLevel(level);
         levels_.pop_back();
-        freed = held_ < held;
+        if (held_ < held)
+            WakeForRoom();
     }
-    // Waking idle workers for nothing would only contend for the lock.
-    if (freed)
-        work_.notify_all();
     chain_.Leave();
 }
 
@@ -347,8 +532,7 @@ void PrefetchingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNam
     }
     for (const std::shared_ptr<Job>& job : found)
         Drop(*job);
-    for (std::size_t i = 0; i < std::min(rawNames.size(), workers_.size()); ++i)
-        work_.notify_one();
+    Wake(idleForWork_, rawNames.size());
 }
 
 // The current folder's job once its worker is done with it, or none when
@@ -362,15 +546,47 @@ std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::Tak
         job->state = Job::State::Dropped;
         return nullptr;
     }
-    done_.wait(lock, [&] { return job->state != Job::State::Running; });
+    // Waiting, the walk helps with a large folder's slices, and reads a
+    // folder of its own when it has descriptors to spare for it.
+    while (job->state == Job::State::Running) {
+        if (const std::shared_ptr<SliceSet> set = SlicesToHelpWith()) {
+            lock.unlock();
+            while (ExamineOneSlice(*set)) {
+            }
+            lock.lock();
+            continue;
+        }
+        if (walkReadsAhead_ && HasRoom()) {
+            if (const std::shared_ptr<Job> other = NextQueued()) {
+                RunJob(lock, other);
+                continue;
+            }
+        }
+        // A folder is read in microseconds: a short spin for the worker to
+        // finish it costs less than sleeping and being woken.
+        const std::size_t seen = published_.load(std::memory_order_relaxed);
+        lock.unlock();
+        for (int spin = 0; spin < kWalkSpins && published_.load(std::memory_order_relaxed) == seen;
+             ++spin) {
+            CpuRelax();
+        }
+        lock.lock();
+        if (published_.load(std::memory_order_relaxed) != seen)
+            continue;
+        walkWaiting_ = true;
+        lock.unlock();
+        walkWake_.acquire();
+        lock.lock();
+    }
     if (job->state != Job::State::Done)
         return nullptr;
     --held_;
     heldBytes_ -= job->bytes;
     job->state = Job::State::Dropped;
+    for (const std::shared_ptr<Job>& child : job->found)
+        child->parent = nullptr;
     levels_.back().found = std::move(job->found);
-    lock.unlock();
-    work_.notify_one();
+    WakeForRoom();
     return job;
 }
 
@@ -380,11 +596,33 @@ bool PrefetchingDirectoryReader::ReadEntries(const std::function<void(FindRecord
     unsigned long long inode = 0;
     if (!job || !job->complete || !chain_.CurrentIdentity(device, inode) || device != job->device ||
         inode != job->inode) {
-        return chain_.ReadEntries(visit);
+        return ReadHere(visit);
     }
-    for (FindRecord& entry : job->entries)
-        visit(entry);
+    FindRecord record;
+    for (const EntryFacts& entry : job->entries) {
+        FillRecord(job->names, entry, record);
+        visit(record);
+    }
     return true;
+}
+
+// The current folder read by the walk itself, as its chain would read it,
+// with the workers examining its entries when it is large.
+bool PrefetchingDirectoryReader::ReadHere(const std::function<void(FindRecord&)>& visit) {
+    int examineFd = -1;
+    const int readFd = chain_.OpenForReading(examineFd);
+    if (readFd < 0)
+        return false;
+    FolderNames names;
+    const bool complete = ReadFolderNames(readFd, names);
+    FindRecord record;
+    ExamineAll(examineFd, names, [&](std::vector<EntryFacts>& run) {
+        for (const EntryFacts& entry : run) {
+            FillRecord(names, entry, record);
+            visit(record);
+        }
+    });
+    return complete;
 }
 
 }  // namespace zorvel

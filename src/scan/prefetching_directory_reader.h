@@ -2,20 +2,24 @@
 // Reading folders from the file system with worker threads that open, read
 // and examine the folders the walk will enter next, and the folders found
 // below them down to the walk's level limit, while the walk itself
-// goes on in its own order on its own thread. The walk sees exactly what a
+// goes on in its own order on its own thread. The entries of a large folder
+// are examined in slices by every thread that is free, and come out in the
+// order one thread would have given them. The walk sees exactly what a
 // PosixDirectoryReader would show it: a folder read ahead is used only when
 // it is the very folder the walk entered (same device and inode), and
 // anything a worker could not read is read again by the walk itself, so
 // failures are found and reported as without workers.
 
+#include <pthread.h>
 #include <QByteArray>
 #include <QString>
 #include <atomic>
-#include <condition_variable>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -43,6 +47,22 @@ struct ReadAheadLimits {
     std::size_t bytes = std::size_t{64} << 20;
 };
 
+// A mutex that spins a little before it sleeps: the reader's lock is held
+// only briefly, and a thread put to sleep and woken again for it costs more
+// than the work done under it.
+class ShortHoldMutex {
+  public:
+    ShortHoldMutex();
+    ~ShortHoldMutex() { pthread_mutex_destroy(&mutex_); }
+    ShortHoldMutex(const ShortHoldMutex&) = delete;
+    ShortHoldMutex& operator=(const ShortHoldMutex&) = delete;
+    void lock() { pthread_mutex_lock(&mutex_); }
+    void unlock() { pthread_mutex_unlock(&mutex_); }
+
+  private:
+    pthread_mutex_t mutex_;
+};
+
 class PrefetchingDirectoryReader final : public DirectoryReader {
   public:
     // workers threads beside the walk's own, fewer when the descriptor
@@ -64,6 +84,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
 
   private:
     struct Job;
+    struct SliceSet;
     struct Level {
         QByteArray name;
         std::shared_ptr<Job> own;                    // this folder read ahead, if it was
@@ -73,25 +94,54 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
         std::vector<std::shared_ptr<Job>> found;     // subfolders a worker found ahead
     };
 
-    void Work();
+    void Work(std::size_t self);
     std::shared_ptr<Job> NextQueued();
+    std::shared_ptr<SliceSet> SlicesToHelpWith() const;
     bool HasRoom() const;
+    bool HasRoomToRefill() const;
+    void Wake(std::vector<std::size_t>& idle, std::size_t count);
+    void WakeForRoom();
+    void WakeWalk();
+    bool ReadAhead(Job& job, const QByteArray& path, FolderNames& names,
+                   std::vector<EntryFacts>& entries);
+    void RunJob(std::unique_lock<ShortHoldMutex>& lock, const std::shared_ptr<Job>& job);
+    void Publish(Job& job, bool complete, FolderNames& names, std::vector<EntryFacts>& entries,
+                 std::size_t bytes);
+    // The entries of names in the folder examineFd, in their order, handed
+    // to take a run at a time; shared out in slices when there are many.
+    void ExamineAll(int examineFd, const FolderNames& names,
+                    const std::function<void(std::vector<EntryFacts>&)>& take);
+    bool ExamineOneSlice(SliceSet& set);
+    bool ReadHere(const std::function<void(FindRecord&)>& visit);
     void Drop(Job& job);
     void DropChildren(Level& level, std::size_t end);
     void DropLevel(Level& level);
-    void FindSubfolders(Job& job, const QByteArray& path);
+    static std::vector<std::shared_ptr<Job>> FindSubfolders(std::int32_t levelsBelow,
+                                                            const FolderNames& names,
+                                                            const std::vector<EntryFacts>& entries,
+                                                            const QByteArray& path,
+                                                            std::size_t& bytes);
     std::shared_ptr<Job> TakeOwnResult();
     QByteArray CurrentPath() const;
 
     PosixDirectoryReader chain_;
     ReadAheadLimits limits_;
+    bool walkReadsAhead_;
     std::vector<Level> levels_;  // guarded by mutex_
     std::size_t held_ = 0;       // jobs running or done and not yet used
     std::size_t heldBytes_ = 0;
     std::atomic<bool> stop_ = false;
-    std::mutex mutex_;
-    std::condition_variable work_;
-    std::condition_variable done_;
+    ShortHoldMutex mutex_;
+    // Workers with nothing to do, waiting on their own semaphore, so that
+    // work added wakes as many as it needs and no more: those that found no
+    // folder to read, and those that found no room in the window.
+    std::vector<std::size_t> idleForWork_;
+    std::vector<std::size_t> idleForRoom_;
+    std::vector<std::unique_ptr<std::counting_semaphore<>>> wake_;
+    std::vector<std::shared_ptr<SliceSet>> sliced_;  // large folders being examined
+    std::atomic<std::size_t> published_ = 0;         // folders and slices handed over so far
+    bool walkWaiting_ = false;  // for a folder being read, or slices to help with
+    std::binary_semaphore walkWake_{0};
     std::vector<std::thread> workers_;
 };
 
