@@ -23,7 +23,9 @@ namespace {
 
 // Folders of several sizes, names that are not UTF-8, a chain deeper than
 // the descriptor budget, links that loop and dangle, and folders that
-// cannot be read.
+// cannot be read. "wide" has enough entries to be examined in slices by
+// several threads: files, folders to walk, links into folders that cannot
+// be searched, dangling and looping links, spread over every slice.
 void FillTree(Tree& tree) {
     for (int i = 0; i < 12; ++i) {
         const QString folder = QStringLiteral("f%1").arg(i, 2, 10, QChar(u'0'));
@@ -33,6 +35,19 @@ void FillTree(Tree& tree) {
     }
     for (int j = 0; j < 300; ++j)
         tree.File(QStringLiteral("flat/n%1").arg(j), 1);
+    for (int j = 0; j < 1500; ++j) {
+        const QString name = QStringLiteral("wide/w%1").arg(j, 4, 10, QChar(u'0'));
+        if (j % 97 == 0)
+            tree.File(name + QStringLiteral("/inner.txt"), static_cast<std::uint64_t>(j));
+        else if (j % 89 == 0)
+            tree.Link(name, tree.Path(QStringLiteral("nosearch/c.txt")));
+        else if (j % 83 == 0)
+            tree.Link(name, tree.Path(QStringLiteral("wide/missing")));
+        else if (j % 79 == 0)
+            tree.Link(name, tree.Path(QStringLiteral("wide")));
+        else
+            tree.File(name, static_cast<std::uint64_t>(j));
+    }
     QString chain = QStringLiteral("chain");
     for (int i = 0; i < 150; ++i)
         chain += QStringLiteral("/level");
@@ -94,20 +109,27 @@ std::string Walks(const QString& root, int threads) {
     return text.toStdString();
 }
 
+// The whole tree, and the large folder as the listed one, which the walk
+// reads itself and the workers help to examine.
 TEST(PrefetchingReaderTest, AnyNumberOfThreadsWalksAsOneThread) {
     Tree tree;
     FillTree(tree);
     const std::string result = RunUnprivileged([&tree] {
-        const std::string alone = Walks(tree.root(), 1);
+        std::string all;
         std::string differences;
-        for (const int threads : {2, 8, 16}) {
-            if (Walks(tree.root(), threads) != alone)
-                differences += std::to_string(threads) + " threads differ\n";
+        for (const QString& root : {tree.root(), tree.Path(QStringLiteral("wide"))}) {
+            const std::string alone = Walks(root, 1);
+            for (const int threads : {2, 8, 16}) {
+                if (Walks(root, threads) != alone)
+                    differences += std::to_string(threads) + " threads differ\n";
+            }
+            all += alone;
         }
-        return differences.empty() ? alone : differences;
+        return differences.empty() ? all : differences;
     });
     EXPECT_NE(result.find("unreadable " + tree.Path("locked").toStdString()), std::string::npos)
         << result;
+    EXPECT_NE(result.find("w1456,w1457"), std::string::npos) << result;
     EXPECT_EQ(result.find("threads differ"), std::string::npos) << result;
 }
 
@@ -150,28 +172,35 @@ TEST(PrefetchingReaderTest, WorkersShareTheDescriptorBudget) {
     EXPECT_EQ(shared, alone);
 }
 
-// Files removed and folders renamed while eight threads walk: no crash, and
-// the totals agree with what was listed.
+// Files removed and folders renamed while eight threads walk, also files
+// removed from a folder large enough to be examined in slices between its
+// names being read and its entries being examined: no crash, and the totals
+// agree with what was listed.
 TEST(PrefetchingReaderTest, ATreeChangingUnderTheWalkKeepsItsTotals) {
     Tree tree;
     for (int i = 0; i < 40; ++i) {
         for (int j = 0; j < 30; ++j)
             tree.File(QStringLiteral("d%1/s/f%2").arg(i).arg(j), 1);
     }
+    constexpr int kWide = 3000;
+    for (int j = 0; j < kWide; ++j)
+        tree.File(QStringLiteral("wide/f%1").arg(j), 2);
     std::atomic<bool> done = false;
     std::thread changer([&] {
+        const QByteArray wide = QFile::encodeName(tree.Path(QStringLiteral("wide")));
         for (int round = 0; !done; ++round) {
             const int i = round % 40;
             const QByteArray folder = QFile::encodeName(tree.Path(QStringLiteral("d%1").arg(i)));
             unlink((folder + "/s/f" + QByteArray::number(round % 30)).constData());
             rename(folder.constData(), (folder + "x").constData());
             rename((folder + "x").constData(), folder.constData());
+            unlink((wide + "/f" + QByteArray::number((round * 7) % kWide)).constData());
         }
     });
     for (int walk = 0; walk < 6; ++walk) {
         ScanRig rig;
         rig.readThreads = 8;
-        rig.Walk(tree.root());
+        rig.Walk(walk % 2 == 0 ? tree.root() : tree.Path(QStringLiteral("wide")));
         qsizetype listed = 0;
         ByteTotal bytes = 0;
         for (const FileRecord& record : rig.sink.records) {
