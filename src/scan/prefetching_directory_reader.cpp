@@ -51,7 +51,7 @@ int ReadThreadCount(int setting) {
     if (setting > 0)
         return std::min(setting, kMostReadThreads);
     const int hardware = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(hardware, 1, kMostAutomaticReadThreads);
+    return std::clamp(hardware, 1, kMostReadThreads);
 }
 
 std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads) {

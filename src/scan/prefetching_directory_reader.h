@@ -30,11 +30,8 @@
 namespace zorvel {
 
 // How many threads read folders for a ReadThreads setting: at most
-// kMostReadThreads; 0 is the hardware's concurrency, but no more than
-// kMostAutomaticReadThreads, beyond which the workers' hand-over to the walk
-// costs more than they save.
+// kMostReadThreads; 0 is the hardware's concurrency.
 inline constexpr int kMostReadThreads = 16;
-inline constexpr int kMostAutomaticReadThreads = 4;
 int ReadThreadCount(int setting);
 
 // The reader for a run with that many reading threads: a plain
