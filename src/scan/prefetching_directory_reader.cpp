@@ -184,9 +184,15 @@ void PrefetchingDirectoryReader::WakeWalk() {
     }
 }
 
+std::size_t PrefetchingDirectoryReader::Busy() const {
+    return workers_.size() - idleForWork_.size() - idleForRoom_.size();
+}
+
+// Only when no worker is busy: a busy one wakes the next when it takes a
+// folder.
 void PrefetchingDirectoryReader::WakeForRoom() {
-    if (!idleForRoom_.empty() && HasRoomToRefill())
-        Wake(idleForRoom_, idleForRoom_.size());
+    if (Busy() == 0 && HasRoomToRefill())
+        Wake(idleForRoom_, 1);
 }
 
 // The next folder in the walk's own order that no worker has taken: the
@@ -336,11 +342,12 @@ void PrefetchingDirectoryReader::Publish(Job& job, bool complete, FolderNames& n
         heldBytes_ += bytes;
     }
     WakeWalk();
-    // This worker takes one of the folders it found; others may take the rest.
-    if (job.found.size() > 1)
-        Wake(idleForWork_, job.found.size() - 1);
 }
 
+// The walk wakes a worker only when none is busy; a worker that takes a
+// folder while more are queued (or room was made) wakes the next idle one,
+// so that the walk's own thread makes few wake-up calls and the chain stops
+// where the work or the room does.
 void PrefetchingDirectoryReader::Work(std::size_t self) {
     std::unique_lock lock(mutex_);
     while (!stop_) {
@@ -360,6 +367,10 @@ void PrefetchingDirectoryReader::Work(std::size_t self) {
             lock.lock();
             continue;
         }
+        if (queued_ > 1)
+            Wake(idleForWork_, 1);
+        if (HasRoomToRefill())
+            Wake(idleForRoom_, 1);
         RunJob(lock, job);
     }
 }
@@ -370,6 +381,7 @@ void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
                                         const std::shared_ptr<Job>& job) {
     job->state = Job::State::Running;
     job->AddQueuedBelow(0, 1);
+    --queued_;
     ++held_;
     const QByteArray path = std::move(job->path);
     const std::int32_t levelsBelow = job->levelsBelow;
@@ -390,6 +402,7 @@ void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
     for (const std::shared_ptr<Job>& child : found)
         child->parent = job.get();
     job->AddQueuedBelow(found.size(), 0);
+    queued_ += found.size();
     job->found = std::move(found);
     Publish(*job, complete, names, entries, bytes);
 }
@@ -406,6 +419,8 @@ void PrefetchingDirectoryReader::Drop(Job& first) {
             job.entries = {};
             job.bytes = 0;
         }
+        if (job.state == Job::State::Queued)
+            --queued_;
         job.state = Job::State::Dropped;
         job.parent = nullptr;
         job.queuedBelow = 0;
@@ -522,6 +537,7 @@ void PrefetchingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNam
     for (const QByteArray& name : rawNames) {
         std::shared_ptr<Job> job = found.take(name);
         if (!job && openable) {
+            ++queued_;
             job = std::make_shared<Job>();
             job->name = name;
             job->path = base + name;
@@ -532,7 +548,8 @@ void PrefetchingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNam
     }
     for (const std::shared_ptr<Job>& job : found)
         Drop(*job);
-    Wake(idleForWork_, rawNames.size());
+    if (Busy() == 0)
+        Wake(idleForWork_, 1);
 }
 
 // The current folder's job once its worker is done with it, or none when
@@ -544,6 +561,7 @@ std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::Tak
     std::shared_ptr<Job> job = std::move(levels_.back().own);
     if (job->state == Job::State::Queued) {
         job->state = Job::State::Dropped;
+        --queued_;
         return nullptr;
     }
     // Waiting, the walk helps with a large folder's slices, and reads a

@@ -97,6 +97,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     bool HasRoom() const;
     bool HasRoomToRefill() const;
     void Wake(std::vector<std::size_t>& idle, std::size_t count);
+    std::size_t Busy() const;
     void WakeForRoom();
     void WakeWalk();
     bool ReadAhead(Job& job, const QByteArray& path, FolderNames& names,
@@ -126,6 +127,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     bool walkReadsAhead_;
     std::vector<Level> levels_;  // guarded by mutex_
     std::size_t held_ = 0;       // jobs running or done and not yet used
+    std::size_t queued_ = 0;     // jobs no worker has taken yet
     std::size_t heldBytes_ = 0;
     std::atomic<bool> stop_ = false;
     ShortHoldMutex mutex_;
