@@ -4,6 +4,7 @@
 // folders from the listed folder down to the one being read.
 
 #include <QByteArray>
+#include <QCollator>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,12 @@
 #include "scan/find_record.h"
 
 namespace zorvel {
+
+// The collation key of an entry for a folder's order. One maker serves one
+// thread: it holds a collator of its own.
+using EntryKeyMaker = std::function<QCollatorSortKey(const FindRecord&)>;
+// Makes a key maker for each thread that needs one.
+using EntryKeyMakers = std::function<EntryKeyMaker()>;
 
 class DirectoryReader {
   public:
@@ -37,6 +44,12 @@ class DirectoryReader {
         (void)rawNames;
         (void)levelsBelow;
     }
+    // For the folders of the next walk: where the reader makes the entries'
+    // collation keys ahead, on threads of its own, it gives each entry of a
+    // folder its rank among the keys (equal keys, equal ranks; see
+    // DenseRanks), and then does so for every entry of that folder. Empty
+    // makers stop it.
+    virtual void RankEntriesBy(EntryKeyMakers makers) { (void)makers; }
     // Whether the last failure came from the process's descriptor limit
     // rather than from the folder: then the walk cannot go on completely.
     virtual bool OutOfDescriptors() const { return false; }

@@ -26,6 +26,9 @@ struct FindRecord {
     std::uint64_t size = 0;          // regular files only; 0 for everything else
     std::int64_t lastWriteTime = 0;  // seconds since 1970-01-01 00:00 UTC
     bool isLink = false;             // a symbolic link: its facts are its target's
+    // The entry's place in its folder's order when the reader worked it out
+    // ahead (see DirectoryReader::RankEntriesBy); -1 when it did not.
+    std::int32_t rank = -1;
 
     bool IsFolder() const { return (attributes & kAttrBitDirectory) != 0; }
     // A folder the walk enters: a real folder, never one reached through a link.

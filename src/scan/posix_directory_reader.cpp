@@ -168,6 +168,7 @@ void FillRecord(const FolderNames& names, const EntryFacts& facts, FindRecord& r
     record.size = facts.size;
     record.lastWriteTime = facts.lastWriteTime;
     record.isLink = facts.isLink;
+    record.rank = facts.rank;
 }
 
 std::size_t FolderDescriptorBudget(unsigned long long openLimit) {

@@ -63,6 +63,7 @@ struct EntryFacts {
     std::uint64_t size = 0;
     std::int64_t lastWriteTime = 0;
     bool isLink = false;
+    std::int32_t rank = -1;  // as FindRecord::rank
 };
 
 // Examines names [begin, end) in the folder examineFd and appends the facts

@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+#include "scan/sort.h"
 #include "util/path_bytes.h"
 
 namespace zorvel {
@@ -99,6 +100,22 @@ namespace {
 
 // A folder with more entries than this is examined in slices of this many.
 constexpr std::size_t kSliceEntries = 256;
+
+// Each entry's rank among the keys maker makes of them (equal keys, equal
+// ranks), so that the walk orders the folder without making a key.
+void RankEntries(const EntryKeyMaker& maker, const FolderNames& names,
+                 std::vector<EntryFacts>& entries) {
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(entries.size());
+    FindRecord record;
+    for (const EntryFacts& entry : entries) {
+        FillRecord(names, entry, record);
+        keys.push_back(maker(record));
+    }
+    const std::vector<std::int32_t> ranks = DenseRanks(keys);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i].rank = ranks[i];
+}
 
 // How long the walk spins for a folder a worker is reading before it sleeps:
 // some tens of microseconds.
@@ -349,6 +366,7 @@ void PrefetchingDirectoryReader::Publish(Job& job, bool complete, FolderNames& n
 // so that the walk's own thread makes few wake-up calls and the chain stops
 // where the work or the room does.
 void PrefetchingDirectoryReader::Work(std::size_t self) {
+    KeySlot keys;
     std::unique_lock lock(mutex_);
     while (!stop_) {
         if (const std::shared_ptr<SliceSet> set = SlicesToHelpWith()) {
@@ -371,24 +389,34 @@ void PrefetchingDirectoryReader::Work(std::size_t self) {
             Wake(idleForWork_, 1);
         if (HasRoomToRefill())
             Wake(idleForRoom_, 1);
-        RunJob(lock, job);
+        RunJob(lock, job, keys);
     }
 }
 
 // Reads the folder of a queued job, with the lock held on entry and exit
 // but not while reading.
 void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
-                                        const std::shared_ptr<Job>& job) {
+                                        const std::shared_ptr<Job>& job, KeySlot& keys) {
     job->state = Job::State::Running;
     job->AddQueuedBelow(0, 1);
     --queued_;
     ++held_;
     const QByteArray path = std::move(job->path);
     const std::int32_t levelsBelow = job->levelsBelow;
+    EntryKeyMakers makers;
+    const bool newMaker = keys.generation != keyGeneration_;
+    if (newMaker) {
+        keys.generation = keyGeneration_;
+        makers = keyMakers_;
+    }
     lock.unlock();
+    if (newMaker)
+        keys.maker = makers ? makers() : EntryKeyMaker();
     FolderNames names;
     std::vector<EntryFacts> entries;
     const bool complete = ReadAhead(*job, path, names, entries);
+    if (complete && keys.maker)
+        RankEntries(keys.maker, names, entries);
     std::size_t bytes = FolderBytes(names, entries);
     std::vector<std::shared_ptr<Job>> found;
     if (complete)
@@ -405,6 +433,12 @@ void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
     queued_ += found.size();
     job->found = std::move(found);
     Publish(*job, complete, names, entries, bytes);
+}
+
+void PrefetchingDirectoryReader::RankEntriesBy(EntryKeyMakers makers) {
+    const std::lock_guard lock(mutex_);
+    keyMakers_ = std::move(makers);
+    ++keyGeneration_;
 }
 
 // Gives back what a job holds; a running one is left to its worker, which
@@ -576,7 +610,7 @@ std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::Tak
         }
         if (walkReadsAhead_ && HasRoom()) {
             if (const std::shared_ptr<Job> other = NextQueued()) {
-                RunJob(lock, other);
+                RunJob(lock, other, walkKeys_);
                 continue;
             }
         }

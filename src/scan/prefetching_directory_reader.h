@@ -75,6 +75,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     void Leave() override;
     bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
     void WillEnter(const std::vector<QByteArray>& rawNames, std::int32_t levelsBelow) override;
+    void RankEntriesBy(EntryKeyMakers makers) override;
     bool OutOfDescriptors() const override { return chain_.OutOfDescriptors(); }
 
     std::size_t Workers() const { return workers_.size(); }
@@ -102,7 +103,13 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     void WakeWalk();
     bool ReadAhead(Job& job, const QByteArray& path, FolderNames& names,
                    std::vector<EntryFacts>& entries);
-    void RunJob(std::unique_lock<ShortHoldMutex>& lock, const std::shared_ptr<Job>& job);
+    // One thread's key maker, made again when the walk asks for another.
+    struct KeySlot {
+        std::uint64_t generation = 0;
+        EntryKeyMaker maker;
+    };
+    void RunJob(std::unique_lock<ShortHoldMutex>& lock, const std::shared_ptr<Job>& job,
+                KeySlot& keys);
     void Publish(Job& job, bool complete, FolderNames& names, std::vector<EntryFacts>& entries,
                  std::size_t bytes);
     // The entries of names in the folder examineFd, in their order, handed
@@ -128,6 +135,9 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::vector<Level> levels_;  // guarded by mutex_
     std::size_t held_ = 0;       // jobs running or done and not yet used
     std::size_t queued_ = 0;     // jobs no worker has taken yet
+    EntryKeyMakers keyMakers_;   // how folders read ahead are ranked, if they are
+    std::uint64_t keyGeneration_ = 1;
+    KeySlot walkKeys_;  // the walk's own, used only on its thread
     std::size_t heldBytes_ = 0;
     std::atomic<bool> stop_ = false;
     ShortHoldMutex mutex_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "scan/sort.h"
 #include "settings/message_ids.h"
@@ -188,7 +189,26 @@ void Scanner::PopFrame(std::vector<Frame>& stack) {
 
 bool Scanner::ScanFolder(const QString& path, std::int32_t level, std::int32_t share) {
     Prepare();
-    return WalkFiles(path, level, share);
+    reader_.RankEntriesBy(KeyMakers());
+    const bool outcome = WalkFiles(path, level, share);
+    reader_.RankEntriesBy({});
+    return outcome;
+}
+
+// Makers of the records' collation keys for the reader's threads: the key
+// text MakeRecord gives, with a letter case, a collator and settings of
+// their own, so that nothing is shared with the walk or outlives it.
+EntryKeyMakers Scanner::KeyMakers() const {
+    return [settings = std::make_shared<const Settings>(settings_), locale = locale_] {
+        return EntryKeyMaker([settings, letterCase = LocaleCase(locale),
+                              collator = NameCollator(locale)](const FindRecord& entry) {
+            const QString lowerName = letterCase.Lower(entry.name);
+            const QString shortName =
+                entry.shortName.isEmpty() ? lowerName : letterCase.Lower(entry.shortName);
+            return collator.sortKey(MakeSortKey(*settings, entry, lowerName, shortName,
+                                                FileTimeToLocalDate(entry.lastWriteTime)));
+        });
+    };
 }
 
 // Each folder's frame goes through its children one at a time; a child's
@@ -328,6 +348,8 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     // between the reads and holds no text of a large folder for long.
     std::vector<QCollatorSortKey> sortKeys;
     std::vector<QString> keyTexts;
+    // A reader that made the keys ahead ranked every entry of the folder.
+    std::vector<std::int32_t> ranks;
     const auto makeKeys = [&] {
         for (const QString& text : keyTexts)
             sortKeys.push_back(collator_.sortKey(text));
@@ -344,9 +366,13 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
         const QString lowerName = case_.Lower(entry.name);
         QString sortKey;
         content.records.push_back(MakeRecord(entry, lowerName, level, sortKey));
-        keyTexts.push_back(std::move(sortKey));
-        if (keyTexts.size() == kKeyBatch)
-            makeKeys();
+        if (entry.rank >= 0) {
+            ranks.push_back(entry.rank);
+        } else {
+            keyTexts.push_back(std::move(sortKey));
+            if (keyTexts.size() == kKeyBatch)
+                makeKeys();
+        }
         content.byteSum += entry.size;
         if (entry.IsFolder())
             ++content.folderRecords;
@@ -358,7 +384,9 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     if (!readable)
         return false;
     makeKeys();
-    content.order = KeyOrder(sortKeys, settings_.OrderAZ, [this] { progress_.KeepAlive(); });
+    const auto keepAlive = [this] { progress_.KeepAlive(); };
+    content.order = ranks.empty() ? KeyOrder(sortKeys, settings_.OrderAZ, keepAlive)
+                                  : RankOrder(ranks, settings_.OrderAZ, keepAlive);
     SortSubfolders(content.subfolders);
     return true;
 }

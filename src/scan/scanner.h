@@ -71,6 +71,7 @@ class Scanner {
     FileRecord MakeRecord(const FindRecord& entry, const QString& lowerName, std::int32_t level,
                           QString& sortKey) const;
     void SortSubfolders(std::vector<Subfolder>& subfolders) const;
+    EntryKeyMakers KeyMakers() const;
     bool Enter(const QString& path, const QByteArray* rawName);
     template <class Frame>
     void PopFrame(std::vector<Frame>& stack);

@@ -70,12 +70,17 @@ QString MakeSortKey(const Settings& settings, const FindRecord& entry, const QSt
     return (GroupFirst(entry.attributes, settings) ? u'a' : u'b') + part;
 }
 
-std::vector<std::int32_t> KeyOrder(std::span<const QCollatorSortKey> keys, bool ascending,
-                                   const SortKeepAlive& keepAlive) {
-    std::vector<std::int32_t> order(keys.size());
+namespace {
+
+// The stable order of count items by compare (negative, 0, positive), with
+// a keep-alive call every so many comparisons.
+template <class Compare>
+std::vector<std::int32_t> StableOrder(std::size_t count, bool ascending,
+                                      const SortKeepAlive& keepAlive, const Compare& compare) {
+    std::vector<std::int32_t> order(count);
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::int32_t>(i);
-    if (keys.size() < 2)
+    if (count < 2)
         return order;
     std::size_t steps = 0;
     const auto step = [&steps, &keepAlive] {
@@ -85,15 +90,44 @@ std::vector<std::int32_t> KeyOrder(std::span<const QCollatorSortKey> keys, bool 
     if (ascending) {
         std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
             step();
-            return keys[a].compare(keys[b]) < 0;
+            return compare(a, b) < 0;
         });
     } else {
         std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
             step();
-            return keys[a].compare(keys[b]) > 0;
+            return compare(a, b) > 0;
         });
     }
     return order;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> KeyOrder(std::span<const QCollatorSortKey> keys, bool ascending,
+                                   const SortKeepAlive& keepAlive) {
+    return StableOrder(keys.size(), ascending, keepAlive, [&keys](std::int32_t a, std::int32_t b) {
+        return keys[a].compare(keys[b]);
+    });
+}
+
+std::vector<std::int32_t> RankOrder(std::span<const std::int32_t> ranks, bool ascending,
+                                    const SortKeepAlive& keepAlive) {
+    return StableOrder(ranks.size(), ascending, keepAlive,
+                       [&ranks](std::int32_t a, std::int32_t b) {
+                           return ranks[a] < ranks[b] ? -1 : (ranks[a] > ranks[b] ? 1 : 0);
+                       });
+}
+
+std::vector<std::int32_t> DenseRanks(std::span<const QCollatorSortKey> keys) {
+    std::vector<std::int32_t> ranks(keys.size());
+    const std::vector<std::int32_t> order = KeyOrder(keys, true);
+    std::int32_t rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && keys[order[i - 1]].compare(keys[order[i]]) != 0)
+            ++rank;
+        ranks[order[i]] = rank;
+    }
+    return ranks;
 }
 
 std::vector<std::int32_t> CollationOrder(std::span<const QString> texts, bool ascending,

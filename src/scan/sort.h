@@ -45,6 +45,15 @@ std::vector<std::int32_t> CollationOrder(std::span<const QString> texts, bool as
 std::vector<std::int32_t> KeyOrder(std::span<const QCollatorSortKey> keys, bool ascending,
                                    const SortKeepAlive& keepAlive = SortKeepAlive());
 
+// The same for keys already turned into ranks, equal keys into equal
+// ranks (see DenseRanks): the same order, after the same comparisons.
+std::vector<std::int32_t> RankOrder(std::span<const std::int32_t> ranks, bool ascending,
+                                    const SortKeepAlive& keepAlive = SortKeepAlive());
+
+// The rank of each key among keys, from 0 up: equal keys share a rank, the
+// next greater key has the next one.
+std::vector<std::int32_t> DenseRanks(std::span<const QCollatorSortKey> keys);
+
 // Puts order (indices into records) in the order of the records' keys.
 void SortRecords(std::span<const FileRecord> records, std::vector<std::int32_t>& order,
                  bool ascending, const QCollator& collator,

@@ -133,6 +133,43 @@ TEST(PrefetchingReaderTest, AnyNumberOfThreadsWalksAsOneThread) {
     EXPECT_EQ(result.find("threads differ"), std::string::npos) << result;
 }
 
+// The workers rank the entries of the folders they read by their collation
+// keys, the walk orders them by those ranks: every sort order, both ways,
+// in a locale whose collation is not the code points' order, comes out as
+// the walk's own keys order it, ties between equal keys included.
+TEST(PrefetchingReaderTest, EverySortOrderIsTheOneThreadOrder) {
+    Tree tree;
+    for (int i = 0; i < 30; ++i) {
+        const QString folder = QStringLiteral("s%1/").arg(i % 3);
+        tree.File(folder + QStringLiteral("%1Name%2.%3")
+                               .arg(i % 2 ? u'a' : u'A')
+                               .arg(i % 5)
+                               .arg(i % 4 ? QStringLiteral("txt") : QStringLiteral("Dat")),
+                  static_cast<std::uint64_t>(i % 7));
+        tree.File(folder + QStringLiteral("sub%1/x").arg(i % 4), 1);
+        // Names that differ only in letter case have equal keys.
+        tree.File(folder + QStringLiteral("Same%1.txt").arg(i % 4), 2);
+        tree.File(folder + QStringLiteral("same%1.txt").arg(i % 4), 2);
+    }
+    const auto walk = [&tree](int threads, SortOrder order, bool ascending) {
+        ScanRig rig;
+        rig.locale = QLocale(QLocale::German, QLocale::Germany);
+        rig.readThreads = threads;
+        rig.settings.OrderBy = order;
+        rig.settings.OrderAZ = ascending;
+        rig.UseFormat(ListFormat::TreeStyle);
+        rig.Walk(tree.root());
+        return (rig.TreeLines().join(u'\n') + ProgressOf(rig)).toStdString();
+    };
+    for (const SortOrder order : {SortOrder::Name, SortOrder::ShortName, SortOrder::Size,
+                                  SortOrder::Date, SortOrder::Extension}) {
+        for (const bool ascending : {true, false}) {
+            EXPECT_EQ(walk(8, order, ascending), walk(1, order, ascending))
+                << static_cast<int>(order) << (ascending ? " ascending" : " descending");
+        }
+    }
+}
+
 // A window of one folder and one byte: every folder waits for the walk to
 // take the one before it, and nothing changes.
 TEST(PrefetchingReaderTest, ATinyReadAheadWindowChangesNothing) {
