@@ -81,8 +81,8 @@ std::optional<int> Number(const QString& part, int fewest, int most) {
     return part.toInt();
 }
 
-// Three numbers split at one separator: yyyy, mm, dd in the order the
-// widths give (4, 2, 2 year first; 2, 2, 4 day first).
+// Three numbers split at one separator: a four-digit year, then the month
+// and the day (year first), or the day, the month and the year.
 QDate NumericDate(const QString& text, QChar separator, bool yearFirst) {
     const QStringList parts = text.split(separator);
     if (parts.size() != 3)
@@ -102,11 +102,13 @@ QDate LocaleDate(const QString& text, const QLocale& locale) {
     static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     const QString fourDigitFormat = QString(format).replace(twoDigitYear, QStringLiteral("yyyy"));
-    if (const QDate date = locale.toDate(text, fourDigitFormat); date.isValid())
+    if (const QDate date = locale.toDate(text, fourDigitFormat); date.year() >= 1)
         return date;
-    const QDate date = locale.toDate(text, format);
-    return date.isValid() && format != fourDigitFormat && date.year() < 1970 ? date.addYears(100)
-                                                                             : date;
+    QDate date = locale.toDate(text, format);
+    if (date.isValid() && format != fourDigitFormat && date.year() < 1970)
+        date = date.addYears(100);
+    // Years before 1 could not be written back.
+    return date.year() >= 1 ? date : QDate();
 }
 
 QDate WrittenDate(const QString& text, const QLocale& locale) {
