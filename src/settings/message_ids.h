@@ -280,6 +280,9 @@ inline constexpr int kMsgOneUnreadableFolder = 236;    // "folder could not be r
 inline constexpr int kMsgManyUnreadableFolders = 237;  // "folders could not be read; ..."
 inline constexpr int kMsgNoDescriptors = 238;          // "Too few file descriptors are left ..."
 inline constexpr int kMsgOutOfMemory = 239;            // "There is not enough memory ..."
+// Filter-file values that cannot be read: "KEY=VALUE; used instead: DEFAULT".
+inline constexpr int kMsgUnreadableValue = 240;   // "A value in the filter file cannot be ..."
+inline constexpr int kMsgValueUsedInstead = 241;  // "used instead:"
 // Paper, page continuation, spooler timeouts (the PDF document kind's type
 // is the preview's kMsgPdfType).
 inline constexpr int kMsgContinued = 161;        // "(continued)"
