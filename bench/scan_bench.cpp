@@ -3,9 +3,11 @@
 // memory a walk needs.
 //
 // Usage: scan_bench [--folders N] [--files M] [--flat N] [--reps R] [--root DIR]
-//                   [--threads 1,2,4,8,15] [--only TEXT] [--memory 0|1]
+//                   [--threads 1,2,4,8,15] [--only TEXT] [--memory 0|1] [--cold 0|1]
 // --only times only the walks whose name holds TEXT; --memory 0 leaves out
-// the fresh process that measures each walk's memory.
+// the fresh process that measures each walk's memory; --cold 1 drops the
+// page cache before every timed run, "du -a" and "ls -l" included (root
+// only). The flat folder's walks are also given as a ratio to "ls -l" on it.
 // Each walk is timed with each number of reading threads (the ReadThreads
 // setting) in the list.
 // Without --root the tree is made in a temporary folder and removed at the
@@ -51,6 +53,7 @@ struct Options {
     std::vector<int> threads = {1, 2, 4, 8, 15};
     std::string only;      // walks whose name holds this; all when empty
     bool memory = true;    // whether each walk's memory is measured too
+    bool cold = false;     // the page cache dropped before each timed run
     std::string walkOnly;  // set in the child that measures one walk's memory
 };
 
@@ -82,6 +85,8 @@ Options ParseOptions(int argc, char** argv) {
             options.only = value;
         else if (key == "--memory")
             options.memory = std::atoi(value) != 0;
+        else if (key == "--cold")
+            options.cold = std::atoi(value) != 0;
         else if (key == "--walk-only")
             options.walkOnly = value;
         else {
@@ -121,8 +126,9 @@ struct Case {
 
 constexpr std::array kCases = {
     Case{"tree, format 1", "tree", 1, 1}, Case{"tree, format 2", "tree", 2, 1},
-    Case{"tree, format 3", "tree", 3, 1}, Case{"flat, by name", "flat", 0, 1},
-    Case{"flat, by date", "flat", 0, 4},  Case{"flat, by ext", "flat", 0, 5},
+    Case{"tree, format 3", "tree", 3, 1}, Case{"tree, format 4", "tree", 4, 1},
+    Case{"flat, by name", "flat", 0, 1},  Case{"flat, by date", "flat", 0, 4},
+    Case{"flat, by ext", "flat", 0, 5},
 };
 
 struct WalkResult {
@@ -212,17 +218,30 @@ int WalkOnly(const Options& options) {
     return 1;
 }
 
+// Writes what the file system holds to disk and drops the page cache, the
+// dentries and the inodes, so that the next run reads from the disk.
+void DropCaches() {
+    sync();
+    FILE* drop = std::fopen("/proc/sys/vm/drop_caches", "w");
+    if (drop == nullptr || std::fputs("3\n", drop) < 0 || std::fclose(drop) != 0)
+        Die("cannot drop the page cache (cold runs need root)");
+}
+
 double ProcessPeakMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void PrintRow(const char* name, std::int64_t entries, Figures time, double duBest,
+void PrintRow(const char* name, std::int64_t entries, Figures time, double duBest, double lsBest,
               const Memory* memory) {
     std::printf("%-20s %9lld %9.1f %9.1f %11.0f %7.2f", name, static_cast<long long>(entries),
                 time.best, time.median, static_cast<double>(entries) / (time.best / 1000.0),
                 time.best / duBest);
+    if (lsBest > 0)
+        std::printf(" %7.2f", time.best / lsBest);
+    else
+        std::printf(" %7s", "-");
     if (memory != nullptr)
         std::printf(" %9.1f %9.1f\n", memory->peakMb, memory->growthMb);
     else
@@ -252,20 +271,28 @@ int main(int argc, char** argv) {
     // One walk of each folder warms the page cache and counts its entries.
     const std::array<std::int64_t, 2> entries = {
         Walk(options.root, kCases[0], 1).entries,
-        Walk(options.root, kCases[3], 1).entries};  // the flat folder
+        Walk(options.root, kCases[4], 1).entries};  // the flat folder
 
-    std::printf("%-20s %9s %9s %9s %11s %7s %9s %9s\n", "walk", "entries", "best ms", "median",
-                "entries/s", "x du", "peak MB", "growth");
+    std::printf("%-20s %9s %9s %9s %11s %7s %7s %9s %9s\n", "walk", "entries", "best ms", "median",
+                "entries/s", "x du", "x ls", "peak MB", "growth");
+    const auto timeChild = [&options](const std::vector<std::string>& args) {
+        std::vector<double> ms;
+        for (int rep = 0; rep < options.reps; ++rep) {
+            if (options.cold)
+                DropCaches();
+            ms.push_back(RunChild(args).ms);
+        }
+        return Summarise(ms);
+    };
     std::array<double, 2> duBest{};
     for (std::size_t i = 0; i < 2; ++i) {
         const std::string folder = options.root + (i == 0 ? "/tree" : "/flat");
-        std::vector<double> ms;
-        for (int rep = 0; rep < options.reps; ++rep)
-            ms.push_back(RunChild({"du", "-a", folder}).ms);
-        const Figures time = Summarise(ms);
+        const Figures time = timeChild({"du", "-a", folder});
         duBest[i] = time.best;
-        PrintRow(i == 0 ? "du -a tree" : "du -a flat", entries[i], time, time.best, nullptr);
+        PrintRow(i == 0 ? "du -a tree" : "du -a flat", entries[i], time, time.best, 0, nullptr);
     }
+    const Figures ls = timeChild({"ls", "-l", options.root + "/flat"});
+    PrintRow("ls -l flat", entries[1], ls, duBest[1], ls.best, nullptr);
     for (const Case& c : kCases) {
         if (!options.only.empty() && std::string(c.name).find(options.only) == std::string::npos)
             continue;
@@ -273,6 +300,8 @@ int main(int argc, char** argv) {
             std::vector<double> ms;
             std::int64_t seen = 0;
             for (int rep = 0; rep < options.reps; ++rep) {
+                if (options.cold)
+                    DropCaches();
                 const WalkResult result = Walk(options.root, c, threads);
                 ms.push_back(result.ms);
                 seen = result.entries;
@@ -281,13 +310,14 @@ int main(int argc, char** argv) {
                 options.memory ? WalkMemory(options.root, c.name, threads) : Memory{};
             const std::size_t kind = std::strcmp(c.folder, "tree") == 0 ? 0 : 1;
             const std::string name = std::string(c.name) + ", " + std::to_string(threads) + "t";
-            PrintRow(name.c_str(), seen, Summarise(ms), duBest[kind],
+            PrintRow(name.c_str(), seen, Summarise(ms), duBest[kind], kind == 1 ? ls.best : 0,
                      options.memory ? &memory : nullptr);
         }
     }
     std::printf(
         "\nNt: N reading threads (1: the walk's own thread alone).\n"
-        "entries/s from the best run; x du = best time / best du -a time on the same folder.\n"
+        "entries/s from the best run; x du = best time / best du -a time on the same folder;\n"
+        "x ls = best time / best ls -l time on the flat folder.\n"
         "peak MB: memory high-water mark (VmHWM) of a fresh process doing one run of that walk;\n"
         "growth: how much the walk raised it over the set-up process before the walk began.\n"
         "Peak RSS (ru_maxrss) of this whole process, generation and all runs included: %.1f MB.\n",
