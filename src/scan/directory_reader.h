@@ -47,9 +47,13 @@ class DirectoryReader {
     // For the folders of the next walk: where the reader makes the entries'
     // collation keys ahead, on threads of its own, it gives each entry of a
     // folder its rank among the keys (equal keys, equal ranks; see
-    // DenseRanks), and then does so for every entry of that folder. Empty
-    // makers stop it.
-    virtual void RankEntriesBy(EntryKeyMakers makers) { (void)makers; }
+    // DenseRanks), and then does so for every entry of that folder; with
+    // foldersOnly, for a walk that orders only its subfolders, only the
+    // folders get ranks, among themselves. Empty makers stop it.
+    virtual void RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) {
+        (void)makers;
+        (void)foldersOnly;
+    }
     // Whether the last failure came from the process's descriptor limit
     // rather than from the folder: then the walk cannot go on completely.
     virtual bool OutOfDescriptors() const { return false; }

@@ -103,18 +103,22 @@ constexpr std::size_t kSliceEntries = 256;
 
 // Each entry's rank among the keys maker makes of them (equal keys, equal
 // ranks), so that the walk orders the folder without making a key.
-void RankEntries(const EntryKeyMaker& maker, const FolderNames& names,
+void RankEntries(const EntryKeyMaker& maker, bool foldersOnly, const FolderNames& names,
                  std::vector<EntryFacts>& entries) {
     std::vector<QCollatorSortKey> keys;
+    std::vector<EntryFacts*> ranked;
     keys.reserve(entries.size());
     FindRecord record;
-    for (const EntryFacts& entry : entries) {
+    for (EntryFacts& entry : entries) {
+        if (foldersOnly && ((entry.attributes & kAttrBitDirectory) == 0 || entry.isLink))
+            continue;
         FillRecord(names, entry, record);
         keys.push_back(maker(record));
+        ranked.push_back(&entry);
     }
     const std::vector<std::int32_t> ranks = DenseRanks(keys);
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        entries[i].rank = ranks[i];
+    for (std::size_t i = 0; i < ranked.size(); ++i)
+        ranked[i]->rank = ranks[i];
 }
 
 // How long the walk spins for a folder a worker is reading before it sleeps:
@@ -212,11 +216,21 @@ void PrefetchingDirectoryReader::WakeForRoom() {
         Wake(idleForRoom_, 1);
 }
 
+// Beyond the window, by a quarter of it, only for the subfolders of the
+// folder the walk is in, which it enters next: a window full of folders
+// far ahead must not leave the walk to read those itself.
+bool PrefetchingDirectoryReader::HasRoomForNext() const {
+    return held_ < limits_.folders + limits_.folders / 4 &&
+           heldBytes_ < limits_.bytes + limits_.bytes / 4;
+}
+
 // The next folder in the walk's own order that no worker has taken: the
 // deepest folder's subfolders first, each followed by what was found below
-// it, then the levels above.
-std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::NextQueued() {
-    for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
+// it, then the levels above (unless onlyNext).
+std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::NextQueued(
+    bool onlyNext) {
+    const auto end = onlyNext && !levels_.empty() ? levels_.rbegin() + 1 : levels_.rend();
+    for (auto level = levels_.rbegin(); level != end; ++level) {
         auto& children = level->children;
         while (level->nextToTake < children.size() && !children[level->nextToTake])
             ++level->nextToTake;
@@ -257,9 +271,17 @@ PrefetchingDirectoryReader::FindSubfolders(std::int32_t levelsBelow, const Folde
     std::vector<std::shared_ptr<Job>> found;
     if (levelsBelow <= 0 || path.size() + 256 >= PATH_MAX)
         return found;
+    // In the walk's order where the entries were ranked, so that the folders
+    // the walk enters first are read first.
+    std::vector<const EntryFacts*> folders;
     for (const EntryFacts& entry : entries) {
-        if ((entry.attributes & kAttrBitDirectory) == 0 || entry.isLink)
-            continue;
+        if ((entry.attributes & kAttrBitDirectory) != 0 && !entry.isLink)
+            folders.push_back(&entry);
+    }
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const EntryFacts* a, const EntryFacts* b) { return a->rank < b->rank; });
+    for (const EntryFacts* folder : folders) {
+        const EntryFacts& entry = *folder;
         auto child = std::make_shared<Job>();
         child->name = names.Name(entry.name);
         child->path = path + '/' + child->name;
@@ -377,7 +399,8 @@ void PrefetchingDirectoryReader::Work(std::size_t self) {
             continue;
         }
         const bool room = HasRoom();
-        const std::shared_ptr<Job> job = room ? NextQueued() : nullptr;
+        const std::shared_ptr<Job> job =
+            room ? NextQueued(false) : (HasRoomForNext() ? NextQueued(true) : nullptr);
         if (!job) {
             (room ? idleForWork_ : idleForRoom_).push_back(self);
             lock.unlock();
@@ -387,7 +410,7 @@ void PrefetchingDirectoryReader::Work(std::size_t self) {
         }
         if (queued_ > 1)
             Wake(idleForWork_, 1);
-        if (HasRoomToRefill())
+        if (HasRoomToRefill() || (!room && HasRoomForNext()))
             Wake(idleForRoom_, 1);
         RunJob(lock, job, keys);
     }
@@ -407,6 +430,7 @@ void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
     const bool newMaker = keys.generation != keyGeneration_;
     if (newMaker) {
         keys.generation = keyGeneration_;
+        keys.foldersOnly = rankFoldersOnly_;
         makers = keyMakers_;
     }
     lock.unlock();
@@ -416,7 +440,7 @@ void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
     std::vector<EntryFacts> entries;
     const bool complete = ReadAhead(*job, path, names, entries);
     if (complete && keys.maker)
-        RankEntries(keys.maker, names, entries);
+        RankEntries(keys.maker, keys.foldersOnly, names, entries);
     std::size_t bytes = FolderBytes(names, entries);
     std::vector<std::shared_ptr<Job>> found;
     if (complete)
@@ -435,9 +459,10 @@ void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
     Publish(*job, complete, names, entries, bytes);
 }
 
-void PrefetchingDirectoryReader::RankEntriesBy(EntryKeyMakers makers) {
+void PrefetchingDirectoryReader::RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) {
     const std::lock_guard lock(mutex_);
     keyMakers_ = std::move(makers);
+    rankFoldersOnly_ = foldersOnly;
     ++keyGeneration_;
 }
 
@@ -583,7 +608,7 @@ void PrefetchingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNam
     for (const std::shared_ptr<Job>& job : found)
         Drop(*job);
     if (Busy() == 0)
-        Wake(idleForWork_, 1);
+        Wake(idleForWork_.empty() && HasRoomForNext() ? idleForRoom_ : idleForWork_, 1);
 }
 
 // The current folder's job once its worker is done with it, or none when
@@ -609,7 +634,7 @@ std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::Tak
             continue;
         }
         if (walkReadsAhead_ && HasRoom()) {
-            if (const std::shared_ptr<Job> other = NextQueued()) {
+            if (const std::shared_ptr<Job> other = NextQueued(false)) {
                 RunJob(lock, other, walkKeys_);
                 continue;
             }

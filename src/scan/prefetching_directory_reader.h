@@ -75,7 +75,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     void Leave() override;
     bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
     void WillEnter(const std::vector<QByteArray>& rawNames, std::int32_t levelsBelow) override;
-    void RankEntriesBy(EntryKeyMakers makers) override;
+    void RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) override;
     bool OutOfDescriptors() const override { return chain_.OutOfDescriptors(); }
 
     std::size_t Workers() const { return workers_.size(); }
@@ -93,7 +93,8 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     };
 
     void Work(std::size_t self);
-    std::shared_ptr<Job> NextQueued();
+    std::shared_ptr<Job> NextQueued(bool onlyNext);
+    bool HasRoomForNext() const;
     std::shared_ptr<SliceSet> SlicesToHelpWith() const;
     bool HasRoom() const;
     bool HasRoomToRefill() const;
@@ -107,6 +108,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     struct KeySlot {
         std::uint64_t generation = 0;
         EntryKeyMaker maker;
+        bool foldersOnly = false;
     };
     void RunJob(std::unique_lock<ShortHoldMutex>& lock, const std::shared_ptr<Job>& job,
                 KeySlot& keys);
@@ -136,6 +138,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::size_t held_ = 0;       // jobs running or done and not yet used
     std::size_t queued_ = 0;     // jobs no worker has taken yet
     EntryKeyMakers keyMakers_;   // how folders read ahead are ranked, if they are
+    bool rankFoldersOnly_ = false;
     std::uint64_t keyGeneration_ = 1;
     KeySlot walkKeys_;  // the walk's own, used only on its thread
     std::size_t heldBytes_ = 0;

@@ -189,9 +189,9 @@ void Scanner::PopFrame(std::vector<Frame>& stack) {
 
 bool Scanner::ScanFolder(const QString& path, std::int32_t level, std::int32_t share) {
     Prepare();
-    reader_.RankEntriesBy(KeyMakers());
+    reader_.RankEntriesBy(KeyMakers(), false);
     const bool outcome = WalkFiles(path, level, share);
-    reader_.RankEntriesBy({});
+    reader_.RankEntriesBy({}, false);
     return outcome;
 }
 
@@ -469,7 +469,11 @@ bool Scanner::FinishFileFrame(const FileFrame& frame) {
 
 void Scanner::ScanDirTree(std::int32_t index, std::int32_t share) {
     Prepare();
+    // The ranks go unused here, but with them the reader reads the folders
+    // ahead in the order the walk enters them.
+    reader_.RankEntriesBy(KeyMakers(), true);
     WalkDirectories(index, share);
+    reader_.RankEntriesBy({}, false);
 }
 
 // Each folder's subfolders are appended and walked in name order, their
