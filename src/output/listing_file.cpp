@@ -232,6 +232,19 @@ void ListingFile::EndLine() {
         Flush();
 }
 
+void ListingFile::WriteUtf8Line(std::string_view line) {
+    if (!IsOpen() || Failed())
+        return;
+    if (!line_.isEmpty()) {
+        buffer_ += line_.toUtf8();
+        line_.clear();
+    }
+    buffer_.append(line.data(), static_cast<qsizetype>(line.size()));
+    buffer_.append("\r\n", 2);
+    if (buffer_.size() >= kFlushSize)
+        Flush();
+}
+
 void ListingFile::WriteBytes(const QByteArray& bytes) {
     if (!IsOpen() || Failed())
         return;

@@ -108,9 +108,7 @@ class Scanner {
     LocaleCase case_;
     QCollator collator_;
     SizeFormatter sizes_;
-    QString folderSizeText_;
     std::optional<EntryFilter> filter_;
-    std::optional<DateTextFormat> dateText_;
     // Tree-style: how many frames of the file walk, from the listed folder
     // down, have had their folder's line written.
     std::size_t linedFrames_ = 0;
