@@ -324,7 +324,29 @@ char32_t LocaleCase::LowerCodePoint(char32_t c) const {
 }
 
 QString LocaleCase::Lower(const QString& text) const {
-    return specialRules_ ? locale_.toLower(text) : text.toLower();
+    if (specialRules_)
+        return locale_.toLower(text);
+    // Most names are plain ASCII: those are lowered here, and one without a
+    // capital is shared as it is.
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype firstCapital = -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i];
+        if (c >= 0x80)
+            return text.toLower();
+        if (firstCapital < 0 && c >= u'A' && c <= u'Z')
+            firstCapital = i;
+    }
+    if (firstCapital < 0)
+        return text;
+    QString lower(text.constData(), size);
+    char16_t* out = reinterpret_cast<char16_t*>(lower.data());
+    for (qsizetype i = firstCapital; i < size; ++i) {
+        if (out[i] >= u'A' && out[i] <= u'Z')
+            out[i] = static_cast<char16_t>(out[i] + (u'a' - u'A'));
+    }
+    return lower;
 }
 
 QString LocaleCase::Upper(const QString& text) const {

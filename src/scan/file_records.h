@@ -20,7 +20,6 @@ __extension__ using ByteTotal = unsigned __int128;
 struct FileRecord {
     QString Name;
     QString ShortName;
-    QString SortKey;  // the text sorted by, where a record is sorted on its own
     // The name's bytes as stored, kept only when Name does not give them
     // back: a capitalised name, or one that is not valid UTF-8.
     QByteArray RawName;

@@ -104,13 +104,6 @@ bool Scanner::DescentAllowed(std::int32_t level) const {
     return settings_.SubLevel == 0 || level < settings_.SubLevel;
 }
 
-FileRecord Scanner::MakeFileRecord(const FindRecord& entry, std::int32_t level) const {
-    QString sortKey;
-    FileRecord record = MakeRecord(entry, case_.Lower(entry.name), level, sortKey);
-    record.SortKey = std::move(sortKey);
-    return record;
-}
-
 FileRecord Scanner::MakeRecord(const FindRecord& entry, const QString& lowerName,
                                std::int32_t level, QString& sortKey) const {
     FileRecord record;

@@ -45,8 +45,6 @@ class Scanner {
     // folder below it and filling in the counts.
     void ScanDirTree(std::int32_t index, std::int32_t share);
 
-    FileRecord MakeFileRecord(const FindRecord& entry, std::int32_t level) const;
-
   private:
     struct Subfolder {
         QString name;

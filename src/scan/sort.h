@@ -45,10 +45,10 @@ std::vector<std::int32_t> CollationOrder(std::span<const QString> texts, bool as
 std::vector<std::int32_t> KeyOrder(std::span<const QCollatorSortKey> keys, bool ascending,
                                    const SortKeepAlive& keepAlive = SortKeepAlive());
 
-// Puts order (indices into records) in the order of the records' keys.
-void SortRecords(std::span<const FileRecord> records, std::vector<std::int32_t>& order,
-                 bool ascending, const QCollator& collator,
-                 const SortKeepAlive& keepAlive = SortKeepAlive());
+// Puts order (indices into keys, the records' sort key texts) in the order
+// of those keys.
+void SortRecords(std::span<const QString> keys, std::vector<std::int32_t>& order, bool ascending,
+                 const QCollator& collator, const SortKeepAlive& keepAlive = SortKeepAlive());
 
 // Sorts folder names by the names themselves.
 void SortNames(QStringList& names, bool ascending, const QCollator& collator);

@@ -104,8 +104,12 @@ TEST(FormatSizeTest, HandWrittenNumbersMatchTheLocalesOwn) {
             const QString expected = WithAsciiDigits(locale.toString(value)) + u' ';
             ASSERT_EQ(formatter.FormatSize(value), expected + QStringLiteral("by"))
                 << name << ' ' << value;
-            ASSERT_EQ(formatter.FormatSize(value * 1024 * 1024), expected + QStringLiteral("Mb"))
-                << name << ' ' << value;
+            // From 10 Kb on, the same numbers in the next unit, cut down.
+            if (value >= 10) {
+                ASSERT_EQ(formatter.FormatSize(value * 1024 + 1023),
+                          expected + QStringLiteral("K "))
+                    << name << ' ' << value;
+            }
         }
     }
 }
@@ -114,7 +118,7 @@ TEST(FormatSizeTest, HandWrittenNumbersMatchTheLocalesOwn) {
 // one minute share the text, and a record of another minute, or of the same
 // clock minute on another day, gets its own.
 TEST(RecordTextsTest, DatesOfNeighbouringRecords) {
-    ScopedTimeZone zone("UTC");
+    test::ScopedTimeZone zone("UTC");
     MessageTable messages;
     const RecordTexts texts(messages, kEnglish, QStringLiteral("yyyy/mm/dd"));
     const struct {
@@ -130,6 +134,19 @@ TEST(RecordTextsTest, DatesOfNeighbouringRecords) {
         record.LastWriteTime = c.time;
         EXPECT_EQ(texts.Date(record), QString::fromUtf8(c.expected)) << c.time;
     }
+}
+
+// Plain ASCII names are lowered by a shortcut: it must give what the full
+// Unicode lowering gives, and leave Turkish to its own rules.
+TEST(LocaleCaseTest, LowerAgreesWithUnicodeAndKeepsTurkishRules) {
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    for (const char* name :
+         {"", "plain name.txt", "Docs 5", "README", "x-Y_Z@0.TXT", "ÄBC Dé", "MiXeD ẞ", "IDLE"}) {
+        const QString text = QString::fromUtf8(name);
+        EXPECT_EQ(LocaleCase(kEnglish).Lower(text), text.toLower()) << name;
+        EXPECT_EQ(LocaleCase(turkish).Lower(text), turkish.toLower(text)) << name;
+    }
+    EXPECT_EQ(LocaleCase(turkish).Lower(QStringLiteral("IDLE")), QStringLiteral("ıdle"));
 }
 
 TEST(DatePatternForTest, SixFormatsAndNothingElse) {
