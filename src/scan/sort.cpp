@@ -67,7 +67,12 @@ QString MakeSortKey(const Settings& settings, const FindRecord& entry, const QSt
         default:
             return QString();
     }
-    return (GroupFirst(entry.attributes, settings) ? u'a' : u'b') + part;
+    // Made at its final length: one key per listed entry.
+    QString key;
+    key.reserve(1 + part.size());
+    key += GroupFirst(entry.attributes, settings) ? u'a' : u'b';
+    key += part;
+    return key;
 }
 
 std::vector<std::int32_t> KeyOrder(std::span<const QCollatorSortKey> keys, bool ascending,
