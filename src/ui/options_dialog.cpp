@@ -167,7 +167,8 @@ void frmOptions::FillLanguages() {
                          return byName.compare(a.name, b.name) < 0;
                      });
     for (const LanguageChoice& choice : languages_)
-        cmbLang_->addItem(QIcon(FlagPicture(choice.flag)), choice.name, choice.fileName);
+        cmbLang_->addItem(QIcon(FlagPicture(choice.flag, devicePixelRatioF())), choice.name,
+                          choice.fileName);
     // No item is selected when the setting names none of the files.
     cmbLang_->setCurrentIndex(FindLanguage(languages_, setup_.settings.Language));
 }
