@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "settings/message_ids.h"
+#include "ui/dialog_frame.h"
 
 namespace zorvel {
 
@@ -212,18 +213,18 @@ void HelpViewer::ShowHelp() {
 void HelpViewer::PlaceOnScreen(const QScreen* screen, bool first) {
     if (screen == nullptr)
         return;
+    if (first) {
+        CentreOnScreen(*window_, screen);
+        return;
+    }
     const QRect free = screen->availableGeometry();
     QRect frame = window_->frameGeometry();
-    if (first) {
-        frame.moveCenter(free.center());
-    } else {
-        if (free.contains(frame))
-            return;
-        frame.moveLeft(std::clamp(frame.left(), free.left(),
-                                  std::max(free.left(), free.right() + 1 - frame.width())));
-        frame.moveTop(std::clamp(frame.top(), free.top(),
-                                 std::max(free.top(), free.bottom() + 1 - frame.height())));
-    }
+    if (free.contains(frame))
+        return;
+    frame.moveLeft(std::clamp(frame.left(), free.left(),
+                              std::max(free.left(), free.right() + 1 - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), free.top(),
+                             std::max(free.top(), free.bottom() + 1 - frame.height())));
     window_->move(frame.topLeft());
 }
 

@@ -172,14 +172,16 @@ void frmPreview::LayOutControls() {
     layout->addWidget(view_, 1);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr ||
-        minimumSizeHint().width() + kFrameAllowance <= screen->availableGeometry().width())
-        return;
-    top->removeItem(gap);
-    delete gap;
-    top->removeItem(pageButtons);
-    pageButtons->addStretch();
-    layout->insertLayout(1, pageButtons);
+    if (screen != nullptr &&
+        minimumSizeHint().width() + kFrameAllowance > screen->availableGeometry().width()) {
+        top->removeItem(gap);
+        delete gap;
+        top->removeItem(pageButtons);
+        pageButtons->addStretch();
+        layout->insertLayout(1, pageButtons);
+    }
+    // The size it will have on the screen, known before it is placed there.
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void frmPreview::ConnectControls() {
