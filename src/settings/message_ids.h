@@ -267,6 +267,8 @@ inline constexpr int kMsgLoadFilterFile = 227;    // "Load filter file"
 inline constexpr int kMsgSaveFilterFile = 228;    // "Save filter file"
 inline constexpr int kMsgChooseViewer = 229;      // "Choose the viewer program"
 inline constexpr int kMsgViewerNotStarted = 230;  // "The viewer could not be started; ..."
+// Options dialog: the viewer's file dialog type that lists programs only.
+inline constexpr int kMsgProgramsType = 231;  // "Programs"
 // Walk limits: folders that could not be read, descriptors, memory.
 inline constexpr int kMsgUnreadableFolders = 235;      // "These folders could not be read; ..."
 inline constexpr int kMsgOneUnreadableFolder = 236;    // "folder could not be read; ..."
