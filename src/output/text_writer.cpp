@@ -23,9 +23,8 @@ constexpr int kAttrWidth = 5;
 constexpr int kFieldGap = 2;
 // Each number column of the directory view.
 constexpr int kNumberWidth = 10;
-// The shortening keeps W - 3 and W / 3 - 3 characters and the directory
-// heads pad their first head with W - 9 spaces: below 9 that arithmetic
-// breaks.
+// The shortening keeps W - 3 and W / 3 - 3 characters, and the folder head
+// of the directory view should fit whole: below 9 that breaks.
 constexpr int kMinNameWidth = 9;
 // Spaces of indentation per level below the listed folder.
 constexpr int kIndentPerLevel = 3;
@@ -69,6 +68,18 @@ void AppendRightAligned(QString& line, QStringView text, qsizetype width) {
     }
     AppendSpaces(line, width - chars);
     line += text;
+}
+
+// A column head right-aligned in width characters; a longer head keeps
+// its start, which says what the column holds.
+void AppendRightAlignedHead(QString& line, const QString& head, qsizetype width) {
+    const qsizetype chars = CharCount(head);
+    if (chars > width) {
+        line += LeftChars(head, width);
+        return;
+    }
+    AppendSpaces(line, width - chars);
+    line += head;
 }
 
 }  // namespace
@@ -196,31 +207,44 @@ QString TextWriter::MakeFileHeads() const {
         AppendLeftAligned(line, Message(kMsgDateHead), kDateWidth);
         EndField(line, start);
     }
-    if (Shows(kColAttributes))
-        line += kGap + Message(kMsgAttrHead);
+    if (Shows(kColAttributes)) {
+        line += kGap;
+        // Fixed columns fit it to the attribute letters below it, so that
+        // the heads line is as wide as the rows.
+        if (tabbed_)
+            line += Message(kMsgAttrHead);
+        else
+            AppendLeftAligned(line, Message(kMsgAttrHead), kAttrWidth);
+    }
     return line;
 }
 
 QString TextWriter::MakeDirectoryHeads() const {
-    // The first head is followed by the name column's width less nine
-    // spaces, whatever its own length: the heads after it shift with it.
-    QString line = Message(kMsgDirectoryHead);
-    AppendSpaces(line, nameWidth_ - kMinNameWidth);
+    // In fixed columns each head takes its column's width, as the rows below
+    // it do, so that a head of any length in any language keeps the columns
+    // in line: the folder head fills the name column, the others stand
+    // right-aligned over their numbers. Tab-delimited heads are whole.
+    QString line;
+    if (tabbed_)
+        line += Message(kMsgDirectoryHead);
+    else
+        AppendLeftAligned(line, Message(kMsgDirectoryHead), nameWidth_);
     EndField(line, 0);
     const struct {
         DirColumn column;
-        int indent;
         int message;
-    } heads[] = {{kColFiles, 5, kMsgFilesHead},
-                 {kColDirSize, 6, kMsgDirSizeHead},
-                 {kColTotalFiles, 3, kMsgTotalFilesHead},
-                 {kColTotalSize, 4, kMsgTotalSizeHead}};
+    } heads[] = {{kColFiles, kMsgFilesHead},
+                 {kColDirSize, kMsgDirSizeHead},
+                 {kColTotalFiles, kMsgTotalFilesHead},
+                 {kColTotalSize, kMsgTotalSizeHead}};
     for (const auto& head : heads) {
         if (!Shows(head.column))
             continue;
         const qsizetype start = line.size();
-        AppendSpaces(line, head.indent);
-        line += Message(head.message);
+        if (tabbed_)
+            line += Message(head.message);
+        else
+            AppendRightAlignedHead(line, Message(head.message), kNumberWidth);
         EndField(line, start);
     }
     return line;

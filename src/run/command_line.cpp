@@ -67,9 +67,11 @@ void ApplyFolder(const CommandLine& commandLine, const StartContext& context) {
                                 .value_or(SetPath(here, QStringLiteral("/")).value_or(here));
 }
 
-// Finds, checks and loads the filter file, Path and OutputTo included.
+// Finds, checks and loads the filter file, Path and OutputTo included; the
+// values it could not read go into applied.unreadableValues.
 std::optional<StartFailure> LoadCommandLineFilterFile(const CommandLine& commandLine,
-                                                      const StartContext& context) {
+                                                      const StartContext& context,
+                                                      AppliedCommandLine& applied) {
     if (!commandLine.filterFile)
         return CommandLineError(context.messages, QStringLiteral("No filter file specified."));
     const QString& given = *commandLine.filterFile;
@@ -87,7 +89,9 @@ std::optional<StartFailure> LoadCommandLineFilterFile(const CommandLine& command
                                                   reason + u')'};
     }
     file.close();
-    LoadFilterFile(context.settings, fileName, FilterFileLoad::WithPathAndTarget, context.codec);
+    for (const UnreadableValue& value : LoadFilterFile(
+             context.settings, fileName, FilterFileLoad::WithPathAndTarget, context.codec))
+        applied.unreadableValues.append(UnreadableValueText(context.messages, value));
     return std::nullopt;
 }
 
@@ -110,7 +114,7 @@ std::optional<StartFailure> ApplyKindLetter(const QString& letter, const StartCo
 AppliedCommandLine ApplySwitches(const CommandLine& commandLine, const StartContext& context) {
     AppliedCommandLine applied;
     applied.go = commandLine.go;
-    if ((applied.failure = LoadCommandLineFilterFile(commandLine, context)))
+    if ((applied.failure = LoadCommandLineFilterFile(commandLine, context, applied)))
         return applied;
 
     if (commandLine.listedFolder) {
@@ -202,6 +206,11 @@ QString WithListingExtension(const QString& name, OutputKind kind) {
     // A kind outside the table is taken as the first.
     return name + QString::fromLatin1(entry != nullptr ? entry->extension
                                                        : OutputKinds().front().extension);
+}
+
+QString UnreadableValueText(const MessageTable& messages, const UnreadableValue& value) {
+    return messages.msg(kMsgUnreadableValue) + u' ' + value.key + u'=' + value.found +
+           QStringLiteral("; ") + messages.msg(kMsgValueUsedInstead) + u' ' + value.used;
 }
 
 QString CommandLineErrorText(const MessageTable& messages, const QString& error) {

@@ -9,6 +9,7 @@
 #include "output/listing_target.h"
 #include "settings/language.h"
 #include "settings/settings.h"
+#include "settings/settings_groups.h"
 #include "settings/value_codec.h"
 
 namespace zorvel {
@@ -53,6 +54,9 @@ struct StartFailure {
     QString message;
 };
 
+// Message 240 with key=found, then message 241 with the value used.
+QString UnreadableValueText(const MessageTable& messages, const UnreadableValue& value);
+
 // Message 22, the error text, and message 23, as the command-line error box
 // shows them (CR LF line breaks).
 QString CommandLineErrorText(const MessageTable& messages, const QString& error);
@@ -75,6 +79,9 @@ struct AppliedCommandLine {
     // Something the user is told on standard error, the run going on: an
     // output file named for a printer run.
     std::optional<QString> notice;
+    // One notice for each filter-file value that could not be read and gave
+    // way to its default.
+    QStringList unreadableValues;
 };
 
 // Applies the arguments: the folder, or the filter file, folder, output

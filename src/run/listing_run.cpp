@@ -32,6 +32,14 @@ Preparation PrepareTarget(const ListingRequest& request) {
         case OutputTarget::File:
             return PrepareFile(request);
         case OutputTarget::Screen: {
+            // A listing that no viewer can show is not made at all.
+            ViewerProblem problem{};
+            if (!FindViewerProgram(request.settings.TextViewer, &problem)) {
+                request.reporter.Show(
+                    MessageKind::Warning,
+                    ViewerProblemText(request.messages, problem, request.settings.TextViewer));
+                return Preparation::Failed;
+            }
             QString error;
             if (PrepareScreenRun(target, request.screen, request.messages, &error))
                 return Preparation::Ready;
@@ -75,6 +83,29 @@ void ReportUnreadable(const ListingRequest& request, const std::vector<QString>&
     request.reporter.Show(MessageKind::Information, text);
 }
 
+// The listing is made: when no viewer shows it, the user is told where it
+// is, so that it can be opened by other means. A viewer that fails right
+// after its start is told of by the launches' own message.
+void ShowInViewer(const ListingRequest& request) {
+    const QString& viewer = request.settings.TextViewer;
+    const QString& file = request.target.OutputFileName;
+    // The viewer was there before the walk; should it have gone since, its
+    // start fails with the system's reason.
+    ViewerProblem problem{};
+    const QString program = FindViewerProgram(viewer, &problem).value_or(viewer);
+    QString reason;
+    const bool started =
+        request.viewers != nullptr
+            ? request.viewers->Start(program, viewer, file, request.messages, &reason)
+            : StartViewer(program, file, &reason);
+    if (!started) {
+        request.reporter.Show(MessageKind::Warning, request.messages.msg(kMsgViewerNotStarted) +
+                                                        u' ' + file + QStringLiteral(" (") +
+                                                        viewer + QStringLiteral(": ") + reason +
+                                                        u')');
+    }
+}
+
 }  // namespace
 
 ListingEnd MakeListing(const ListingRequest& request) {
@@ -102,18 +133,8 @@ ListingEnd MakeListing(const ListingRequest& request) {
             request.reporter.Show(MessageKind::Warning, result.failure);
             return ListingEnd::NotProduced;
     }
-    if (request.target.RunTarget == OutputTarget::Screen) {
-        // The listing is made: when no viewer shows it, the user is told
-        // where it is, so that it can be opened by other means.
-        QString reason;
-        if (!StartViewer(request.settings.TextViewer, request.target.OutputFileName, &reason)) {
-            request.reporter.Show(MessageKind::Warning, request.messages.msg(kMsgViewerNotStarted) +
-                                                            u' ' + request.target.OutputFileName +
-                                                            QStringLiteral(" (") +
-                                                            request.settings.TextViewer +
-                                                            QStringLiteral(": ") + reason + u')');
-        }
-    }
+    if (request.target.RunTarget == OutputTarget::Screen)
+        ShowInViewer(request);
     return ListingEnd::Done;
 }
 

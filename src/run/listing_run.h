@@ -13,6 +13,7 @@
 #include "run/message_reporter.h"
 #include "run/output_file_chooser.h"
 #include "run/screen_file.h"
+#include "run/viewer_launch.h"
 #include "scan/cancel_token.h"
 #include "scan/progress_view.h"
 #include "settings/language.h"
@@ -44,12 +45,15 @@ struct ListingRequest {
     // Where a listing that cannot be produced says why.
     MessageReporter& reporter;
     UnreadableReport unreadableReport;
+    // Starts and watches the viewer of a Screen listing; nullptr starts it
+    // unwatched.
+    ViewerLaunches* viewers;
 };
 
 enum class ListingEnd {
     Done,         // for a Screen target the viewer has been started
     NotStarted,   // the user declined to choose the output file
-    NotProduced,  // the folder, the target or the output failed; the reason was shown
+    NotProduced,  // the folder, the target, the viewer or the output failed; the reason was shown
     Cancelled,
 };
 

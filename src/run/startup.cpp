@@ -92,6 +92,12 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
     const StartContext context{state.settings, state.target, state.store.codec(), language.messages,
                                here};
     const AppliedCommandLine applied = ApplyCommandLine(commandLine, context);
+    // A script is told which filter-file values it did not get; the main
+    // window, where the user sees the settings, stays quiet.
+    if (applied.go) {
+        for (const QString& notice : applied.unreadableValues)
+            streamReporter.Show(MessageKind::Warning, notice);
+    }
     if (!PrinterInstalled(printer))
         state.settings.OutputTo = OutputTarget::File;
     if (applied.failure) {

@@ -24,9 +24,10 @@ int RunUnattended(const UnattendedRun& job) {
                                                       job.messages.msg(kMsgScanning));
         };
     }
-    const ListingEnd end = MakeListing(ListingRequest{
-        job.settings, job.messages, job.target, job.printer, chooser, preset,
-        ScreenFolderFromEnvironment(), makeProgress, job.reporter, UnreadableReport::NameEach});
+    const ListingEnd end =
+        MakeListing(ListingRequest{job.settings, job.messages, job.target, job.printer, chooser,
+                                   preset, ScreenFolderFromEnvironment(), makeProgress,
+                                   job.reporter, UnreadableReport::NameEach, nullptr});
     switch (end) {
         case ListingEnd::Done:
             return kExitDone;

@@ -269,12 +269,22 @@ inline constexpr int kMsgChooseViewer = 229;      // "Choose the viewer program"
 inline constexpr int kMsgViewerNotStarted = 230;  // "The viewer could not be started; ..."
 // Options dialog: the viewer's file dialog type that lists programs only.
 inline constexpr int kMsgProgramsType = 231;  // "Programs"
+// The viewer of a Screen listing: checked before the listing is made, and
+// watched for a failure right after its start.
+inline constexpr int kMsgViewerNotFound = 245;     // "The viewer program was not found; ..."
+inline constexpr int kMsgViewerNotAProgram = 246;  // "The viewer is no program that can run; ..."
+inline constexpr int kMsgViewerFailed = 247;       // "The viewer ended at once with a failure; ..."
+inline constexpr int kMsgViewerExitStatus = 248;   // "exit status"
+inline constexpr int kMsgViewerSignal = 249;       // "ended by signal"
 // Walk limits: folders that could not be read, descriptors, memory.
 inline constexpr int kMsgUnreadableFolders = 235;      // "These folders could not be read; ..."
 inline constexpr int kMsgOneUnreadableFolder = 236;    // "folder could not be read; ..."
 inline constexpr int kMsgManyUnreadableFolders = 237;  // "folders could not be read; ..."
 inline constexpr int kMsgNoDescriptors = 238;          // "Too few file descriptors are left ..."
 inline constexpr int kMsgOutOfMemory = 239;            // "There is not enough memory ..."
+// Filter-file values that cannot be read: "KEY=VALUE; used instead: DEFAULT".
+inline constexpr int kMsgUnreadableValue = 240;   // "A value in the filter file cannot be ..."
+inline constexpr int kMsgValueUsedInstead = 241;  // "used instead:"
 // Paper, page continuation, spooler timeouts (the PDF document kind's type
 // is the preview's kMsgPdfType).
 inline constexpr int kMsgContinued = 161;        // "(continued)"

@@ -1,6 +1,7 @@
 #include "settings/settings_groups.h"
 
 #include <limits>
+#include <vector>
 
 namespace zorvel {
 
@@ -13,25 +14,30 @@ const Settings kDefaults{};
 enum class Route { User, Both };
 
 // Reads keys into Settings: the stored text, or the default's own text when
-// the key is absent, decoded; the default when that text is unusable.
+// the key is absent, decoded; the default when that text is unusable, noted
+// in *unreadable when given.
 class KeyLoader {
   public:
-    KeyLoader(Settings& settings, SettingsStore& store) : settings_(settings), store_(store) {}
+    KeyLoader(Settings& settings, SettingsStore& store,
+              std::vector<UnreadableValue>* unreadable = nullptr)
+        : settings_(settings), store_(store), unreadable_(unreadable) {}
 
     void Text(Route route, const QString& key, QString Settings::*field) {
-        Decode(route, key, field, kDefaults.*field,
+        Decode(route, key, field, kDefaults.*field, kDefaults.*field,
                [](const QString& text) { return std::optional<QString>(text); });
     }
 
     void Bool(Route route, const QString& key, bool Settings::*field) {
-        Decode(route, key, field, ValueCodec::EncodeBool(kDefaults.*field), ValueCodec::DecodeBool);
+        const QString defaultText = ValueCodec::EncodeBool(kDefaults.*field);
+        Decode(route, key, field, defaultText, defaultText, ValueCodec::DecodeBool);
     }
 
     template <class T>
     void Int(Route route, const QString& key, T Settings::*field,
              std::int64_t low = std::numeric_limits<T>::min(),
              std::int64_t high = std::numeric_limits<T>::max()) {
-        Decode(route, key, field, ValueCodec::EncodeInt(kDefaults.*field),
+        const QString defaultText = ValueCodec::EncodeInt(kDefaults.*field);
+        Decode(route, key, field, defaultText, defaultText,
                [low, high](const QString& text) -> std::optional<T> {
                    if (const auto number = ValueCodec::DecodeInt(text, low, high)) {
                        return static_cast<T>(*number);
@@ -45,8 +51,9 @@ class KeyLoader {
     template <class E>
     void Choice(Route route, const QString& key, E Settings::*field, std::int64_t low,
                 std::int64_t high) {
-        Decode(route, key, field,
-               ValueCodec::EncodeInt(static_cast<std::int64_t>(kDefaults.*field)),
+        const QString defaultText =
+            ValueCodec::EncodeInt(static_cast<std::int64_t>(kDefaults.*field));
+        Decode(route, key, field, defaultText, defaultText,
                [low, high](const QString& text) -> std::optional<E> {
                    if (const auto number = ValueCodec::DecodeInt(text, low, high)) {
                        return static_cast<E>(*number);
@@ -57,13 +64,15 @@ class KeyLoader {
 
     void Real(Route route, const QString& key, float Settings::*field) {
         const ValueCodec& codec = store_.codec();
-        Decode(route, key, field, codec.EncodeReal(kDefaults.*field),
+        const QString defaultText = codec.EncodeReal(kDefaults.*field);
+        Decode(route, key, field, defaultText, defaultText,
                [&codec](const QString& text) { return codec.DecodeReal(text); });
     }
 
     void Date(Route route, const QString& key, QDateTime Settings::*field) {
         const ValueCodec& codec = store_.codec();
-        Decode(route, key, field, codec.EncodeDate(kDefaults.*field),
+        const QString defaultText = codec.EncodeDate(kDefaults.*field);
+        Decode(route, key, field, defaultText, defaultText,
                [&codec](const QString& text) { return codec.DecodeDate(text); });
     }
 
@@ -71,14 +80,16 @@ class KeyLoader {
     template <std::size_t N>
     void Flags(Route route, const QString& key, std::array<bool, N> Settings::*field,
                const std::optional<QString>& fallback = std::nullopt) {
-        Decode(route, key, field, fallback.value_or(ValueCodec::EncodeFlags(kDefaults.*field)),
+        const QString defaultText = ValueCodec::EncodeFlags(kDefaults.*field);
+        Decode(route, key, field, fallback.value_or(defaultText), defaultText,
                ValueCodec::DecodeFlags<N>);
     }
 
     void AttrStates(Route route, const QString& key,
                     std::array<AttrState, kAttrCount> Settings::*field,
                     const std::optional<QString>& fallback) {
-        Decode(route, key, field, fallback.value_or(ValueCodec::EncodeAttrStates(kDefaults.*field)),
+        const QString defaultText = ValueCodec::EncodeAttrStates(kDefaults.*field);
+        Decode(route, key, field, fallback.value_or(defaultText), defaultText,
                ValueCodec::DecodeAttrStates);
     }
 
@@ -96,17 +107,25 @@ class KeyLoader {
                    : store_.ReadSetting(kAppName, kUserSection, key, defaultText);
     }
 
+    // readText is read when the key is absent; usedText is the text of the
+    // default that an unusable value gives way to.
     template <class T, class Decoder>
-    void Decode(Route route, const QString& key, T Settings::*field, const QString& defaultText,
-                Decoder decode) {
+    void Decode(Route route, const QString& key, T Settings::*field, const QString& readText,
+                const QString& usedText, Decoder decode) {
         if (Skipped(route)) {
             return;
         }
-        settings_.*field = decode(Read(route, key, defaultText)).value_or(kDefaults.*field);
+        const QString text = Read(route, key, readText);
+        const auto value = decode(text);
+        if (!value && unreadable_ != nullptr) {
+            unreadable_->push_back(UnreadableValue{key, text, usedText});
+        }
+        settings_.*field = value.value_or(kDefaults.*field);
     }
 
     Settings& settings_;
     SettingsStore& store_;
+    std::vector<UnreadableValue>* unreadable_;
 };
 
 // Writes keys from Settings, with the same calls as KeyLoader.
@@ -245,16 +264,30 @@ bool SaveGroup(const Settings& settings, SettingsStore& store, QString* error) {
     return store.IsFilterFile() || store.Commit(error);
 }
 
+template <void (*Keys)(KeyLoader&)>
+void LoadGroup(Settings& settings, SettingsStore& store,
+               std::vector<UnreadableValue>* unreadable = nullptr) {
+    KeyLoader loader(settings, store, unreadable);
+    Keys(loader);
+}
+
+void LoadEveryGroup(Settings& settings, SettingsStore& store, const DefaultPrinterSource& printers,
+                    std::vector<UnreadableValue>* unreadable) {
+    LoadGroup<GeneralKeys<KeyLoader>>(settings, store, unreadable);
+    LoadGroup<ColumnKeys<KeyLoader>>(settings, store, unreadable);
+    LoadPrinterSettings(settings, store, printers);
+    LoadGroup<FilterKeys<KeyLoader>>(settings, store, unreadable);
+    LoadGroup<FormatKeys<KeyLoader>>(settings, store, unreadable);
+}
+
 }  // namespace
 
 void LoadGeneralSettings(Settings& settings, SettingsStore& store) {
-    KeyLoader loader(settings, store);
-    GeneralKeys(loader);
+    LoadGroup<GeneralKeys<KeyLoader>>(settings, store);
 }
 
 void LoadColumnSettings(Settings& settings, SettingsStore& store) {
-    KeyLoader loader(settings, store);
-    ColumnKeys(loader);
+    LoadGroup<ColumnKeys<KeyLoader>>(settings, store);
 }
 
 void LoadPrinterSettings(Settings& settings, SettingsStore& store,
@@ -273,13 +306,11 @@ void LoadPrinterSettings(Settings& settings, SettingsStore& store,
 }
 
 void LoadFilterSettings(Settings& settings, SettingsStore& store) {
-    KeyLoader loader(settings, store);
-    FilterKeys(loader);
+    LoadGroup<FilterKeys<KeyLoader>>(settings, store);
 }
 
 void LoadFormatSetting(Settings& settings, SettingsStore& store) {
-    KeyLoader loader(settings, store);
-    FormatKeys(loader);
+    LoadGroup<FormatKeys<KeyLoader>>(settings, store);
 }
 
 bool SaveGeneralSettings(const Settings& settings, SettingsStore& store, QString* error) {
@@ -304,11 +335,7 @@ bool SaveFormatSetting(const Settings& settings, SettingsStore& store, QString* 
 
 void LoadAllSettings(Settings& settings, SettingsStore& store,
                      const DefaultPrinterSource& printers) {
-    LoadGeneralSettings(settings, store);
-    LoadColumnSettings(settings, store);
-    LoadPrinterSettings(settings, store, printers);
-    LoadFilterSettings(settings, store);
-    LoadFormatSetting(settings, store);
+    LoadEveryGroup(settings, store, printers, nullptr);
 }
 
 bool SaveAllSettings(const Settings& settings, SettingsStore& store, QString* error) {
@@ -329,14 +356,15 @@ bool SaveAllSettings(const Settings& settings, SettingsStore& store, QString* er
     return ok;
 }
 
-void LoadFilterFile(Settings& settings, const QString& fileName, FilterFileLoad what,
-                    const ValueCodec& codec) {
+std::vector<UnreadableValue> LoadFilterFile(Settings& settings, const QString& fileName,
+                                            FilterFileLoad what, const ValueCodec& codec) {
     SettingsStore file(FilterFileTarget{fileName}, codec);
-    LoadAllSettings(settings, file, NoPrinters());
+    std::vector<UnreadableValue> unreadable;
+    LoadEveryGroup(settings, file, NoPrinters(), &unreadable);
     if (what == FilterFileLoad::WithPathAndTarget) {
-        KeyLoader loader(settings, file);
-        PathAndTargetKeys(loader);
+        LoadGroup<PathAndTargetKeys<KeyLoader>>(settings, file, &unreadable);
     }
+    return unreadable;
 }
 
 bool SaveFilterFile(const Settings& settings, const QString& fileName, const ValueCodec& codec,

@@ -3,6 +3,7 @@
 // edits; filter files take every listing setting at once.
 
 #include <QString>
+#include <vector>
 
 #include "settings/default_printer.h"
 #include "settings/settings.h"
@@ -40,9 +41,22 @@ bool SaveAllSettings(const Settings& settings, SettingsStore& store, QString* er
 // window's Load button), or Path and OutputTo as well (the command line).
 enum class FilterFileLoad { ListingSettings, WithPathAndTarget };
 
-// Every group that filter files hold, from the filter file fileName.
-void LoadFilterFile(Settings& settings, const QString& fileName, FilterFileLoad what,
-                    const ValueCodec& codec = ValueCodec());
+// A stored value that could not be read as its key's type (letters in a
+// number, a date in no known form, a number out of range): the key, the
+// text found and the text of the default taken in its place.
+struct UnreadableValue {
+    QString key;
+    QString found;
+    QString used;
+
+    bool operator==(const UnreadableValue&) const = default;
+};
+
+// Every group that filter files hold, from the filter file fileName. Returns
+// the values that gave way to their defaults, in the order they were read.
+std::vector<UnreadableValue> LoadFilterFile(Settings& settings, const QString& fileName,
+                                            FilterFileLoad what,
+                                            const ValueCodec& codec = ValueCodec());
 bool SaveFilterFile(const Settings& settings, const QString& fileName,
                     const ValueCodec& codec = ValueCodec(), QString* error = nullptr);
 

@@ -34,9 +34,15 @@ class ValueCodec {
     QString EncodeReal(float value) const;
     std::optional<float> DecodeReal(const QString& text) const;
 
-    // "yyyy/mm/dd" with the locale's date separator; read back as written, with
-    // "/", or in the locale's short date format. The time of day is dropped.
+    // "yyyy/mm/dd" with the locale's date separator, followed by " hh:mm" (or
+    // " hh:mm:ss") only when the value has a time of day other than 00:00, so
+    // that a whole day is written as it always was.
     QString EncodeDate(const QDateTime& value) const;
+    // The day in any of the common written forms, so that a file moves
+    // between machines: year first with "/", "-", "." or the locale's
+    // separator (yyyy/mm/dd), dd.mm.yyyy, or the locale's short date. A time
+    // of day may follow after a blank: hh:mm[:ss] with ":" or the locale's
+    // time separator, or the locale's short time; without one it is 00:00.
     std::optional<QDateTime> DecodeDate(const QString& text) const;
 
     // One "1" or "0" per flag; a text with fewer digits than flags, or another

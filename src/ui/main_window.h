@@ -11,6 +11,7 @@
 #include "run/output_file_chooser.h"
 #include "run/screen_file.h"
 #include "run/startup.h"
+#include "run/viewer_launch.h"
 #include "settings/language.h"
 #include "ui/dialog_setup.h"
 #include "ui/help_window.h"
@@ -111,6 +112,8 @@ class frmMain final : public QDialog, public SummaryLabels {
     std::unique_ptr<frmPreview> preview_;
     OutputFilePreset outputPreset_;
     ScreenFolderSource screenSource_;
+    // The viewers of Screen listings, told of when one fails at once.
+    ViewerLaunches viewers_{[this](const QString& text) { ShowWarning(text); }};
     QString filterFileName_;
     QString programFolder_;
     bool running_ = false;

@@ -35,7 +35,7 @@ ListingEnd DrawPages(const PreviewRequest& request, const QString& pdfPath) {
     OutputFilePreset preset;
     return MakeListing(ListingRequest{request.settings, request.messages, target, &device, chooser,
                                       preset, ScreenFolderSource{}, request.makeProgress,
-                                      request.reporter, UnreadableReport::Count});
+                                      request.reporter, UnreadableReport::Count, nullptr});
 }
 
 }  // namespace

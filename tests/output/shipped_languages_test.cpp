@@ -141,5 +141,55 @@ TEST(ShippedLanguages, ListingsShowNoMessageGap) {
     }
 }
 
+// Characters, not UTF-16 units or bytes.
+qsizetype Chars(const QString& text) {
+    return text.toUcs4().size();
+}
+
+// In fixed columns the heads line stands over the rows and is exactly as wide
+// as they are, in every language, at any line width and with any columns, so
+// that no translation pushes a head out of its column. The format preview
+// draws these same lines.
+TEST(ShippedLanguages, HeadsLinesAreAsWideAsTheRows) {
+    GoldenTree golden;
+    TempFolder out;
+    const struct {
+        ListFormat format;
+        int headsLine;  // the rows begin two lines below it
+    } views[] = {{ListFormat::DirectoryView, 3}, {ListFormat::NoSubdirectories, 6}};
+    const struct {
+        std::array<bool, kFileColumnCount> fileColumns;
+        std::array<bool, kDirColumnCount> dirColumns;
+    } columnSets[] = {{{true, true, true, true, true}, {true, true, true, true}},
+                      {{true, false, true, false, true}, {false, true, false, true}}};
+    for (const QString& file : ShippedLanguageFiles()) {
+        ListingRig rig;
+        rig.settings.Language = file;
+        rig.messages = LoadLanguage(rig.settings, kDataDir).messages;
+        GoldenTree::Configure(rig.settings, golden.root());
+        for (const std::int32_t width : {Settings().TextWidth, 40, 132}) {
+            for (const auto& columns : columnSets) {
+                for (const auto& view : views) {
+                    rig.settings.TextWidth = width;
+                    rig.settings.FShow = columns.fileColumns;
+                    rig.settings.TShow = columns.dirColumns;
+                    rig.UseFormat(view.format);
+                    SCOPED_TRACE(file.toStdString() + ", width " + std::to_string(width) +
+                                 ", format " + std::to_string(static_cast<int>(view.format)));
+                    ASSERT_EQ(rig.Produce(OutputKind::FixedText,
+                                          out.path() + QStringLiteral("/listing.txt")),
+                              RunOutcome::Done);
+                    const QStringList lines = rig.Read().split(QStringLiteral("\r\n"));
+                    const QString heads = lines.at(view.headsLine);
+                    int rows = 0;
+                    for (int at = view.headsLine + 2; !lines.at(at).isEmpty(); ++at, ++rows)
+                        EXPECT_EQ(Chars(heads), Chars(lines.at(at))) << heads.toStdString();
+                    EXPECT_GE(rows, 3);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zorvel

@@ -320,21 +320,32 @@ TEST_F(TextListing, DirectoryTotalsPastTwoToTheSixtyFourAreNotWrapped) {
         << lines.at(5).toStdString();
 }
 
-TEST_F(TextListing, DirectoryHeadsShiftWithTheFirstHeadAndRowsKeepTheirColumns) {
+// Each head takes its column's width, whatever the language gives: a long
+// head is cut to its start and a short one padded, so that the heads stay
+// over their columns.
+TEST_F(TextListing, DirectoryHeadsTakeTheWidthsOfTheirColumns) {
     tree.File(QStringLiteral("a very long folder name, longer than the column/f.txt"), 3000);
     rig.UseFormat(ListFormat::DirectoryView);
     rig.messages.Set(kMsgDirectoryHead, QStringLiteral("Verzeichnis"));
+    rig.messages.Set(kMsgFilesHead, QStringLiteral("F"));
+    rig.messages.Set(kMsgTotalSizeHead, QStringLiteral("Total size in bytes"));
     QStringList lines = Lines(Produce(OutputKind::FixedText));
-    EXPECT_EQ(lines.at(3), QStringLiteral("Verzeichnis") + QString(31, u' ') +
-                               QStringLiteral("     Files      Size   T.files    T.size"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("Verzeichnis") + QString(29, u' ') +
+                               QStringLiteral("         F      Size   T.filesTotal size"));
     EXPECT_EQ(lines.at(6), QStringLiteral("   a very long folder name, longer th...") +
                                QStringLiteral("         1  3,000 b          1  3,000 b "));
 
     // Too narrow for the four number columns: the name column keeps 9.
     rig.settings.TextWidth = 30;
     lines = Lines(Produce(OutputKind::FixedText));
-    EXPECT_EQ(lines.at(3), QStringLiteral("Verzeichnis     Files      Size   T.files    T.size"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("Verzeichn         F      Size   T.filesTotal size"));
     EXPECT_EQ(lines.at(6), QStringLiteral("   a v...         1  3,000 b          1  3,000 b "));
+
+    // Tab-delimited heads are the whole texts.
+    rig.settings.TextWidth = 80;
+    rig.settings.TShow = {true, false, false, true};
+    lines = Lines(Produce(OutputKind::TabText));
+    EXPECT_EQ(lines.at(3), QStringLiteral("Verzeichnis\tF\tTotal size in bytes\t"));
 }
 
 TEST_F(TextListing, CancelledRunKeepsWhatWasWrittenWithoutClosingLines) {

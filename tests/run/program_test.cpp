@@ -637,3 +637,47 @@ TEST_F(ProgramTest, UnreadableFoldersAreNamedOnStandardError) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+void SetModified(const QString& file, const QDateTime& time) {
+    QFile handle(file);
+    ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(handle.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+// A filter file with values the program cannot read: the run names each on
+// standard error with the value it takes instead, and lists with that value.
+// The end of the date range keeps its time of day.
+TEST_F(ProgramTest, FilterFileValuesThatCannotBeReadAreNamedAndReplaced) {
+    const QDateTime day(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC);
+    SetModified(work_.Write(QStringLiteral("dates/before.txt"), ""), day.addSecs(14 * 3600));
+    SetModified(work_.Write(QStringLiteral("dates/after.txt"), ""), day.addSecs(15 * 3600));
+    SetModified(work_.Write(QStringLiteral("dates/old.txt"), "old"),
+                QDateTime(QDate(1985, 3, 1), QTime(12, 0), Qt::UTC));
+    WriteFilterFile(QStringLiteral("odd.zvf"),
+                    "Format=0\r\nFilter=1110\r\nFilterName=*.txt\r\nFilterSizeMin=True\r\n"
+                    "FilterSize=10 kb\r\nFilterDateMin=1. Mai 2024\r\n"
+                    "FilterDateMax=2024-05-01 14:30\r\n");
+
+    const Finished finished =
+        Run(Args({"/f", "odd.zvf", "/d", "dates", "/t", "t", "/o", "out", "/g"}));
+
+    EXPECT_EQ(finished.exitCode, 0);
+    const QString unreadable = messages_.msg(kMsgUnreadableValue) + u' ';
+    const QString instead = QStringLiteral("; ") + messages_.msg(kMsgValueUsedInstead) + u' ';
+    EXPECT_EQ(finished.err, unreadable + QStringLiteral("FilterSize=10 kb") + instead +
+                                QStringLiteral("0\n") + unreadable +
+                                QStringLiteral("FilterDateMin=1. Mai 2024") + instead +
+                                QStringLiteral("1980/01/01\n"));
+    // Size at least 0 keeps the empty file, 1980 the old one; 14:30 on the
+    // last day leaves out the file written at 15:00.
+    const QString listing = QString::fromUtf8(ReadBytes(work_.file(QStringLiteral("out.txt"))));
+    EXPECT_TRUE(listing.contains(QStringLiteral("before.txt"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("old.txt"))) << listing.toStdString();
+    EXPECT_FALSE(listing.contains(QStringLiteral("after.txt"))) << listing.toStdString();
+}
+
+}  // namespace
+}  // namespace zorvel::test

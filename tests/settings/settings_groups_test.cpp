@@ -12,6 +12,13 @@
 #include "support/test_files.h"
 
 namespace zorvel {
+
+// Found by the test framework next to the type.
+inline void PrintTo(const UnreadableValue& value, std::ostream* out) {
+    *out << value.key.toStdString() << '=' << value.found.toStdString() << " -> "
+         << value.used.toStdString();
+}
+
 namespace {
 
 using test::ReadBytes;
@@ -48,8 +55,8 @@ class SettingsTest : public ::testing::Test {
         LoadAllSettings(fresh, store, printers_);
         return fresh;
     }
-    void LoadFile(const QString& path, bool pathAndTarget) {
-        LoadFilterFile(
+    std::vector<UnreadableValue> LoadFile(const QString& path, bool pathAndTarget) {
+        return LoadFilterFile(
             settings_, path,
             pathAndTarget ? FilterFileLoad::WithPathAndTarget : FilterFileLoad::ListingSettings,
             store_.codec());
@@ -186,8 +193,7 @@ TEST_F(SettingsTest, GroupSavesReachTheStoreAtOnce) {
     EXPECT_EQ(reloaded.TextViewer, QStringLiteral("viewer, with a comma"));
     EXPECT_TRUE(reloaded.CapitalizeNames);
     EXPECT_EQ(reloaded.Header, settings_.Header);
-    // Only the day is stored.
-    EXPECT_EQ(reloaded.FilterDateMax, QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    EXPECT_EQ(reloaded.FilterDateMax, QDateTime(QDate(2024, 2, 29), QTime(18, 30)));
     EXPECT_EQ(reloaded.Attr[kAttrHidden], AttrState::Set);
 }
 
@@ -313,6 +319,46 @@ TEST_F(SettingsTest, SavingKeepsOtherSectionsAndLines) {
     EXPECT_TRUE(text.endsWith(QStringLiteral("OutputTo=0\r\n\r\n[After]\r\nX=1\r\n")))
         << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("Format=")), 1);
+}
+
+// Values of every kind that cannot be read give way to their defaults, and
+// the load names each with the text found and the default's text; values
+// that read, absent keys and text keys are not named.
+TEST_F(SettingsTest, FilterFileValuesThatCannotBeReadAreNamed) {
+    const QString file = folder_.Write(
+        QStringLiteral("odd.zvf"),
+        "[Zorvel 3.5]\r\nMarginLeft=wide\r\nPort=maybe\r\nFontName=\r\nTShow=1x11\r\n"
+        "FilterSize=10 kb\r\nFilterDateMin=1. Mai 2024\r\nFilterDateMax=2024.05.01 14:30\r\n"
+        "Attr=3\r\nOrderBy=9\r\nFormat=\r\nOutputTo=7\r\n");
+    const auto unreadable = LoadFile(file, true);
+    const std::vector<UnreadableValue> expected = {
+        {QStringLiteral("MarginLeft"), QStringLiteral("wide"), QStringLiteral("20")},
+        {QStringLiteral("Port"), QStringLiteral("maybe"), QStringLiteral("True")},
+        {QStringLiteral("TShow"), QStringLiteral("1x11"), QStringLiteral("1111")},
+        {QStringLiteral("FilterSize"), QStringLiteral("10 kb"), QStringLiteral("0")},
+        {QStringLiteral("FilterDateMin"), QStringLiteral("1. Mai 2024"),
+         QStringLiteral("1980/01/01")},
+        {QStringLiteral("Attr"), QStringLiteral("3"), QStringLiteral("22002")},
+        {QStringLiteral("OrderBy"), QStringLiteral("9"), QStringLiteral("1")},
+        {QStringLiteral("Format"), QString(), QStringLiteral("1")},
+        {QStringLiteral("OutputTo"), QStringLiteral("7"), QStringLiteral("0")},
+    };
+    EXPECT_EQ(unreadable, expected);
+    EXPECT_EQ(settings_.FilterSize, 0);
+    EXPECT_EQ(settings_.FilterDateMin, Settings{}.FilterDateMin);
+    EXPECT_EQ(settings_.OutputTo, OutputTarget::Printer);
+
+    // The end of the range keeps its time of day through a load and a save;
+    // a whole day is written as ever.
+    EXPECT_EQ(settings_.FilterDateMax, QDateTime(QDate(2024, 5, 1), QTime(14, 30)));
+    const QString saved = folder_.file(QStringLiteral("saved.zvf"));
+    ASSERT_TRUE(SaveFile(saved));
+    const QByteArray text = ReadBytes(saved);
+    EXPECT_TRUE(text.contains("\r\nFilterDateMin=1980/01/01\r\nFilterDateMax=2024/05/01 14:30\r\n"))
+        << text.toStdString();
+    settings_ = Settings{};
+    EXPECT_TRUE(LoadFile(saved, true).empty());
+    EXPECT_EQ(settings_.FilterDateMax, QDateTime(QDate(2024, 5, 1), QTime(14, 30)));
 }
 
 TEST_F(SettingsTest, OneKeyFileResetsEveryOtherListingSetting) {

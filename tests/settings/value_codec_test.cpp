@@ -71,19 +71,77 @@ TEST(ValueCodec, RealsTakeMoreDigitsOnlyWhenSevenDoNotReadBack) {
     }
 }
 
-TEST(ValueCodec, DatesWithTheLocaleDateSeparator) {
+// Whole days are written as they always were; a time of day follows only
+// when there is one, and everything written reads back as it was.
+TEST(ValueCodec, DatesWithTheLocaleSeparatorAndTheirTimeOfDay) {
     const ValueCodec us(QLocale(QStringLiteral("en_US")));
     const ValueCodec de(QLocale(QStringLiteral("de_DE")));
-    const QDateTime day(QDate(1980, 1, 1), QTime(13, 45));
-    EXPECT_EQ(us.EncodeDate(day), QStringLiteral("1980/01/01"));
-    EXPECT_EQ(de.EncodeDate(day), QStringLiteral("1980.01.01"));
-    const QDateTime midnight(QDate(2039, 12, 31), QTime(0, 0));
-    EXPECT_EQ(de.DecodeDate(QStringLiteral("2039.12.31")), midnight);
-    // The defaults as written are read in every locale.
-    EXPECT_EQ(de.DecodeDate(QStringLiteral("2039/12/31")), midnight);
-    EXPECT_EQ(us.DecodeDate(QStringLiteral("2039/12/31")), midnight);
-    for (const char* bad : {"", "yesterday", "2039/02/30", "39/12/31x", "2039/13/01"}) {
-        EXPECT_EQ(us.DecodeDate(QString::fromUtf8(bad)), std::nullopt) << bad;
+    const QDate day(1980, 1, 1);
+    const struct {
+        QTime time;
+        const char* us;
+        const char* de;
+    } cases[] = {{QTime(0, 0), "1980/01/01", "1980.01.01"},
+                 {QTime(13, 45), "1980/01/01 13:45", "1980.01.01 13:45"},
+                 {QTime(0, 0, 7), "1980/01/01 00:00:07", "1980.01.01 00:00:07"}};
+    for (const auto& c : cases) {
+        const QDateTime value(day, c.time);
+        EXPECT_EQ(us.EncodeDate(value), QString::fromUtf8(c.us));
+        EXPECT_EQ(de.EncodeDate(value), QString::fromUtf8(c.de));
+        EXPECT_EQ(us.DecodeDate(us.EncodeDate(value)), value) << c.us;
+        EXPECT_EQ(de.DecodeDate(de.EncodeDate(value)), value) << c.de;
+    }
+}
+
+// Every common written form, with and without a time of day, in two locales:
+// a file written on one machine reads the same on another.
+TEST(ValueCodec, DatesInEveryCommonForm) {
+    const ValueCodec us(QLocale(QStringLiteral("en_US")));
+    const ValueCodec de(QLocale(QStringLiteral("de_DE")));
+    const QDate may(2024, 5, 1);
+    const QTime midnight(0, 0);
+    const QTime afternoon(14, 30);
+    const struct {
+        const ValueCodec& codec;
+        const char* text;
+        std::optional<QDateTime> expected;
+    } cases[] = {
+        {us, "2024/05/01", QDateTime(may, midnight)},
+        {us, "2024-05-01", QDateTime(may, midnight)},
+        {us, "2024.05.01", QDateTime(may, midnight)},
+        {us, " 2024/5/1 ", QDateTime(may, midnight)},
+        {us, "01.05.2024", QDateTime(may, midnight)},
+        {us, "5/1/2024", QDateTime(may, midnight)},
+        {us, "5/1/24", QDateTime(may, midnight)},
+        {us, "2024/05/01 14:30", QDateTime(may, afternoon)},
+        {us, "2024-05-01  14:30:09", QDateTime(may, QTime(14, 30, 9))},
+        {us, "01.05.2024 14:30", QDateTime(may, afternoon)},
+        {us, "5/1/2024 2:30 PM", QDateTime(may, afternoon)},
+        {de, "2024.05.01", QDateTime(may, midnight)},
+        {de, "2024/05/01", QDateTime(may, midnight)},
+        {de, "2024-05-01", QDateTime(may, midnight)},
+        {de, "01.05.2024", QDateTime(may, midnight)},
+        {de, "01.05.24", QDateTime(may, midnight)},
+        {de, "2024.05.01 14:30", QDateTime(may, afternoon)},
+        {de, "01.05.24 14:30", QDateTime(may, afternoon)},
+        // The American month-first form is no form of the German locale.
+        {de, "5/1/2024", std::nullopt},
+        {us, "", std::nullopt},
+        {us, "yesterday", std::nullopt},
+        {us, "2039/02/30", std::nullopt},
+        {us, "2039/13/01", std::nullopt},
+        {us, "39/12/31x", std::nullopt},
+        {us, "2024/05-01", std::nullopt},
+        {us, "20240/05/01", std::nullopt},
+        {us, "01.05.24", std::nullopt},
+        {us, "2024/05/01 25:00", std::nullopt},
+        {us, "2024/05/01 14:3", std::nullopt},
+        {us, "2024/05/01 noon", std::nullopt},
+        {us, "2024/05/01 14:30 x", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.codec.DecodeDate(QString::fromUtf8(c.text)), c.expected)
+            << c.codec.locale().name().toStdString() << " \"" << c.text << '"';
     }
 }
 

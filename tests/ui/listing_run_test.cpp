@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,11 +157,50 @@ TEST_F(ListingRunTest, ScreenRunShowsTheFileInTheViewerAndKeepsTheProgramOpen) {
     EXPECT_TRUE(rig.dialogs.saveRequests.empty());
 }
 
-// A listing no viewer shows is not a silent success: the message names the
-// file, which is kept so that the user can open it.
+// A viewer that cannot be used is found out before the walk: the message
+// names it, no listing is made, and the program stays open.
+TEST_F(ListingRunTest, AViewerThatCannotBeUsedIsReportedBeforeTheListingIsMade) {
+    rig.settings.ExitWhenDone = true;
+    const QString notAProgram = rig.work.Write(QStringLiteral("notes.txt"), "#!/bin/sh\n");
+    const struct {
+        QString viewer;
+        int message;
+    } cases[] = {
+        {rig.work.file(QStringLiteral("no-such-viewer")), kMsgViewerNotFound},
+        {QStringLiteral("zorvel-no-such-viewer-on-path"), kMsgViewerNotFound},
+        {QString(), kMsgViewerNotFound},
+        {notAProgram, kMsgViewerNotAProgram},
+        {rig.work.path(), kMsgViewerNotAProgram},
+    };
+    const QString screenFile = rig.screenFolder + QStringLiteral("/~zv00001.tmp");
+    rig.window->SetOutputTo(OutputTarget::Screen);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.viewer.toStdString());
+        rig.dialogs.messages.clear();
+        rig.settings.TextViewer = c.viewer;
+        rig.Click("cmdOK");
+        ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+        EXPECT_EQ(rig.dialogs.messages[0].text,
+                  rig.language.messages.msg(c.message) + QStringLiteral(" \"") + c.viewer + u'"');
+        EXPECT_FALSE(QFileInfo::exists(screenFile)) << "the listing was made";
+        ExpectIdleAndOpen();
+    }
+}
+
+// A viewer script with body as its commands.
+QString ViewerScript(const TempFolder& folder, const QString& name, const QByteArray& body) {
+    const QString script = folder.Write(name, "#!/bin/sh\n" + body + "\n");
+    ::chmod(QFile::encodeName(script).constData(), 0700);
+    return script;
+}
+
+// A viewer that is there but cannot be started (its interpreter is
+// missing) is reported with the reason and the listing file, which is kept.
 TEST_F(ListingRunTest, AViewerThatCannotStartIsReportedWithTheListingFile) {
     rig.settings.ExitWhenDone = true;
-    rig.settings.TextViewer = rig.work.file(QStringLiteral("no-such-viewer"));
+    rig.settings.TextViewer =
+        rig.work.Write(QStringLiteral("viewer"), "#!/nonexistent/interpreter\n");
+    ::chmod(QFile::encodeName(rig.settings.TextViewer).constData(), 0700);
     rig.window->SetOutputTo(OutputTarget::Screen);
     rig.Click("cmdOK");
     const QString screenFile = rig.screenFolder + QStringLiteral("/~zv00001.tmp");
@@ -173,6 +213,67 @@ TEST_F(ListingRunTest, AViewerThatCannotStartIsReportedWithTheListingFile) {
     EXPECT_GT(text.size(), text.indexOf(QStringLiteral(": ")) + 3) << "with the reason";
     EXPECT_TRUE(ReadBytes(screenFile).contains("alpha.txt"));
     ExpectIdleAndOpen();
+}
+
+// A viewer that starts and fails at once (a handler that needs a terminal,
+// say) did not show the listing: the message gives its reason and the file.
+TEST_F(ListingRunTest, AViewerThatFailsAtOnceIsReportedWithItsReasonAndTheListingFile) {
+    rig.settings.ExitWhenDone = true;
+    const MessageTable& m = rig.language.messages;
+    const struct {
+        const char* name;
+        QByteArray body;
+        QString how;
+        QString errors;  // after the message, on lines of their own
+    } cases[] = {
+        {"exits-3", "echo 'no method to open this file' >&2; exit 3",
+         m.msg(kMsgViewerExitStatus) + QStringLiteral(" 3"),
+         QStringLiteral("\r\nno method to open this file")},
+        {"silent", "exit 4", m.msg(kMsgViewerExitStatus) + QStringLiteral(" 4"), QString()},
+        {"killed", "kill -9 $$", m.msg(kMsgViewerSignal) + QStringLiteral(" 9"), QString()},
+    };
+    const QString screenFile = rig.screenFolder + QStringLiteral("/~zv00001.tmp");
+    rig.window->SetOutputTo(OutputTarget::Screen);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.dialogs.messages.clear();
+        rig.settings.TextViewer = ViewerScript(rig.work, QString::fromLatin1(c.name), c.body);
+        rig.Click("cmdOK");
+        ExpectIdleAndOpen();
+        // The window learns of the end through its event loop.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !rig.dialogs.messages.empty(); }, 30000));
+        ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+        EXPECT_EQ(rig.dialogs.messages[0].text, m.msg(kMsgViewerFailed) + u' ' + screenFile +
+                                                    QStringLiteral(" (") + rig.settings.TextViewer +
+                                                    QStringLiteral(": ") + c.how + u')' + c.errors);
+        EXPECT_TRUE(ReadBytes(screenFile).contains("alpha.txt"));
+        ExpectIdleAndOpen();
+    }
+}
+
+// A viewer that stays open, or hands the file on and exits with status 0,
+// shows the listing: nothing is said, and it outlives its watch.
+TEST_F(ListingRunTest, AViewerThatStaysOpenOrExitsWellIsLeftAlone) {
+    const QString pidFile = rig.work.file(QStringLiteral("viewer-pid"));
+    const QString staysOpen =
+        ViewerScript(rig.work, QStringLiteral("stays-open"),
+                     "echo $$ > '" + pidFile.toUtf8() + ".part' && mv '" + pidFile.toUtf8() +
+                         ".part' '" + pidFile.toUtf8() + "'; exec sleep 60");
+    const QString handsOn =
+        ViewerScript(rig.work, QStringLiteral("hands-on"), "echo 'opened in a tab' >&2; exit 0");
+    rig.window->SetOutputTo(OutputTarget::Screen);
+    for (const QString& viewer : {staysOpen, handsOn}) {
+        rig.settings.TextViewer = viewer;
+        rig.Click("cmdOK");
+        ExpectIdleAndOpen();
+    }
+    const pid_t viewerPid = WaitForFile(pidFile).trimmed().toInt();
+    ASSERT_GT(viewerPid, 0);
+    // Past the time in which a failure would be told.
+    QTest::qWait(static_cast<int>(kViewerFailureWindow.count()) + 1000);
+    EXPECT_TRUE(rig.dialogs.messages.empty()) << rig.dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(::kill(viewerPid, 0), 0) << "the viewer that stays open has gone";
+    ::kill(viewerPid, SIGTERM);
 }
 
 TEST_F(ListingRunTest, RunsThatCannotBeProducedSayWhyAndLeaveTheProgramOpen) {
