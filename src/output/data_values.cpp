@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "scan/display_format.h"
 #include "scan/find_record.h"
 
 namespace zorvel {
@@ -50,7 +51,7 @@ QString TypeValue(const FileRecord& entry) {
 }
 
 QString AttributeLetters(const FileRecord& entry) {
-    QString letters = entry.AttrText;
+    QString letters = MakeAttrText(entry.Attributes);
     letters.remove(u' ');
     return letters;
 }

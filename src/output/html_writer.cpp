@@ -82,11 +82,11 @@ void HtmlWriter::WriteFileLine(const FileRecord& entry) {
     if (shown[kColShortName])
         row += QStringLiteral("<td>") + HtmlText(entry.ShortName);
     if (shown[kColSize])
-        row += QStringLiteral("<td>") + HtmlText(entry.SizeText);
+        row += QStringLiteral("<td>") + HtmlText(Texts().Size(entry));
     if (shown[kColDate])
-        row += QStringLiteral("<td>") + HtmlText(entry.DateText);
+        row += QStringLiteral("<td>") + HtmlText(Texts().Date(entry));
     if (shown[kColAttributes])
-        row += QStringLiteral("<td>") + HtmlText(entry.AttrText);
+        row += QStringLiteral("<td>") + HtmlText(RecordTexts::Attributes(entry));
     Line(row + QStringLiteral("</tr>"));
 }
 

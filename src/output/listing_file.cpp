@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -232,6 +233,26 @@ void ListingFile::EndLine() {
         Flush();
 }
 
+void ListingFile::WriteUtf8Line(std::string_view line) {
+    if (!IsOpen() || Failed())
+        return;
+    if (!line_.isEmpty()) {
+        buffer_ += line_.toUtf8();
+        line_.clear();
+    }
+    // Copied into the buffer's room, which the flushes keep.
+    const qsizetype start = buffer_.size();
+    const auto length = static_cast<qsizetype>(line.size());
+    if (buffer_.capacity() < kFlushSize + length + 2)
+        buffer_.reserve(kFlushSize + length + 2);
+    buffer_.resize(start + length + 2);
+    char* out = std::copy_n(line.data(), length, buffer_.data() + start);
+    out[0] = '\r';
+    out[1] = '\n';
+    if (buffer_.size() >= kFlushSize)
+        Flush();
+}
+
 void ListingFile::WriteBytes(const QByteArray& bytes) {
     if (!IsOpen() || Failed())
         return;
@@ -244,7 +265,7 @@ void ListingFile::Flush() {
         return;
     if (memory_ != nullptr) {
         memory_->append(buffer_);
-        buffer_.clear();
+        buffer_.resize(0);
         return;
     }
     qsizetype done = 0;
@@ -259,7 +280,8 @@ void ListingFile::Flush() {
         }
         done += n;
     }
-    buffer_.clear();
+    // The room stays for the next lines.
+    buffer_.resize(0);
 }
 
 bool ListingFile::Commit() {

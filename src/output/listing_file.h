@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <string_view>
 
 namespace zorvel {
 
@@ -54,6 +55,8 @@ class ListingFile {
     // nothing once writing has failed.
     void Write(const QString& piece);
     void EndLine();
+    // Ends the current line with line, already in UTF-8, and CR LF.
+    void WriteUtf8Line(std::string_view line);
     // Adds bytes as they are, for a binary document.
     void WriteBytes(const QByteArray& bytes);
     void WriteLine(const QString& line) {

@@ -34,7 +34,14 @@ void ListingWriter::WriteFullPathEntry(const QString& folder, const FileRecord& 
 
 void ListingWriter::BeginListing() {
     status_.Clear();
+    texts_.reset();
     StartListing();
+}
+
+const RecordTexts& ListingWriter::Texts() const {
+    if (!texts_)
+        texts_.emplace(context_.messages, context_.locale, context_.listing.DatePattern);
+    return *texts_;
 }
 
 void ListingWriter::KeepAliveStep(std::size_t& written) const {
@@ -72,6 +79,12 @@ bool FileListingWriter::OpenOutput() {
 
 void FileListingWriter::EndLine() {
     file_.EndLine();
+    if (file_.Failed())
+        ReportFailure();
+}
+
+void FileListingWriter::Utf8Line(std::string_view line) {
+    file_.WriteUtf8Line(line);
     if (file_.Failed())
         ReportFailure();
 }

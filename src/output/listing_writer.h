@@ -3,8 +3,11 @@
 // listing, the same in each, so that the outputs of one listing carry the
 // same lines in the same order. A writer supplies how each piece looks.
 
+#include <optional>
+
 #include "output/listing_file.h"
 #include "output/output_context.h"
+#include "scan/display_format.h"
 #include "scan/output_sink.h"
 
 namespace zorvel {
@@ -51,10 +54,16 @@ class ListingWriter : public OutputSink {
 
     bool IsFormat(ListFormat format) const { return context_.settings.Format == format; }
 
+    // The size, date and attribute texts of the records, in the run's date
+    // pattern and the listing's locale.
+    const RecordTexts& Texts() const;
+
     OutputContext context_;
 
   private:
     OutputStatus status_;
+    // Made for each listing, once its date pattern is settled.
+    mutable std::optional<RecordTexts> texts_;
 };
 
 // A writer whose listing goes into the run's output file.
@@ -74,6 +83,8 @@ class FileListingWriter : public ListingWriter {
         Write(line);
         EndLine();
     }
+    // A whole line already in UTF-8.
+    void Utf8Line(std::string_view line);
     void FinishListing() override;
 
   private:

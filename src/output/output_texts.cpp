@@ -181,6 +181,35 @@ QString ListingText(const QString& text) {
     return shown;
 }
 
+qsizetype AppendListingUtf8(std::string& line, const QString& text) {
+    const std::size_t start = line.size();
+    line.resize(start + static_cast<std::size_t>(text.size()) * 3);
+    char* out = line.data() + start;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *out++ = IsControl(c) ? '?' : static_cast<char>(u);
+        } else if (u < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (u >> 6));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (!c.isSurrogate()) {
+            *out++ = static_cast<char>(0xE0 | (u >> 12));
+            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            // Pairs and the stand-ins for bytes that were not UTF-8 take
+            // the general way.
+            line.resize(start);
+            const QString shown = ListingText(text);
+            const QByteArray bytes = shown.toUtf8();
+            line.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            return CharCount(shown);
+        }
+    }
+    line.resize(static_cast<std::size_t>(out - line.data()));
+    return text.size();
+}
+
 QString HtmlText(const QString& text) {
     const QString shown = ListingText(text);
     const auto isMarkup = [](QChar c) { return c == u'&' || c == u'<' || c == u'>' || c == u'"'; };

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QString>
 #include <optional>
+#include <string>
 
 #include "output/output_context.h"
 
@@ -38,6 +39,11 @@ QString MakeFreeSpaceLine(const OutputContext& context, const QString& folder);
 // "?", so that no name or path can break a line, a column or a field, and
 // every byte of a name that is not UTF-8 as U+FFFD, as the walk shows it.
 QString ListingText(const QString& text);
+
+// ListingText(text) in UTF-8, appended to line, and its length in
+// characters (a surrogate pair counts once). A text without surrogates, the
+// usual name, is shown and encoded in the one pass that copies it.
+qsizetype AppendListingUtf8(std::string& line, const QString& text);
 
 // ListingText with "&", "<", ">" and '"' written as entities, for HTML.
 QString HtmlText(const QString& text);

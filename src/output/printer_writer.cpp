@@ -335,11 +335,11 @@ void PrinterWriter::DrawFileLine(const FileRecord& entry) {
     if (Shows(kColShortName))
         PrintAt(layout_.DosNameX, FitToWidth(ListingText(entry.ShortName), ShortNameWidth()));
     if (Shows(kColSize))
-        PrintRightAligned(layout_.SizeRight, ListingText(entry.SizeText));
+        PrintRightAligned(layout_.SizeRight, ListingText(Texts().Size(entry)));
     if (Shows(kColDate))
-        PrintAt(layout_.DateX, ListingText(entry.DateText));
+        PrintAt(layout_.DateX, ListingText(Texts().Date(entry)));
     if (Shows(kColAttributes))
-        PrintAt(layout_.AttrX, ListingText(entry.AttrText));
+        PrintAt(layout_.AttrX, ListingText(RecordTexts::Attributes(entry)));
     EmptyLine();
     EnsureRoom(kRoomAfterLine);
 }

@@ -70,6 +70,41 @@ void AppendRightAligned(QString& line, QStringView text, qsizetype width) {
     line += text;
 }
 
+void AppendSpaces(std::string& line, qsizetype count) {
+    if (count > 0)
+        line.append(static_cast<std::size_t>(count), ' ');
+}
+
+void AppendUtf8(std::string& line, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    line.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// ListingText(text) cut or padded with spaces to exactly width characters.
+void AppendLeftAligned(std::string& line, const QString& text, qsizetype width) {
+    const std::size_t start = line.size();
+    const qsizetype chars = AppendListingUtf8(line, text);
+    if (chars <= width) {
+        AppendSpaces(line, width - chars);
+        return;
+    }
+    line.resize(start);
+    AppendUtf8(line, LeftChars(ListingText(text), width));
+}
+
+// ListingText(text) right-aligned in width characters; a longer text keeps
+// its end.
+void AppendRightAligned(std::string& line, const QString& text, qsizetype width) {
+    const std::size_t start = line.size();
+    const qsizetype chars = AppendListingUtf8(line, text);
+    if (chars <= width) {
+        line.insert(start, static_cast<std::size_t>(width - chars), ' ');
+        return;
+    }
+    line.resize(start);
+    AppendUtf8(line, RightChars(ListingText(text), width).toString());
+}
+
 // A column head right-aligned in width characters; a longer head keeps
 // its start, which says what the column holds.
 void AppendRightAlignedHead(QString& line, const QString& head, qsizetype width) {
@@ -258,41 +293,74 @@ void TextWriter::WriteFolderHeading(const QString& folderPath) {
     EndLine();
 }
 
+// The file lines, the bulk of a listing, are made in UTF-8 in one buffer
+// that each line reuses.
 void TextWriter::WriteFileLine(const FileRecord& entry) {
-    QString line;
-    line.reserve(nameWidth_ + 64);
+    std::string& line = fileLine_;
+    line.clear();
     if (Shows(kColName)) {
         if (tabbed_) {
-            line += ListingText(entry.Name);
+            AppendListingUtf8(line, entry.Name);
             EndField(line, 0);
         } else {
             const bool tree = IsFormat(ListFormat::TreeStyle);
-            AppendNameColumn(line, tree ? entry.Level : 0, ListingText(entry.Name));
+            AppendNameColumn(line, tree ? entry.Level : 0, entry.Name);
         }
     }
     if (Shows(kColShortName)) {
-        line += kGap;
-        const qsizetype start = line.size();
-        AppendLeftAligned(line, ListingText(entry.ShortName), kShortNameWidth);
+        line += "  ";
+        const std::size_t start = line.size();
+        AppendLeftAligned(line, entry.ShortName, kShortNameWidth);
         EndField(line, start);
     }
     if (Shows(kColSize)) {
-        line += kGap;
-        const qsizetype start = line.size();
-        AppendRightAligned(line, ListingText(entry.SizeText), kSizeWidth);
+        line += "  ";
+        const std::size_t start = line.size();
+        AppendRightAligned(line, Texts().Size(entry), kSizeWidth);
         EndField(line, start);
     }
     if (Shows(kColDate)) {
-        line += kGap;
-        const qsizetype start = line.size();
-        AppendLeftAligned(line, ListingText(entry.DateText), kDateWidth);
+        line += "  ";
+        const std::size_t start = line.size();
+        AppendLeftAligned(line, Texts().Date(entry), kDateWidth);
         EndField(line, start);
     }
     if (Shows(kColAttributes)) {
-        line += kGap;
-        line += ListingText(entry.AttrText);
+        line += "  ";
+        AppendListingUtf8(line, RecordTexts::Attributes(entry));
     }
-    Line(line);
+    Utf8Line(line);
+}
+
+void TextWriter::EndField(std::string& line, std::size_t fieldStart) const {
+    if (!tabbed_)
+        return;
+    std::size_t end = line.size();
+    while (end > fieldStart && line[end - 1] == ' ')
+        --end;
+    line.resize(end);
+    std::size_t begin = fieldStart;
+    while (begin < end && line[begin] == ' ')
+        ++begin;
+    line.erase(fieldStart, begin - fieldStart);
+    line += '\t';
+}
+
+void TextWriter::AppendNameColumn(std::string& line, std::int32_t level,
+                                  const QString& name) const {
+    const std::size_t start = line.size();
+    const qsizetype indent = kIndentPerLevel * static_cast<qsizetype>(std::max(level, 0));
+    line.append(static_cast<std::size_t>(indent), ' ');
+    const qsizetype chars = indent + AppendListingUtf8(line, name);
+    if (chars <= nameWidth_) {
+        AppendSpaces(line, nameWidth_ - chars);
+        return;
+    }
+    // The indentation counts against the width and may be cut away too.
+    line.resize(start);
+    const QString shortened = ShortenName(QString(indent, u' ') + ListingText(name), nameWidth_);
+    AppendUtf8(line, shortened);
+    AppendSpaces(line, nameWidth_ - CharCount(shortened));
 }
 
 void TextWriter::AppendCount(QString& line, std::int32_t count) const {

@@ -3,6 +3,7 @@
 // tab-delimited fields (OutputKind 1), one code path for both.
 
 #include <QString>
+#include <string>
 
 #include "output/listing_writer.h"
 #include "scan/display_format.h"
@@ -57,8 +58,11 @@ class TextWriter final : public FileListingWriter {
     // tab-delimited output without its outer spaces and followed by a tab;
     // in fixed columns unchanged.
     void EndField(QString& line, qsizetype fieldStart) const;
+    void EndField(std::string& line, std::size_t fieldStart) const;
     // Indentation and name, shortened and padded to the name column.
     void AppendNameColumn(QString& line, std::int32_t level, const QString& name) const;
+    // The same for a line in UTF-8; the name is shown with ListingText.
+    void AppendNameColumn(std::string& line, std::int32_t level, const QString& name) const;
     void AppendCount(QString& line, std::int32_t count) const;
     void AppendSize(QString& line, ByteTotal bytes) const;
 
@@ -69,6 +73,7 @@ class TextWriter final : public FileListingWriter {
     bool tabbed_ = false;
     int nameWidth_ = 0;
     QString fileHeads_;
+    std::string fileLine_;  // the file line being made, its buffer kept
 };
 
 }  // namespace zorvel

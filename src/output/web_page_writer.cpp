@@ -30,7 +30,7 @@ constexpr std::array<const char*, kFileColumnCount> kTreeColumnWidths = {
 constexpr std::array<int, 4> kUnitMessages = {kMsgBytesUnit, kMsgKbUnit, kMsgMbUnit, kMsgGbUnit};
 
 bool IsFolderRecord(const FileRecord& entry) {
-    return entry.AttrText.startsWith(u'd');
+    return (entry.Attributes & kAttrBitDirectory) != 0;
 }
 
 QString LevelStyle(std::int32_t level) {
@@ -155,18 +155,31 @@ void WebPageWriter::WriteFolderHeading(const QString& folderPath) {
     Lines(fileHeadsRow_);
 }
 
+QString WebPageWriter::CellText(const FileRecord& entry, int column) const {
+    switch (column) {
+        case kColName:
+            return entry.Name;
+        case kColShortName:
+            return entry.ShortName;
+        case kColSize:
+            return Texts().Size(entry);
+        case kColDate:
+            return Texts().Date(entry);
+        default:
+            return RecordTexts::Attributes(entry);
+    }
+}
+
 QString WebPageWriter::FileCells(const FileRecord& entry, bool inTree) const {
     const auto& shown = context_.settings.FShow;
     const QLatin1StringView open = inTree ? QLatin1StringView("<span") : QLatin1StringView("<td");
     const QLatin1StringView close =
         inTree ? QLatin1StringView("</span>") : QLatin1StringView("</td>");
-    const std::array<const QString*, kFileColumnCount> values = {
-        &entry.Name, &entry.ShortName, &entry.SizeText, &entry.DateText, &entry.AttrText};
     QString cells;
     for (int column = 0; column < kFileColumnCount; ++column) {
         if (!shown[column])
             continue;
-        const QString& value = *values[column];
+        const QString value = CellText(entry, column);
         cells += open;
         cells += QLatin1StringView(kFileClasses[column]);
         cells += u'>';

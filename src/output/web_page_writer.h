@@ -41,6 +41,7 @@ class WebPageWriter final : public FileListingWriter {
     QString DirectoryHeadsRow() const;
     QString TreeHeadsRow() const;
     // The cells of one entry: td elements for a table, spans for the tree.
+    QString CellText(const FileRecord& entry, int column) const;
     QString FileCells(const FileRecord& entry, bool inTree) const;
     int ShownFileColumns() const;
 

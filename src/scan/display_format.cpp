@@ -49,15 +49,38 @@ QString AttrLetters(std::uint32_t attributes) {
     return text;
 }
 
+// What locale writes between the first digit and the last three of a
+// number of four digits; nothing when its numbers below 10,000 are not
+// plain ASCII digits with at most that one separator.
+std::optional<QString> ThousandsSeparator(const QLocale& locale) {
+    const auto text = [&locale](qulonglong value) {
+        return WithAsciiDigits(locale.toString(value));
+    };
+    const QString probe = text(1234);
+    if (probe.size() < 4 || !probe.startsWith(u'1') || !probe.endsWith(QLatin1StringView("234")))
+        return std::nullopt;
+    const QString separator = probe.mid(1, probe.size() - 4);
+    const bool plain = text(0) == QLatin1StringView("0") && text(999) == QLatin1StringView("999") &&
+                       text(1000) == u'1' + separator + QLatin1StringView("000") &&
+                       text(9999) == u'9' + separator + QLatin1StringView("999");
+    return plain ? std::optional<QString>(separator) : std::nullopt;
+}
+
 }  // namespace
 
 SizeFormatter::SizeFormatter(const MessageTable& messages, const QLocale& locale)
-    : locale_(locale), cache_(kUnitLimit * kUnitCount) {
+    : locale_(locale), thousands_(ThousandsSeparator(locale)) {
     for (std::size_t i = 0; i + 1 < kUnitCount; ++i) {
         units_[i] =
             (messages.msg(kMsgFirstSizeUnit + static_cast<int>(i)) + QStringLiteral("  ")).left(2);
     }
     units_[kUnitCount - 1] = kTerabyteUnit;
+}
+
+QString SizeFormatter::LocaleNumber(ByteTotal value) const {
+    return value <= std::numeric_limits<qulonglong>::max()
+               ? WithAsciiDigits(locale_.toString(static_cast<qulonglong>(value)))
+               : ByteTotalDigits(value);
 }
 
 QString ByteTotalDigits(ByteTotal bytes) {
@@ -70,25 +93,60 @@ QString ByteTotalDigits(ByteTotal bytes) {
 }
 
 QString SizeFormatter::FormatSize(ByteTotal bytes) const {
-    ByteTotal value = bytes;
+    QString text;
+    FormatSize(bytes, text);
+    return text;
+}
+
+void SizeFormatter::FormatSize(ByteTotal bytes, QString& text) const {
+    std::uint64_t small = 0;
     std::size_t unit = 0;
-    while (value >= kUnitLimit && unit < kUnitCount - 1) {
-        value /= 1024;
-        ++unit;
+    if (bytes < kUnitLimit) {
+        small = static_cast<std::uint64_t>(bytes);
+    } else {
+        ByteTotal value = bytes;
+        while (value >= kUnitLimit && unit < kUnitCount - 1) {
+            value /= 1024;
+            ++unit;
+        }
+        if (value >= kUnitLimit || !thousands_) {
+            text = LocaleNumber(value) + u' ' + units_[unit];
+            return;
+        }
+        small = static_cast<std::uint64_t>(value);
     }
-    if (value >= kUnitLimit) {
-        const QString number =
-            value <= std::numeric_limits<qulonglong>::max()
-                ? WithAsciiDigits(locale_.toString(static_cast<qulonglong>(value)))
-                : ByteTotalDigits(value);
-        return number + u' ' + units_[unit];
+    if (!thousands_) {
+        text = LocaleNumber(small) + u' ' + units_[unit];
+        return;
     }
-    QString& cached = cache_[unit * kUnitLimit + static_cast<std::size_t>(value)];
-    if (cached.isEmpty()) {
-        cached =
-            WithAsciiDigits(locale_.toString(static_cast<qulonglong>(value))) + u' ' + units_[unit];
+    // At most four digits, the separator after the first of four: made in
+    // place and copied once.
+    const QString& unitText = units_[unit];
+    const QString& separator = *thousands_;
+    constexpr qsizetype kRoom = 16;
+    if (separator.size() + unitText.size() + 5 > kRoom) {
+        text = LocaleNumber(small) + u' ' + unitText;
+        return;
     }
-    return cached;
+    std::array<char16_t, kRoom> made{};
+    qsizetype length = 0;
+    const int digits = small >= 1000 ? 4 : small >= 100 ? 3 : small >= 10 ? 2 : 1;
+    for (int i = digits - 1; i >= 0; --i) {
+        std::uint64_t place = 1;
+        for (int k = 0; k < i; ++k)
+            place *= 10;
+        made[length++] = static_cast<char16_t>(u'0' + (small / place) % 10);
+        if (i == 3) {
+            for (const QChar c : separator)
+                made[length++] = c.unicode();
+        }
+    }
+    made[length++] = u' ';
+    for (const QChar c : unitText)
+        made[length++] = c.unicode();
+    // Into the text's own buffer, which a caller that reuses it keeps.
+    text.resize(length);
+    std::copy_n(made.data(), length, reinterpret_cast<char16_t*>(text.data()));
 }
 
 LocalDateTime FileTimeToLocalDate(std::int64_t utcSeconds) {
@@ -158,7 +216,13 @@ DateTextFormat::DateTextFormat(const QString& pattern, QChar dateSeparator, QCha
 // Written straight into a text of the final length: listings format one
 // date per entry.
 QString DateTextFormat::Format(const LocalDateTime& time) const {
-    QString text(length_, Qt::Uninitialized);
+    QString text;
+    Format(time, text);
+    return text;
+}
+
+void DateTextFormat::Format(const LocalDateTime& time, QString& text) const {
+    text.resize(length_);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (const Piece& piece : pieces_) {
         switch (piece.field) {
@@ -186,7 +250,33 @@ QString DateTextFormat::Format(const LocalDateTime& time) const {
                 break;
         }
     }
-    return text;
+}
+
+RecordTexts::RecordTexts(const MessageTable& messages, const QLocale& locale,
+                         const QString& datePattern)
+    : sizes_(messages, locale),
+      folderSize_(messages.msg(kMsgFolderMarker) + QStringLiteral("   ")),
+      date_(datePattern + QStringLiteral(" hh:nn"), DateSeparator(locale), TimeSeparator(locale)) {}
+
+QString RecordTexts::Size(const FileRecord& record) const {
+    if ((record.Attributes & kAttrBitDirectory) != 0)
+        return folderSize_;
+    sizes_.FormatSize(record.Bytes, lastSize_);
+    return lastSize_;
+}
+
+QString RecordTexts::Date(const FileRecord& record) const {
+    LocalDateTime minute = FileTimeToLocalDate(record.LastWriteTime);
+    minute.second = 0;
+    if (minute != lastMinute_) {
+        date_.Format(minute, lastDate_);
+        lastMinute_ = minute;
+    }
+    return lastDate_;
+}
+
+QString RecordTexts::Attributes(const FileRecord& record) {
+    return MakeAttrText(record.Attributes);
 }
 
 // Every listed entry needs one of these few texts: they are made once and
@@ -234,7 +324,29 @@ char32_t LocaleCase::LowerCodePoint(char32_t c) const {
 }
 
 QString LocaleCase::Lower(const QString& text) const {
-    return specialRules_ ? locale_.toLower(text) : text.toLower();
+    if (specialRules_)
+        return locale_.toLower(text);
+    // Most names are plain ASCII: those are lowered here, and one without a
+    // capital is shared as it is.
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype firstCapital = -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i];
+        if (c >= 0x80)
+            return text.toLower();
+        if (firstCapital < 0 && c >= u'A' && c <= u'Z')
+            firstCapital = i;
+    }
+    if (firstCapital < 0)
+        return text;
+    QString lower(text.constData(), size);
+    char16_t* out = reinterpret_cast<char16_t*>(lower.data());
+    for (qsizetype i = firstCapital; i < size; ++i) {
+        if (out[i] >= u'A' && out[i] <= u'Z')
+            out[i] = static_cast<char16_t>(out[i] + (u'a' - u'A'));
+    }
+    return lower;
 }
 
 QString LocaleCase::Upper(const QString& text) const {

@@ -17,20 +17,28 @@ namespace zorvel {
 
 // A size as a short number and a two-character unit: up to 9,999 of a unit,
 // then the next unit (bytes, Kb, Mb, Gb from the message table, then "Tb"),
-// always cut down. Formatted numbers are cached: a listing repeats them.
+// always cut down. The numbers below 10,000 are written digit by digit with
+// the locale's thousands separator, found once: a listing writes one per
+// entry.
 class SizeFormatter {
   public:
     SizeFormatter(const MessageTable& messages, const QLocale& locale);
 
     QString FormatSize(ByteTotal bytes) const;
+    // The same into text, whose buffer is reused when it is not shared.
+    void FormatSize(ByteTotal bytes, QString& text) const;
 
   private:
     static constexpr std::size_t kUnitCount = 5;
 
+    QString LocaleNumber(ByteTotal value) const;
+
     QLocale locale_;
     std::array<QString, kUnitCount> units_;
-    // Texts of the numbers below 10,000 in each unit, made when first asked.
-    mutable std::vector<QString> cache_;
+    // What the locale puts between the thousands and the rest of a number
+    // below 10,000 ("" for none); nothing when its numbers are not plain
+    // digits that way, which then take the locale's own formatting.
+    std::optional<QString> thousands_;
 };
 
 // bytes in decimal digits, without separators.
@@ -65,6 +73,8 @@ class DateTextFormat {
     DateTextFormat(const QString& pattern, QChar dateSeparator, QChar timeSeparator);
 
     QString Format(const LocalDateTime& time) const;
+    // The same into text, whose buffer is reused when it is not shared.
+    void Format(const LocalDateTime& time, QString& text) const;
 
   private:
     enum class Field { Literal, Day, Month, Year2, Year4, Hour, Minute };
@@ -74,6 +84,29 @@ class DateTextFormat {
     };
     std::vector<Piece> pieces_;
     qsizetype length_ = 0;
+};
+
+// The size, date and attribute texts of a record, made from its facts when a
+// writer needs them: records carry no texts for their columns, which keeps a
+// large folder held whole small and spares the texts of columns not shown.
+// The date pattern is the run's ("dd/mm/yy" and so on), extended by the time.
+class RecordTexts {
+  public:
+    RecordTexts(const MessageTable& messages, const QLocale& locale, const QString& datePattern);
+
+    QString Size(const FileRecord& record) const;
+    QString Date(const FileRecord& record) const;
+    static QString Attributes(const FileRecord& record);
+
+  private:
+    SizeFormatter sizes_;
+    QString folderSize_;
+    DateTextFormat date_;
+    // The last texts made, their buffers reused for the next record; entries
+    // of a folder often share their minute.
+    mutable QString lastSize_;
+    mutable std::optional<LocalDateTime> lastMinute_;
+    mutable QString lastDate_;
 };
 
 // Five letters: "d" folder, "a" archive, "r" read-only, "s" system, "h"

@@ -13,15 +13,13 @@ namespace zorvel {
 // of files a listing can hold overflows.
 __extension__ using ByteTotal = unsigned __int128;
 
-// One listed file or folder, held as texts ready for output, with the facts
-// behind them for the kinds that write data rather than text.
+// One listed file or folder: its name ready for output and its facts. The
+// texts of the size, date and attribute columns are made from the facts as
+// the record is written (RecordTexts), so that a folder held whole keeps
+// none of them.
 struct FileRecord {
     QString Name;
     QString ShortName;
-    QString SortKey;  // the text sorted by, where a record is sorted on its own
-    QString SizeText;
-    QString DateText;
-    QString AttrText;
     // The name's bytes as stored, kept only when Name does not give them
     // back: a capitalised name, or one that is not valid UTF-8.
     QByteArray RawName;

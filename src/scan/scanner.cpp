@@ -6,7 +6,6 @@
 
 #include "scan/sort.h"
 #include "settings/message_ids.h"
-#include "util/locale_format.h"
 #include "util/paths.h"
 
 namespace zorvel {
@@ -91,15 +90,11 @@ Scanner::Scanner(const Settings& settings, const MessageTable& messages, Listing
       locale_(locale),
       case_(locale),
       collator_(NameCollator(locale)),
-      sizes_(messages, locale),
-      folderSizeText_(messages.msg(kMsgFolderMarker) + QStringLiteral("   ")) {}
+      sizes_(messages, locale) {}
 
-// The filter and the date pattern are taken from the run as it stands when
-// a walk starts.
+// The filter is taken from the run as it stands when a walk starts.
 void Scanner::Prepare() {
     filter_.emplace(settings_, run_.NamePatterns, locale_);
-    dateText_.emplace(run_.DatePattern + QStringLiteral(" hh:nn"), DateSeparator(locale_),
-                      TimeSeparator(locale_));
 }
 
 bool Scanner::IsTreeStyle() const {
@@ -110,29 +105,20 @@ bool Scanner::DescentAllowed(std::int32_t level) const {
     return settings_.SubLevel == 0 || level < settings_.SubLevel;
 }
 
-FileRecord Scanner::MakeFileRecord(const FindRecord& entry, std::int32_t level) const {
-    QString sortKey;
-    FileRecord record = MakeRecord(entry, case_.Lower(entry.name), level, sortKey);
-    record.SortKey = std::move(sortKey);
-    return record;
-}
-
 FileRecord Scanner::MakeRecord(const FindRecord& entry, const QString& lowerName,
                                std::int32_t level, QString& sortKey) const {
     FileRecord record;
     record.Name = settings_.CapitalizeNames ? CapitalizeName(entry.name, locale_) : entry.name;
-    // The texts of columns not shown are never written: they are not made,
-    // which a large folder held whole feels most.
-    const auto& shown = settings_.FShow;
+    // A short name not shown is never written: it is not kept, which a
+    // large folder held whole feels most.
     const QString shortName = entry.shortName.isEmpty() ? lowerName : case_.Lower(entry.shortName);
-    if (shown[kColShortName])
+    if (settings_.FShow[kColShortName])
         record.ShortName = shortName;
-    if (shown[kColSize])
-        record.SizeText = entry.IsFolder() ? folderSizeText_ : sizes_.FormatSize(entry.size);
-    const LocalDateTime lastWrite = FileTimeToLocalDate(entry.lastWriteTime);
-    if (dateText_ && shown[kColDate])
-        record.DateText = dateText_->Format(lastWrite);
-    record.AttrText = MakeAttrText(entry.attributes);
+    // Only the date order needs the local time here; the date column makes
+    // its own text as the record is written.
+    const LocalDateTime lastWrite = settings_.OrderBy == SortOrder::Date
+                                        ? FileTimeToLocalDate(entry.lastWriteTime)
+                                        : LocalDateTime{};
     sortKey = MakeSortKey(settings_, entry, lowerName, shortName, lastWrite);
     // A name decoded without loss is compared only where it could differ.
     if (record.Name != entry.name || entry.name.contains(QChar::ReplacementCharacter))
@@ -205,8 +191,10 @@ EntryKeyMakers Scanner::KeyMakers() const {
             const QString lowerName = letterCase.Lower(entry.name);
             const QString shortName =
                 entry.shortName.isEmpty() ? lowerName : letterCase.Lower(entry.shortName);
-            return collator.sortKey(MakeSortKey(*settings, entry, lowerName, shortName,
-                                                FileTimeToLocalDate(entry.lastWriteTime)));
+            const LocalDateTime lastWrite = settings->OrderBy == SortOrder::Date
+                                                ? FileTimeToLocalDate(entry.lastWriteTime)
+                                                : LocalDateTime{};
+            return collator.sortKey(MakeSortKey(*settings, entry, lowerName, shortName, lastWrite));
         });
     };
 }
@@ -409,7 +397,7 @@ Scanner::Step Scanner::NextFileStep(std::vector<FileFrame>& stack, const Subfold
     while (frame.next < content.order.size()) {
         const std::int32_t index = content.order[frame.next++];
         const FileRecord& record = content.records[index];
-        if (record.AttrText.startsWith(u'd')) {
+        if ((record.Attributes & kAttrBitDirectory) != 0) {
             const Subfolder* walkable = frame.descend ? WalkableFolder(content, index) : nullptr;
             if (walkable != nullptr) {
                 frame.childRecord = index;

@@ -45,8 +45,6 @@ class Scanner {
     // folder below it and filling in the counts.
     void ScanDirTree(std::int32_t index, std::int32_t share);
 
-    FileRecord MakeFileRecord(const FindRecord& entry, std::int32_t level) const;
-
   private:
     struct Subfolder {
         QString name;
@@ -109,9 +107,7 @@ class Scanner {
     LocaleCase case_;
     QCollator collator_;
     SizeFormatter sizes_;
-    QString folderSizeText_;
     std::optional<EntryFilter> filter_;
-    std::optional<DateTextFormat> dateText_;
     // Tree-style: how many frames of the file walk, from the listed folder
     // down, have had their folder's line written.
     std::size_t linedFrames_ = 0;

@@ -67,7 +67,12 @@ QString MakeSortKey(const Settings& settings, const FindRecord& entry, const QSt
         default:
             return QString();
     }
-    return (GroupFirst(entry.attributes, settings) ? u'a' : u'b') + part;
+    // Made at its final length: one key per listed entry.
+    QString key;
+    key.reserve(1 + part.size());
+    key += GroupFirst(entry.attributes, settings) ? u'a' : u'b';
+    key += part;
+    return key;
 }
 
 namespace {
@@ -146,16 +151,16 @@ std::vector<std::int32_t> CollationOrder(std::span<const QString> texts, bool as
     return KeyOrder(keys, ascending, keepAlive);
 }
 
-void SortRecords(std::span<const FileRecord> records, std::vector<std::int32_t>& order,
-                 bool ascending, const QCollator& collator, const SortKeepAlive& keepAlive) {
+void SortRecords(std::span<const QString> keys, std::vector<std::int32_t>& order, bool ascending,
+                 const QCollator& collator, const SortKeepAlive& keepAlive) {
     if (order.size() < 2)
         return;
-    std::vector<QString> keys;
-    keys.reserve(order.size());
+    std::vector<QString> ordered;
+    ordered.reserve(order.size());
     for (const std::int32_t index : order)
-        keys.push_back(records[index].SortKey);
+        ordered.push_back(keys[index]);
     const std::vector<std::int32_t> permutation =
-        CollationOrder(keys, ascending, collator, keepAlive);
+        CollationOrder(ordered, ascending, collator, keepAlive);
     std::vector<std::int32_t> sorted;
     sorted.reserve(order.size());
     for (const std::int32_t position : permutation)

@@ -54,10 +54,10 @@ std::vector<std::int32_t> RankOrder(std::span<const std::int32_t> ranks, bool as
 // next greater key has the next one.
 std::vector<std::int32_t> DenseRanks(std::span<const QCollatorSortKey> keys);
 
-// Puts order (indices into records) in the order of the records' keys.
-void SortRecords(std::span<const FileRecord> records, std::vector<std::int32_t>& order,
-                 bool ascending, const QCollator& collator,
-                 const SortKeepAlive& keepAlive = SortKeepAlive());
+// Puts order (indices into keys, the records' sort key texts) in the order
+// of those keys.
+void SortRecords(std::span<const QString> keys, std::vector<std::int32_t>& order, bool ascending,
+                 const QCollator& collator, const SortKeepAlive& keepAlive = SortKeepAlive());
 
 // Sorts folder names by the names themselves.
 void SortNames(QStringList& names, bool ascending, const QCollator& collator);

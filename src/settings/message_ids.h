@@ -267,6 +267,8 @@ inline constexpr int kMsgLoadFilterFile = 227;    // "Load filter file"
 inline constexpr int kMsgSaveFilterFile = 228;    // "Save filter file"
 inline constexpr int kMsgChooseViewer = 229;      // "Choose the viewer program"
 inline constexpr int kMsgViewerNotStarted = 230;  // "The viewer could not be started; ..."
+// Options dialog: the viewer's file dialog type that lists programs only.
+inline constexpr int kMsgProgramsType = 231;  // "Programs"
 // The viewer of a Screen listing: checked before the listing is made, and
 // watched for a failure right after its start.
 inline constexpr int kMsgViewerNotFound = 245;     // "The viewer program was not found; ..."

@@ -113,6 +113,14 @@ bool FixedDialog::focusNextPrevChild(bool next) {
     return true;
 }
 
+void CentreOnScreen(QWidget& window, const QScreen* screen) {
+    if (screen == nullptr)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
 void SelectTextOnFocus(QLineEdit* box) {
     box->installEventFilter(new SelectOnFocus(box));
 }

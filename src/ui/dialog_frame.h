@@ -9,6 +9,7 @@
 
 class QLayout;
 class QLineEdit;
+class QScreen;
 
 namespace zorvel {
 
@@ -40,6 +41,12 @@ W* Named(const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+
+// Moves window, before it is first shown, to the middle of the free area of
+// screen (nothing when there is none), so that neither Qt, which centres a
+// dialog on its owner, nor a window manager puts its frame beyond the
+// screen's edge.
+void CentreOnScreen(QWidget& window, const QScreen* screen);
 
 // Whenever box gets the focus its text is selected from the start, at most
 // 255 characters, so that typing replaces it.

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "settings/message_ids.h"
+#include "ui/dialog_frame.h"
 
 namespace zorvel {
 
@@ -102,6 +103,8 @@ HelpWindow::HelpWindow(const QString& helpFile, const MessageTable& messages)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(splitter);
     resize(SizeOnScreen(screen() != nullptr ? screen()->availableGeometry().size() : QSize()));
+    // A third of the window for the topics, whose titles are long.
+    splitter->setSizes({width() / 3, width() - width() / 3});
 
     LoadPage(helpFile, messages);
     CollectTopics();
@@ -115,6 +118,11 @@ HelpWindow::HelpWindow(const QString& helpFile, const MessageTable& messages)
     connect(index_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ShowTopic(item->data(Qt::UserRole).toString()); });
     connect(indexFilter_, &QLineEdit::textChanged, this, &HelpWindow::FilterIndex);
+    // Choosing the index is for looking a word up: the typing goes there.
+    connect(tabs, &QTabWidget::currentChanged, this, [this, indexPage](int) {
+        if (indexPage->isVisible())
+            indexFilter_->setFocus(Qt::OtherFocusReason);
+    });
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Escape), QKeySequence(QStringLiteral("Ctrl+W"))}) {
         auto* shortcut = new QShortcut(keys, this);
@@ -147,6 +155,8 @@ void HelpWindow::CollectTopics() {
         auto* item =
             parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(contents_);
         item->setText(0, topic.title);
+        // The whole title where the column cuts it short.
+        item->setToolTip(0, topic.title);
         item->setData(0, Qt::UserRole, topic.anchor);
         parents[topic.level] = item;
         for (int deeper = topic.level + 1; deeper <= kTopicLevels; ++deeper)
@@ -166,6 +176,7 @@ void HelpWindow::CollectTopics() {
     });
     for (const Topic& topic : sorted) {
         auto* item = new QListWidgetItem(topic.title, index_);
+        item->setToolTip(topic.title);
         item->setData(Qt::UserRole, topic.anchor);
     }
 }
@@ -183,12 +194,38 @@ HelpViewer::~HelpViewer() {
 }
 
 void HelpViewer::ShowHelp() {
-    if (window_ == nullptr)
+    const bool first = window_ == nullptr;
+    if (first)
         window_ = new HelpWindow(helpFile_, messages_);
+    QWidget* asking = QApplication::activeWindow();
     JoinModalDialog();
+    if (!window_->isVisible())
+        PlaceOnScreen(asking != nullptr ? asking->screen() : window_->screen(), first);
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+// A window manager may put a window of a dialog partly off the screen, so
+// the help is placed by the program: the first time in the middle of the
+// screen of the window that asked for it, later where the user left it, moved
+// back onto that screen when it no longer fits there.
+void HelpViewer::PlaceOnScreen(const QScreen* screen, bool first) {
+    if (screen == nullptr)
+        return;
+    if (first) {
+        CentreOnScreen(*window_, screen);
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    QRect frame = window_->frameGeometry();
+    if (free.contains(frame))
+        return;
+    frame.moveLeft(std::clamp(frame.left(), free.left(),
+                              std::max(free.left(), free.right() + 1 - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), free.top(),
+                             std::max(free.top(), free.bottom() + 1 - frame.height())));
+    window_->move(frame.topLeft());
 }
 
 // A modal dialog blocks every window but its own. While one is open, the

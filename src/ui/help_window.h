@@ -10,6 +10,7 @@
 #include "settings/language.h"
 
 class QLineEdit;
+class QScreen;
 class QListWidget;
 class QTextBrowser;
 class QTreeWidget;
@@ -62,6 +63,7 @@ class HelpViewer {
     const QString& HelpFile() const { return helpFile_; }
 
   private:
+    void PlaceOnScreen(const QScreen* screen, bool first);
     void JoinModalDialog();
     void LeaveDialog(const QWidget* closing);
 

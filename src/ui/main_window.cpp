@@ -27,6 +27,7 @@
 #include "scan/shorten_path.h"
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
+#include "ui/dialog_frame.h"
 #include "ui/filter_dialog.h"
 #include "ui/font_measure.h"
 #include "ui/format_dialog.h"
@@ -382,6 +383,7 @@ void frmMain::cmdPreview_Click() {
         return;
     }
     preview_ = std::move(preview);
+    CentreOnScreen(*preview_, screen());
     // A closed preview goes with its pages' file once its close is done.
     connect(preview_.get(), &QDialog::finished, this, [this] {
         QTimer::singleShot(0, this, [this] {

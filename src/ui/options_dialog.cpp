@@ -167,7 +167,8 @@ void frmOptions::FillLanguages() {
                          return byName.compare(a.name, b.name) < 0;
                      });
     for (const LanguageChoice& choice : languages_)
-        cmbLang_->addItem(QIcon(FlagPicture(choice.flag)), choice.name, choice.fileName);
+        cmbLang_->addItem(QIcon(FlagPicture(choice.flag, devicePixelRatioF())), choice.name,
+                          choice.fileName);
     // No item is selected when the setting names none of the files.
     cmbLang_->setCurrentIndex(FindLanguage(languages_, setup_.settings.Language));
 }
@@ -225,10 +226,14 @@ bool frmOptions::PrinterInstalled() const {
 
 void frmOptions::cmdBrowse_Click() {
     // "Programs" lists the executable files, as no name pattern can here.
-    FileDialogRequest request{
-        QString(), QString(), {QStringLiteral("Programs (*)"), QStringLiteral("All files (*)")}, 0};
+    const MessageTable& m = setup_.messages;
+    FileDialogRequest request{QString(),
+                              QString(),
+                              {m.msg(kMsgProgramsType) + QStringLiteral(" (*)"),
+                               m.msg(kMsgAllFilesType) + QStringLiteral(" (*)")},
+                              0};
     request.programsType = 0;
-    request.title = setup_.messages.msg(kMsgChooseViewer);
+    request.title = m.msg(kMsgChooseViewer);
     if (const std::optional<FileDialogAnswer> answer = setup_.dialogs.OpenFile(this, request);
         answer && !answer->path.isEmpty())
         txtViewer_->setText(answer->path);

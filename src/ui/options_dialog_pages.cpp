@@ -152,10 +152,10 @@ QWidget* frmOptions::BuildPrinterPage() {
     orientations->addButton(optLand_);
     auto* picPort = new PictureBox([this] { optPort_->setChecked(true); });
     picPort->setObjectName(QStringLiteral("picPort"));
-    picPort->setPixmap(OrientationPicture(true));
+    picPort->setPixmap(OrientationPicture(true, devicePixelRatioF()));
     auto* picLand = new PictureBox([this] { optLand_->setChecked(true); });
     picLand->setObjectName(QStringLiteral("picLand"));
-    picLand->setPixmap(OrientationPicture(false));
+    picLand->setPixmap(OrientationPicture(false, devicePixelRatioF()));
     orientationCaption_ = CaptionFor("Label29", optPort_);
     txtCopies_ = NumberBox("txtCopies");
     txtCopies_->setAlignment(Qt::AlignRight);
@@ -221,7 +221,7 @@ QWidget* frmOptions::BuildHeaderFooterPage() {
 QWidget* frmOptions::BuildLanguagePage() {
     tabPages_[3] = Named<QWidget>("Frame3");
     cmbLang_ = Named<QComboBox>("cmbLang");
-    cmbLang_->setIconSize(FlagPicture(kFlagNone).size());
+    cmbLang_->setIconSize(FlagPicture(kFlagNone).deviceIndependentSize().toSize());
     cmbLang_->setMinimumWidth(160);
     languageCaption_ = CaptionFor("Label16", cmbLang_);
     auto* grid = new QGridLayout(tabPages_[3]);

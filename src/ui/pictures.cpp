@@ -21,11 +21,13 @@ const QColor kInk(0x20, 0x20, 0x20);
 const QColor kPaper(Qt::white);
 const QColor kTextLine(0x90, 0x90, 0x90);
 
-// A picture of the given size at one device pixel per pixel, whatever the
-// screen's scale, so that every picture keeps its designed size.
-QPixmap Canvas(int width, int height, const QColor& fill) {
-    QPixmap picture(width, height);
-    picture.setDevicePixelRatio(1);
+// A picture of the given size in the dialog's pixels, with ratio device
+// pixels to each: it keeps its designed size and is drawn sharp on a scaled
+// screen rather than enlarged.
+QPixmap Canvas(int width, int height, const QColor& fill, qreal ratio) {
+    const qreal pixels = ratio > 0 ? ratio : 1;
+    QPixmap picture(qRound(width * pixels), qRound(height * pixels));
+    picture.setDevicePixelRatio(pixels);
     picture.fill(fill);
     return picture;
 }
@@ -97,8 +99,8 @@ void DrawTextPage(QPainter& painter, const QRect& page) {
 }
 
 // Horizontal bands from top to bottom, of the given heights in pixels.
-QPixmap BandedFlag(std::initializer_list<std::pair<QColor, int>> bands) {
-    QPixmap flag = Canvas(kFlagWidth, kFlagHeight, Qt::white);
+QPixmap BandedFlag(std::initializer_list<std::pair<QColor, int>> bands, qreal ratio) {
+    QPixmap flag = Canvas(kFlagWidth, kFlagHeight, Qt::white, ratio);
     QPainter painter(&flag);
     int top = 0;
     for (const auto& [colour, height] : bands) {
@@ -109,8 +111,8 @@ QPixmap BandedFlag(std::initializer_list<std::pair<QColor, int>> bands) {
 }
 
 // Three vertical bands of equal width, left to right.
-QPixmap TricolourFlag(const QColor& left, const QColor& middle, const QColor& right) {
-    QPixmap flag = Canvas(kFlagWidth, kFlagHeight, Qt::white);
+QPixmap TricolourFlag(const QColor& left, const QColor& middle, const QColor& right, qreal ratio) {
+    QPixmap flag = Canvas(kFlagWidth, kFlagHeight, Qt::white, ratio);
     QPainter painter(&flag);
     constexpr int kBand = kFlagWidth / 3;
     painter.fillRect(0, 0, kBand, kFlagHeight, left);
@@ -119,8 +121,8 @@ QPixmap TricolourFlag(const QColor& left, const QColor& middle, const QColor& ri
     return flag;
 }
 
-QPixmap NeutralFlag() {
-    QPixmap flag = Canvas(kFlagWidth, kFlagHeight, QColor(0xc0, 0xc0, 0xc0));
+QPixmap NeutralFlag(qreal ratio) {
+    QPixmap flag = Canvas(kFlagWidth, kFlagHeight, QColor(0xc0, 0xc0, 0xc0), ratio);
     QPainter painter(&flag);
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawRect(0, 0, kFlagWidth - 1, kFlagHeight - 1);
@@ -128,10 +130,10 @@ QPixmap NeutralFlag() {
 }
 
 // Simplified: the red diagonals run along the middle of the white ones.
-QPixmap UnitedKingdomFlag() {
+QPixmap UnitedKingdomFlag(qreal ratio) {
     const QColor blue(0x01, 0x21, 0x69);
     const QColor red(0xc8, 0x10, 0x2e);
-    QPixmap flag = Canvas(kFlagWidth, kFlagHeight, blue);
+    QPixmap flag = Canvas(kFlagWidth, kFlagHeight, blue, ratio);
     QPainter painter(&flag);
     painter.setRenderHint(QPainter::Antialiasing);
     const QLineF diagonals[] = {QLineF(0, 0, kFlagWidth, kFlagHeight),
@@ -150,8 +152,8 @@ QPixmap UnitedKingdomFlag() {
 
 }  // namespace
 
-QPixmap DuplexPicture(int mode) {
-    QPixmap picture = Canvas(kDuplexSize, kDuplexSize, Qt::transparent);
+QPixmap DuplexPicture(int mode, qreal ratio) {
+    QPixmap picture = Canvas(kDuplexSize, kDuplexSize, Qt::transparent, ratio);
     QPainter painter(&picture);
     if (mode == 2)
         DrawFlipPad(painter);
@@ -160,34 +162,38 @@ QPixmap DuplexPicture(int mode) {
     return picture;
 }
 
-QPixmap OrientationPicture(bool portrait) {
+QPixmap OrientationPicture(bool portrait, qreal ratio) {
     const int width = portrait ? kPageShort : kPageLong;
     const int height = portrait ? kPageLong : kPageShort;
-    QPixmap picture = Canvas(width, height, Qt::transparent);
+    QPixmap picture = Canvas(width, height, Qt::transparent, ratio);
     QPainter painter(&picture);
     DrawTextPage(painter, portrait ? QRect(2, 0, width - 4, height - 1)
                                    : QRect(0, 2, width - 1, height - 4));
     return picture;
 }
 
-QPixmap FlagPicture(int number) {
+QPixmap FlagPicture(int number, qreal ratio) {
     switch (number) {
         case kFlagUnitedKingdom:
-            return UnitedKingdomFlag();
+            return UnitedKingdomFlag(ratio);
         case kFlagGermany:
             return BandedFlag(
-                {{Qt::black, 5}, {QColor(0xdd, 0x00, 0x00), 6}, {QColor(0xff, 0xce, 0x00), 5}});
+                {{Qt::black, 5}, {QColor(0xdd, 0x00, 0x00), 6}, {QColor(0xff, 0xce, 0x00), 5}},
+                ratio);
         case kFlagFrance:
-            return TricolourFlag(QColor(0x00, 0x55, 0xa4), Qt::white, QColor(0xef, 0x41, 0x35));
+            return TricolourFlag(QColor(0x00, 0x55, 0xa4), Qt::white, QColor(0xef, 0x41, 0x35),
+                                 ratio);
         case kFlagSpain:
             return BandedFlag({{QColor(0xaa, 0x15, 0x1b), 4},
                                {QColor(0xf1, 0xbf, 0x00), 8},
-                               {QColor(0xaa, 0x15, 0x1b), 4}});
+                               {QColor(0xaa, 0x15, 0x1b), 4}},
+                              ratio);
         case kFlagNetherlands:
             return BandedFlag(
-                {{QColor(0xae, 0x1c, 0x28), 5}, {Qt::white, 6}, {QColor(0x21, 0x46, 0x8b), 5}});
+                {{QColor(0xae, 0x1c, 0x28), 5}, {Qt::white, 6}, {QColor(0x21, 0x46, 0x8b), 5}},
+                ratio);
         default:
-            return NeutralFlag();
+            return NeutralFlag(ratio);
     }
 }
 

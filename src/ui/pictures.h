@@ -7,10 +7,10 @@
 namespace zorvel {
 
 // 32 x 32: 0 simplex, 1 horizontal (long edge), 2 vertical (short edge).
-QPixmap DuplexPicture(int mode);
+QPixmap DuplexPicture(int mode, qreal ratio = 1);
 
 // An upright page (portrait) or a page on its side.
-QPixmap OrientationPicture(bool portrait);
+QPixmap OrientationPicture(bool portrait, qreal ratio = 1);
 
 // The flag numbers that language files name in their "Flag" key.
 enum FlagNumber : int {
@@ -25,6 +25,6 @@ inline constexpr int kFlagCount = 6;
 
 // A flag picture, about 24 x 16; a number outside 0 ... kFlagCount - 1 gives
 // the neutral picture.
-QPixmap FlagPicture(int number);
+QPixmap FlagPicture(int number, qreal ratio = 1);
 
 }  // namespace zorvel

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
+#include <QSpacerItem>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,6 +37,11 @@ constexpr int kFirstStepItem = 2;
 // A window a little smaller than the screen, upright like a page.
 constexpr double kScreenShare = 0.85;
 constexpr double kWidthPerHeight = 0.8;
+
+// The gap between the groups of the buttons, and what a window manager's
+// frame may add to the window's width.
+constexpr int kGroupGap = 12;
+constexpr int kFrameAllowance = 16;
 
 const QString kJobFallbackName = QStringLiteral("Zorvel");
 
@@ -82,6 +88,7 @@ frmPreview::frmPreview(const PreviewWindowSetup& setup, PreviewPages pages, QWid
     BuildControls();
     ConnectControls();
     ApplyTexts();
+    LayOutControls();
     ShowPageNumber(0);
     view_->setFocus();
 }
@@ -127,29 +134,54 @@ void frmPreview::BuildControls() {
     cmdHelp_ = Button("cmdHelp");
     cmdClose_ = Button("cmdClose");
 
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(cmdPrint_);
-    bar->addWidget(cmdSavePdf_);
-    bar->addSpacing(12);
-    bar->addWidget(cmdPreviousPage_);
-    bar->addWidget(txtPage_);
-    bar->addWidget(cmdNextPage_);
-    bar->addSpacing(12);
-    bar->addWidget(cmdZoomOut_);
-    bar->addWidget(cboZoom_);
-    bar->addWidget(cmdZoomIn_);
-    bar->addStretch();
-    bar->addWidget(cmdHelp_);
-    bar->addWidget(cmdClose_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(view_, 1);
-
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) {
         const int height = static_cast<int>(screen->availableGeometry().height() * kScreenShare);
         resize(static_cast<int>(height * kWidthPerHeight), height);
     }
+}
+
+// The buttons in one row above the page when the screen is wide enough for
+// it (their texts decide), else the page and zoom controls in a second row,
+// so that no button lies beyond the screen's edge.
+void frmPreview::LayOutControls() {
+    auto* fileButtons = new QHBoxLayout;
+    fileButtons->addWidget(cmdPrint_);
+    fileButtons->addWidget(cmdSavePdf_);
+    auto* pageButtons = new QHBoxLayout;
+    pageButtons->addWidget(cmdPreviousPage_);
+    pageButtons->addWidget(txtPage_);
+    pageButtons->addWidget(cmdNextPage_);
+    pageButtons->addSpacing(kGroupGap);
+    pageButtons->addWidget(cmdZoomOut_);
+    pageButtons->addWidget(cboZoom_);
+    pageButtons->addWidget(cmdZoomIn_);
+    auto* windowButtons = new QHBoxLayout;
+    windowButtons->addWidget(cmdHelp_);
+    windowButtons->addWidget(cmdClose_);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(fileButtons);
+    auto* gap = new QSpacerItem(kGroupGap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    top->addItem(gap);
+    top->addLayout(pageButtons);
+    top->addStretch();
+    top->addLayout(windowButtons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(view_, 1);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr &&
+        minimumSizeHint().width() + kFrameAllowance > screen->availableGeometry().width()) {
+        top->removeItem(gap);
+        delete gap;
+        top->removeItem(pageButtons);
+        pageButtons->addStretch();
+        layout->insertLayout(1, pageButtons);
+    }
+    // The size it will have on the screen, known before it is placed there.
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void frmPreview::ConnectControls() {

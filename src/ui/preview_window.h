@@ -46,6 +46,7 @@ class frmPreview final : public QDialog {
     void BuildControls();
     void ConnectControls();
     void ApplyTexts();
+    void LayOutControls();
     void ShowPageNumber(int page);
     void ChooseZoom(int index);
     void StepZoom(int steps);

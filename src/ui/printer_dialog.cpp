@@ -108,7 +108,7 @@ void frmPrinter::BuildControls() {
     for (int i = 0; i < kDuplexModes; ++i) {
         auto* picture = new ClickablePicture([this, i] { picDuplex_Click(i); });
         picture->setObjectName(QStringLiteral("picDuplex%1").arg(i));
-        picture->setPixmap(DuplexPicture(i));
+        picture->setPixmap(DuplexPicture(i, devicePixelRatioF()));
         picture->setFixedSize(kPictureSize, kPictureSize);
         picDuplex_[i] = picture;
         optDuplex_[i] = new QRadioButton;

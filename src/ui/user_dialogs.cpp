@@ -54,9 +54,7 @@ void ListProgramsOnly(QFileDialog& dialog, const FileDialogRequest& request) {
 
 std::optional<FileDialogAnswer> RunFileDialog(QWidget* owner, const FileDialogRequest& request,
                                               QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(
-        owner, request.title.isEmpty() ? kTitle : kTitle + QStringLiteral(" - ") + request.title,
-        request.folder);
+    QFileDialog dialog(owner, DialogTitle(request.title), request.folder);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
@@ -79,6 +77,14 @@ void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
         dialog.selectFile(request.fileName);
     if (request.programsType >= 0 && request.programsType < request.types.size())
         ListProgramsOnly(dialog, request);
+}
+
+QString DialogTitle(const QString& purpose) {
+    QString shown = purpose.trimmed();
+    // A prompt ends in a colon, in French after a space.
+    if (shown.endsWith(u':'))
+        shown = shown.chopped(1).trimmed();
+    return shown.isEmpty() ? kTitle : kTitle + QStringLiteral(" - ") + shown;
 }
 
 bool ListedAsProgram(const QFileInfo& entry) {
@@ -106,7 +112,7 @@ bool PlatformDialogs::AskYesNo(QWidget* owner, const QString& text) {
 
 std::optional<QString> PlatformDialogs::ChooseFolder(QWidget* owner, const QString& title,
                                                      const QString& start) {
-    const QString chosen = QFileDialog::getExistingDirectory(owner, title, start);
+    const QString chosen = QFileDialog::getExistingDirectory(owner, DialogTitle(title), start);
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;

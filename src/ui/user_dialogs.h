@@ -105,6 +105,11 @@ void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 // What a programs type lists: folders, to move through, and executable files.
 bool ListedAsProgram(const QFileInfo& entry);
 
+// The title of a dialog the program opens for purpose ("Save listing as"):
+// "Zorvel - " and the purpose without the colon it has as a prompt, or
+// "Zorvel" alone for none.
+QString DialogTitle(const QString& purpose);
+
 // True on Qt's offscreen platform, where no window can be seen.
 bool WithoutDisplay();
 

@@ -11,6 +11,7 @@
 #include "settings/message_ids.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
+#include "util/text.h"
 
 namespace zorvel::test {
 namespace {
@@ -283,6 +284,47 @@ TEST_F(TextListing, ControlCharactersInNamesKeepLinesAndFields) {
         QStringList({root + QStringLiteral("Odd?folder?"), root + QStringLiteral("new?line?.txt"),
                      root + QStringLiteral("tab?here.txt"),
                      root + QStringLiteral("Odd?folder?/inner.txt")}));
+}
+
+// Names beyond ASCII take their characters' widths, not their bytes': one
+// column per character, a surrogate pair one, a byte that is not UTF-8 one
+// (shown as U+FFFD); a long one is shortened by characters.
+TEST_F(TextListing, NamesBeyondAsciiKeepTheColumns) {
+    const QString longName = QString(40, QChar(0x3A9)) + QStringLiteral(".txt");
+    const QStringList names = {QStringLiteral("Ωmega naïve.txt"),
+                               QStringLiteral("日本語のファイル.txt"),
+                               QStringLiteral("emoji 😀 file.txt"), longName};
+    for (const QString& name : names)
+        tree.File(name, 5);
+    const QByteArray badName = QFile::encodeName(tree.root()) + "/bad\xff.txt";
+    QFile bad(QFile::decodeName(badName));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    ASSERT_EQ(bad.write("12345"), 5);
+    bad.close();
+    Tree::SetTime(bad.fileName(), kSummerNoon);
+    rig.settings.FShow = {true, true, true, true, true};
+    rig.UseFormat(ListFormat::NoSubdirectories);
+
+    const QStringList fixed = Lines(Produce(OutputKind::FixedText));
+    const QString shownBad = QStringLiteral("bad\uFFFD.txt");
+    for (const QString& name : names + QStringList{shownBad}) {
+        const QString shown = CharCount(name) > 31 ? ShortenName(name, 31) : name;
+        const QString line = LineWith(fixed, shown);
+        ASSERT_FALSE(line.isEmpty()) << name.toStdString();
+        EXPECT_EQ(CharCount(line), 80) << line.toStdString();
+        EXPECT_EQ(CharCount(line.left(line.indexOf(shown) + shown.size())), CharCount(shown))
+            << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QStringLiteral("  5 b   2001/07/15 12:00       ")))
+            << line.toStdString();
+    }
+    EXPECT_EQ(ShortenName(longName, 31).size(), 31);
+
+    const QStringList tabbed = Lines(Produce(OutputKind::TabText));
+    for (const QString& name : names + QStringList{shownBad}) {
+        const QString line = LineWith(tabbed, name + u'\t');
+        EXPECT_TRUE(line.startsWith(name + u'\t')) << name.toStdString();
+        EXPECT_EQ(line.count(u'\t'), 4) << line.toStdString();
+    }
 }
 
 TEST_F(TextListing, DirectoryNumbersWiderThanTheirColumnKeepTheirEnd) {

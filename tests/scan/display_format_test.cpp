@@ -91,6 +91,64 @@ TEST(FormatSizeTest, AsciiDigitsInLocalesWithTheirOwnDigits) {
     }
 }
 
+// The numbers below 10,000 are written by hand: in every kind of locale
+// (no grouping, a dot, a narrow space, grouping only from five digits, digits
+// of their own) they read as the locale itself writes them.
+TEST(FormatSizeTest, HandWrittenNumbersMatchTheLocalesOwn) {
+    const MessageTable units = SizeUnits();
+    for (const char* name :
+         {"C", "en_US", "de_DE", "fr_FR", "es_ES", "de_CH", "hi_IN", "ar_EG", "fa_IR", "pl_PL"}) {
+        const QLocale locale{QString::fromLatin1(name)};
+        const SizeFormatter formatter(units, locale);
+        for (qulonglong value = 0; value < 10000; ++value) {
+            const QString expected = WithAsciiDigits(locale.toString(value)) + u' ';
+            ASSERT_EQ(formatter.FormatSize(value), expected + QStringLiteral("by"))
+                << name << ' ' << value;
+            // From 10 Kb on, the same numbers in the next unit, cut down.
+            if (value >= 10) {
+                ASSERT_EQ(formatter.FormatSize(value * 1024 + 1023),
+                          expected + QStringLiteral("K "))
+                    << name << ' ' << value;
+            }
+        }
+    }
+}
+
+// A record's date text is made from its time as it is written; records of
+// one minute share the text, and a record of another minute, or of the same
+// clock minute on another day, gets its own.
+TEST(RecordTextsTest, DatesOfNeighbouringRecords) {
+    test::ScopedTimeZone zone("UTC");
+    MessageTable messages;
+    const RecordTexts texts(messages, kEnglish, QStringLiteral("yyyy/mm/dd"));
+    const struct {
+        std::int64_t time;
+        const char* expected;
+    } cases[] = {
+        {979560000, "2001/01/15 12:00"},         {979560059, "2001/01/15 12:00"},
+        {979560060, "2001/01/15 12:01"},         {979560000, "2001/01/15 12:00"},
+        {979560000 + 86400, "2001/01/16 12:00"}, {979560000, "2001/01/15 12:00"},
+    };
+    FileRecord record;
+    for (const auto& c : cases) {
+        record.LastWriteTime = c.time;
+        EXPECT_EQ(texts.Date(record), QString::fromUtf8(c.expected)) << c.time;
+    }
+}
+
+// Plain ASCII names are lowered by a shortcut: it must give what the full
+// Unicode lowering gives, and leave Turkish to its own rules.
+TEST(LocaleCaseTest, LowerAgreesWithUnicodeAndKeepsTurkishRules) {
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    for (const char* name :
+         {"", "plain name.txt", "Docs 5", "README", "x-Y_Z@0.TXT", "ÄBC Dé", "MiXeD ẞ", "IDLE"}) {
+        const QString text = QString::fromUtf8(name);
+        EXPECT_EQ(LocaleCase(kEnglish).Lower(text), text.toLower()) << name;
+        EXPECT_EQ(LocaleCase(turkish).Lower(text), turkish.toLower(text)) << name;
+    }
+    EXPECT_EQ(LocaleCase(turkish).Lower(QStringLiteral("IDLE")), QStringLiteral("ıdle"));
+}
+
 TEST(DatePatternForTest, SixFormatsAndNothingElse) {
     const char* const expected[] = {"dd/mm/yy",   "mm/dd/yy",   "yy/mm/dd",
                                     "dd/mm/yyyy", "mm/dd/yyyy", "yyyy/mm/dd"};

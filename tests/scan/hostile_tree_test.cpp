@@ -112,9 +112,10 @@ TEST(HostileTreeTest, LinksAndSpecialFilesAreListedNotWalked) {
     EXPECT_EQ(rig.BlockPaths(), (Names{tree.root(), tree.Path("real")}));
     QMap<QString, QString> attributes;
     QMap<QString, QString> sizes;
+    const RecordTexts texts(rig.messages, rig.locale, rig.run.DatePattern);
     for (const FileRecord& record : rig.sink.records) {
-        attributes[record.Name] = record.AttrText;
-        sizes[record.Name] = record.SizeText;
+        attributes[record.Name] = RecordTexts::Attributes(record);
+        sizes[record.Name] = texts.Size(record);
     }
     EXPECT_EQ(attributes["linkdir"], QStringLiteral("d    "));
     EXPECT_EQ(attributes["up"], QStringLiteral("d    "));

@@ -71,7 +71,6 @@ TEST(ScanFolderTest, RecordTextsDescribeTheEntry) {
     rig.UseFormat(ListFormat::NoSubdirectories);
     rig.settings.DateFormat = 3;
     rig.run.DatePattern = *DatePatternFor(3);
-    // The texts of a column are made only when it is shown.
     rig.settings.FShow = {true, true, true, true, true};
 
     rig.Walk(tree.root());
@@ -91,13 +90,14 @@ TEST(ScanFolderTest, RecordTextsDescribeTheEntry) {
         {"winter.txt", "winter.txt", "1 b ", "15/01/2001 13:00", "     "},
     };
     ASSERT_EQ(rig.sink.records.size(), std::size(expected));
+    const RecordTexts texts(rig.messages, rig.locale, rig.run.DatePattern);
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const FileRecord& record = rig.sink.records[i];
         EXPECT_EQ(record.Name, QString::fromUtf8(expected[i].name));
         EXPECT_EQ(record.ShortName, QString::fromUtf8(expected[i].shortName));
-        EXPECT_EQ(record.SizeText, QString::fromUtf8(expected[i].size));
-        EXPECT_EQ(record.DateText, QString::fromUtf8(expected[i].date));
-        EXPECT_EQ(record.AttrText, QString::fromUtf8(expected[i].attributes));
+        EXPECT_EQ(texts.Size(record), QString::fromUtf8(expected[i].size));
+        EXPECT_EQ(texts.Date(record), QString::fromUtf8(expected[i].date));
+        EXPECT_EQ(RecordTexts::Attributes(record), QString::fromUtf8(expected[i].attributes));
         EXPECT_EQ(record.Level, 0);
     }
 }

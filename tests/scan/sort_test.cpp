@@ -39,19 +39,16 @@ QString KeyOf(const Settings& settings, const Found& found) {
 
 // The names of the entries, in the order SortRecords gives them.
 QStringList SortedNames(const Settings& settings, const std::vector<Found>& found) {
-    std::vector<FileRecord> records;
+    std::vector<QString> keys;
     std::vector<std::int32_t> order;
     for (const Found& f : found) {
-        FileRecord record;
-        record.Name = QString::fromUtf8(f.name);
-        record.SortKey = KeyOf(settings, f);
-        order.push_back(static_cast<std::int32_t>(records.size()));
-        records.push_back(record);
+        order.push_back(static_cast<std::int32_t>(keys.size()));
+        keys.push_back(KeyOf(settings, f));
     }
-    SortRecords(records, order, settings.OrderAZ, NameCollator(kEnglish));
+    SortRecords(keys, order, settings.OrderAZ, NameCollator(kEnglish));
     QStringList names;
     for (const std::int32_t index : order)
-        names.append(records[static_cast<std::size_t>(index)].Name);
+        names.append(QString::fromUtf8(found[static_cast<std::size_t>(index)].name));
     return names;
 }
 
@@ -189,10 +186,8 @@ TEST(SortRecordsTest, EqualKeysKeepTheFoundOrderInBothDirections) {
 }
 
 TEST(SortRecordsTest, PermutesOnlyTheGivenIndices) {
-    std::vector<FileRecord> records(4);
-    const char* const keys[] = {"bc", "bd", "bb", "ba"};
-    for (std::size_t i = 0; i < records.size(); ++i)
-        records[i].SortKey = QString::fromUtf8(keys[i]);
+    const std::vector<QString> records = {QStringLiteral("bc"), QStringLiteral("bd"),
+                                          QStringLiteral("bb"), QStringLiteral("ba")};
     const QCollator collator = NameCollator(kEnglish);
 
     std::vector<std::int32_t> order = {1, 0, 3};

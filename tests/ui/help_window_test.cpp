@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -24,6 +26,15 @@ namespace {
 LanguageTexts ShippedEnglish() {
     Settings settings;
     return LoadLanguage(settings, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR));
+}
+
+std::string Described(const QRect& r) {
+    return QStringLiteral("%1x%2+%3+%4")
+        .arg(r.width())
+        .arg(r.height())
+        .arg(r.left())
+        .arg(r.top())
+        .toStdString();
 }
 
 std::set<QString> ContentsAnchors(const QTreeWidget* contents) {
@@ -66,6 +77,30 @@ TEST(HelpWindowTest, ShowsTheManualWithItsContentsAndAnIndexThatLeadsToTheTopics
     ASSERT_EQ(found.size(), 1);
     Q_EMIT index->itemActivated(found.constFirst());
     EXPECT_GT(scroll->value(), 0);
+}
+
+// The topics' pane is narrower than its longest titles.
+TEST(HelpWindowTest, TopicsShowTheirWholeTitleAndTheIndexTakesTheTypingAtOnce) {
+    const LanguageTexts english = ShippedEnglish();
+    HelpWindow window(english.helpFile, english.messages);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTreeWidgetItemIterator it(window.Contents());
+    ASSERT_NE(*it, nullptr);
+    for (; *it != nullptr; ++it)
+        EXPECT_EQ((*it)->toolTip(0), (*it)->text(0));
+    EXPECT_EQ(window.Index()->item(0)->toolTip(), window.Index()->item(0)->text());
+    EXPECT_GE(window.Contents()->width() * 7 / 2, window.width()) << window.Contents()->width();
+
+    auto* tabs = window.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->tabBar()->setFocus();
+    tabs->setCurrentIndex(1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sort"));
+    for (int row = 0; row < window.Index()->count(); ++row) {
+        const QListWidgetItem* item = window.Index()->item(row);
+        EXPECT_EQ(item->isHidden(), !item->text().contains(QStringLiteral("Sort"))) << row;
+    }
 }
 
 TEST(HelpWindowTest, TheFirstSizeFitsTheScreen) {
@@ -132,6 +167,38 @@ TEST(HelpWindowTest, HelpFromAModalDialogIsUsableAndOutlivesIt) {
     EXPECT_EQ(help->parentWidget(), nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(viewer.Window(), help);
+}
+
+// Placed by the program, not left to a window manager that may put a window
+// of a dialog partly below the screen's edge.
+TEST(HelpWindowTest, TheHelpOpensInTheMiddleOfTheScreenAndIsKeptOnIt) {
+    const LanguageTexts english = ShippedEnglish();
+    HelpViewer viewer(english.helpFile, english.messages);
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    viewer.ShowHelp();
+    HelpWindow* help = viewer.Window();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    const QRect screen = dialog.screen()->availableGeometry();
+    const QPoint offCentre = help->frameGeometry().center() - screen.center();
+    // Give or take the frame, which is not known before the first showing.
+    EXPECT_LE(offCentre.manhattanLength(), 10) << Described(help->frameGeometry());
+    EXPECT_TRUE(screen.contains(help->frameGeometry()));
+
+    // Moved half off the screen and closed, it comes back onto the screen.
+    help->move(screen.right() - help->width() / 2, screen.bottom() - help->height() / 2);
+    viewer.Close();
+    viewer.ShowHelp();
+    EXPECT_TRUE(screen.contains(help->frameGeometry())) << Described(help->frameGeometry());
+    // Where the user left it inside the screen it stays.
+    const QPoint inside = screen.topLeft() + QPoint(5, 7);
+    help->move(inside);
+    viewer.Close();
+    viewer.ShowHelp();
+    EXPECT_EQ(help->frameGeometry().topLeft(), inside);
 }
 
 TEST(HelpWindowTest, EscapeAndCtrlWCloseTheHelp) {

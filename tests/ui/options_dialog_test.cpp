@@ -596,6 +596,17 @@ TEST_F(OptionsDialogTest, BrowseOffersProgramsAndTakesThePickedPath) {
     EXPECT_EQ(request.typeIndex, 0);
     EXPECT_EQ(request.programsType, 0);
     EXPECT_EQ(request.title, Msg(kMsgChooseViewer));
+
+    // The types are named in the user's language.
+    Settings german;
+    german.Language = QStringLiteral("german.ini");
+    rig.language = LoadLanguage(german, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR));
+    rig.window->ApplyCaptions(rig.language);
+    const auto inGerman = Open();
+    Click(*inGerman, "cmdBrowse");
+    ASSERT_EQ(rig.dialogs.openRequests.size(), 3u);
+    EXPECT_EQ(rig.dialogs.openRequests[2].types,
+              (QStringList{QStringLiteral("Programme (*)"), QStringLiteral("Alle Dateien (*)")}));
 }
 
 TEST_F(OptionsDialogTest, AMarginWithoutANumberIsRefusedAndNothingStored) {

@@ -86,6 +86,50 @@ TEST(PicturesTest, DuplexPicturesAreThirtyTwoSquareAndTellTheModesApart) {
     EXPECT_TRUE(HasDarkPixelIn(vertical, QRect(10, 18, 11, 9)));
 }
 
+// Whether the image holds detail finer than one pixel of the picture's own
+// size: an enlarged copy of a picture drawn at one device pixel per pixel
+// is made of uniform ratio x ratio blocks.
+bool HasDetailFinerThanAPixel(const QImage& image, int ratio) {
+    for (int y = 0; y + ratio <= image.height(); y += ratio)
+        for (int x = 0; x + ratio <= image.width(); x += ratio)
+            for (int dy = 0; dy < ratio; ++dy)
+                for (int dx = 0; dx < ratio; ++dx)
+                    if (image.pixel(x + dx, y + dy) != image.pixel(x, y))
+                        return true;
+    return false;
+}
+
+TEST(PicturesTest, OnAScaledScreenThePicturesKeepTheirSizeAndAreDrawnSharp) {
+    constexpr int kRatio = 2;
+    const struct {
+        const char* name;
+        QPixmap plain;
+        QPixmap scaled;
+    } pictures[] = {
+        {"simplex", DuplexPicture(0), DuplexPicture(0, kRatio)},
+        {"horizontal", DuplexPicture(1), DuplexPicture(1, kRatio)},
+        {"vertical", DuplexPicture(2), DuplexPicture(2, kRatio)},
+        {"portrait", OrientationPicture(true), OrientationPicture(true, kRatio)},
+        {"landscape", OrientationPicture(false), OrientationPicture(false, kRatio)},
+        {"United Kingdom", FlagPicture(kFlagUnitedKingdom),
+         FlagPicture(kFlagUnitedKingdom, kRatio)},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        EXPECT_EQ(picture.scaled.devicePixelRatio(), kRatio);
+        EXPECT_EQ(picture.scaled.deviceIndependentSize(), QSizeF(picture.plain.size()));
+        EXPECT_EQ(picture.scaled.size(), picture.plain.size() * kRatio);
+        EXPECT_TRUE(HasDetailFinerThanAPixel(ImageOf(picture.scaled), kRatio));
+        // What the screen would show of the plain picture, enlarged.
+        EXPECT_FALSE(HasDetailFinerThanAPixel(
+            ImageOf(picture.plain).scaled(picture.plain.size() * kRatio), kRatio));
+    }
+    // The flags of bands only keep their colours where they were.
+    const QImage germany = ImageOf(FlagPicture(kFlagGermany, kRatio));
+    EXPECT_EQ(NearestColour(germany.pixelColor(24, 4)), Named::Black);
+    EXPECT_EQ(NearestColour(germany.pixelColor(24, 26)), Named::Yellow);
+}
+
 TEST(PicturesTest, OrientationPicturesStandUprightOrLieOnTheirSide) {
     const QImage portrait = ImageOf(OrientationPicture(true));
     const QImage landscape = ImageOf(OrientationPicture(false));

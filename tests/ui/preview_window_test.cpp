@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QDir>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTest>
@@ -107,6 +109,38 @@ TEST_F(PreviewWindowTest, ShowsThePagesOfAPrinterRunAndTurnsThem) {
     EXPECT_TRUE(closing.isNull());
     EXPECT_FALSE(QFile::exists(shown));
     EXPECT_TRUE(rig.dialogs.messages.empty());
+}
+
+// The buttons' texts decide the width of their row: in no language does a
+// button lie beyond the edge of the screen (800 pixels wide here, as a
+// 1600 x 1000 screen at scale 2), and the window is no wider than it; nor
+// is it centred on the main window, which can push its frame off the top.
+TEST_F(PreviewWindowTest, InEveryShippedLanguageTheWindowAndEveryButtonAreOnTheScreen) {
+    const QString dataDir = QStringLiteral(ZORVEL_SHIPPED_DATA_DIR);
+    const QStringList files = QDir(dataDir).entryList({QStringLiteral("*.ini")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    // A main window in a corner of the screen.
+    rig.window->move(rig.window->screen()->availableGeometry().topLeft());
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        Settings chosen;
+        chosen.Language = file;
+        rig.language = LoadLanguage(chosen, dataDir);
+        rig.window->ApplyCaptions(rig.language);
+        frmPreview* preview = OpenPreview();
+        ASSERT_NE(preview, nullptr);
+        const QRect screen = preview->screen()->availableGeometry();
+        EXPECT_LE(preview->frameGeometry().width(), screen.width());
+        // In the middle of the screen, so that its frame is on it too.
+        const QPoint offCentre = preview->frameGeometry().center() - screen.center();
+        EXPECT_LE(offCentre.manhattanLength(), 10);
+        EXPECT_TRUE(screen.contains(preview->frameGeometry()));
+        for (const QAbstractButton* button : preview->findChildren<QAbstractButton*>()) {
+            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+            EXPECT_TRUE(screen.contains(onScreen)) << button->objectName().toStdString();
+        }
+        preview->close();
+    }
 }
 
 TEST_F(PreviewWindowTest, PrintSendsThesePagesWithTheJobValues) {

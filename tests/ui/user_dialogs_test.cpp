@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractProxyModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include "support/qt_printers.h"
 #include "support/test_files.h"
@@ -102,6 +105,37 @@ TEST(ProgramsTypeTest, OtherRequestsKeepThePlatformsDialogAndEveryFile) {
     EXPECT_EQ(dialog.proxyModel(), nullptr);
     EXPECT_FALSE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("Text file (*.txt)")});
+}
+
+// Every file dialog's title says what it is for, the folder chooser's too,
+// whose purpose is written as a prompt.
+TEST(DialogTitleTest, ZorvelAndThePurposeWithoutThePromptsColon) {
+    const struct {
+        const char* purpose;
+        const char* title;
+    } cases[] = {
+        {"Save listing as", "Zorvel - Save listing as"},
+        {"Choose the directory to list:", "Zorvel - Choose the directory to list"},
+        {"Choisissez le dossier \u00e0 lister :", "Zorvel - Choisissez le dossier \u00e0 lister"},
+        {"", "Zorvel"},
+        {" : ", "Zorvel"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DialogTitle(QString::fromUtf8(c.purpose)), QString::fromUtf8(c.title))
+            << c.purpose;
+
+    // The folder chooser the main window's Browse opens.
+    QString shownTitle;
+    QTimer::singleShot(0, [&shownTitle] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shownTitle = dialog->windowTitle();
+            dialog->close();
+        }
+    });
+    PlatformDialogs dialogs;
+    dialogs.ChooseFolder(nullptr, QStringLiteral("Choose the directory to list:"),
+                         QDir::tempPath());
+    EXPECT_EQ(shownTitle, QStringLiteral("Zorvel - Choose the directory to list"));
 }
 
 }  // namespace
