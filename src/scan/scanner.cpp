@@ -105,21 +105,30 @@ bool Scanner::DescentAllowed(std::int32_t level) const {
     return settings_.SubLevel == 0 || level < settings_.SubLevel;
 }
 
-FileRecord Scanner::MakeRecord(const FindRecord& entry, const QString& lowerName,
-                               std::int32_t level, QString& sortKey) const {
+FileRecord Scanner::MakeRecord(const FindRecord& entry, std::int32_t level,
+                               QString* sortKey) const {
     FileRecord record;
     record.Name = settings_.CapitalizeNames ? CapitalizeName(entry.name, locale_) : entry.name;
-    // A short name not shown is never written: it is not kept, which a
-    // large folder held whole feels most.
-    const QString shortName = entry.shortName.isEmpty() ? lowerName : case_.Lower(entry.shortName);
-    if (settings_.FShow[kColShortName])
-        record.ShortName = shortName;
-    // Only the date order needs the local time here; the date column makes
-    // its own text as the record is written.
-    const LocalDateTime lastWrite = settings_.OrderBy == SortOrder::Date
-                                        ? FileTimeToLocalDate(entry.lastWriteTime)
-                                        : LocalDateTime{};
-    sortKey = MakeSortKey(settings_, entry, lowerName, shortName, lastWrite);
+    // The lower-case texts serve the short-name column and the sort key
+    // only; an entry the reader has ranked needs no key.
+    const bool showShortName = settings_.FShow[kColShortName];
+    if (showShortName || sortKey) {
+        const QString lowerName = case_.Lower(entry.name);
+        // A short name not shown is never written: it is not kept, which a
+        // large folder held whole feels most.
+        const QString shortName =
+            entry.shortName.isEmpty() ? lowerName : case_.Lower(entry.shortName);
+        if (showShortName)
+            record.ShortName = shortName;
+        if (sortKey) {
+            // Only the date order needs the local time here; the date column
+            // makes its own text as the record is written.
+            const LocalDateTime lastWrite = settings_.OrderBy == SortOrder::Date
+                                                ? FileTimeToLocalDate(entry.lastWriteTime)
+                                                : LocalDateTime{};
+            *sortKey = MakeSortKey(settings_, entry, lowerName, shortName, lastWrite);
+        }
+    }
     // A name decoded without loss is compared only where it could differ.
     if (record.Name != entry.name || entry.name.contains(QChar::ReplacementCharacter))
         record.RawName = entry.rawName;
@@ -351,10 +360,10 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
         const bool record = (treeStyle && entry.IsFolder()) || filter_->MatchesFilter(entry);
         if (!record)
             return;
-        const QString lowerName = case_.Lower(entry.name);
+        const bool ranked = entry.rank >= 0;
         QString sortKey;
-        content.records.push_back(MakeRecord(entry, lowerName, level, sortKey));
-        if (entry.rank >= 0) {
+        content.records.push_back(MakeRecord(entry, level, ranked ? nullptr : &sortKey));
+        if (ranked) {
             ranks.push_back(entry.rank);
         } else {
             keyTexts.push_back(std::move(sortKey));

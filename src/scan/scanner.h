@@ -64,10 +64,9 @@ class Scanner {
     }
     void NoteUnreadable(const QString& path);
     bool DescentAllowed(std::int32_t level) const;
-    // The record of entry, and in sortKey the text its collation key is
-    // made from.
-    FileRecord MakeRecord(const FindRecord& entry, const QString& lowerName, std::int32_t level,
-                          QString& sortKey) const;
+    // The record of entry, and in sortKey, unless it is null, the text its
+    // collation key is made from.
+    FileRecord MakeRecord(const FindRecord& entry, std::int32_t level, QString* sortKey) const;
     void SortSubfolders(std::vector<Subfolder>& subfolders) const;
     EntryKeyMakers KeyMakers() const;
     bool Enter(const QString& path, const QByteArray* rawName);
