@@ -97,13 +97,18 @@ bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint,
     return true;
 }
 
-bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRecord&)>& visit) {
+namespace {
+
+// Calls take(entry) for every entry of the folder open as readFd except "."
+// and "..", until it returns false; the descriptor is closed in any case.
+// False when the folder cannot be read to its end or take stopped.
+template <class Take>
+bool ForEachDirent(int readFd, Take take) {
     DIR* dir = fdopendir(readFd);
     if (dir == nullptr) {
         close(readFd);
         return false;
     }
-    FindRecord record;
     // readdir tells an error from the end only by errno.
     for (;;) {
         errno = 0;
@@ -113,11 +118,7 @@ bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRec
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        const QByteArray rawName(name);
-        if (!ExamineEntry(examineFd, rawName, entry->d_type, record))
-            continue;
-        record.name = QString::fromUtf8(rawName);
-        if (!visit(record)) {
+        if (!take(*entry)) {
             closedir(dir);
             return false;
         }
@@ -127,27 +128,26 @@ bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRec
     return complete;
 }
 
+}  // namespace
+
+bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRecord&)>& visit) {
+    FindRecord record;
+    return ForEachDirent(readFd, [&](const dirent& entry) {
+        const QByteArray rawName(entry.d_name);
+        if (!ExamineEntry(examineFd, rawName, entry.d_type, record))
+            return true;
+        record.name = QString::fromUtf8(rawName);
+        return visit(record);
+    });
+}
+
 bool ReadFolderNames(int readFd, FolderNames& names) {
-    DIR* dir = fdopendir(readFd);
-    if (dir == nullptr) {
-        close(readFd);
-        return false;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(dir);
-        if (entry == nullptr)
-            break;
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
+    return ForEachDirent(readFd, [&names](const dirent& entry) {
         names.starts.push_back(static_cast<std::uint32_t>(names.bytes.size()));
-        names.types.push_back(entry->d_type);
-        names.bytes.append(name, std::strlen(name) + 1);
-    }
-    const bool complete = errno == 0;
-    closedir(dir);
-    return complete;
+        names.types.push_back(entry.d_type);
+        names.bytes.append(entry.d_name, std::strlen(entry.d_name) + 1);
+        return true;
+    });
 }
 
 void ExamineNames(int examineFd, const FolderNames& names, std::size_t begin, std::size_t end,

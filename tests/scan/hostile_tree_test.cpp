@@ -284,14 +284,7 @@ namespace {
 // Runs work in a child process whose descriptor limit leaves it spare
 // descriptors beyond those open when it starts; its text result.
 std::string RunWithSpareDescriptors(int spare, const std::function<std::string()>& work) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return "child failed: no pipe";
-    const pid_t child = fork();
-    if (child < 0)
-        return "child failed: no fork";
-    if (child == 0) {
-        close(pipeFds[0]);
+    return RunInChild([spare, &work]() -> std::string {
         // The limit bounds descriptor numbers: holes below the highest one
         // open are filled first, so that exactly spare numbers are free.
         int highest = 0;
@@ -309,24 +302,8 @@ std::string RunWithSpareDescriptors(int spare, const std::function<std::string()
         }
         const int open = highest + 2;  // the last /dev/null opened is above highest
         const rlimit limit{static_cast<rlim_t>(open + spare), static_cast<rlim_t>(open + spare)};
-        std::string result = setrlimit(RLIMIT_NOFILE, &limit) == 0 ? work() : "no limit";
-        for (std::size_t done = 0; done < result.size();) {
-            const ssize_t n = write(pipeFds[1], result.data() + done, result.size() - done);
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    std::string result;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        result.append(buffer, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
-    waitpid(child, nullptr, 0);
-    return result;
+        return setrlimit(RLIMIT_NOFILE, &limit) == 0 ? work() : "no limit";
+    });
 }
 
 // What each walk of root found: its totals, the folders it could not read

@@ -33,9 +33,7 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-std::string RunUnprivileged(const std::function<std::string()>& work) {
-    if (geteuid() != 0)
-        return work();
+std::string RunInChild(const std::function<std::string()>& work) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return "child failed: no pipe";
@@ -44,10 +42,6 @@ std::string RunUnprivileged(const std::function<std::string()>& work) {
         return "child failed: no fork";
     if (child == 0) {
         close(pipeFds[0]);
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-            WriteAll(pipeFds[1], "child failed: cannot drop privileges");
-            _exit(1);
-        }
         WriteAll(pipeFds[1], work());
         close(pipeFds[1]);
         _exit(0);
@@ -60,6 +54,16 @@ std::string RunUnprivileged(const std::function<std::string()>& work) {
     if (!WIFEXITED(status))
         result = "child failed: crashed\n" + result;
     return result;
+}
+
+std::string RunUnprivileged(const std::function<std::string()>& work) {
+    if (geteuid() != 0)
+        return work();
+    return RunInChild([&work]() -> std::string {
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+            return "child failed: cannot drop privileges";
+        return work();
+    });
 }
 
 }  // namespace zorvel::test

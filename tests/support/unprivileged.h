@@ -8,6 +8,10 @@
 
 namespace zorvel::test {
 
+// Runs work in a child process and gives back its text result, with
+// "child failed: ..." in front when the child could not run it or crashed.
+std::string RunInChild(const std::function<std::string()>& work);
+
 // The work's text result; "child failed: ..." when the child could not run
 // it. Folders the work reads must be reachable for others (mode 0755 on the
 // way down), since the child is not their owner.
