@@ -22,6 +22,27 @@ void AppendName(QString& path, const QString& name) {
 // How many sort key texts are turned into collation keys at a time.
 constexpr std::size_t kKeyBatch = 256;
 
+// The lower-case name and short name an entry is shown and sorted by.
+struct LowerNames {
+    QString name;
+    QString shortName;
+};
+
+LowerNames LowerNamesOf(const LocaleCase& letterCase, const FindRecord& entry) {
+    LowerNames lower{letterCase.Lower(entry.name), QString()};
+    lower.shortName = entry.shortName.isEmpty() ? lower.name : letterCase.Lower(entry.shortName);
+    return lower;
+}
+
+// The text an entry's collation key is made from; only the date order
+// needs the local time.
+QString SortKeyText(const Settings& settings, const FindRecord& entry, const LowerNames& lower) {
+    const LocalDateTime lastWrite = settings.OrderBy == SortOrder::Date
+                                        ? FileTimeToLocalDate(entry.lastWriteTime)
+                                        : LocalDateTime{};
+    return MakeSortKey(settings, entry, lower.name, lower.shortName, lastWrite);
+}
+
 }  // namespace
 
 // What one folder's enumeration yields.
@@ -113,21 +134,14 @@ FileRecord Scanner::MakeRecord(const FindRecord& entry, std::int32_t level,
     // only; an entry the reader has ranked needs no key.
     const bool showShortName = settings_.FShow[kColShortName];
     if (showShortName || sortKey) {
-        const QString lowerName = case_.Lower(entry.name);
+        const LowerNames lower = LowerNamesOf(case_, entry);
         // A short name not shown is never written: it is not kept, which a
         // large folder held whole feels most.
-        const QString shortName =
-            entry.shortName.isEmpty() ? lowerName : case_.Lower(entry.shortName);
         if (showShortName)
-            record.ShortName = shortName;
-        if (sortKey) {
-            // Only the date order needs the local time here; the date column
-            // makes its own text as the record is written.
-            const LocalDateTime lastWrite = settings_.OrderBy == SortOrder::Date
-                                                ? FileTimeToLocalDate(entry.lastWriteTime)
-                                                : LocalDateTime{};
-            *sortKey = MakeSortKey(settings_, entry, lowerName, shortName, lastWrite);
-        }
+            record.ShortName = lower.shortName;
+        // The date column makes its own text as the record is written.
+        if (sortKey)
+            *sortKey = SortKeyText(settings_, entry, lower);
     }
     // A name decoded without loss is compared only where it could differ.
     if (record.Name != entry.name || entry.name.contains(QChar::ReplacementCharacter))
@@ -197,13 +211,7 @@ EntryKeyMakers Scanner::KeyMakers() const {
     return [settings = std::make_shared<const Settings>(settings_), locale = locale_] {
         return EntryKeyMaker([settings, letterCase = LocaleCase(locale),
                               collator = NameCollator(locale)](const FindRecord& entry) {
-            const QString lowerName = letterCase.Lower(entry.name);
-            const QString shortName =
-                entry.shortName.isEmpty() ? lowerName : letterCase.Lower(entry.shortName);
-            const LocalDateTime lastWrite = settings->OrderBy == SortOrder::Date
-                                                ? FileTimeToLocalDate(entry.lastWriteTime)
-                                                : LocalDateTime{};
-            return collator.sortKey(MakeSortKey(*settings, entry, lowerName, shortName, lastWrite));
+            return collator.sortKey(SortKeyText(*settings, entry, LowerNamesOf(letterCase, entry)));
         });
     };
 }
