@@ -29,6 +29,10 @@ struct FindRecord {
     // The entry's place in its folder's order when the reader worked it out
     // ahead (see DirectoryReader::RankEntriesBy); -1 when it did not.
     std::int32_t rank = -1;
+    // The device and inode examined: for a folder, what entering it must
+    // find (0 when the reader did not examine the entry itself).
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 
     bool IsFolder() const { return (attributes & kAttrBitDirectory) != 0; }
     // A folder the walk enters: a real folder, never one reached through a link.

@@ -52,6 +52,8 @@ void FillFacts(const struct stat& st, FindRecord& record) {
     record.attributes = AttributesOf(st, record.rawName);
     record.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     record.lastWriteTime = st.st_mtim.tv_sec;
+    record.device = st.st_dev;
+    record.inode = st.st_ino;
 }
 
 bool SameFolder(int fd, unsigned long long device, unsigned long long inode) {
@@ -157,7 +159,7 @@ void ExamineNames(int examineFd, const FolderNames& names, std::size_t begin, st
         if (!ExamineEntry(examineFd, names.View(i), names.types[i], record))
             continue;
         entries.push_back({static_cast<std::uint32_t>(i), record.attributes, record.size,
-                           record.lastWriteTime, record.isLink});
+                           record.lastWriteTime, record.isLink, -1, record.device, record.inode});
     }
 }
 
@@ -169,6 +171,8 @@ void FillRecord(const FolderNames& names, const EntryFacts& facts, FindRecord& r
     record.lastWriteTime = facts.lastWriteTime;
     record.isLink = facts.isLink;
     record.rank = facts.rank;
+    record.device = facts.device;
+    record.inode = facts.inode;
 }
 
 std::size_t FolderDescriptorBudget(unsigned long long openLimit) {
@@ -253,6 +257,12 @@ bool PosixDirectoryReader::Enter(const QByteArray& rawName) {
         return false;
     CloseSurplus();
     return true;
+}
+
+void PosixDirectoryReader::EnterKnown(const QByteArray& rawName, unsigned long long device,
+                                      unsigned long long inode) {
+    outOfDescriptors_ = false;
+    levels_.push_back({rawName, -1, device, inode});
 }
 
 // Adds the folder just opened as fd (or not: fd < 0) as the deepest level,

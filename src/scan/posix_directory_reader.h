@@ -64,6 +64,8 @@ struct EntryFacts {
     std::int64_t lastWriteTime = 0;
     bool isLink = false;
     std::int32_t rank = -1;  // as FindRecord::rank
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 
 // Examines names [begin, end) in the folder examineFd and appends the facts
@@ -101,6 +103,10 @@ class PosixDirectoryReader final : public DirectoryReader {
 
     bool OpenRoot(const QString& path) override;
     bool Enter(const QByteArray& rawName) override;
+    // Enters a folder that has been read by other means and found to be
+    // device and inode, without opening it: should the chain need its
+    // descriptor, it is opened then and checked against that identity.
+    void EnterKnown(const QByteArray& rawName, unsigned long long device, unsigned long long inode);
     void Leave() override;
     // Entries come in the order the system returns them; entries that
     // vanish meanwhile are skipped.

@@ -79,6 +79,12 @@ struct PrefetchingDirectoryReader::Job {
     bool complete = false;
     unsigned long long device = 0;
     unsigned long long inode = 0;
+    // What the parent's entry was examined to be, when a worker found this
+    // folder in a parent the walk can trust: a folder read ahead that is
+    // still that one needs no opening by the walk.
+    bool identityKnown = false;
+    unsigned long long expectedDevice = 0;
+    unsigned long long expectedInode = 0;
     FolderNames names;
     std::vector<EntryFacts> entries;
     std::size_t bytes = 0;
@@ -286,6 +292,9 @@ PrefetchingDirectoryReader::FindSubfolders(std::int32_t levelsBelow, const Folde
         child->name = names.Name(entry.name);
         child->path = path + '/' + child->name;
         child->levelsBelow = levelsBelow - 1;
+        child->identityKnown = true;
+        child->expectedDevice = entry.device;
+        child->expectedInode = entry.inode;
         bytes += sizeof(Job) + static_cast<std::size_t>(child->path.size());
         found.push_back(std::move(child));
     }
@@ -540,18 +549,35 @@ bool PrefetchingDirectoryReader::OpenRoot(const QString& path) {
     return true;
 }
 
+// A folder a worker has read whole, found by its trusted parent's entry and
+// still that very folder, is entered without the walk opening it: its
+// entries come from the worker, and the chain opens it only if it needs it.
 bool PrefetchingDirectoryReader::Enter(const QByteArray& rawName) {
-    if (!chain_.Enter(rawName))
-        return false;
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     Level& parent = levels_.back();
-    std::shared_ptr<Job> own;
+    std::size_t index = parent.children.size();
     for (std::size_t i = parent.nextToUse; i < parent.children.size(); ++i) {
         if (parent.children[i] && parent.children[i]->name == rawName) {
-            own = std::move(parent.children[i]);
-            DropChildren(parent, i + 1);
+            index = i;
             break;
         }
+    }
+    const Job* found = index < parent.children.size() ? parent.children[index].get() : nullptr;
+    if (found != nullptr && found->state == Job::State::Done && found->complete &&
+        found->identityKnown && found->device == found->expectedDevice &&
+        found->inode == found->expectedInode) {
+        chain_.EnterKnown(rawName, found->device, found->inode);
+    } else {
+        // Only the walk's thread changes the levels: the children stay put.
+        lock.unlock();
+        if (!chain_.Enter(rawName))
+            return false;
+        lock.lock();
+    }
+    std::shared_ptr<Job> own;
+    if (index < parent.children.size()) {
+        own = std::move(parent.children[index]);
+        DropChildren(parent, index + 1);
     }
     levels_.push_back({rawName, std::move(own), {}, 0, 0, {}});
     return true;
@@ -673,6 +699,9 @@ bool PrefetchingDirectoryReader::ReadEntries(const std::function<void(FindRecord
     unsigned long long inode = 0;
     if (!job || !job->complete || !chain_.CurrentIdentity(device, inode) || device != job->device ||
         inode != job->inode) {
+        // What the worker found below a folder that is not the one entered
+        // cannot be trusted either.
+        ForgetFound();
         return ReadHere(visit);
     }
     FindRecord record;
@@ -681,6 +710,14 @@ bool PrefetchingDirectoryReader::ReadEntries(const std::function<void(FindRecord
         visit(record);
     }
     return true;
+}
+
+void PrefetchingDirectoryReader::ForgetFound() {
+    const std::lock_guard lock(mutex_);
+    Level& level = levels_.back();
+    for (const std::shared_ptr<Job>& job : level.found)
+        Drop(*job);
+    level.found = {};
 }
 
 // The current folder read by the walk itself, as its chain would read it,

@@ -96,6 +96,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::shared_ptr<Job> NextQueued(bool onlyNext);
     bool HasRoomForNext() const;
     std::shared_ptr<SliceSet> SlicesToHelpWith() const;
+    void ForgetFound();
     bool HasRoom() const;
     bool HasRoomToRefill() const;
     void Wake(std::vector<std::size_t>& idle, std::size_t count);
