@@ -20,6 +20,16 @@ void OutputDispatcher::WriteFolderBlock(const QString& folderPath,
         writer_->WriteFolderBlock(folderPath, entries, order, summaryLine);
 }
 
+void OutputDispatcher::HandOverFolderBlock(const QString& folderPath,
+                                           std::vector<FileRecord>&& entries,
+                                           std::vector<std::int32_t>&& order,
+                                           const QString& summaryLine) {
+    if (order.empty() && folderPath != settings_.Path)
+        return;
+    if (writer_ != nullptr)
+        writer_->HandOverFolderBlock(folderPath, std::move(entries), std::move(order), summaryLine);
+}
+
 void OutputDispatcher::WriteFolderHeading(const QString& folderPath) {
     if (writer_ != nullptr)
         writer_->WriteFolderHeading(folderPath);

@@ -16,6 +16,9 @@ class OutputDispatcher final : public OutputSink {
     // An empty block of any folder but the listed one is dropped.
     void WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
                           std::span<const std::int32_t> order, const QString& summaryLine) override;
+    void HandOverFolderBlock(const QString& folderPath, std::vector<FileRecord>&& entries,
+                             std::vector<std::int32_t>&& order,
+                             const QString& summaryLine) override;
     void WriteFolderHeading(const QString& folderPath) override;
     void WriteFileLine(const FileRecord& entry) override;
     void WriteDirectoryLine(std::int32_t index) override;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "scan/file_records.h"
 #include "scan/output_status.h"
@@ -20,6 +21,13 @@ class OutputSink {
     virtual void WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
                                   std::span<const std::int32_t> order,
                                   const QString& summaryLine) = 0;
+    // The same, for a block whose records the walk has no more use for: a
+    // sink that writes them later keeps them instead of copying them.
+    virtual void HandOverFolderBlock(const QString& folderPath, std::vector<FileRecord>&& entries,
+                                     std::vector<std::int32_t>&& order,
+                                     const QString& summaryLine) {
+        WriteFolderBlock(folderPath, entries, order, summaryLine);
+    }
     virtual void WriteFolderHeading(const QString& folderPath) = 0;
     virtual void WriteFileLine(const FileRecord& entry) = 0;
     // A row of the directory view: a position in the run's DirRecords.

@@ -297,12 +297,15 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
             QString::number(frame.recordCount) + u' ' +
             messages_.msg(frame.recordCount == 1 ? kMsgOneFile : kMsgManyFiles) +
             QStringLiteral(", ") + sizes_.FormatSize(content.byteSum);
-        sink_.WriteFolderBlock(path, content.records, content.order, summary);
         frame.descend = DescentAllowed(level) && settings_.Format != ListFormat::NoSubdirectories &&
                         !content.subfolders.empty();
         if (DescentAllowed(level)) {
+            sink_.HandOverFolderBlock(path, std::move(content.records), std::move(content.order),
+                                      summary);
             content.records = {};
             content.order = {};
+        } else {
+            sink_.WriteFolderBlock(path, content.records, content.order, summary);
         }
         frame.subShare =
             SubfolderShare(share, static_cast<std::int32_t>(content.subfolders.size()));

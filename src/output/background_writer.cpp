@@ -1,0 +1,257 @@
+#include "output/background_writer.h"
+
+#include <chrono>
+#include <new>
+
+#include "settings/message_ids.h"
+
+namespace zorvel {
+
+namespace {
+
+// A batch goes over once it makes about this many lines: few enough
+// hand-overs to cost nothing, small enough that the writer starts early.
+constexpr std::size_t kBatchWeight = 1024;
+// How far the walk may run ahead of the writer, in lines (a single folder
+// larger than this still goes over whole).
+constexpr std::size_t kMostQueuedWeight = 32768;
+// How often a waiting walk gives the view the keep-alives it is owed.
+constexpr std::chrono::milliseconds kWaitStep{10};
+
+}  // namespace
+
+BackgroundWriter::BackgroundWriter(const OutputContext& context, const MakeWriter& make)
+    : keepAlive_(context.keepAlive),
+      owner_(std::this_thread::get_id()),
+      outOfMemory_(context.messages.msg(kMsgOutOfMemory)) {
+    OutputContext writerContext = context;
+    if (keepAlive_) {
+        writerContext.keepAlive = [this] {
+            if (std::this_thread::get_id() == owner_)
+                keepAlive_();
+            else
+                owedKeepAlives_.fetch_add(1, std::memory_order_relaxed);
+        };
+    }
+    writer_ = make(writerContext);
+}
+
+BackgroundWriter::~BackgroundWriter() {
+    if (Running())
+        Drain();
+}
+
+void BackgroundWriter::BeginListing() {
+    if (Running())
+        Drain();
+    owner_ = std::this_thread::get_id();
+    failed_.store(false, std::memory_order_relaxed);
+    published_.Clear();
+    writer_->BeginListing();
+    if (writer_->Status().Failed())
+        return;
+    finishing_ = false;
+    thread_ = std::thread(&BackgroundWriter::WriterThread, this);
+}
+
+void BackgroundWriter::WriteFolderBlock(const QString& folderPath,
+                                        std::span<const FileRecord> entries,
+                                        std::span<const std::int32_t> order,
+                                        const QString& summaryLine) {
+    if (!Running()) {
+        writer_->WriteFolderBlock(folderPath, entries, order, summaryLine);
+        return;
+    }
+    AddBlock(Block{
+        folderPath, {entries.begin(), entries.end()}, {order.begin(), order.end()}, summaryLine});
+}
+
+void BackgroundWriter::HandOverFolderBlock(const QString& folderPath,
+                                           std::vector<FileRecord>&& entries,
+                                           std::vector<std::int32_t>&& order,
+                                           const QString& summaryLine) {
+    if (!Running()) {
+        writer_->WriteFolderBlock(folderPath, entries, order, summaryLine);
+        return;
+    }
+    AddBlock(Block{folderPath, std::move(entries), std::move(order), summaryLine});
+}
+
+void BackgroundWriter::WriteFolderHeading(const QString& folderPath) {
+    if (!Running()) {
+        writer_->WriteFolderHeading(folderPath);
+        return;
+    }
+    const auto index = static_cast<std::int32_t>(filling_.headings.size());
+    filling_.headings.push_back(folderPath);
+    Add(StepKind::Heading, index, 1);
+}
+
+void BackgroundWriter::WriteFileLine(const FileRecord& entry) {
+    if (!Running()) {
+        writer_->WriteFileLine(entry);
+        return;
+    }
+    const auto index = static_cast<std::int32_t>(filling_.lines.size());
+    filling_.lines.push_back(entry);
+    Add(StepKind::Line, index, 1);
+}
+
+void BackgroundWriter::WriteDirectoryLine(std::int32_t index) {
+    if (!Running()) {
+        writer_->WriteDirectoryLine(index);
+        return;
+    }
+    Add(StepKind::DirectoryLine, index, 1);
+}
+
+void BackgroundWriter::EndListing() {
+    if (Running())
+        Drain();
+    // A failure the walk had not seen yet ends the listing as the run driver
+    // ends a failed one.
+    if (failed_.load(std::memory_order_acquire))
+        writer_->CancelListing();
+    else
+        writer_->EndListing();
+}
+
+void BackgroundWriter::CancelListing() {
+    if (Running())
+        Drain();
+    writer_->CancelListing();
+}
+
+const OutputStatus& BackgroundWriter::Status() const {
+    if (failed_.load(std::memory_order_acquire))
+        return published_;
+    return Running() ? fine_ : writer_->Status();
+}
+
+void BackgroundWriter::AddBlock(Block block) {
+    const auto index = static_cast<std::int32_t>(filling_.blocks.size());
+    const std::size_t weight = block.order.size() + 3;
+    filling_.blocks.push_back(std::move(block));
+    Add(StepKind::Block, index, weight);
+}
+
+void BackgroundWriter::Add(StepKind kind, std::int32_t index, std::size_t weight) {
+    filling_.steps.push_back(Step{kind, index});
+    filling_.weight += weight;
+    if (filling_.weight >= kBatchWeight)
+        HandOver();
+}
+
+// Queues the batch being filled; waits while the writer is far behind.
+void BackgroundWriter::HandOver() {
+    if (filling_.steps.empty())
+        return;
+    if (failed_.load(std::memory_order_acquire)) {
+        filling_ = Batch{};
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    while (queued_ > 0 && queued_ + filling_.weight > kMostQueuedWeight) {
+        room_.wait_for(lock, kWaitStep);
+        lock.unlock();
+        PayKeepAlives();
+        lock.lock();
+    }
+    queued_ += filling_.weight;
+    queue_.push_back(std::move(filling_));
+    filling_ = Batch{};
+    lock.unlock();
+    work_.notify_one();
+    PayKeepAlives();
+    FreeSpent();
+}
+
+void BackgroundWriter::FreeSpent() {
+    std::vector<Batch> spent;
+    {
+        std::lock_guard lock(mutex_);
+        spent.swap(spent_);
+    }
+}
+
+// Hands over what is left, waits until all of it is written and ends the
+// writing thread.
+void BackgroundWriter::Drain() {
+    HandOver();
+    std::unique_lock lock(mutex_);
+    while (queued_ > 0) {
+        room_.wait_for(lock, kWaitStep);
+        lock.unlock();
+        PayKeepAlives();
+        lock.lock();
+    }
+    finishing_ = true;
+    lock.unlock();
+    work_.notify_one();
+    thread_.join();
+    PayKeepAlives();
+    FreeSpent();
+}
+
+void BackgroundWriter::PayKeepAlives() {
+    for (int owed = owedKeepAlives_.exchange(0, std::memory_order_relaxed); owed > 0; --owed)
+        keepAlive_();
+}
+
+void BackgroundWriter::WriterThread() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        work_.wait(lock, [this] { return !queue_.empty() || finishing_; });
+        if (queue_.empty())
+            return;
+        Batch batch = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        if (!failed_.load(std::memory_order_relaxed))
+            WriteBatch(batch);
+        lock.lock();
+        queued_ -= batch.weight;
+        spent_.push_back(std::move(batch));
+        room_.notify_one();
+    }
+}
+
+void BackgroundWriter::WriteBatch(const Batch& batch) {
+    try {
+        for (const Step& step : batch.steps) {
+            switch (step.kind) {
+                case StepKind::Block: {
+                    const Block& block = batch.blocks[static_cast<std::size_t>(step.index)];
+                    writer_->WriteFolderBlock(block.path, block.entries, block.order,
+                                              block.summary);
+                    break;
+                }
+                case StepKind::Heading:
+                    writer_->WriteFolderHeading(
+                        batch.headings[static_cast<std::size_t>(step.index)]);
+                    break;
+                case StepKind::Line:
+                    writer_->WriteFileLine(batch.lines[static_cast<std::size_t>(step.index)]);
+                    break;
+                case StepKind::DirectoryLine:
+                    writer_->WriteDirectoryLine(step.index);
+                    break;
+            }
+            if (writer_->Status().Failed()) {
+                Publish(writer_->Status().Reason());
+                return;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        Publish(outOfMemory_);
+    }
+}
+
+// Only the writing thread publishes, once; the walk reads published_ only
+// after it has seen failed_.
+void BackgroundWriter::Publish(const QString& reason) {
+    published_.Fail(reason);
+    failed_.store(true, std::memory_order_release);
+}
+
+}  // namespace zorvel
