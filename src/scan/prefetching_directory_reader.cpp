@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <numeric>
+#include <queue>
 
 #include <QHash>
 
@@ -104,8 +106,14 @@ struct PrefetchingDirectoryReader::Job {
 
 namespace {
 
-// A folder with more entries than this is examined in slices of this many.
+// A folder of more than twice this many entries is examined in slices of
+// this many.
 constexpr std::size_t kSliceEntries = 256;
+
+// Whether a folder is examined in slices.
+bool IsSliced(const FolderNames& names) {
+    return names.size() > 2 * kSliceEntries;
+}
 
 // Each entry's rank among the keys maker makes of them (equal keys, equal
 // ranks), so that the walk orders the folder without making a key.
@@ -143,21 +151,95 @@ void CpuRelax() {
 
 // The slices of one large folder: any thread claims the next one and
 // examines it; the thread reading the folder takes them in order.
+// A ranked folder's slices carry their entries' keys as well, made by
+// their examiners; the thread reading the folder merges them into ranks.
 struct PrefetchingDirectoryReader::SliceSet {
     struct Slice {
         std::vector<EntryFacts> entries;
+        // The keys of the entries that get a rank, where those entries are in
+        // entries, and the keys in their order.
+        std::vector<QCollatorSortKey> keys;
+        std::vector<std::uint32_t> keyed;
+        std::vector<std::uint32_t> order;
+        bool keysMade = false;
         std::atomic<bool> done = false;
+
+        void MakeKeys(const EntryKeyMaker& maker, bool foldersOnly, const FolderNames& names) {
+            FindRecord record;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const EntryFacts& entry = entries[i];
+                if (foldersOnly && ((entry.attributes & kAttrBitDirectory) == 0 || entry.isLink))
+                    continue;
+                FillRecord(names, entry, record);
+                keys.push_back(maker(record));
+                keyed.push_back(static_cast<std::uint32_t>(i));
+            }
+            order.resize(keys.size());
+            std::iota(order.begin(), order.end(), 0U);
+            std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+                return keys[a].compare(keys[b]) < 0;
+            });
+            keysMade = true;
+        }
     };
 
-    SliceSet(int fd, const FolderNames& folderNames)
+    SliceSet(int fd, const FolderNames& folderNames, const KeySlot& keys)
         : examineFd(fd),
           names(folderNames),
           count((folderNames.size() + kSliceEntries - 1) / kSliceEntries),
+          ranked(static_cast<bool>(keys.maker)),
+          generation(keys.generation),
+          foldersOnly(keys.foldersOnly),
           slices(std::make_unique<Slice[]>(count)) {}
+
+    // Dense ranks over the keys of every slice (equal keys, equal ranks),
+    // from the slices' keys merged in their order; the keys are freed.
+    void Rank() {
+        struct Head {
+            std::size_t slice;
+            std::size_t next;
+        };
+        const auto keyOf = [this](const Head& head) -> const QCollatorSortKey& {
+            const Slice& slice = slices[head.slice];
+            return slice.keys[slice.order[head.next]];
+        };
+        const auto later = [&keyOf](const Head& a, const Head& b) {
+            const int order = keyOf(a).compare(keyOf(b));
+            return order != 0 ? order > 0 : a.slice > b.slice;
+        };
+        std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!slices[i].order.empty())
+                heads.push({i, 0});
+        }
+        std::int32_t rank = -1;
+        const QCollatorSortKey* previous = nullptr;
+        while (!heads.empty()) {
+            Head head = heads.top();
+            heads.pop();
+            Slice& slice = slices[head.slice];
+            const std::uint32_t key = slice.order[head.next];
+            if (previous == nullptr || previous->compare(slice.keys[key]) != 0)
+                ++rank;
+            previous = &slice.keys[key];
+            slice.entries[slice.keyed[key]].rank = rank;
+            if (++head.next < slice.order.size())
+                heads.push(head);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            slices[i].keys = {};
+            slices[i].keyed = {};
+            slices[i].order = {};
+        }
+    }
 
     const int examineFd;       // open until every slice is done
     const FolderNames& names;  // likewise
     const std::size_t count;
+    // Whether the slices' keys are made, by key makers of this generation.
+    const bool ranked;
+    const std::uint64_t generation;
+    const bool foldersOnly;
     std::atomic<std::size_t> nextToClaim = 0;
     std::unique_ptr<Slice[]> slices;
 };
@@ -303,7 +385,7 @@ PrefetchingDirectoryReader::FindSubfolders(std::int32_t levelsBelow, const Folde
 
 // Claims the next slice of set, if one is left, and examines it; false when
 // every slice was claimed.
-bool PrefetchingDirectoryReader::ExamineOneSlice(SliceSet& set) {
+bool PrefetchingDirectoryReader::ExamineOneSlice(SliceSet& set, const KeySlot& keys) {
     const std::size_t index = set.nextToClaim.fetch_add(1, std::memory_order_relaxed);
     if (index >= set.count)
         return false;
@@ -312,22 +394,24 @@ bool PrefetchingDirectoryReader::ExamineOneSlice(SliceSet& set) {
         const std::size_t begin = index * kSliceEntries;
         ExamineNames(set.examineFd, set.names, begin,
                      std::min(begin + kSliceEntries, set.names.size()), slice.entries);
+        if (set.ranked && keys.maker && keys.generation == set.generation)
+            slice.MakeKeys(keys.maker, set.foldersOnly, set.names);
     }
     slice.done.store(true, std::memory_order_release);
     slice.done.notify_all();
     return true;
 }
 
-void PrefetchingDirectoryReader::ExamineAll(
-    int examineFd, const FolderNames& names,
+bool PrefetchingDirectoryReader::ExamineAll(
+    int examineFd, const FolderNames& names, KeySlot& keys,
     const std::function<void(std::vector<EntryFacts>&)>& take) {
-    if (names.size() <= 2 * kSliceEntries || workers_.empty()) {
+    if (!IsSliced(names) || workers_.empty()) {
         std::vector<EntryFacts> entries;
         ExamineNames(examineFd, names, 0, names.size(), entries);
         take(entries);
-        return;
+        return false;
     }
-    const auto set = std::make_shared<SliceSet>(examineFd, names);
+    const auto set = std::make_shared<SliceSet>(examineFd, names, keys);
     {
         const std::lock_guard lock(mutex_);
         sliced_.push_back(set);
@@ -340,21 +424,40 @@ void PrefetchingDirectoryReader::ExamineAll(
     for (std::size_t i = 0; i < set->count; ++i) {
         SliceSet::Slice& slice = set->slices[i];
         while (!slice.done.load(std::memory_order_acquire)) {
-            if (!ExamineOneSlice(*set))
+            if (!ExamineOneSlice(*set, keys))
                 slice.done.wait(false, std::memory_order_acquire);
         }
+        if (set->ranked)
+            continue;
         take(slice.entries);
         slice.entries = {};
     }
-    const std::lock_guard lock(mutex_);
-    sliced_.erase(std::find(sliced_.begin(), sliced_.end(), set));
+    {
+        const std::lock_guard lock(mutex_);
+        sliced_.erase(std::find(sliced_.begin(), sliced_.end(), set));
+    }
+    if (!set->ranked)
+        return false;
+    // A slice whose examiner had no key maker gets its keys here.
+    for (std::size_t i = 0; i < set->count; ++i) {
+        if (!set->slices[i].keysMade)
+            set->slices[i].MakeKeys(keys.maker, set->foldersOnly, names);
+    }
+    set->Rank();
+    for (std::size_t i = 0; i < set->count; ++i) {
+        take(set->slices[i].entries);
+        set->slices[i].entries = {};
+    }
+    return true;
 }
 
 // What PosixDirectoryReader::ReadEntries would find in the folder at path,
 // opened without following a link at its end. A folder without search
 // permission fails here as there: its entries cannot be examined.
 bool PrefetchingDirectoryReader::ReadAhead(Job& job, const QByteArray& path, FolderNames& names,
-                                           std::vector<EntryFacts>& entries) {
+                                           std::vector<EntryFacts>& entries, KeySlot& keys,
+                                           bool& ranked) {
+    ranked = false;
     const int fd = open(path.constData(), kFolderOpenFlags);
     if (fd < 0)
         return false;
@@ -368,7 +471,7 @@ bool PrefetchingDirectoryReader::ReadAhead(Job& job, const QByteArray& path, Fol
     job.inode = st.st_ino;
     const bool complete = ReadFolderNames(readFd, names);
     if (complete) {
-        ExamineAll(fd, names, [&entries](std::vector<EntryFacts>& run) {
+        ranked = ExamineAll(fd, names, keys, [&entries](std::vector<EntryFacts>& run) {
             if (entries.empty())
                 entries = std::move(run);
             else
@@ -401,8 +504,11 @@ void PrefetchingDirectoryReader::Work(std::size_t self) {
     std::unique_lock lock(mutex_);
     while (!stop_) {
         if (const std::shared_ptr<SliceSet> set = SlicesToHelpWith()) {
+            EntryKeyMakers makers;
+            const bool outdated = KeysOutdated(keys, makers);
             lock.unlock();
-            while (ExamineOneSlice(*set)) {
+            MakeKeys(keys, outdated, makers);
+            while (ExamineOneSlice(*set, keys)) {
             }
             lock.lock();
             continue;
@@ -436,19 +542,14 @@ void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
     const QByteArray path = std::move(job->path);
     const std::int32_t levelsBelow = job->levelsBelow;
     EntryKeyMakers makers;
-    const bool newMaker = keys.generation != keyGeneration_;
-    if (newMaker) {
-        keys.generation = keyGeneration_;
-        keys.foldersOnly = rankFoldersOnly_;
-        makers = keyMakers_;
-    }
+    const bool outdated = KeysOutdated(keys, makers);
     lock.unlock();
-    if (newMaker)
-        keys.maker = makers ? makers() : EntryKeyMaker();
+    MakeKeys(keys, outdated, makers);
     FolderNames names;
     std::vector<EntryFacts> entries;
-    const bool complete = ReadAhead(*job, path, names, entries);
-    if (complete && keys.maker)
+    bool ranked = false;
+    const bool complete = ReadAhead(*job, path, names, entries, keys, ranked);
+    if (complete && keys.maker && !ranked)
         RankEntries(keys.maker, keys.foldersOnly, names, entries);
     std::size_t bytes = FolderBytes(names, entries);
     std::vector<std::shared_ptr<Job>> found;
@@ -466,6 +567,31 @@ void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
     queued_ += found.size();
     job->found = std::move(found);
     Publish(*job, complete, names, entries, bytes);
+}
+
+bool PrefetchingDirectoryReader::KeysOutdated(KeySlot& slot, EntryKeyMakers& makers) const {
+    if (slot.generation == keyGeneration_)
+        return false;
+    slot.generation = keyGeneration_;
+    slot.foldersOnly = rankFoldersOnly_;
+    makers = keyMakers_;
+    return true;
+}
+
+void PrefetchingDirectoryReader::MakeKeys(KeySlot& slot, bool outdated,
+                                          const EntryKeyMakers& makers) {
+    if (outdated)
+        slot.maker = makers ? makers() : EntryKeyMaker();
+}
+
+void PrefetchingDirectoryReader::UpdateKeys(KeySlot& slot) {
+    EntryKeyMakers makers;
+    bool outdated = false;
+    {
+        const std::lock_guard lock(mutex_);
+        outdated = KeysOutdated(slot, makers);
+    }
+    MakeKeys(slot, outdated, makers);
 }
 
 void PrefetchingDirectoryReader::RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) {
@@ -653,8 +779,11 @@ std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::Tak
     // folder of its own when it has descriptors to spare for it.
     while (job->state == Job::State::Running) {
         if (const std::shared_ptr<SliceSet> set = SlicesToHelpWith()) {
+            EntryKeyMakers makers;
+            const bool outdated = KeysOutdated(walkKeys_, makers);
             lock.unlock();
-            while (ExamineOneSlice(*set)) {
+            MakeKeys(walkKeys_, outdated, makers);
+            while (ExamineOneSlice(*set, walkKeys_)) {
             }
             lock.lock();
             continue;
@@ -729,8 +858,10 @@ bool PrefetchingDirectoryReader::ReadHere(const std::function<void(FindRecord&)>
         return false;
     FolderNames names;
     const bool complete = ReadFolderNames(readFd, names);
+    if (IsSliced(names))
+        UpdateKeys(walkKeys_);
     FindRecord record;
-    ExamineAll(examineFd, names, [&](std::vector<EntryFacts>& run) {
+    ExamineAll(examineFd, names, walkKeys_, [&](std::vector<EntryFacts>& run) {
         for (const EntryFacts& entry : run) {
             FillRecord(names, entry, record);
             visit(record);

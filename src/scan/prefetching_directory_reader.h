@@ -40,7 +40,7 @@ std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads);
 
 // How far the workers may read ahead of the walk.
 struct ReadAheadLimits {
-    std::size_t folders = 1024;
+    std::size_t folders = 2048;
     std::size_t bytes = std::size_t{64} << 20;
 };
 
@@ -103,23 +103,33 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::size_t Busy() const;
     void WakeForRoom();
     void WakeWalk();
-    bool ReadAhead(Job& job, const QByteArray& path, FolderNames& names,
-                   std::vector<EntryFacts>& entries);
     // One thread's key maker, made again when the walk asks for another.
     struct KeySlot {
         std::uint64_t generation = 0;
         EntryKeyMaker maker;
         bool foldersOnly = false;
     };
+    // With the lock held: whether slot is behind the walk's key makers, which
+    // are then in makers, for MakeKeys once the lock is released.
+    bool KeysOutdated(KeySlot& slot, EntryKeyMakers& makers) const;
+    static void MakeKeys(KeySlot& slot, bool outdated, const EntryKeyMakers& makers);
+    // Brings slot up to date; takes the lock for it.
+    void UpdateKeys(KeySlot& slot);
+    // Whether the folder was read whole; ranked tells whether its entries
+    // came out ranked.
+    bool ReadAhead(Job& job, const QByteArray& path, FolderNames& names,
+                   std::vector<EntryFacts>& entries, KeySlot& keys, bool& ranked);
     void RunJob(std::unique_lock<ShortHoldMutex>& lock, const std::shared_ptr<Job>& job,
                 KeySlot& keys);
     void Publish(Job& job, bool complete, FolderNames& names, std::vector<EntryFacts>& entries,
                  std::size_t bytes);
     // The entries of names in the folder examineFd, in their order, handed
-    // to take a run at a time; shared out in slices when there are many.
-    void ExamineAll(int examineFd, const FolderNames& names,
+    // to take a run at a time; shared out in slices when there are many,
+    // whose examiners then make their entries' keys too, so that the entries
+    // come out ranked (true). keys is the calling thread's.
+    bool ExamineAll(int examineFd, const FolderNames& names, KeySlot& keys,
                     const std::function<void(std::vector<EntryFacts>&)>& take);
-    bool ExamineOneSlice(SliceSet& set);
+    bool ExamineOneSlice(SliceSet& set, const KeySlot& keys);
     bool ReadHere(const std::function<void(FindRecord&)>& visit);
     void Drop(Job& job);
     void DropChildren(Level& level, std::size_t end);

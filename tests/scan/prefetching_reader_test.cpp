@@ -136,9 +136,21 @@ TEST(PrefetchingReaderTest, AnyNumberOfThreadsWalksAsOneThread) {
 // The workers rank the entries of the folders they read by their collation
 // keys, the walk orders them by those ranks: every sort order, both ways,
 // in a locale whose collation is not the code points' order, comes out as
-// the walk's own keys order it, ties between equal keys included.
+// the walk's own keys order it, ties between equal keys included; also in
+// a folder large enough to be examined in slices, whose keys are made slice
+// by slice and merged, below the listed folder and as the listed folder.
 TEST(PrefetchingReaderTest, EverySortOrderIsTheOneThreadOrder) {
     Tree tree;
+    // Pairs of names that differ only in letter case: equal keys.
+    for (int i = 0; i < 700; ++i) {
+        tree.File(QStringLiteral("big/%1ame%2.%3")
+                      .arg(i % 2 ? QStringLiteral("n") : QStringLiteral("N"))
+                      .arg(i / 2)
+                      .arg(i / 2 % 5 ? QStringLiteral("txt") : QStringLiteral("Dat")),
+                  static_cast<std::uint64_t>(i % 11));
+    }
+    for (int i = 0; i < 12; ++i)
+        tree.File(QStringLiteral("big/Sub%1/x").arg(i % 6 ? QString::number(i) : QString()), 1);
     for (int i = 0; i < 30; ++i) {
         const QString folder = QStringLiteral("s%1/").arg(i % 3);
         tree.File(folder + QStringLiteral("%1Name%2.%3")
@@ -151,21 +163,24 @@ TEST(PrefetchingReaderTest, EverySortOrderIsTheOneThreadOrder) {
         tree.File(folder + QStringLiteral("Same%1.txt").arg(i % 4), 2);
         tree.File(folder + QStringLiteral("same%1.txt").arg(i % 4), 2);
     }
-    const auto walk = [&tree](int threads, SortOrder order, bool ascending) {
+    const auto walk = [](const QString& root, int threads, SortOrder order, bool ascending) {
         ScanRig rig;
         rig.locale = QLocale(QLocale::German, QLocale::Germany);
         rig.readThreads = threads;
         rig.settings.OrderBy = order;
         rig.settings.OrderAZ = ascending;
         rig.UseFormat(ListFormat::TreeStyle);
-        rig.Walk(tree.root());
+        rig.Walk(root);
         return (rig.TreeLines().join(u'\n') + ProgressOf(rig)).toStdString();
     };
-    for (const SortOrder order : {SortOrder::Name, SortOrder::ShortName, SortOrder::Size,
-                                  SortOrder::Date, SortOrder::Extension}) {
-        for (const bool ascending : {true, false}) {
-            EXPECT_EQ(walk(8, order, ascending), walk(1, order, ascending))
-                << static_cast<int>(order) << (ascending ? " ascending" : " descending");
+    for (const QString& root : {tree.root(), tree.Path(QStringLiteral("big"))}) {
+        for (const SortOrder order : {SortOrder::Name, SortOrder::ShortName, SortOrder::Size,
+                                      SortOrder::Date, SortOrder::Extension}) {
+            for (const bool ascending : {true, false}) {
+                EXPECT_EQ(walk(root, 8, order, ascending), walk(root, 1, order, ascending))
+                    << root.toStdString() << ' ' << static_cast<int>(order)
+                    << (ascending ? " ascending" : " descending");
+            }
         }
     }
 }
