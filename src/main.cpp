@@ -32,24 +32,15 @@ int main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     const bool windows = zorvel::SelectDisplayPlatform();
-    std::unique_ptr<QGuiApplication> app = MakeApplication(windows, argc, argv);
+    const std::unique_ptr<QGuiApplication> app = MakeApplication(windows, argc, argv);
     // The application has taken its own options out of argv; the rest keep
     // their bytes, so that any name can be listed or written.
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(zorvel::PathFromBytes(QByteArray(argv[i])));
     zorvel::PdfPrinterDevice printer(zorvel::MakeCupsSpooler());
-    if (!windows) {
-        const int status = zorvel::StartProgram(args, nullptr, &printer);
-        // Without a display the run is over here. Destroying the application
-        // would load the whole font configuration only to free it again
-        // (the offscreen platform's font database does so), a tenth of a
-        // short run's time; the process ends instead, its output long
-        // committed.
-        static QGuiApplication* const ended = app.release();
-        (void)ended;
-        return status;
-    }
+    if (!windows)
+        return zorvel::StartProgram(args, nullptr, &printer);
     zorvel::PlatformDialogs dialogs;
     zorvel::DesktopProgram program(dialogs);
     return zorvel::StartProgram(args, &program, &printer);
