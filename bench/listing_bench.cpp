@@ -15,9 +15,16 @@
 // folders named with 255 bytes each (one file in each), in formats 1 to 4:
 // memory that follows the names on the branch, not depth times path length.
 //
+// With --whole DIR it times the program listing the tree DIR (made first, as
+// scan_bench makes its trees, when it is not there) in formats 1 to 4 into a
+// text file, with one reading thread and with the automatic number, in
+// rounds that each run "du -a" on it too; every figure is the best of R
+// rounds and its ratio to the best "du -a".
+//
 // Usage: listing_bench [--folders N] [--files M] [--reps R]
 //        listing_bench --tree-style N
 //        listing_bench --deep-names N
+//        listing_bench --whole DIR [--reps R]
 // The trees are made in a temporary folder and removed at the end. This
 // program itself uses no Qt, so the children's peak memory is their own.
 
@@ -43,6 +50,7 @@ struct Options {
     int reps = 5;
     int treeStyleEntries = 0;
     int deepLevels = 0;
+    std::string whole;  // the tree the whole program is timed on
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -60,6 +68,8 @@ Options ParseOptions(int argc, char** argv) {
             options.treeStyleEntries = std::max(1000, value);
         else if (key == "--deep-names")
             options.deepLevels = std::max(1, value);
+        else if (key == "--whole")
+            options.whole = argv[i + 1];
         else {
             std::fprintf(stderr, "listing_bench: unknown option %s\n", key.c_str());
             std::exit(2);
@@ -226,6 +236,48 @@ void MeasureDeepNames(const std::string& work, int levels) {
     close(rootFd);
 }
 
+// The per-user settings file of the runs: ReadThreads as given.
+void SetReadThreads(const std::string& work, int threads) {
+    const std::string folder = work + "/Zorvel";
+    mkdir(folder.c_str(), 0755);
+    std::ofstream out(folder + "/Zorvel 3.0.ini", std::ios::binary);
+    out << "[Settings]\r\nReadThreads=" << threads << "\r\n";
+    if (!out)
+        bench::Die("cannot write the settings file");
+}
+
+// The whole program on tree in formats 1 to 4, one reading thread and the
+// automatic number, against "du -a" in the same rounds.
+void MeasureWhole(const std::string& work, const std::string& tree, int reps) {
+    if (!bench::Exists(tree))
+        bench::MakeTree(tree, {10000, 20, 100000});
+    const int threadSettings[] = {1, 0};
+    std::vector<double> du;
+    std::vector<std::vector<double>> runs(8);
+    bench::RunChild({"du", "-a", tree});  // warm the page cache
+    for (int rep = 0; rep < reps; ++rep) {
+        du.push_back(bench::RunChild({"du", "-a", tree}).ms);
+        for (int t = 0; t < 2; ++t) {
+            SetReadThreads(work, threadSettings[t]);
+            for (int format = 1; format <= 4; ++format)
+                runs[t * 4 + format - 1].push_back(List(work, tree, format).ms);
+        }
+    }
+    const bench::Figures duFigures = bench::Summarise(du);
+    std::printf("%s: the program into a text file, best of %d rounds\n\n", tree.c_str(), reps);
+    std::printf("%-34s %9s %9s %7s\n", "command", "best ms", "median", "x du");
+    std::printf("%-34s %9.1f %9.1f %7.2f\n", "du -a", duFigures.best, duFigures.median, 1.0);
+    for (int t = 0; t < 2; ++t) {
+        for (int format = 1; format <= 4; ++format) {
+            const bench::Figures figures = bench::Summarise(runs[t * 4 + format - 1]);
+            const std::string name = "format " + std::to_string(format) + ", " +
+                                     (t == 0 ? "1 thread" : "automatic threads");
+            std::printf("%-34s %9.1f %9.1f %7.2f\n", name.c_str(), figures.best, figures.median,
+                        figures.best / duFigures.best);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,6 +287,11 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", work.c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    if (!options.whole.empty()) {
+        MeasureWhole(work, options.whole, options.reps);
+        bench::RemoveTree(work);
+        return 0;
+    }
     if (options.deepLevels > 0) {
         MeasureDeepNames(work, options.deepLevels);
         bench::RemoveTree(work);
