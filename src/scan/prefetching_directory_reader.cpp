@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 #include <numeric>
-#include <queue>
 
 #include <QHash>
 
@@ -156,16 +155,19 @@ void CpuRelax() {
 struct PrefetchingDirectoryReader::SliceSet {
     struct Slice {
         std::vector<EntryFacts> entries;
-        // The keys of the entries that get a rank, where those entries are in
-        // entries, and the keys in their order.
+        // The keys of the entries that get a rank, the keys in their order,
+        // and in that order where their entries are in entries; the ranks
+        // of the entries, given by the thread that merges the slices.
         std::vector<QCollatorSortKey> keys;
-        std::vector<std::uint32_t> keyed;
         std::vector<std::uint32_t> order;
+        std::vector<std::uint32_t> sortedEntries;
+        std::vector<std::int32_t> ranks;
         bool keysMade = false;
         std::atomic<bool> done = false;
 
         void MakeKeys(const EntryKeyMaker& maker, bool foldersOnly, const FolderNames& names) {
             FindRecord record;
+            std::vector<std::uint32_t> keyed;
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 const EntryFacts& entry = entries[i];
                 if (foldersOnly && ((entry.attributes & kAttrBitDirectory) == 0 || entry.isLink))
@@ -179,6 +181,9 @@ struct PrefetchingDirectoryReader::SliceSet {
             std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
                 return keys[a].compare(keys[b]) < 0;
             });
+            sortedEntries.resize(order.size());
+            for (std::size_t i = 0; i < order.size(); ++i)
+                sortedEntries[i] = keyed[order[i]];
             keysMade = true;
         }
     };
@@ -193,44 +198,80 @@ struct PrefetchingDirectoryReader::SliceSet {
           slices(std::make_unique<Slice[]>(count)) {}
 
     // Dense ranks over the keys of every slice (equal keys, equal ranks),
-    // from the slices' keys merged in their order; the keys are freed.
+    // from the slices' sorted keys merged through a tournament of losers:
+    // each key takes about log2(slices) comparisons, all among the heads of
+    // the slices. The merge reads each slice in key order and writes ranks
+    // into memory of its own: the entries, made on other threads, are
+    // touched only by ApplyRanks, in their order. The keys are freed.
     void Rank() {
-        struct Head {
-            std::size_t slice;
-            std::size_t next;
-        };
-        const auto keyOf = [this](const Head& head) -> const QCollatorSortKey& {
-            const Slice& slice = slices[head.slice];
-            return slice.keys[slice.order[head.next]];
-        };
-        const auto later = [&keyOf](const Head& a, const Head& b) {
-            const int order = keyOf(a).compare(keyOf(b));
-            return order != 0 ? order > 0 : a.slice > b.slice;
-        };
-        std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
+        std::vector<Slice*> runs;
         for (std::size_t i = 0; i < count; ++i) {
+            slices[i].ranks.assign(slices[i].entries.size(), -1);
             if (!slices[i].order.empty())
-                heads.push({i, 0});
+                runs.push_back(&slices[i]);
         }
+        const std::size_t width = runs.size();
+        std::vector<std::size_t> next(width, 0);
+        // Each run's current key, none once the run is at its end.
+        std::vector<const QCollatorSortKey*> heads(width);
+        const auto advance = [&](std::size_t run) {
+            const Slice& slice = *runs[run];
+            heads[run] =
+                next[run] < slice.order.size() ? &slice.keys[slice.order[next[run]]] : nullptr;
+        };
+        for (std::size_t run = 0; run < width; ++run)
+            advance(run);
+        // Whether run a's head goes before run b's; a run at its end goes last.
+        const auto first = [&heads](std::size_t a, std::size_t b) {
+            const QCollatorSortKey* keyA = heads[a];
+            const QCollatorSortKey* keyB = heads[b];
+            if (keyA == nullptr || keyB == nullptr)
+                return keyB == nullptr && keyA != nullptr;
+            const int order = keyA->compare(*keyB);
+            return order != 0 ? order < 0 : a < b;
+        };
+        // losers[node] for the inner nodes 1 .. width - 1; leaf i is node
+        // width + i; the overall winner is kept apart.
+        std::vector<std::size_t> losers(std::max<std::size_t>(width, 1), 0);
+        const std::function<std::size_t(std::size_t)> play = [&](std::size_t node) {
+            if (node >= width)
+                return node - width;
+            const std::size_t left = play(2 * node);
+            const std::size_t right = play(2 * node + 1);
+            const bool leftWins = first(left, right);
+            losers[node] = leftWins ? right : left;
+            return leftWins ? left : right;
+        };
+        std::size_t winner = width > 1 ? play(1) : 0;
         std::int32_t rank = -1;
         const QCollatorSortKey* previous = nullptr;
-        while (!heads.empty()) {
-            Head head = heads.top();
-            heads.pop();
-            Slice& slice = slices[head.slice];
-            const std::uint32_t key = slice.order[head.next];
-            if (previous == nullptr || previous->compare(slice.keys[key]) != 0)
+        while (width > 0 && heads[winner] != nullptr) {
+            Slice& slice = *runs[winner];
+            const QCollatorSortKey& key = *heads[winner];
+            if (previous == nullptr || previous->compare(key) != 0)
                 ++rank;
-            previous = &slice.keys[key];
-            slice.entries[slice.keyed[key]].rank = rank;
-            if (++head.next < slice.order.size())
-                heads.push(head);
+            previous = &key;
+            slice.ranks[slice.sortedEntries[next[winner]]] = rank;
+            ++next[winner];
+            advance(winner);
+            for (std::size_t node = (winner + width) / 2; node >= 1; node /= 2) {
+                if (first(losers[node], winner))
+                    std::swap(losers[node], winner);
+            }
         }
         for (std::size_t i = 0; i < count; ++i) {
             slices[i].keys = {};
-            slices[i].keyed = {};
             slices[i].order = {};
+            slices[i].sortedEntries = {};
         }
+    }
+
+    // Gives the entries of slice i the ranks Rank found for them.
+    void ApplyRanks(std::size_t i) {
+        Slice& slice = slices[i];
+        for (std::size_t j = 0; j < slice.entries.size(); ++j)
+            slice.entries[j].rank = slice.ranks[j];
+        slice.ranks = {};
     }
 
     const int examineFd;       // open until every slice is done
@@ -445,6 +486,7 @@ bool PrefetchingDirectoryReader::ExamineAll(
     }
     set->Rank();
     for (std::size_t i = 0; i < set->count; ++i) {
+        set->ApplyRanks(i);
         take(set->slices[i].entries);
         set->slices[i].entries = {};
     }
