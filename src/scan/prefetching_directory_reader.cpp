@@ -546,13 +546,7 @@ void PrefetchingDirectoryReader::Work(std::size_t self) {
     std::unique_lock lock(mutex_);
     while (!stop_) {
         if (const std::shared_ptr<SliceSet> set = SlicesToHelpWith()) {
-            EntryKeyMakers makers;
-            const bool outdated = KeysOutdated(keys, makers);
-            lock.unlock();
-            MakeKeys(keys, outdated, makers);
-            while (ExamineOneSlice(*set, keys)) {
-            }
-            lock.lock();
+            HelpWithSlices(lock, *set, keys);
             continue;
         }
         const bool room = HasRoom();
@@ -583,10 +577,7 @@ void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
     ++held_;
     const QByteArray path = std::move(job->path);
     const std::int32_t levelsBelow = job->levelsBelow;
-    EntryKeyMakers makers;
-    const bool outdated = KeysOutdated(keys, makers);
-    lock.unlock();
-    MakeKeys(keys, outdated, makers);
+    UpdateKeysAndUnlock(lock, keys);
     FolderNames names;
     std::vector<EntryFacts> entries;
     bool ranked = false;
@@ -611,29 +602,30 @@ void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
     Publish(*job, complete, names, entries, bytes);
 }
 
-bool PrefetchingDirectoryReader::KeysOutdated(KeySlot& slot, EntryKeyMakers& makers) const {
-    if (slot.generation == keyGeneration_)
-        return false;
+void PrefetchingDirectoryReader::UpdateKeysAndUnlock(std::unique_lock<ShortHoldMutex>& lock,
+                                                     KeySlot& slot) {
+    if (slot.generation == keyGeneration_) {
+        lock.unlock();
+        return;
+    }
     slot.generation = keyGeneration_;
     slot.foldersOnly = rankFoldersOnly_;
-    makers = keyMakers_;
-    return true;
-}
-
-void PrefetchingDirectoryReader::MakeKeys(KeySlot& slot, bool outdated,
-                                          const EntryKeyMakers& makers) {
-    if (outdated)
-        slot.maker = makers ? makers() : EntryKeyMaker();
+    const EntryKeyMakers makers = keyMakers_;
+    lock.unlock();
+    slot.maker = makers ? makers() : EntryKeyMaker();
 }
 
 void PrefetchingDirectoryReader::UpdateKeys(KeySlot& slot) {
-    EntryKeyMakers makers;
-    bool outdated = false;
-    {
-        const std::lock_guard lock(mutex_);
-        outdated = KeysOutdated(slot, makers);
+    std::unique_lock lock(mutex_);
+    UpdateKeysAndUnlock(lock, slot);
+}
+
+void PrefetchingDirectoryReader::HelpWithSlices(std::unique_lock<ShortHoldMutex>& lock,
+                                                SliceSet& set, KeySlot& slot) {
+    UpdateKeysAndUnlock(lock, slot);
+    while (ExamineOneSlice(set, slot)) {
     }
-    MakeKeys(slot, outdated, makers);
+    lock.lock();
 }
 
 void PrefetchingDirectoryReader::RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) {
@@ -821,13 +813,7 @@ std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::Tak
     // folder of its own when it has descriptors to spare for it.
     while (job->state == Job::State::Running) {
         if (const std::shared_ptr<SliceSet> set = SlicesToHelpWith()) {
-            EntryKeyMakers makers;
-            const bool outdated = KeysOutdated(walkKeys_, makers);
-            lock.unlock();
-            MakeKeys(walkKeys_, outdated, makers);
-            while (ExamineOneSlice(*set, walkKeys_)) {
-            }
-            lock.lock();
+            HelpWithSlices(lock, *set, walkKeys_);
             continue;
         }
         if (walkReadsAhead_ && HasRoom()) {

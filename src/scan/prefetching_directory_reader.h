@@ -109,11 +109,10 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
         EntryKeyMaker maker;
         bool foldersOnly = false;
     };
-    // With the lock held: whether slot is behind the walk's key makers, which
-    // are then in makers, for MakeKeys once the lock is released.
-    bool KeysOutdated(KeySlot& slot, EntryKeyMakers& makers) const;
-    static void MakeKeys(KeySlot& slot, bool outdated, const EntryKeyMakers& makers);
-    // Brings slot up to date; takes the lock for it.
+    // Brings slot up to date with the walk's key makers. Entered with the
+    // lock held, left with it released: a new key maker is made outside it.
+    void UpdateKeysAndUnlock(std::unique_lock<ShortHoldMutex>& lock, KeySlot& slot);
+    // The same, taking the lock for it.
     void UpdateKeys(KeySlot& slot);
     // Whether the folder was read whole; ranked tells whether its entries
     // came out ranked.
@@ -130,6 +129,9 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     bool ExamineAll(int examineFd, const FolderNames& names, KeySlot& keys,
                     const std::function<void(std::vector<EntryFacts>&)>& take);
     bool ExamineOneSlice(SliceSet& set, const KeySlot& keys);
+    // With the lock held on entry and exit: examines the slices of set that
+    // are left, with slot's keys brought up to date.
+    void HelpWithSlices(std::unique_lock<ShortHoldMutex>& lock, SliceSet& set, KeySlot& slot);
     bool ReadHere(const std::function<void(FindRecord&)>& visit);
     void Drop(Job& job);
     void DropChildren(Level& level, std::size_t end);
