@@ -18,8 +18,8 @@
 
 namespace zorvel::test {
 
-// Chromium's start-up and page load take well under a second; this only
-// stops a browser that hangs.
+// Chromium's start-up and page load take a second or two; this only stops
+// a browser that hangs.
 constexpr int kBrowserTimeoutMs = 60'000;
 
 // Debian's headless Chromium, run on one page with a profile of its own.
@@ -63,39 +63,53 @@ class HeadlessBrowser {
 
   private:
     // Runs the browser on page with arguments; its standard output, or
-    // nothing after a failure, which is then reported.
+    // nothing after a failure, which is then reported. A browser that hangs
+    // (now and then one does on a loaded machine, before it has loaded
+    // anything) is stopped and started once more with a fresh profile.
     std::optional<QByteArray> Run(const QStringList& extra, const QString& page) const {
-        const TempFolder profile;
+        constexpr int kAttempts = 2;
+        QString hung;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            QProcess browser;
+            const TempFolder profile;
+            browser.start(program_, Arguments(extra, page, profile.path()));
+            if (!browser.waitForStarted(kBrowserTimeoutMs)) {
+                ADD_FAILURE() << "chromium did not start: " << browser.errorString().toStdString();
+                return std::nullopt;
+            }
+            if (!browser.waitForFinished(kBrowserTimeoutMs)) {
+                browser.kill();
+                browser.waitForFinished();
+                hung = QString::fromLocal8Bit(browser.readAllStandardError().right(2000));
+                continue;
+            }
+            if (browser.exitStatus() != QProcess::NormalExit || browser.exitCode() != 0) {
+                ADD_FAILURE() << "chromium failed with code " << browser.exitCode() << ":\n"
+                              << browser.readAllStandardError().right(2000).toStdString();
+                return std::nullopt;
+            }
+            return browser.readAllStandardOutput();
+        }
+        ADD_FAILURE() << "chromium did not finish within " << kBrowserTimeoutMs / 1000 << " s, "
+                      << kAttempts << " times; its last words:\n"
+                      << hung.toStdString();
+        return std::nullopt;
+    }
+
+    QStringList Arguments(const QStringList& extra, const QString& page,
+                          const QString& profile) const {
         QStringList arguments = {QStringLiteral("--headless"),
                                  QStringLiteral("--disable-gpu"),
                                  QStringLiteral("--no-first-run"),
                                  QStringLiteral("--disable-background-networking"),
                                  QStringLiteral("--disable-component-update"),
                                  QStringLiteral("--disable-sync"),
-                                 QStringLiteral("--user-data-dir=") + profile.path()};
+                                 QStringLiteral("--user-data-dir=") + profile};
         // Chromium refuses to start its sandbox as root.
         if (geteuid() == 0)
             arguments.append(QStringLiteral("--no-sandbox"));
         arguments << extra << QString::fromUtf8(QUrl::fromLocalFile(page).toEncoded());
-
-        QProcess browser;
-        browser.start(program_, arguments);
-        if (!browser.waitForStarted(kBrowserTimeoutMs)) {
-            ADD_FAILURE() << "chromium did not start: " << browser.errorString().toStdString();
-            return std::nullopt;
-        }
-        if (!browser.waitForFinished(kBrowserTimeoutMs)) {
-            browser.kill();
-            browser.waitForFinished();
-            ADD_FAILURE() << "chromium did not finish within " << kBrowserTimeoutMs / 1000 << " s";
-            return std::nullopt;
-        }
-        if (browser.exitStatus() != QProcess::NormalExit || browser.exitCode() != 0) {
-            ADD_FAILURE() << "chromium failed with code " << browser.exitCode() << ":\n"
-                          << browser.readAllStandardError().right(2000).toStdString();
-            return std::nullopt;
-        }
-        return browser.readAllStandardOutput();
+        return arguments;
     }
 
     QString program_;
