@@ -46,10 +46,11 @@ class DirectoryReader {
     }
     // For the folders of the next walk: where the reader makes the entries'
     // collation keys ahead, on threads of its own, it gives each entry of a
-    // folder its rank among the keys (equal keys, equal ranks; see
-    // DenseRanks), and then does so for every entry of that folder; with
-    // foldersOnly, for a walk that orders only its subfolders, only the
-    // folders get ranks, among themselves. Empty makers stop it.
+    // folder its rank among the keys (equal keys, equal ranks, a greater key
+    // a greater rank; not always dense), and then does so for every entry of
+    // that folder; with foldersOnly, for a walk that orders only its
+    // subfolders, only the folders get ranks, among themselves. Empty makers
+    // stop it.
     virtual void RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) {
         (void)makers;
         (void)foldersOnly;

@@ -164,8 +164,17 @@ void ExamineNames(int examineFd, const FolderNames& names, std::size_t begin, st
 }
 
 void FillRecord(const FolderNames& names, const EntryFacts& facts, FindRecord& record) {
-    record.rawName = names.Name(facts.name);
-    record.name = QString::fromUtf8(record.rawName);
+    const char* start = names.bytes.data() + names.starts[facts.name];
+    const qsizetype length = names.Length(facts.name);
+    // The record is filled again for each entry: its name's bytes reuse
+    // their buffer unless a caller kept them.
+    if (record.rawName.isDetached()) {
+        record.rawName.resize(length);
+        std::memcpy(record.rawName.data(), start, static_cast<std::size_t>(length));
+    } else {
+        record.rawName = QByteArray(start, length);
+    }
+    record.name = QString::fromUtf8(start, length);
     record.attributes = facts.attributes;
     record.size = facts.size;
     record.lastWriteTime = facts.lastWriteTime;

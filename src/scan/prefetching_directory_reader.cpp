@@ -109,6 +109,11 @@ namespace {
 // this many.
 constexpr std::size_t kSliceEntries = 256;
 
+// The keys of a large folder are ranked in parts of about this many, with
+// the parts' bounds chosen among this many keys of each slice.
+constexpr std::size_t kKeysPerPart = 4096;
+constexpr std::size_t kSamplesPerSlice = 4;
+
 // Whether a folder is examined in slices.
 bool IsSliced(const FolderNames& names) {
     return names.size() > 2 * kSliceEntries;
@@ -197,27 +202,104 @@ struct PrefetchingDirectoryReader::SliceSet {
           foldersOnly(keys.foldersOnly),
           slices(std::make_unique<Slice[]>(count)) {}
 
-    // Dense ranks over the keys of every slice (equal keys, equal ranks),
-    // from the slices' sorted keys merged through a tournament of losers:
-    // each key takes about log2(slices) comparisons, all among the heads of
-    // the slices. The merge reads each slice in key order and writes ranks
-    // into memory of its own: the entries, made on other threads, are
-    // touched only by ApplyRanks, in their order. The keys are freed.
-    void Rank() {
-        std::vector<Slice*> runs;
+    // A stretch of one slice's keys, in key order, for a merge.
+    struct Run {
+        Slice* slice;
+        std::size_t next;
+        std::size_t end;
+    };
+
+    // Where the first of slice's keys in key order is that is not before key.
+    static std::size_t LowerBound(const Slice& slice, const QCollatorSortKey& key) {
+        const auto at = std::partition_point(
+            slice.order.begin(), slice.order.end(),
+            [&](std::uint32_t index) { return slice.keys[index].compare(key) < 0; });
+        return static_cast<std::size_t>(at - slice.order.begin());
+    }
+
+    // Ranks are given in parts that cover key ranges, merged on several
+    // threads at once: the parts' bounds are keys sampled from the slices,
+    // so that equal keys always fall in one part. Up to most parts of
+    // about kKeysPerPart keys.
+    void PrepareParts(std::size_t most) {
+        std::size_t total = 0;
         for (std::size_t i = 0; i < count; ++i) {
             slices[i].ranks.assign(slices[i].entries.size(), -1);
-            if (!slices[i].order.empty())
-                runs.push_back(&slices[i]);
+            total += slices[i].order.size();
         }
+        partCount =
+            std::clamp<std::size_t>(total / kKeysPerPart, 1, std::max<std::size_t>(most, 1));
+        if (partCount == 1)
+            return;
+        std::vector<const QCollatorSortKey*> samples;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Slice& slice = slices[i];
+            for (std::size_t j = 0; j < kSamplesPerSlice && !slice.order.empty(); ++j)
+                samples.push_back(
+                    &slice.keys[slice.order[j * slice.order.size() / kSamplesPerSlice]]);
+        }
+        std::sort(samples.begin(), samples.end(),
+                  [](const QCollatorSortKey* a, const QCollatorSortKey* b) {
+                      return a->compare(*b) < 0;
+                  });
+        for (std::size_t part = 1; part < partCount; ++part)
+            bounds.push_back(samples[part * samples.size() / partCount]);
+    }
+
+    // Claims the next part once the parts are prepared and merges it; false
+    // when there is none to claim.
+    bool MergeOnePart() {
+        if (!partsReady.load(std::memory_order_acquire))
+            return false;
+        const std::size_t part = nextPart.fetch_add(1, std::memory_order_relaxed);
+        if (part >= partCount)
+            return false;
+        MergePart(part);
+        partsDone.fetch_add(1, std::memory_order_release);
+        partsDone.notify_all();
+        return true;
+    }
+
+    void WaitForParts() {
+        for (std::size_t done = partsDone.load(std::memory_order_acquire); done < partCount;
+             done = partsDone.load(std::memory_order_acquire)) {
+            partsDone.wait(done, std::memory_order_acquire);
+        }
+    }
+
+    // The keys from the part's lower bound (or the first) up to its upper
+    // bound (or the last); each gets the count of keys before the part plus
+    // its dense rank within it, so that ranks rise with the keys across all
+    // parts and equal keys share one.
+    void MergePart(std::size_t part) {
+        const QCollatorSortKey* low = part > 0 ? bounds[part - 1] : nullptr;
+        const QCollatorSortKey* high = part + 1 < partCount ? bounds[part] : nullptr;
+        std::vector<Run> runs;
+        std::size_t before = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            Slice& slice = slices[i];
+            if (slice.order.empty())
+                continue;
+            const std::size_t from = low != nullptr ? LowerBound(slice, *low) : 0;
+            const std::size_t to = high != nullptr ? LowerBound(slice, *high) : slice.order.size();
+            before += from;
+            if (from < to)
+                runs.push_back({&slice, from, to});
+        }
+        MergeRuns(runs, static_cast<std::int32_t>(before));
+    }
+
+    // Merges runs through a tournament of losers: each key takes about
+    // log2(runs) comparisons, all among the runs' heads. The merge reads each
+    // slice in key order and writes ranks into memory of its own: the
+    // entries, made on other threads, are touched only by ApplyRanks.
+    static void MergeRuns(std::vector<Run>& runs, std::int32_t base) {
         const std::size_t width = runs.size();
-        std::vector<std::size_t> next(width, 0);
         // Each run's current key, none once the run is at its end.
         std::vector<const QCollatorSortKey*> heads(width);
         const auto advance = [&](std::size_t run) {
-            const Slice& slice = *runs[run];
-            heads[run] =
-                next[run] < slice.order.size() ? &slice.keys[slice.order[next[run]]] : nullptr;
+            const Run& r = runs[run];
+            heads[run] = r.next < r.end ? &r.slice->keys[r.slice->order[r.next]] : nullptr;
         };
         for (std::size_t run = 0; run < width; ++run)
             advance(run);
@@ -243,22 +325,25 @@ struct PrefetchingDirectoryReader::SliceSet {
             return leftWins ? left : right;
         };
         std::size_t winner = width > 1 ? play(1) : 0;
-        std::int32_t rank = -1;
+        std::int32_t rank = base - 1;
         const QCollatorSortKey* previous = nullptr;
         while (width > 0 && heads[winner] != nullptr) {
-            Slice& slice = *runs[winner];
+            Run& run = runs[winner];
             const QCollatorSortKey& key = *heads[winner];
             if (previous == nullptr || previous->compare(key) != 0)
                 ++rank;
             previous = &key;
-            slice.ranks[slice.sortedEntries[next[winner]]] = rank;
-            ++next[winner];
+            run.slice->ranks[run.slice->sortedEntries[run.next]] = rank;
+            ++run.next;
             advance(winner);
             for (std::size_t node = (winner + width) / 2; node >= 1; node /= 2) {
                 if (first(losers[node], winner))
                     std::swap(losers[node], winner);
             }
         }
+    }
+
+    void FreeKeys() {
         for (std::size_t i = 0; i < count; ++i) {
             slices[i].keys = {};
             slices[i].order = {};
@@ -266,7 +351,7 @@ struct PrefetchingDirectoryReader::SliceSet {
         }
     }
 
-    // Gives the entries of slice i the ranks Rank found for them.
+    // Gives the entries of slice i the ranks the parts found for them.
     void ApplyRanks(std::size_t i) {
         Slice& slice = slices[i];
         for (std::size_t j = 0; j < slice.entries.size(); ++j)
@@ -283,6 +368,12 @@ struct PrefetchingDirectoryReader::SliceSet {
     const bool foldersOnly;
     std::atomic<std::size_t> nextToClaim = 0;
     std::unique_ptr<Slice[]> slices;
+    // The ranking parts: their bounds and count are set before partsReady.
+    std::vector<const QCollatorSortKey*> bounds;
+    std::size_t partCount = 0;
+    std::atomic<bool> partsReady = false;
+    std::atomic<std::size_t> nextPart = 0;
+    std::atomic<std::size_t> partsDone = 0;
 };
 
 PrefetchingDirectoryReader::PrefetchingDirectoryReader(std::size_t workers, ReadAheadLimits limits)
@@ -387,6 +478,9 @@ std::shared_ptr<PrefetchingDirectoryReader::SliceSet> PrefetchingDirectoryReader
     for (const std::shared_ptr<SliceSet>& set : sliced_) {
         if (set->nextToClaim.load(std::memory_order_relaxed) < set->count)
             return set;
+        if (set->partsReady.load(std::memory_order_acquire) &&
+            set->nextPart.load(std::memory_order_relaxed) < set->partCount)
+            return set;
     }
     return nullptr;
 }
@@ -443,6 +537,30 @@ bool PrefetchingDirectoryReader::ExamineOneSlice(SliceSet& set, const KeySlot& k
     return true;
 }
 
+// The ranks of a ranked folder's slices, merged in parts by this thread
+// and whoever helps.
+void PrefetchingDirectoryReader::RankSlices(SliceSet& set, const KeySlot& keys) {
+    // A slice whose examiner had no key maker gets its keys here.
+    for (std::size_t i = 0; i < set.count; ++i) {
+        if (!set.slices[i].keysMade)
+            set.slices[i].MakeKeys(keys.maker, set.foldersOnly, set.names);
+    }
+    set.PrepareParts(2 * (workers_.size() + 1));
+    {
+        const std::lock_guard lock(mutex_);
+        set.partsReady.store(true, std::memory_order_release);
+        const std::size_t helpers = set.partCount - 1;
+        const std::size_t forWork = std::min(helpers, idleForWork_.size());
+        Wake(idleForWork_, forWork);
+        Wake(idleForRoom_, helpers - forWork);
+        WakeWalk();
+    }
+    while (set.MergeOnePart()) {
+    }
+    set.WaitForParts();
+    set.FreeKeys();
+}
+
 bool PrefetchingDirectoryReader::ExamineAll(
     int examineFd, const FolderNames& names, KeySlot& keys,
     const std::function<void(std::vector<EntryFacts>&)>& take) {
@@ -473,18 +591,14 @@ bool PrefetchingDirectoryReader::ExamineAll(
         take(slice.entries);
         slice.entries = {};
     }
+    if (set->ranked)
+        RankSlices(*set, keys);
     {
         const std::lock_guard lock(mutex_);
         sliced_.erase(std::find(sliced_.begin(), sliced_.end(), set));
     }
     if (!set->ranked)
         return false;
-    // A slice whose examiner had no key maker gets its keys here.
-    for (std::size_t i = 0; i < set->count; ++i) {
-        if (!set->slices[i].keysMade)
-            set->slices[i].MakeKeys(keys.maker, set->foldersOnly, names);
-    }
-    set->Rank();
     for (std::size_t i = 0; i < set->count; ++i) {
         set->ApplyRanks(i);
         take(set->slices[i].entries);
@@ -624,6 +738,8 @@ void PrefetchingDirectoryReader::HelpWithSlices(std::unique_lock<ShortHoldMutex>
                                                 SliceSet& set, KeySlot& slot) {
     UpdateKeysAndUnlock(lock, slot);
     while (ExamineOneSlice(set, slot)) {
+    }
+    while (set.MergeOnePart()) {
     }
     lock.lock();
 }

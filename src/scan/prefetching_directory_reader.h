@@ -129,8 +129,10 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     bool ExamineAll(int examineFd, const FolderNames& names, KeySlot& keys,
                     const std::function<void(std::vector<EntryFacts>&)>& take);
     bool ExamineOneSlice(SliceSet& set, const KeySlot& keys);
+    void RankSlices(SliceSet& set, const KeySlot& keys);
     // With the lock held on entry and exit: examines the slices of set that
-    // are left, with slot's keys brought up to date.
+    // are left, with slot's keys brought up to date, and merges the ranking
+    // parts that are left.
     void HelpWithSlices(std::unique_lock<ShortHoldMutex>& lock, SliceSet& set, KeySlot& slot);
     bool ReadHere(const std::function<void(FindRecord&)>& visit);
     void Drop(Job& job);

@@ -115,8 +115,35 @@ std::vector<std::int32_t> KeyOrder(std::span<const QCollatorSortKey> keys, bool 
     });
 }
 
+namespace {
+
+// Below this many items a stable sort makes fewer comparisons than one
+// keep-alive call is due after, so an insertion sort gives the same order
+// and the same (no) keep-alive calls, without a merge buffer to allocate.
+constexpr std::size_t kQuietSortMost = 256;
+
+std::vector<std::int32_t> SmallRankOrder(std::span<const std::int32_t> ranks, bool ascending) {
+    std::vector<std::int32_t> order(ranks.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto item = static_cast<std::int32_t>(i);
+        std::size_t at = i;
+        for (; at > 0; --at) {
+            const std::int32_t before = ranks[order[at - 1]];
+            if (ascending ? before <= ranks[item] : before >= ranks[item])
+                break;
+            order[at] = order[at - 1];
+        }
+        order[at] = item;
+    }
+    return order;
+}
+
+}  // namespace
+
 std::vector<std::int32_t> RankOrder(std::span<const std::int32_t> ranks, bool ascending,
                                     const SortKeepAlive& keepAlive) {
+    if (ranks.size() <= kQuietSortMost)
+        return SmallRankOrder(ranks, ascending);
     return StableOrder(ranks.size(), ascending, keepAlive,
                        [&ranks](std::int32_t a, std::int32_t b) {
                            return ranks[a] < ranks[b] ? -1 : (ranks[a] > ranks[b] ? 1 : 0);

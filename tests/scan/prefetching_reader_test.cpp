@@ -138,11 +138,13 @@ TEST(PrefetchingReaderTest, AnyNumberOfThreadsWalksAsOneThread) {
 // in a locale whose collation is not the code points' order, comes out as
 // the walk's own keys order it, ties between equal keys included; also in
 // a folder large enough to be examined in slices, whose keys are made slice
-// by slice and merged, below the listed folder and as the listed folder.
+// by slice and ranked in parts merged at once, below the listed folder and
+// as the listed folder.
 TEST(PrefetchingReaderTest, EverySortOrderIsTheOneThreadOrder) {
     Tree tree;
-    // Pairs of names that differ only in letter case: equal keys.
-    for (int i = 0; i < 700; ++i) {
+    // Pairs of names that differ only in letter case: equal keys, which
+    // must not fall into two parts.
+    for (int i = 0; i < 9000; ++i) {
         tree.File(QStringLiteral("big/%1ame%2.%3")
                       .arg(i % 2 ? QStringLiteral("n") : QStringLiteral("N"))
                       .arg(i / 2)

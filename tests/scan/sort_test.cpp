@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -235,6 +236,28 @@ TEST(CollationOrderTest, StableInBothDirections) {
     EXPECT_EQ(CollationOrder(texts, false, collator), (std::vector<std::int32_t>{0, 2, 1, 3}));
     EXPECT_EQ(CollationOrder(std::span(texts).first(1), false, collator),
               std::vector<std::int32_t>{0});
+}
+
+// Ranks with many ties, in folders small and large: the order is the
+// stable one in both directions, and only a large folder calls keep-alive.
+TEST(RankOrderTest, StableInBothDirectionsForEverySize) {
+    for (const std::size_t count : {0u, 1u, 2u, 20u, 256u, 257u, 3000u}) {
+        std::vector<std::int32_t> ranks(count);
+        for (std::size_t i = 0; i < count; ++i)
+            ranks[i] = static_cast<std::int32_t>((i * 7919) % 13);
+        for (const bool ascending : {true, false}) {
+            std::vector<std::int32_t> expected(count);
+            for (std::size_t i = 0; i < count; ++i)
+                expected[i] = static_cast<std::int32_t>(i);
+            std::stable_sort(expected.begin(), expected.end(), [&](std::int32_t a, std::int32_t b) {
+                return ascending ? ranks[a] < ranks[b] : ranks[a] > ranks[b];
+            });
+            int keepAlives = 0;
+            EXPECT_EQ(RankOrder(ranks, ascending, [&keepAlives] { ++keepAlives; }), expected)
+                << count << ' ' << ascending;
+            EXPECT_EQ(keepAlives > 0, count > 1000) << count << ' ' << ascending;
+        }
+    }
 }
 
 }  // namespace
