@@ -114,6 +114,12 @@ constexpr std::size_t kSliceEntries = 256;
 constexpr std::size_t kKeysPerPart = 4096;
 constexpr std::size_t kSamplesPerSlice = 4;
 
+// Jobs the walk is done with go to the workers this many at a time; when
+// the workers leave more than a few batches unfreed (they have nothing
+// left to read), the walk frees them itself.
+constexpr std::size_t kRetiredBatch = 64;
+constexpr std::size_t kRetiredMost = 4 * kRetiredBatch;
+
 // Whether a folder is examined in slices.
 bool IsSliced(const FolderNames& names) {
     return names.size() > 2 * kSliceEntries;
@@ -691,7 +697,10 @@ void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
     ++held_;
     const QByteArray path = std::move(job->path);
     const std::int32_t levelsBelow = job->levelsBelow;
+    std::vector<std::shared_ptr<Job>> retired = std::move(retired_);
+    retired_ = {};
     UpdateKeysAndUnlock(lock, keys);
+    retired = {};
     FolderNames names;
     std::vector<EntryFacts> entries;
     bool ranked = false;
@@ -967,7 +976,7 @@ std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::Tak
 }
 
 bool PrefetchingDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& visit) {
-    const std::shared_ptr<Job> job = TakeOwnResult();
+    std::shared_ptr<Job> job = TakeOwnResult();
     unsigned long long device = 0;
     unsigned long long inode = 0;
     if (!job || !job->complete || !chain_.CurrentIdentity(device, inode) || device != job->device ||
@@ -982,7 +991,23 @@ bool PrefetchingDirectoryReader::ReadEntries(const std::function<void(FindRecord
         FillRecord(job->names, entry, record);
         visit(record);
     }
+    Retire(std::move(job));
     return true;
+}
+
+void PrefetchingDirectoryReader::Retire(std::shared_ptr<Job> job) {
+    retiring_.push_back(std::move(job));
+    if (retiring_.size() < kRetiredBatch)
+        return;
+    std::vector<std::shared_ptr<Job>> unfreed;
+    {
+        const std::lock_guard lock(mutex_);
+        if (retired_.size() >= kRetiredMost)
+            unfreed.swap(retired_);
+        retired_.insert(retired_.end(), std::make_move_iterator(retiring_.begin()),
+                        std::make_move_iterator(retiring_.end()));
+    }
+    retiring_.clear();
 }
 
 void PrefetchingDirectoryReader::ForgetFound() {

@@ -145,6 +145,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
                                                             std::size_t& bytes);
     std::shared_ptr<Job> TakeOwnResult();
     QByteArray CurrentPath() const;
+    void Retire(std::shared_ptr<Job> job);
 
     PosixDirectoryReader chain_;
     ReadAheadLimits limits_;
@@ -169,6 +170,13 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::atomic<std::size_t> published_ = 0;         // folders and slices handed over so far
     bool walkWaiting_ = false;  // for a folder being read, or slices to help with
     std::binary_semaphore walkWake_{0};
+    // Jobs the walk is done with, freed by a worker: their memory comes
+    // mostly from the workers' heaps, and freeing it on the walk's thread
+    // would wait for the workers' allocation locks. The walk gathers them
+    // (retiring_, its own) and hands them over in batches (retired_,
+    // guarded by mutex_).
+    std::vector<std::shared_ptr<Job>> retiring_;
+    std::vector<std::shared_ptr<Job>> retired_;
     std::vector<std::thread> workers_;
 };
 
