@@ -114,9 +114,10 @@ constexpr std::size_t kSliceEntries = 256;
 constexpr std::size_t kKeysPerPart = 4096;
 constexpr std::size_t kSamplesPerSlice = 4;
 
-// Jobs the walk is done with go to the workers this many at a time; when
-// the workers leave more than a few batches unfreed (they have nothing
-// left to read), the walk frees them itself.
+// Jobs the walk is done with go to the workers this many at a time (or
+// fewer, holding a sixteenth of the window's bytes); when the workers leave
+// more than a few batches or a quarter of the window's bytes unfreed (they
+// have nothing left to read), the walk frees them itself.
 constexpr std::size_t kRetiredBatch = 64;
 constexpr std::size_t kRetiredMost = 4 * kRetiredBatch;
 
@@ -699,6 +700,7 @@ void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
     const std::int32_t levelsBelow = job->levelsBelow;
     std::vector<std::shared_ptr<Job>> retired = std::move(retired_);
     retired_ = {};
+    retiredBytes_ = 0;
     UpdateKeysAndUnlock(lock, keys);
     retired = {};
     FolderNames names;
@@ -996,18 +998,26 @@ bool PrefetchingDirectoryReader::ReadEntries(const std::function<void(FindRecord
 }
 
 void PrefetchingDirectoryReader::Retire(std::shared_ptr<Job> job) {
+    // A large folder is a few large blocks, given back to the system at once.
+    if (job->bytes >= limits_.bytes / 64)
+        return;
+    retiringBytes_ += job->bytes;
     retiring_.push_back(std::move(job));
-    if (retiring_.size() < kRetiredBatch)
+    if (retiring_.size() < kRetiredBatch && retiringBytes_ < limits_.bytes / 16)
         return;
     std::vector<std::shared_ptr<Job>> unfreed;
     {
         const std::lock_guard lock(mutex_);
-        if (retired_.size() >= kRetiredMost)
+        if (retired_.size() >= kRetiredMost || retiredBytes_ >= limits_.bytes / 4) {
             unfreed.swap(retired_);
+            retiredBytes_ = 0;
+        }
         retired_.insert(retired_.end(), std::make_move_iterator(retiring_.begin()),
                         std::make_move_iterator(retiring_.end()));
+        retiredBytes_ += retiringBytes_;
     }
     retiring_.clear();
+    retiringBytes_ = 0;
 }
 
 void PrefetchingDirectoryReader::ForgetFound() {

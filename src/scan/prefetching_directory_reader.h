@@ -176,7 +176,9 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     // (retiring_, its own) and hands them over in batches (retired_,
     // guarded by mutex_).
     std::vector<std::shared_ptr<Job>> retiring_;
+    std::size_t retiringBytes_ = 0;
     std::vector<std::shared_ptr<Job>> retired_;
+    std::size_t retiredBytes_ = 0;
     std::vector<std::thread> workers_;
 };
 
