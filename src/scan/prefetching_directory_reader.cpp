@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include "scan/sort.h"
+#include "util/heap.h"
 #include "util/path_bytes.h"
 
 namespace zorvel {
@@ -113,6 +114,9 @@ constexpr std::size_t kSliceEntries = 256;
 // the parts' bounds chosen among this many keys of each slice.
 constexpr std::size_t kKeysPerPart = 4096;
 constexpr std::size_t kSamplesPerSlice = 4;
+// A folder of this many entries or more has its keys' memory given back to
+// the system once they are ranked.
+constexpr std::size_t kReturnKeysMemoryFrom = 16384;
 
 // Jobs the walk is done with go to the workers this many at a time (or
 // fewer, holding a sixteenth of the window's bytes); when the workers leave
@@ -566,6 +570,10 @@ void PrefetchingDirectoryReader::RankSlices(SliceSet& set, const KeySlot& keys) 
     }
     set.WaitForParts();
     set.FreeKeys();
+    // The keys came from the examiners' heaps; their pages go back before
+    // the reading thread builds the folder's records.
+    if (set.names.size() >= kReturnKeysMemoryFrom)
+        ReturnFreedMemory();
 }
 
 bool PrefetchingDirectoryReader::ExamineAll(

@@ -1,0 +1,12 @@
+#pragma once
+// The process heap, where the system's allocator needs a word from us.
+
+namespace zorvel {
+
+// Gives the whole pages of freed heap memory back to the system. Memory one
+// thread allocated and another freed stays with the first thread's heap,
+// where the thread that goes on allocating cannot use it: after a large
+// passing use of such memory, this keeps the high-water mark down.
+void ReturnFreedMemory();
+
+}  // namespace zorvel
