@@ -1,6 +1,7 @@
 #include "scan/prefetching_directory_reader.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,13 +49,22 @@ std::size_t ChainBudget(std::size_t workers) {
     return ProcessFolderDescriptorBudget() - kDescriptorsPerWorker * readers;
 }
 
+// The processors this thread may run on: fewer than the machine has when a
+// container or taskset holds the program to some of them.
+int UsableProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return CPU_COUNT(&allowed);
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 int ReadThreadCount(int setting) {
     if (setting > 0)
         return std::min(setting, kMostReadThreads);
-    const int hardware = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(hardware, 1, kMostReadThreads);
+    return std::clamp(UsableProcessors(), 1, kMostReadThreads);
 }
 
 std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads) {

@@ -30,7 +30,8 @@
 namespace zorvel {
 
 // How many threads read folders for a ReadThreads setting: at most
-// kMostReadThreads; 0 is the hardware's concurrency.
+// kMostReadThreads; 0 is the number of processors the calling thread may
+// run on.
 inline constexpr int kMostReadThreads = 16;
 int ReadThreadCount(int setting);
 

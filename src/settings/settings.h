@@ -57,8 +57,8 @@ struct Settings {
     bool ExitWhenDone = true;
     bool FilesFirst = true;
     bool CapitalizeNames = false;
-    // Threads that read folders during a walk: 0 the hardware's concurrency
-    // (at most 4), 1 the walk's own thread alone.
+    // Threads that read folders during a walk: 0 as many as the processors
+    // the program may run on (at most 16), 1 the walk's own thread alone.
     std::int32_t ReadThreads = 0;
     float MarginLeft = 20;
     float MarginRight = 20;

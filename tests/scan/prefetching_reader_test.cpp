@@ -5,6 +5,7 @@
 // descriptors are left, and when the tree changes under it.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +108,22 @@ std::string Walks(const QString& root, int threads) {
     view.WalkDirectories(root);
     text += view.DirectoryRows().join(u'\n') + u'\n' + TotalsOf(view) + ProgressOf(view);
     return text.toStdString();
+}
+
+// Automatic threads follow the processors the program may run on, as a
+// container or taskset sets them; a setting is kept up to the most.
+TEST(ReadThreadCountTest, AutomaticIsTheUsableProcessors) {
+    int alone = 0;
+    std::thread([&alone] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        if (sched_setaffinity(0, sizeof one, &one) == 0)
+            alone = ReadThreadCount(0);
+    }).join();
+    EXPECT_EQ(alone, 1);
+    EXPECT_EQ(ReadThreadCount(3), 3);
+    EXPECT_EQ(ReadThreadCount(99), kMostReadThreads);
 }
 
 // The whole tree, and the large folder as the listed one, which the walk
