@@ -143,14 +143,11 @@ bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRec
     });
 }
 
-bool ReadFolderNames(int readFd, FolderNames& names,
-                     const std::function<void(const FolderNames&)>& added) {
-    return ForEachDirent(readFd, [&names, &added](const dirent& entry) {
+bool ReadFolderNames(int readFd, FolderNames& names) {
+    return ForEachDirent(readFd, [&names](const dirent& entry) {
         names.starts.push_back(static_cast<std::uint32_t>(names.bytes.size()));
         names.types.push_back(entry.d_type);
         names.bytes.append(entry.d_name, std::strlen(entry.d_name) + 1);
-        if (added)
-            added(names);
         return true;
     });
 }

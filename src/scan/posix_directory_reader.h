@@ -53,9 +53,8 @@ struct FolderNames {
 
 // Reads every name of the folder opened as readFd (taken over and closed);
 // true when the whole folder was read, false after a read error, with the
-// names read before it kept. added, if given, is called after each name.
-bool ReadFolderNames(int readFd, FolderNames& names,
-                     const std::function<void(const FolderNames&)>& added = {});
+// names read before it kept.
+bool ReadFolderNames(int readFd, FolderNames& names);
 
 // What was found out about one entry of FolderNames.
 struct EntryFacts {

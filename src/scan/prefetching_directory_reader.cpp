@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <deque>
 #include <numeric>
 
 #include <QHash>
@@ -118,7 +117,7 @@ struct PrefetchingDirectoryReader::Job {
 namespace {
 
 // A folder of more than twice this many entries is examined in slices of
-// this many, as soon as each slice's names are read.
+// this many.
 constexpr std::size_t kSliceEntries = 256;
 
 // The keys of a large folder are ranked in parts of about this many, with
@@ -135,6 +134,11 @@ constexpr std::size_t kReturnKeysMemoryFrom = 16384;
 // have nothing left to read), the walk frees them itself.
 constexpr std::size_t kRetiredBatch = 64;
 constexpr std::size_t kRetiredMost = 4 * kRetiredBatch;
+
+// Whether a folder is examined in slices.
+bool IsSliced(const FolderNames& names) {
+    return names.size() > 2 * kSliceEntries;
+}
 
 // Each entry's rank among the keys maker makes of them (equal keys, equal
 // ranks), so that the walk orders the folder without making a key.
@@ -176,12 +180,6 @@ void CpuRelax() {
 // their examiners; the thread reading the folder merges them into ranks.
 struct PrefetchingDirectoryReader::SliceSet {
     struct Slice {
-        // Where its names begin in the folder, and a copy of its own of
-        // them: a slice is examined while the folder is still being read.
-        // Its entries name their names within the slice until the reading
-        // thread takes them (see TakeEntries).
-        std::size_t begin = 0;
-        FolderNames names;
         std::vector<EntryFacts> entries;
         // The keys of the entries that get a rank, the keys in their order,
         // and in that order where their entries are in entries; the ranks
@@ -193,7 +191,7 @@ struct PrefetchingDirectoryReader::SliceSet {
         bool keysMade = false;
         std::atomic<bool> done = false;
 
-        void MakeKeys(const EntryKeyMaker& maker, bool foldersOnly) {
+        void MakeKeys(const EntryKeyMaker& maker, bool foldersOnly, const FolderNames& names) {
             FindRecord record;
             std::vector<std::uint32_t> keyed;
             for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -216,60 +214,14 @@ struct PrefetchingDirectoryReader::SliceSet {
         }
     };
 
-    SliceSet(int fd, const KeySlot& keys)
+    SliceSet(int fd, const FolderNames& folderNames, const KeySlot& keys)
         : examineFd(fd),
+          names(folderNames),
+          count((folderNames.size() + kSliceEntries - 1) / kSliceEntries),
           ranked(static_cast<bool>(keys.maker)),
           generation(keys.generation),
-          foldersOnly(keys.foldersOnly) {}
-
-    // The reading thread adds the slice of the folder's names from begin
-    // to end, for any thread to claim.
-    void Add(const FolderNames& folder, std::size_t begin, std::size_t end) {
-        FolderNames copy;
-        const std::uint32_t first = folder.starts[begin];
-        const std::uint32_t last = end < folder.size()
-                                       ? folder.starts[end]
-                                       : static_cast<std::uint32_t>(folder.bytes.size());
-        copy.bytes.assign(folder.bytes, first, last - first);
-        copy.starts.reserve(end - begin);
-        for (std::size_t i = begin; i < end; ++i)
-            copy.starts.push_back(folder.starts[i] - first);
-        copy.types.assign(folder.types.begin() + static_cast<std::ptrdiff_t>(begin),
-                          folder.types.begin() + static_cast<std::ptrdiff_t>(end));
-        const std::lock_guard lock(claimMutex);
-        Slice& slice = slices.emplace_back();
-        slice.begin = begin;
-        slice.names = std::move(copy);
-        added.push_back(&slice);
-        unclaimed.store(added.size() - claimed, std::memory_order_relaxed);
-    }
-
-    // The next slice added and not yet claimed, or none.
-    Slice* Claim() {
-        const std::lock_guard lock(claimMutex);
-        if (claimed >= added.size())
-            return nullptr;
-        Slice* slice = added[claimed++];
-        unclaimed.store(added.size() - claimed, std::memory_order_relaxed);
-        return slice;
-    }
-
-    // Once the folder is read: every slice, in order, for the reading
-    // thread and the ranking parts.
-    void EndAdding() {
-        const std::lock_guard lock(claimMutex);
-        all = added;
-        count = all.size();
-    }
-
-    // Slice i's entries, naming their names within the whole folder.
-    std::vector<EntryFacts>& TakeEntries(std::size_t i) {
-        Slice& slice = *all[i];
-        for (EntryFacts& entry : slice.entries)
-            entry.name += static_cast<std::uint32_t>(slice.begin);
-        slice.names = {};
-        return slice.entries;
-    }
+          foldersOnly(keys.foldersOnly),
+          slices(std::make_unique<Slice[]>(count)) {}
 
     // A stretch of one slice's keys, in key order, for a merge.
     struct Run {
@@ -292,17 +244,17 @@ struct PrefetchingDirectoryReader::SliceSet {
     // about kKeysPerPart keys.
     void PrepareParts(std::size_t most) {
         std::size_t total = 0;
-        for (Slice* slice : all) {
-            slice->ranks.assign(slice->entries.size(), -1);
-            total += slice->order.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            slices[i].ranks.assign(slices[i].entries.size(), -1);
+            total += slices[i].order.size();
         }
         partCount =
             std::clamp<std::size_t>(total / kKeysPerPart, 1, std::max<std::size_t>(most, 1));
         if (partCount == 1)
             return;
         std::vector<const QCollatorSortKey*> samples;
-        for (const Slice* each : all) {
-            const Slice& slice = *each;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Slice& slice = slices[i];
             for (std::size_t j = 0; j < kSamplesPerSlice && !slice.order.empty(); ++j)
                 samples.push_back(
                     &slice.keys[slice.order[j * slice.order.size() / kSamplesPerSlice]]);
@@ -345,8 +297,8 @@ struct PrefetchingDirectoryReader::SliceSet {
         const QCollatorSortKey* high = part + 1 < partCount ? bounds[part] : nullptr;
         std::vector<Run> runs;
         std::size_t before = 0;
-        for (Slice* each : all) {
-            Slice& slice = *each;
+        for (std::size_t i = 0; i < count; ++i) {
+            Slice& slice = slices[i];
             if (slice.order.empty())
                 continue;
             const std::size_t from = low != nullptr ? LowerBound(slice, *low) : 0;
@@ -413,37 +365,30 @@ struct PrefetchingDirectoryReader::SliceSet {
     }
 
     void FreeKeys() {
-        for (Slice* slice : all) {
-            slice->keys = {};
-            slice->order = {};
-            slice->sortedEntries = {};
+        for (std::size_t i = 0; i < count; ++i) {
+            slices[i].keys = {};
+            slices[i].order = {};
+            slices[i].sortedEntries = {};
         }
     }
 
     // Gives the entries of slice i the ranks the parts found for them.
     void ApplyRanks(std::size_t i) {
-        Slice& slice = *all[i];
+        Slice& slice = slices[i];
         for (std::size_t j = 0; j < slice.entries.size(); ++j)
             slice.entries[j].rank = slice.ranks[j];
         slice.ranks = {};
     }
 
-    const int examineFd;  // open until every slice is done
+    const int examineFd;       // open until every slice is done
+    const FolderNames& names;  // likewise
+    const std::size_t count;
     // Whether the slices' keys are made, by key makers of this generation.
     const bool ranked;
     const std::uint64_t generation;
     const bool foldersOnly;
-    // The slices added so far and how many of them are claimed, guarded by
-    // claimMutex; how many are left to claim, for a quick look without it.
-    std::mutex claimMutex;
-    std::deque<Slice> slices;
-    std::vector<Slice*> added;
-    std::size_t claimed = 0;
-    std::atomic<std::size_t> unclaimed = 0;
-    // Every slice in order and their count, once the folder is read: the
-    // reading thread's, and the ranking parts' once partsReady.
-    std::vector<Slice*> all;
-    std::size_t count = 0;
+    std::atomic<std::size_t> nextToClaim = 0;
+    std::unique_ptr<Slice[]> slices;
     // The ranking parts: their bounds and count are set before partsReady.
     std::vector<const QCollatorSortKey*> bounds;
     std::size_t partCount = 0;
@@ -552,7 +497,7 @@ std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::Nex
 std::shared_ptr<PrefetchingDirectoryReader::SliceSet> PrefetchingDirectoryReader::SlicesToHelpWith()
     const {
     for (const std::shared_ptr<SliceSet>& set : sliced_) {
-        if (set->unclaimed.load(std::memory_order_relaxed) > 0)
+        if (set->nextToClaim.load(std::memory_order_relaxed) < set->count)
             return set;
         if (set->partsReady.load(std::memory_order_acquire) &&
             set->nextPart.load(std::memory_order_relaxed) < set->partCount)
@@ -595,29 +540,31 @@ PrefetchingDirectoryReader::FindSubfolders(std::int32_t levelsBelow, const Folde
 }
 
 // Claims the next slice of set, if one is left, and examines it; false when
-// every slice added so far was claimed.
+// every slice was claimed.
 bool PrefetchingDirectoryReader::ExamineOneSlice(SliceSet& set, const KeySlot& keys) {
-    SliceSet::Slice* slice = set.Claim();
-    if (slice == nullptr)
+    const std::size_t index = set.nextToClaim.fetch_add(1, std::memory_order_relaxed);
+    if (index >= set.count)
         return false;
+    SliceSet::Slice& slice = set.slices[index];
     if (!stop_.load(std::memory_order_relaxed)) {
-        ExamineNames(set.examineFd, slice->names, 0, slice->names.size(), slice->entries);
+        const std::size_t begin = index * kSliceEntries;
+        ExamineNames(set.examineFd, set.names, begin,
+                     std::min(begin + kSliceEntries, set.names.size()), slice.entries);
         if (set.ranked && keys.maker && keys.generation == set.generation)
-            slice->MakeKeys(keys.maker, set.foldersOnly);
+            slice.MakeKeys(keys.maker, set.foldersOnly, set.names);
     }
-    slice->done.store(true, std::memory_order_release);
-    slice->done.notify_all();
+    slice.done.store(true, std::memory_order_release);
+    slice.done.notify_all();
     return true;
 }
 
 // The ranks of a ranked folder's slices, merged in parts by this thread
 // and whoever helps.
-void PrefetchingDirectoryReader::RankSlices(SliceSet& set, const KeySlot& keys,
-                                            std::size_t entries) {
+void PrefetchingDirectoryReader::RankSlices(SliceSet& set, const KeySlot& keys) {
     // A slice whose examiner had no key maker gets its keys here.
-    for (SliceSet::Slice* slice : set.all) {
-        if (!slice->keysMade)
-            slice->MakeKeys(keys.maker, set.foldersOnly);
+    for (std::size_t i = 0; i < set.count; ++i) {
+        if (!set.slices[i].keysMade)
+            set.slices[i].MakeKeys(keys.maker, set.foldersOnly, set.names);
     }
     set.PrepareParts(2 * (workers_.size() + 1));
     {
@@ -635,86 +582,52 @@ void PrefetchingDirectoryReader::RankSlices(SliceSet& set, const KeySlot& keys,
     set.FreeKeys();
     // The keys came from the examiners' heaps; their pages go back before
     // the reading thread builds the folder's records.
-    if (entries >= kReturnKeysMemoryFrom)
+    if (set.names.size() >= kReturnKeysMemoryFrom)
         ReturnFreedMemory();
 }
 
-// Starts examining a large folder in slices while its names are still
-// being read; the first slices go to every idle thread.
-std::shared_ptr<PrefetchingDirectoryReader::SliceSet> PrefetchingDirectoryReader::StartSlices(
-    int examineFd, const KeySlot& keys) {
-    auto set = std::make_shared<SliceSet>(examineFd, keys);
-    const std::lock_guard lock(mutex_);
-    sliced_.push_back(set);
-    return set;
-}
-
-void PrefetchingDirectoryReader::AddSlice(SliceSet& set, const FolderNames& names,
-                                          std::size_t begin, std::size_t end) {
-    set.Add(names, begin, end);
-    const std::lock_guard lock(mutex_);
-    Wake(idleForWork_, idleForWork_.size());
-    Wake(idleForRoom_, idleForRoom_.size());
-    WakeWalk();
-}
-
-bool PrefetchingDirectoryReader::ReadAndExamine(
-    int readFd, int examineFd, FolderNames& names, KeySlot& keys, bool examineIfIncomplete,
-    bool& complete, const std::function<void(std::vector<EntryFacts>&)>& take) {
-    std::shared_ptr<SliceSet> set;
-    std::size_t sliced = 0;
-    complete = ReadFolderNames(readFd, names, [&](const FolderNames& read) {
-        if (workers_.empty())
-            return;
-        if (!set) {
-            if (read.size() <= 2 * kSliceEntries)
-                return;
-            UpdateKeys(keys);
-            set = StartSlices(examineFd, keys);
-        }
-        while (read.size() - sliced >= kSliceEntries) {
-            AddSlice(*set, read, sliced, sliced + kSliceEntries);
-            sliced += kSliceEntries;
-        }
-    });
-    if (!set) {
-        if (complete || examineIfIncomplete) {
-            std::vector<EntryFacts> entries;
-            ExamineNames(examineFd, names, 0, names.size(), entries);
-            take(entries);
-        }
+bool PrefetchingDirectoryReader::ExamineAll(
+    int examineFd, const FolderNames& names, KeySlot& keys,
+    const std::function<void(std::vector<EntryFacts>&)>& take) {
+    if (!IsSliced(names) || workers_.empty()) {
+        std::vector<EntryFacts> entries;
+        ExamineNames(examineFd, names, 0, names.size(), entries);
+        take(entries);
         return false;
     }
-    if (sliced < names.size())
-        AddSlice(*set, names, sliced, names.size());
-    set->EndAdding();
-    const bool examined = complete || examineIfIncomplete;
-    const bool ranked = set->ranked && examined;
-    // The slices are taken in order, this thread examining what no other
-    // has claimed; every slice is done before the folder's descriptor goes.
+    const auto set = std::make_shared<SliceSet>(examineFd, names, keys);
+    {
+        const std::lock_guard lock(mutex_);
+        sliced_.push_back(set);
+        const std::size_t helpers = set->count - 1;
+        const std::size_t forWork = std::min(helpers, idleForWork_.size());
+        Wake(idleForWork_, forWork);
+        Wake(idleForRoom_, helpers - forWork);
+        WakeWalk();
+    }
     for (std::size_t i = 0; i < set->count; ++i) {
-        SliceSet::Slice& slice = *set->all[i];
+        SliceSet::Slice& slice = set->slices[i];
         while (!slice.done.load(std::memory_order_acquire)) {
             if (!ExamineOneSlice(*set, keys))
                 slice.done.wait(false, std::memory_order_acquire);
         }
-        if (ranked || !examined)
+        if (set->ranked)
             continue;
-        take(set->TakeEntries(i));
+        take(slice.entries);
         slice.entries = {};
     }
-    if (ranked)
-        RankSlices(*set, keys, names.size());
+    if (set->ranked)
+        RankSlices(*set, keys);
     {
         const std::lock_guard lock(mutex_);
         sliced_.erase(std::find(sliced_.begin(), sliced_.end(), set));
     }
-    if (!ranked)
+    if (!set->ranked)
         return false;
     for (std::size_t i = 0; i < set->count; ++i) {
         set->ApplyRanks(i);
-        take(set->TakeEntries(i));
-        set->all[i]->entries = {};
+        take(set->slices[i].entries);
+        set->slices[i].entries = {};
     }
     return true;
 }
@@ -737,14 +650,15 @@ bool PrefetchingDirectoryReader::ReadAhead(Job& job, const QByteArray& path, Fol
     }
     job.device = st.st_dev;
     job.inode = st.st_ino;
-    bool complete = false;
-    ranked = ReadAndExamine(readFd, fd, names, keys, false, complete,
-                            [&entries](std::vector<EntryFacts>& run) {
-                                if (entries.empty())
-                                    entries = std::move(run);
-                                else
-                                    entries.insert(entries.end(), run.begin(), run.end());
-                            });
+    const bool complete = ReadFolderNames(readFd, names);
+    if (complete) {
+        ranked = ExamineAll(fd, names, keys, [&entries](std::vector<EntryFacts>& run) {
+            if (entries.empty())
+                entries = std::move(run);
+            else
+                entries.insert(entries.end(), run.begin(), run.end());
+        });
+    }
     close(fd);
     return complete && !stop_.load(std::memory_order_relaxed);
 }
@@ -1140,15 +1054,16 @@ bool PrefetchingDirectoryReader::ReadHere(const std::function<void(FindRecord&)>
     if (readFd < 0)
         return false;
     FolderNames names;
+    const bool complete = ReadFolderNames(readFd, names);
+    if (IsSliced(names))
+        UpdateKeys(walkKeys_);
     FindRecord record;
-    bool complete = false;
-    ReadAndExamine(readFd, examineFd, names, walkKeys_, true, complete,
-                   [&](std::vector<EntryFacts>& run) {
-                       for (const EntryFacts& entry : run) {
-                           FillRecord(names, entry, record);
-                           visit(record);
-                       }
-                   });
+    ExamineAll(examineFd, names, walkKeys_, [&](std::vector<EntryFacts>& run) {
+        for (const EntryFacts& entry : run) {
+            FillRecord(names, entry, record);
+            visit(record);
+        }
+    });
     return complete;
 }
 

@@ -123,20 +123,14 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
                 KeySlot& keys);
     void Publish(Job& job, bool complete, FolderNames& names, std::vector<EntryFacts>& entries,
                  std::size_t bytes);
-    // Reads the names of the folder readFd (taken over and closed) into
-    // names, and hands the entries found for them in the folder examineFd
-    // to take, in their order, a run at a time: all of them when the folder
-    // was read whole (complete) or examineIfIncomplete, none otherwise.
-    // Many are shared out in slices as they are read, whose examiners then
-    // make their entries' keys too, so that the entries come out ranked
-    // (true). keys is the calling thread's.
-    bool ReadAndExamine(int readFd, int examineFd, FolderNames& names, KeySlot& keys,
-                        bool examineIfIncomplete, bool& complete,
-                        const std::function<void(std::vector<EntryFacts>&)>& take);
-    std::shared_ptr<SliceSet> StartSlices(int examineFd, const KeySlot& keys);
-    void AddSlice(SliceSet& set, const FolderNames& names, std::size_t begin, std::size_t end);
+    // The entries of names in the folder examineFd, in their order, handed
+    // to take a run at a time; shared out in slices when there are many,
+    // whose examiners then make their entries' keys too, so that the entries
+    // come out ranked (true). keys is the calling thread's.
+    bool ExamineAll(int examineFd, const FolderNames& names, KeySlot& keys,
+                    const std::function<void(std::vector<EntryFacts>&)>& take);
     bool ExamineOneSlice(SliceSet& set, const KeySlot& keys);
-    void RankSlices(SliceSet& set, const KeySlot& keys, std::size_t entries);
+    void RankSlices(SliceSet& set, const KeySlot& keys);
     // With the lock held on entry and exit: examines the slices of set that
     // are left, with slot's keys brought up to date, and merges the ranking
     // parts that are left.
