@@ -140,6 +140,12 @@ bool IsSliced(const FolderNames& names) {
     return names.size() > 2 * kSliceEntries;
 }
 
+// Whether entry gets a rank: every entry, or with foldersOnly the folders
+// the walk goes into.
+bool GetsRank(const EntryFacts& entry, bool foldersOnly) {
+    return !foldersOnly || ((entry.attributes & kAttrBitDirectory) != 0 && !entry.isLink);
+}
+
 // Each entry's rank among the keys maker makes of them (equal keys, equal
 // ranks), so that the walk orders the folder without making a key.
 void RankEntries(const EntryKeyMaker& maker, bool foldersOnly, const FolderNames& names,
@@ -149,7 +155,7 @@ void RankEntries(const EntryKeyMaker& maker, bool foldersOnly, const FolderNames
     keys.reserve(entries.size());
     FindRecord record;
     for (EntryFacts& entry : entries) {
-        if (foldersOnly && ((entry.attributes & kAttrBitDirectory) == 0 || entry.isLink))
+        if (!GetsRank(entry, foldersOnly))
             continue;
         FillRecord(names, entry, record);
         keys.push_back(maker(record));
@@ -196,7 +202,7 @@ struct PrefetchingDirectoryReader::SliceSet {
             std::vector<std::uint32_t> keyed;
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 const EntryFacts& entry = entries[i];
-                if (foldersOnly && ((entry.attributes & kAttrBitDirectory) == 0 || entry.isLink))
+                if (!GetsRank(entry, foldersOnly))
                     continue;
                 FillRecord(names, entry, record);
                 keys.push_back(maker(record));
@@ -438,6 +444,15 @@ void PrefetchingDirectoryReader::Wake(std::vector<std::size_t>& idle, std::size_
     }
 }
 
+// Up to helpers idle workers, those idle for want of work first, and the
+// walk if it waits, to help with a large folder.
+void PrefetchingDirectoryReader::WakeHelpers(std::size_t helpers) {
+    const std::size_t forWork = std::min(helpers, idleForWork_.size());
+    Wake(idleForWork_, forWork);
+    Wake(idleForRoom_, helpers - forWork);
+    WakeWalk();
+}
+
 void PrefetchingDirectoryReader::WakeWalk() {
     published_.fetch_add(1, std::memory_order_relaxed);
     if (walkWaiting_) {
@@ -570,11 +585,7 @@ void PrefetchingDirectoryReader::RankSlices(SliceSet& set, const KeySlot& keys) 
     {
         const std::lock_guard lock(mutex_);
         set.partsReady.store(true, std::memory_order_release);
-        const std::size_t helpers = set.partCount - 1;
-        const std::size_t forWork = std::min(helpers, idleForWork_.size());
-        Wake(idleForWork_, forWork);
-        Wake(idleForRoom_, helpers - forWork);
-        WakeWalk();
+        WakeHelpers(set.partCount - 1);
     }
     while (set.MergeOnePart()) {
     }
@@ -599,11 +610,7 @@ bool PrefetchingDirectoryReader::ExamineAll(
     {
         const std::lock_guard lock(mutex_);
         sliced_.push_back(set);
-        const std::size_t helpers = set->count - 1;
-        const std::size_t forWork = std::min(helpers, idleForWork_.size());
-        Wake(idleForWork_, forWork);
-        Wake(idleForRoom_, helpers - forWork);
-        WakeWalk();
+        WakeHelpers(set->count - 1);
     }
     for (std::size_t i = 0; i < set->count; ++i) {
         SliceSet::Slice& slice = set->slices[i];

@@ -104,6 +104,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::size_t Busy() const;
     void WakeForRoom();
     void WakeWalk();
+    void WakeHelpers(std::size_t helpers);
     // One thread's key maker, made again when the walk asks for another.
     struct KeySlot {
         std::uint64_t generation = 0;
