@@ -151,9 +151,7 @@ void BackgroundWriter::HandOver() {
         return;
     }
     std::unique_lock lock(mutex_);
-    // The batch being written does not count: the walk goes on while the
-    // writer is busy with one large folder, as far as it may go behind any.
-    while (queued_ > writing_ && queued_ - writing_ + filling_.weight > kMostQueuedWeight) {
+    while (queued_ > 0 && queued_ + filling_.weight > kMostQueuedWeight) {
         room_.wait_for(lock, kWaitStep);
         lock.unlock();
         PayKeepAlives();
@@ -208,13 +206,11 @@ void BackgroundWriter::WriterThread() {
             return;
         Batch batch = std::move(queue_.front());
         queue_.pop_front();
-        writing_ = batch.weight;
         lock.unlock();
         if (!failed_.load(std::memory_order_relaxed))
             WriteBatch(batch);
         lock.lock();
         queued_ -= batch.weight;
-        writing_ = 0;
         spent_.push_back(std::move(batch));
         room_.notify_one();
     }

@@ -96,8 +96,7 @@ class BackgroundWriter final : public OutputSink {
     // Batches written, given back so that the walk's thread frees the records
     // it made: freed elsewhere they would contend for its memory arena.
     std::vector<Batch> spent_;
-    std::size_t queued_ = 0;   // weight handed over and not yet written
-    std::size_t writing_ = 0;  // of it, the batch the writer is busy with
+    std::size_t queued_ = 0;  // weight handed over and not yet written
     bool finishing_ = false;
     std::thread thread_;
 

@@ -8,9 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
-#include <atomic>
-#include <chrono>
-#include <future>
 #include <new>
 #include <thread>
 
@@ -38,9 +35,6 @@ class ScriptedWriter final : public OutputSink {
         for (const std::int32_t index : order)
             text += u' ' + entries[index].Name;
         Note(text + QStringLiteral(" / ") + summaryLine);
-        while (holdLargeBlocks != nullptr && entries.size() >= kLargeBlock &&
-               holdLargeBlocks->load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void WriteFolderHeading(const QString& folderPath) override {
         Note(QStringLiteral("heading ") + folderPath);
@@ -61,10 +55,6 @@ class ScriptedWriter final : public OutputSink {
     int failAt = -1;   // the call that fails the output
     int throwAt = -1;  // the call that finds no memory
     int keepAlivesAsked = 0;
-    // While set, a block of kLargeBlock entries or more keeps the writer
-    // busy: a folder that takes long to write.
-    static constexpr std::size_t kLargeBlock = 40000;
-    const std::atomic<bool>* holdLargeBlocks = nullptr;
 
   private:
     void Note(const QString& call) {
@@ -267,48 +257,6 @@ TEST(BackgroundWriterTest, ACancelledListingWritesWhatWasHandedOverThenCancels) 
     sink->CancelListing();
     expected.append(QStringLiteral("cancel"));
     EXPECT_EQ(rig.writer_->calls, expected);
-}
-
-// A folder far larger than the walk may queue does not stop the walk while
-// it is written: the walk hands over what comes after it until that alone
-// reaches the bound, and only then waits.
-TEST(BackgroundWriterTest, TheWalkGoesOnWhileOneLargeFolderIsWritten) {
-    BackgroundRig rig;
-    std::atomic<bool> hold{true};
-    const std::unique_ptr<BackgroundWriter> sink =
-        rig.Make([&](ScriptedWriter& writer) { writer.holdLargeBlocks = &hold; });
-    sink->BeginListing();
-    std::vector<FileRecord> records(50000, Named(QStringLiteral("f")));
-    std::vector<std::int32_t> order(records.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<std::int32_t>(i);
-    sink->HandOverFolderBlock(QStringLiteral("/large"), std::move(records), std::move(order),
-                              QString());
-    const auto sendLines = [&sink](int from, int count) {
-        for (int i = from; i < from + count; ++i)
-            sink->WriteFileLine(Named(QStringLiteral("x%1").arg(i)));
-    };
-    // Well within the bound behind the large folder: handed over while the
-    // writer is still busy with it. Were the walk held, this would not end
-    // until the writer is let go, which the wait below gives up on.
-    std::future<void> within = std::async(std::launch::async, sendLines, 0, 20000);
-    if (within.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-        hold = false;
-        within.get();
-        sink->EndListing();
-        FAIL() << "the walk waited for the large folder to be written";
-    }
-    within.get();
-    // Far beyond the bound: the walk now waits for the writer.
-    std::future<void> beyond = std::async(std::launch::async, sendLines, 20000, 40000);
-    EXPECT_EQ(beyond.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
-        << "the walk ran beyond the bound";
-    hold = false;
-    beyond.get();
-    sink->EndListing();
-    ASSERT_EQ(rig.writer_->calls.size(), 1 + 1 + 60000 + 1);
-    EXPECT_EQ(rig.writer_->calls[2], QStringLiteral("line x0"));
-    EXPECT_EQ(rig.writer_->calls[60001], QStringLiteral("line x59999"));
 }
 
 }  // namespace
