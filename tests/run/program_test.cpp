@@ -329,10 +329,11 @@ QByteArray ReadInterrupted(QProcess& process, const QString& fifo) {
 }
 
 TEST_F(ProgramTest, CtrlCCancelsTheRunAndKeepsWhatWasWritten) {
-    // Far more listing than the FIFO and the program's buffers hold, so the
-    // run is still going when the first bytes arrive.
+    // Far more listing than the FIFO, the program's buffers and the lines
+    // its walk may hand the writer ahead hold, so the walk is still going
+    // when the first bytes arrive, however fast it reads.
     for (int folder = 0; folder < 60; ++folder) {
-        for (int file = 0; file < 80; ++file)
+        for (int file = 0; file < 800; ++file)
             work_.Write(QStringLiteral("big/folder %1/file %2 with a name long enough.txt")
                             .arg(folder)
                             .arg(file),
