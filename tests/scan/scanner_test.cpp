@@ -166,6 +166,41 @@ TEST(ScanFolderTest, ZToAReversesGroupsAndSubfolderOrder) {
     EXPECT_EQ(rig.sink.blocks[2].path, tree.Path("alpha"));
 }
 
+// A folder large enough that its records are handed over in the listing's
+// order, read in an order far from it: sorted by name or size, both ways,
+// and each record with its own facts (a file's size follows its name).
+TEST(ScanFolderTest, ALargeFolderIsListedInOrderWithEachRecordsFacts) {
+    constexpr int kFiles = 1500;
+    MemoryTree tree;
+    for (int i = 0; i < kFiles; ++i) {
+        const int n = (i * 7919) % kFiles;
+        tree.File(QStringLiteral("f%1.txt").arg(n, 4, 10, QChar(u'0')), kFiles - n);
+    }
+    struct Case {
+        SortOrder orderBy;
+        bool ascending;
+        bool namesAscending;
+    } const cases[] = {{SortOrder::Name, true, true},
+                       {SortOrder::Name, false, false},
+                       {SortOrder::Size, true, false},
+                       {SortOrder::Size, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.orderBy) * 2 + (c.ascending ? 1 : 0));
+        ScanRig rig;
+        rig.UseFormat(ListFormat::NoSubdirectories);
+        rig.settings.OrderBy = c.orderBy;
+        rig.settings.OrderAZ = c.ascending;
+        rig.Walk(tree);
+        ASSERT_EQ(rig.sink.records.size(), static_cast<std::size_t>(kFiles));
+        for (int i = 0; i < kFiles; ++i) {
+            const int n = c.namesAscending ? i : kFiles - 1 - i;
+            const FileRecord& record = rig.sink.records[static_cast<std::size_t>(i)];
+            ASSERT_EQ(record.Name, QStringLiteral("f%1.txt").arg(n, 4, 10, QChar(u'0'))) << i;
+            ASSERT_EQ(record.Bytes, static_cast<std::uint64_t>(kFiles - n)) << i;
+        }
+    }
+}
+
 // A tree for the tree-style and directory-view runs: files that match
 // "*.txt" in some folders only.
 void MakeMixedTree(MemoryTree& tree) {
