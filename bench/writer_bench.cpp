@@ -22,6 +22,7 @@
 #include "output/listing_target.h"
 #include "output/output_context.h"
 #include "output/text_writer.h"
+#include "scan/file_records.h"
 #include "scan/listing_data.h"
 #include "settings/language.h"
 #include "settings/settings.h"
@@ -66,13 +67,13 @@ struct Rig {
         zorvel::Settings languageSettings;
         messages = zorvel::LoadLanguage(languageSettings, QStringLiteral(ZORVEL_DATA_DIR)).messages;
     }
-    // Nanoseconds per line for writing records in order, best of reps.
-    double Time(const std::vector<FileRecord>& records, const std::vector<std::int32_t>& order,
-                int reps, const std::function<std::vector<FileRecord>()>& remake) {
+    // Nanoseconds per line for writing the records make gives in order,
+    // best of reps.
+    double Time(const std::vector<std::int32_t>& order, int reps,
+                const std::function<std::vector<FileRecord>()>& make) {
         double best = 1e30;
         for (int rep = 0; rep < reps; ++rep) {
-            const std::vector<FileRecord> fresh = remake ? remake() : std::vector<FileRecord>{};
-            const std::vector<FileRecord>& used = remake ? fresh : records;
+            const std::vector<FileRecord> used = make();
             QByteArray output;
             output.reserve(static_cast<qsizetype>(used.size()) * 100);
             zorvel::OutputContext context{settings, messages, run, target, locale};
@@ -120,34 +121,30 @@ int main(int argc, char** argv) {
         maker.join();
         return made;
     };
-    // Records moved into the listing's order once sorted: each line's record
-    // is the next in memory, its name still where the read made it.
+    // Records moved into the listing's order once sorted, as the walk does
+    // for a large folder: each line's record is the next in memory, its name
+    // still where the read made it.
     const auto movedIntoOrder = [files, &sorted] {
         std::vector<FileRecord> made = MakeRecords(files);
-        std::vector<FileRecord> ordered;
-        ordered.reserve(made.size());
-        for (const std::int32_t index : sorted)
-            ordered.push_back(std::move(made[static_cast<std::size_t>(index)]));
-        return ordered;
+        std::vector<std::int32_t> order = sorted;
+        zorvel::PutInListingOrder(made, order);
+        return made;
     };
     std::printf("text writer, format 1, %d files, best of %d (ns per line)\n", files, reps);
     std::printf("  made on this thread, file order     %7.1f\n",
-                rig.Time(records, fileOrder, reps, madeHere));
-    std::printf("  made on this thread, sorted order   %7.1f\n",
-                rig.Time(records, sorted, reps, madeHere));
+                rig.Time(fileOrder, reps, madeHere));
+    std::printf("  made on this thread, sorted order   %7.1f\n", rig.Time(sorted, reps, madeHere));
     std::printf("  made on another thread, sorted      %7.1f\n",
-                rig.Time(records, sorted, reps, madeElsewhere));
+                rig.Time(sorted, reps, madeElsewhere));
     std::printf("  moved into sorted order             %7.1f\n",
-                rig.Time(records, fileOrder, reps, movedIntoOrder));
+                rig.Time(fileOrder, reps, movedIntoOrder));
     // What that move costs the thread that makes the records.
     double moveBest = 1e30;
     for (int rep = 0; rep < reps; ++rep) {
         std::vector<FileRecord> made = MakeRecords(files);
+        std::vector<std::int32_t> order = sorted;
         const auto start = std::chrono::steady_clock::now();
-        std::vector<FileRecord> ordered;
-        ordered.reserve(made.size());
-        for (const std::int32_t index : sorted)
-            ordered.push_back(std::move(made[static_cast<std::size_t>(index)]));
+        zorvel::PutInListingOrder(made, order);
         const auto end = std::chrono::steady_clock::now();
         moveBest =
             std::min(moveBest, std::chrono::duration<double, std::nano>(end - start).count() /

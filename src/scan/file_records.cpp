@@ -6,6 +6,27 @@
 
 namespace zorvel {
 
+void PutInListingOrder(std::vector<FileRecord>& records, std::vector<std::int32_t>& order) {
+    for (std::size_t start = 0; start < records.size(); ++start) {
+        if (static_cast<std::size_t>(order[start]) == start)
+            continue;
+        // Follow the cycle that starts here: each place takes the record it
+        // is owed, the last one the record that was at the start; a place
+        // filled points at itself from then on.
+        FileRecord first = std::move(records[start]);
+        for (std::size_t at = start;;) {
+            const auto from = static_cast<std::size_t>(order[at]);
+            order[at] = static_cast<std::int32_t>(at);
+            if (from == start) {
+                records[at] = std::move(first);
+                break;
+            }
+            records[at] = std::move(records[from]);
+            at = from;
+        }
+    }
+}
+
 QString DirRecordPath(const std::vector<DirRecord>& records, std::size_t index) {
     // The ancestors are the nearest records before it with ever smaller levels.
     std::vector<std::size_t> chain{index};

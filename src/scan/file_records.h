@@ -61,6 +61,11 @@ class DirRecordPaths {
     std::vector<qsizetype> lengths_;  // of path_ at each level seen on the branch
 };
 
+// Moves records into the order given (order[i] the record that comes i-th)
+// in place, so that a folder is never held twice, and makes order the plain
+// sequence.
+void PutInListingOrder(std::vector<FileRecord>& records, std::vector<std::int32_t>& order);
+
 struct RunTotals {
     ByteTotal Bytes = 0;
     std::int32_t Files = 0;

@@ -23,39 +23,10 @@ void AppendName(QString& path, const QString& name) {
 constexpr std::size_t kKeyBatch = 256;
 
 // From this many records on, a folder's records are handed to the output
-// in the listing's order (see PutInListingOrder).
+// in the listing's order: met scattered through memory, in the order of the
+// folder's read, each line would make the writer wait on its record far
+// longer than the move takes.
 constexpr std::size_t kInOrderFrom = 1024;
-
-// Moves records into the order given (order[i] the record that comes i-th)
-// in place, and makes order the plain sequence. A large folder's records
-// would otherwise be met scattered through memory, the order of its read:
-// the writer then waits on each line's record, far longer than this move
-// takes. In place, so that the folder is never held twice.
-void PutInListingOrder(std::vector<FileRecord>& records, std::vector<std::int32_t>& order) {
-    if (records.size() < kInOrderFrom)
-        return;
-    std::vector<bool> placed(records.size(), false);
-    for (std::size_t start = 0; start < records.size(); ++start) {
-        if (placed[start])
-            continue;
-        // Follow the cycle that starts here: each place takes the record it
-        // is owed, the last one the record that was at the start.
-        FileRecord first = std::move(records[start]);
-        std::size_t at = start;
-        for (;;) {
-            placed[at] = true;
-            const auto from = static_cast<std::size_t>(order[at]);
-            if (from == start) {
-                records[at] = std::move(first);
-                break;
-            }
-            records[at] = std::move(records[from]);
-            at = from;
-        }
-    }
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<std::int32_t>(i);
-}
 
 // The lower-case name and short name an entry is shown and sorted by.
 struct LowerNames {
@@ -334,7 +305,8 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
             QStringLiteral(", ") + sizes_.FormatSize(content.byteSum);
         frame.descend = DescentAllowed(level) && settings_.Format != ListFormat::NoSubdirectories &&
                         !content.subfolders.empty();
-        PutInListingOrder(content.records, content.order);
+        if (content.records.size() >= kInOrderFrom)
+            PutInListingOrder(content.records, content.order);
         if (DescentAllowed(level)) {
             sink_.HandOverFolderBlock(path, std::move(content.records), std::move(content.order),
                                       summary);
