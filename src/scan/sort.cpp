@@ -144,10 +144,33 @@ std::vector<std::int32_t> RankOrder(std::span<const std::int32_t> ranks, bool as
                                     const SortKeepAlive& keepAlive) {
     if (ranks.size() <= kQuietSortMost)
         return SmallRankOrder(ranks, ascending);
-    return StableOrder(ranks.size(), ascending, keepAlive,
-                       [&ranks](std::int32_t a, std::int32_t b) {
-                           return ranks[a] < ranks[b] ? -1 : (ranks[a] > ranks[b] ? 1 : 0);
-                       });
+    // Each item carries its rank above its index, so that the sort compares
+    // the items it holds instead of looking their ranks up. It is the same
+    // stable sort, deciding by the same comparisons, so it gives the order
+    // and the keep-alive calls of sorting by the keys.
+    std::vector<std::uint64_t> items(ranks.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i] = (std::uint64_t{static_cast<std::uint32_t>(ranks[i])} << 32) | i;
+    std::size_t steps = 0;
+    const auto step = [&steps, &keepAlive] {
+        if (keepAlive && ++steps % kKeepAliveSteps == 0)
+            keepAlive();
+    };
+    if (ascending) {
+        std::stable_sort(items.begin(), items.end(), [&](std::uint64_t a, std::uint64_t b) {
+            step();
+            return (a >> 32) < (b >> 32);
+        });
+    } else {
+        std::stable_sort(items.begin(), items.end(), [&](std::uint64_t a, std::uint64_t b) {
+            step();
+            return (a >> 32) > (b >> 32);
+        });
+    }
+    std::vector<std::int32_t> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        order[i] = static_cast<std::int32_t>(items[i] & 0xffffffffU);
+    return order;
 }
 
 std::vector<std::int32_t> DenseRanks(std::span<const QCollatorSortKey> keys) {

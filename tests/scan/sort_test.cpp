@@ -239,9 +239,10 @@ TEST(CollationOrderTest, StableInBothDirections) {
 }
 
 // Ranks with many ties, in folders small and large: the order is the
-// stable one in both directions, and only a large folder calls keep-alive.
+// stable one in both directions, and only a large folder calls keep-alive,
+// once per 4,096 comparisons of a stable sort by the ranks themselves.
 TEST(RankOrderTest, StableInBothDirectionsForEverySize) {
-    for (const std::size_t count : {0u, 1u, 2u, 20u, 256u, 257u, 3000u}) {
+    for (const std::size_t count : {0u, 1u, 2u, 20u, 256u, 257u, 3000u, 50000u}) {
         std::vector<std::int32_t> ranks(count);
         for (std::size_t i = 0; i < count; ++i)
             ranks[i] = static_cast<std::int32_t>((i * 7919) % 13);
@@ -249,11 +250,15 @@ TEST(RankOrderTest, StableInBothDirectionsForEverySize) {
             std::vector<std::int32_t> expected(count);
             for (std::size_t i = 0; i < count; ++i)
                 expected[i] = static_cast<std::int32_t>(i);
+            std::size_t comparisons = 0;
             std::stable_sort(expected.begin(), expected.end(), [&](std::int32_t a, std::int32_t b) {
+                ++comparisons;
                 return ascending ? ranks[a] < ranks[b] : ranks[a] > ranks[b];
             });
-            int keepAlives = 0;
+            std::size_t keepAlives = 0;
             EXPECT_EQ(RankOrder(ranks, ascending, [&keepAlives] { ++keepAlives; }), expected)
+                << count << ' ' << ascending;
+            EXPECT_EQ(keepAlives, count > 256 ? comparisons / 4096 : 0)
                 << count << ' ' << ascending;
             EXPECT_EQ(keepAlives > 0, count > 1000) << count << ' ' << ascending;
         }
