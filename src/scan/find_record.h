@@ -33,6 +33,9 @@ struct FindRecord {
     // find (0 when the reader did not examine the entry itself).
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    // How many entries the folder's read holds, when the reader knows it
+    // before the first (0 when it does not): room for them is made at once.
+    std::size_t folderEntries = 0;
 
     bool IsFolder() const { return (attributes & kAttrBitDirectory) != 0; }
     // A folder the walk enters: a real folder, never one reached through a link.

@@ -1014,6 +1014,7 @@ bool PrefetchingDirectoryReader::ReadEntries(const std::function<void(FindRecord
         return ReadHere(visit);
     }
     FindRecord record;
+    record.folderEntries = job->entries.size();
     for (const EntryFacts& entry : job->entries) {
         FillRecord(job->names, entry, record);
         visit(record);
@@ -1065,6 +1066,7 @@ bool PrefetchingDirectoryReader::ReadHere(const std::function<void(FindRecord&)>
     if (IsSliced(names))
         UpdateKeys(walkKeys_);
     FindRecord record;
+    record.folderEntries = names.size();
     ExamineAll(examineFd, names, walkKeys_, [&](std::vector<EntryFacts>& run) {
         for (const EntryFacts& entry : run) {
             FillRecord(names, entry, record);

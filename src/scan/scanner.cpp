@@ -372,6 +372,12 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
         keyTexts.clear();
     };
     const bool readable = reader_.ReadEntries([&](FindRecord& entry) {
+        // Room for every entry at once: a large folder's records are never
+        // held twice while their vector grows.
+        if (seen == 0 && entry.folderEntries > 0) {
+            content.records.reserve(entry.folderEntries);
+            ranks.reserve(entry.folderEntries);
+        }
         KeepAliveStep(seen, progress_);
         if (entry.IsWalkable() && !treeStyle) {
             content.subfolders.push_back({entry.name, entry.rawName});
@@ -399,6 +405,10 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
     });
     if (!readable)
         return false;
+    // A folder the filter thinned out gives back the room of the entries it
+    // does not list, which its block would otherwise carry to the writer.
+    if (content.records.capacity() > 2 * content.records.size() + kKeyBatch)
+        content.records.shrink_to_fit();
     makeKeys();
     const auto keepAlive = [this] { progress_.KeepAlive(); };
     content.order = ranks.empty() ? KeyOrder(sortKeys, settings_.OrderAZ, keepAlive)
