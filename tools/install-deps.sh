@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev libqt6svg6 qt6-translations-l10n
     # The print preview shows its pages with Qt's PDF module.
     qt6-pdf-dev
+    # The program's allocator.
+    libjemalloc-dev
     libgtest-dev libgmock-dev
     clang-format
     clang libclang-rt-14-dev

@@ -1,10 +1,31 @@
 #include "util/heap.h"
 
+#include <dlfcn.h>
 #include <malloc.h>
+
+#include <cstddef>
 
 namespace zorvel {
 
+namespace {
+
+// jemalloc's control call, when the program runs on it; looked up at run
+// time, so that the libraries and tests built without it need nothing.
+using Mallctl = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
+
+Mallctl JemallocControl() {
+    static const auto control = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+    return control;
+}
+
+}  // namespace
+
 void ReturnFreedMemory() {
+    // Arena 4096 stands for all of jemalloc's arenas.
+    if (const Mallctl control = JemallocControl()) {
+        control("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+        return;
+    }
     malloc_trim(0);
 }
 
