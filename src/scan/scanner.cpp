@@ -22,6 +22,10 @@ void AppendName(QString& path, const QString& name) {
 // How many sort key texts are turned into collation keys at a time.
 constexpr std::size_t kKeyBatch = 256;
 
+// Spare room a folder's records may keep once it is read; more than this
+// beyond twice what the filter let through is given back.
+constexpr std::size_t kSpareRecordsKept = 256;
+
 // From this many records on, a folder's records are handed to the output
 // in the listing's order: met scattered through memory, in the order of the
 // folder's read, each line would make the writer wait on its record far
@@ -407,7 +411,7 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
         return false;
     // A folder the filter thinned out gives back the room of the entries it
     // does not list, which its block would otherwise carry to the writer.
-    if (content.records.capacity() > 2 * content.records.size() + kKeyBatch)
+    if (content.records.capacity() > 2 * content.records.size() + kSpareRecordsKept)
         content.records.shrink_to_fit();
     makeKeys();
     const auto keepAlive = [this] { progress_.KeepAlive(); };
