@@ -380,7 +380,8 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
         // held twice while their vector grows.
         if (seen == 0 && entry.folderEntries > 0) {
             content.records.reserve(entry.folderEntries);
-            ranks.reserve(entry.folderEntries);
+            if (entry.rank >= 0)
+                ranks.reserve(entry.folderEntries);
         }
         KeepAliveStep(seen, progress_);
         if (entry.IsWalkable() && !treeStyle) {

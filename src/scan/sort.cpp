@@ -77,32 +77,38 @@ QString MakeSortKey(const Settings& settings, const FindRecord& entry, const QSt
 
 namespace {
 
-// The stable order of count items by compare (negative, 0, positive), with
-// a keep-alive call every so many comparisons.
-template <class Compare>
-std::vector<std::int32_t> StableOrder(std::size_t count, bool ascending,
-                                      const SortKeepAlive& keepAlive, const Compare& compare) {
-    std::vector<std::int32_t> order(count);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<std::int32_t>(i);
-    if (count < 2)
-        return order;
+// Sorts items stably by compare (negative, 0, positive), ascending or
+// descending, with a keep-alive call every so many comparisons.
+template <class Item, class Compare>
+void StableSort(std::vector<Item>& items, bool ascending, const SortKeepAlive& keepAlive,
+                const Compare& compare) {
     std::size_t steps = 0;
     const auto step = [&steps, &keepAlive] {
         if (keepAlive && ++steps % kKeepAliveSteps == 0)
             keepAlive();
     };
     if (ascending) {
-        std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
             step();
             return compare(a, b) < 0;
         });
     } else {
-        std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
             step();
             return compare(a, b) > 0;
         });
     }
+}
+
+// The stable order of count items by compare on their indices.
+template <class Compare>
+std::vector<std::int32_t> StableOrder(std::size_t count, bool ascending,
+                                      const SortKeepAlive& keepAlive, const Compare& compare) {
+    std::vector<std::int32_t> order(count);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<std::int32_t>(i);
+    if (count >= 2)
+        StableSort(order, ascending, keepAlive, compare);
     return order;
 }
 
@@ -151,22 +157,11 @@ std::vector<std::int32_t> RankOrder(std::span<const std::int32_t> ranks, bool as
     std::vector<std::uint64_t> items(ranks.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i] = (std::uint64_t{static_cast<std::uint32_t>(ranks[i])} << 32) | i;
-    std::size_t steps = 0;
-    const auto step = [&steps, &keepAlive] {
-        if (keepAlive && ++steps % kKeepAliveSteps == 0)
-            keepAlive();
-    };
-    if (ascending) {
-        std::stable_sort(items.begin(), items.end(), [&](std::uint64_t a, std::uint64_t b) {
-            step();
-            return (a >> 32) < (b >> 32);
-        });
-    } else {
-        std::stable_sort(items.begin(), items.end(), [&](std::uint64_t a, std::uint64_t b) {
-            step();
-            return (a >> 32) > (b >> 32);
-        });
-    }
+    StableSort(items, ascending, keepAlive, [](std::uint64_t a, std::uint64_t b) {
+        const std::uint64_t rankA = a >> 32;
+        const std::uint64_t rankB = b >> 32;
+        return rankA < rankB ? -1 : (rankA > rankB ? 1 : 0);
+    });
     std::vector<std::int32_t> order(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         order[i] = static_cast<std::int32_t>(items[i] & 0xffffffffU);
