@@ -6,6 +6,7 @@
 
 #include "scan/display_format.h"
 #include "scan/find_record.h"
+#include "util/path_bytes.h"
 
 namespace zorvel {
 
@@ -29,7 +30,7 @@ bool NeedsQuotes(const QString& text) {
 }  // namespace
 
 QString FoundName(const FileRecord& entry) {
-    return entry.RawName.isEmpty() ? entry.Name : QString::fromUtf8(entry.RawName);
+    return entry.RawName.isEmpty() ? entry.Name : DecodeUtf8(entry.RawName);
 }
 
 QByteArray NameBytesIfNotUtf8(const FileRecord& entry) {
@@ -37,7 +38,7 @@ QByteArray NameBytesIfNotUtf8(const FileRecord& entry) {
 }
 
 QByteArray NameBytesIfNotUtf8(const QByteArray& rawName) {
-    if (rawName.isEmpty() || QString::fromUtf8(rawName).toUtf8() == rawName)
+    if (rawName.isEmpty() || DecodeUtf8(rawName).toUtf8() == rawName)
         return QByteArray();
     return rawName;
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "util/path_bytes.h"
+
 namespace zorvel {
 
 namespace {
@@ -70,7 +72,7 @@ bool MemoryDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& 
     for (const MemoryEntry& entry : chain_.back()->entries) {
         FindRecord record;
         record.rawName = entry.rawName;
-        record.name = QString::fromUtf8(entry.rawName);
+        record.name = DecodeUtf8(entry.rawName);
         record.attributes = entry.attributes;
         record.size = entry.size;
         record.lastWriteTime = entry.lastWriteTime;

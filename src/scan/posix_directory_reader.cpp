@@ -138,7 +138,7 @@ bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRec
         const QByteArray rawName(entry.d_name);
         if (!ExamineEntry(examineFd, rawName, entry.d_type, record))
             return true;
-        record.name = QString::fromUtf8(rawName);
+        record.name = DecodeUtf8(rawName);
         return visit(record);
     });
 }
@@ -174,7 +174,7 @@ void FillRecord(const FolderNames& names, const EntryFacts& facts, FindRecord& r
     } else {
         record.rawName = QByteArray(start, length);
     }
-    record.name = QString::fromUtf8(start, length);
+    record.name = DecodeUtf8(start, length);
     record.attributes = facts.attributes;
     record.size = facts.size;
     record.lastWriteTime = facts.lastWriteTime;

@@ -1,5 +1,7 @@
 #include "util/path_bytes.h"
 
+#include <cstring>
+
 namespace zorvel {
 
 namespace {
@@ -7,6 +9,7 @@ namespace {
 constexpr char16_t kFirstEscape = 0xDC80;
 constexpr char16_t kLastEscape = 0xDCFF;
 constexpr char16_t kReplacement = 0xFFFD;
+constexpr char16_t kByteOrderMark = 0xFEFF;
 
 bool IsEscape(char16_t unit) {
     return unit >= kFirstEscape && unit <= kLastEscape;
@@ -51,6 +54,13 @@ qsizetype ValidSequenceAt(const QByteArray& bytes, qsizetype at) {
 
 }  // namespace
 
+QString DecodeUtf8(const char* data, qsizetype length) {
+    QString text = QString::fromUtf8(data, length);
+    if (length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
+        text.prepend(QChar(kByteOrderMark));
+    return text;
+}
+
 QString PathFromBytes(const QByteArray& bytes) {
     QString text;
     text.reserve(bytes.size());
@@ -62,11 +72,11 @@ QString PathFromBytes(const QByteArray& bytes) {
             at += length;
             continue;
         }
-        text += QString::fromUtf8(bytes.constData() + start, at - start);
+        text += DecodeUtf8(bytes.constData() + start, at - start);
         text += QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[at])));
         start = ++at;
     }
-    text += QString::fromUtf8(bytes.constData() + start, at - start);
+    text += DecodeUtf8(bytes.constData() + start, at - start);
     return text;
 }
 

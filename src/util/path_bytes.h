@@ -10,6 +10,15 @@
 
 namespace zorvel {
 
+// bytes decoded as QString::fromUtf8 decodes them (an invalid sequence as
+// U+FFFD), except that a byte-order mark at the start stays the character
+// U+FEFF it is in a name; fromUtf8 drops it, and with it a name's first
+// three bytes.
+QString DecodeUtf8(const char* data, qsizetype length);
+inline QString DecodeUtf8(const QByteArray& bytes) {
+    return DecodeUtf8(bytes.constData(), bytes.size());
+}
+
 // The text of a name: UTF-8 decoded, each byte of an invalid sequence kept
 // as its own escape unit.
 QString PathFromBytes(const QByteArray& bytes);

@@ -56,6 +56,8 @@ void FillTree(Tree& tree) {
     const QByteArray odd = QFile::encodeName(tree.root()) + "/bad\xff\xfe name";
     mkdir(odd.constData(), 0755);
     close(open((odd + "/inside").constData(), O_WRONLY | O_CREAT, 0644));
+    const QByteArray marked = QFile::encodeName(tree.root()) + "/\xef\xbb\xbfmarked.txt";
+    close(open(marked.constData(), O_WRONLY | O_CREAT, 0644));
     tree.File(QStringLiteral("locked/a.txt"), 1);
     tree.File(QStringLiteral("noread/b.txt"), 1);
     tree.File(QStringLiteral("nosearch/c.txt"), 1);
@@ -147,6 +149,8 @@ TEST(PrefetchingReaderTest, AnyNumberOfThreadsWalksAsOneThread) {
     EXPECT_NE(result.find("unreadable " + tree.Path("locked").toStdString()), std::string::npos)
         << result;
     EXPECT_NE(result.find("w1456,w1457"), std::string::npos) << result;
+    // A name that begins with a byte-order mark keeps it.
+    EXPECT_NE(result.find("\xef\xbb\xbfmarked.txt"), std::string::npos) << result;
     EXPECT_EQ(result.find("threads differ"), std::string::npos) << result;
 }
 

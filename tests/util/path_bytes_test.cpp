@@ -23,15 +23,26 @@ TEST(PathBytes, EverySequenceComesBackByteForByte) {
         "\xf4\x90\x80\x80 past the last code point",
         "\x80 stray continuation",
         "\xf0\x90\x82\x80 U+10080, whose low half looks like an escape",
+        "\xef\xbb\xbf a byte-order mark first",
+        "\xef\xbb\xbf\xef\xbb\xbf two of them",
+        "\xff\xef\xbb\xbf a byte-order mark after an escaped byte",
     };
     for (const QByteArray& bytes : cases) {
         const QString text = PathFromBytes(bytes);
         EXPECT_EQ(PathBytes(text), bytes) << bytes.toHex().toStdString();
-        if (QString::fromUtf8(bytes).toUtf8() == bytes) {
-            EXPECT_EQ(text, QString::fromUtf8(bytes));  // valid text is read as itself
+        if (DecodeUtf8(bytes).toUtf8() == bytes) {
+            EXPECT_EQ(text, DecodeUtf8(bytes));  // valid text is read as itself
             EXPECT_EQ(PathForDisplay(text), text);
         }
     }
+}
+
+// A name may begin with U+FEFF, which QString::fromUtf8 takes for a mark
+// to drop; it stays a character of the name.
+TEST(PathBytes, AByteOrderMarkIsPartOfTheName) {
+    EXPECT_EQ(DecodeUtf8("\xef\xbb\xbfnotes"), QStringLiteral("\uFEFFnotes"));
+    EXPECT_EQ(DecodeUtf8("\xef\xbb"), QString::fromUtf8("\xef\xbb"));  // a cut one is not
+    EXPECT_EQ(PathFromBytes("\xff\xef\xbb\xbfx"), QString(QChar(0xDCFF)) + u'\uFEFF' + u'x');
 }
 
 TEST(PathBytes, EscapedBytesShowAsTheReplacementCharacter) {
