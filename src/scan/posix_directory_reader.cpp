@@ -2,8 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -101,6 +104,16 @@ bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint,
 
 namespace {
 
+bool IsDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+void AppendName(FolderNames& names, const char* name, unsigned char type) {
+    names.starts.push_back(static_cast<std::uint32_t>(names.bytes.size()));
+    names.types.push_back(type);
+    names.bytes.append(name, std::strlen(name) + 1);
+}
+
 // Calls take(entry) for every entry of the folder open as readFd except "."
 // and "..", until it returns false; the descriptor is closed in any case.
 // False when the folder cannot be read to its end or take stopped.
@@ -117,8 +130,7 @@ bool ForEachDirent(int readFd, Take take) {
         const dirent* entry = readdir(dir);
         if (entry == nullptr)
             break;
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        if (IsDotOrDotDot(entry->d_name))
             continue;
         if (!take(*entry)) {
             closedir(dir);
@@ -145,11 +157,68 @@ bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRec
 
 bool ReadFolderNames(int readFd, FolderNames& names) {
     return ForEachDirent(readFd, [&names](const dirent& entry) {
-        names.starts.push_back(static_cast<std::uint32_t>(names.bytes.size()));
-        names.types.push_back(entry.d_type);
-        names.bytes.append(entry.d_name, std::strlen(entry.d_name) + 1);
+        AppendName(names, entry.d_name, entry.d_type);
         return true;
     });
+}
+
+namespace {
+
+constexpr long kExt4Magic = 0xEF53;
+// An indexed ext4 folder's read positions are its names' hashes, below
+// 2^63; the parts split the upper half of that range, the major hash.
+constexpr std::uint64_t kHashPositions = std::uint64_t{1} << 31;
+constexpr int kHashShift = 32;
+// A folder is read in parts only from this many bytes of entries a part
+// (some 2,000 names), so that a part's own opening and reading pays.
+constexpr off_t kBytesPerPart = 64 * 1024;
+
+}  // namespace
+
+std::vector<std::uint64_t> FolderPartBounds(int readFd, std::size_t parts) {
+    struct stat st {};
+    if (parts < 2 || fstat(readFd, &st) != 0)
+        return {};
+    parts = std::min(parts, static_cast<std::size_t>(st.st_size / kBytesPerPart));
+    struct statfs fs {};
+    int flags = 0;
+    if (parts < 2 || fstatfs(readFd, &fs) != 0 || fs.f_type != kExt4Magic ||
+        ioctl(readFd, FS_IOC_GETFLAGS, &flags) != 0 || (flags & FS_INDEX_FL) == 0)
+        return {};
+    std::vector<std::uint64_t> bounds;
+    for (std::size_t part = 0; part < parts; ++part)
+        bounds.push_back((kHashPositions * part / parts) << kHashShift);
+    bounds.push_back(UINT64_MAX);
+    return bounds;
+}
+
+bool ReadFolderPart(int readFd, std::uint64_t from, std::uint64_t to, FolderNames& names) {
+    if (lseek(readFd, static_cast<off_t>(from), SEEK_SET) < 0)
+        return false;
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t filled = getdents64(readFd, buffer, sizeof buffer);
+        if (filled <= 0)
+            return filled == 0;
+        for (ssize_t at = 0; at < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            if (!IsDotOrDotDot(entry->d_name))
+                AppendName(names, entry->d_name, entry->d_type);
+            // The entry's successor lies beyond the part: the next part
+            // begins with it.
+            if (static_cast<std::uint64_t>(entry->d_off) >= to)
+                return true;
+        }
+    }
+}
+
+void AppendFolderNames(FolderNames& names, const FolderNames& part) {
+    const auto offset = static_cast<std::uint32_t>(names.bytes.size());
+    names.bytes += part.bytes;
+    for (const std::uint32_t start : part.starts)
+        names.starts.push_back(start + offset);
+    names.types.insert(names.types.end(), part.types.begin(), part.types.end());
 }
 
 void ExamineNames(int examineFd, const FolderNames& names, std::size_t begin, std::size_t end,

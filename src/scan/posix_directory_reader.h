@@ -56,6 +56,23 @@ struct FolderNames {
 // names read before it kept.
 bool ReadFolderNames(int readFd, FolderNames& names);
 
+// Where a folder's names may be read in parts by several readers at once:
+// a folder whose file system places its entries by a hash of their names
+// and starts a read at any hash (ext4's indexed folders), large enough to
+// be worth it. The bounds of at most parts parts in read order, the first
+// 0 and the last the end: reading each part from its lower bound to its
+// upper one and joining them gives exactly what one read from the start
+// gives. Empty for any other folder, which is read in one.
+std::vector<std::uint64_t> FolderPartBounds(int readFd, std::size_t parts);
+
+// Reads the names of the part of the folder readFd between two bounds of
+// FolderPartBounds, moving readFd's own position, which readers of other
+// parts must not share; true when the part was read whole.
+bool ReadFolderPart(int readFd, std::uint64_t from, std::uint64_t to, FolderNames& names);
+
+// Appends the names of part to names.
+void AppendFolderNames(FolderNames& names, const FolderNames& part);
+
 // What was found out about one entry of FolderNames.
 struct EntryFacts {
     std::uint32_t name = 0;  // its index in the FolderNames

@@ -639,6 +639,110 @@ bool PrefetchingDirectoryReader::ExamineAll(
     return true;
 }
 
+// The parts of one large folder's names, read at once: any thread claims
+// the next part and reads it with a descriptor of its own; the thread
+// reading the folder uses its own and joins the parts in order.
+struct PrefetchingDirectoryReader::PartReadSet {
+    struct Part {
+        FolderNames names;
+        bool complete = false;
+        std::atomic<bool> done = false;
+    };
+
+    PartReadSet(int fd, std::vector<std::uint64_t> partBounds)
+        : readFd(fd),
+          bounds(std::move(partBounds)),
+          count(bounds.size() - 1),
+          parts(std::make_unique<Part[]>(count)) {}
+
+    // Claims the next part and reads it; false when none was left. readFd
+    // is used only for a claimed part, which the reading thread waits for.
+    bool ReadOnePart(bool byReadingThread) {
+        const std::size_t index = nextToClaim.fetch_add(1, std::memory_order_relaxed);
+        if (index >= count)
+            return false;
+        Part& part = parts[index];
+        const int fd = byReadingThread ? readFd : openat(readFd, ".", kFolderOpenFlags);
+        part.complete = fd >= 0 && ReadFolderPart(fd, bounds[index], bounds[index + 1], part.names);
+        if (!byReadingThread && fd >= 0)
+            close(fd);
+        part.done.store(true, std::memory_order_release);
+        part.done.notify_all();
+        return true;
+    }
+
+    // Whether every part was read whole, once each is done.
+    bool WaitForParts() {
+        bool complete = true;
+        for (std::size_t i = 0; i < count; ++i) {
+            parts[i].done.wait(false, std::memory_order_acquire);
+            complete = complete && parts[i].complete;
+        }
+        return complete;
+    }
+
+    void JoinInto(FolderNames& names) const {
+        std::size_t bytes = 0;
+        std::size_t entries = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            bytes += parts[i].names.bytes.size();
+            entries += parts[i].names.size();
+        }
+        names.bytes.reserve(bytes);
+        names.starts.reserve(entries);
+        names.types.reserve(entries);
+        for (std::size_t i = 0; i < count; ++i)
+            AppendFolderNames(names, parts[i].names);
+    }
+
+    const int readFd;
+    const std::vector<std::uint64_t> bounds;
+    const std::size_t count;
+    std::atomic<std::size_t> nextToClaim = 0;
+    std::unique_ptr<Part[]> parts;
+};
+
+std::shared_ptr<PrefetchingDirectoryReader::PartReadSet>
+PrefetchingDirectoryReader::PartsToHelpWith() const {
+    for (const std::shared_ptr<PartReadSet>& set : partReads_) {
+        if (set->nextToClaim.load(std::memory_order_relaxed) < set->count)
+            return set;
+    }
+    return nullptr;
+}
+
+bool PrefetchingDirectoryReader::ReadNames(int readFd, FolderNames& names) {
+    std::vector<std::uint64_t> bounds = workers_.empty()
+                                            ? std::vector<std::uint64_t>()
+                                            : FolderPartBounds(readFd, workers_.size() + 1);
+    if (bounds.empty())
+        return ReadFolderNames(readFd, names);
+    const auto set = std::make_shared<PartReadSet>(readFd, std::move(bounds));
+    {
+        const std::lock_guard lock(mutex_);
+        partReads_.push_back(set);
+        WakeHelpers(set->count - 1);
+    }
+    while (set->ReadOnePart(true)) {
+    }
+    const bool complete = set->WaitForParts();
+    {
+        const std::lock_guard lock(mutex_);
+        partReads_.erase(std::find(partReads_.begin(), partReads_.end(), set));
+    }
+    if (!complete) {
+        // A part that could not be read (no descriptor to spare, say): the
+        // folder is read in one after all, with what that read reports.
+        if (lseek(readFd, 0, SEEK_SET) == 0)
+            return ReadFolderNames(readFd, names);
+        close(readFd);
+        return false;
+    }
+    set->JoinInto(names);
+    close(readFd);
+    return true;
+}
+
 // What PosixDirectoryReader::ReadEntries would find in the folder at path,
 // opened without following a link at its end. A folder without search
 // permission fails here as there: its entries cannot be examined.
@@ -657,7 +761,7 @@ bool PrefetchingDirectoryReader::ReadAhead(Job& job, const QByteArray& path, Fol
     }
     job.device = st.st_dev;
     job.inode = st.st_ino;
-    const bool complete = ReadFolderNames(readFd, names);
+    const bool complete = ReadNames(readFd, names);
     if (complete) {
         ranked = ExamineAll(fd, names, keys, [&entries](std::vector<EntryFacts>& run) {
             if (entries.empty())
@@ -691,6 +795,13 @@ void PrefetchingDirectoryReader::Work(std::size_t self) {
     KeySlot keys;
     std::unique_lock lock(mutex_);
     while (!stop_) {
+        if (const std::shared_ptr<PartReadSet> set = PartsToHelpWith()) {
+            lock.unlock();
+            while (set->ReadOnePart(false)) {
+            }
+            lock.lock();
+            continue;
+        }
         if (const std::shared_ptr<SliceSet> set = SlicesToHelpWith()) {
             HelpWithSlices(lock, *set, keys);
             continue;
@@ -1062,7 +1173,7 @@ bool PrefetchingDirectoryReader::ReadHere(const std::function<void(FindRecord&)>
     if (readFd < 0)
         return false;
     FolderNames names;
-    const bool complete = ReadFolderNames(readFd, names);
+    const bool complete = ReadNames(readFd, names);
     if (IsSliced(names))
         UpdateKeys(walkKeys_);
     FindRecord record;

@@ -84,6 +84,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
   private:
     struct Job;
     struct SliceSet;
+    struct PartReadSet;
     struct Level {
         QByteArray name;
         std::shared_ptr<Job> own;                    // this folder read ahead, if it was
@@ -97,6 +98,11 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::shared_ptr<Job> NextQueued(bool onlyNext);
     bool HasRoomForNext() const;
     std::shared_ptr<SliceSet> SlicesToHelpWith() const;
+    std::shared_ptr<PartReadSet> PartsToHelpWith() const;
+    // Reads the names of the folder readFd (taken over and closed), as
+    // ReadFolderNames does; a large folder in parts, by this thread and
+    // idle workers at once.
+    bool ReadNames(int readFd, FolderNames& names);
     void ForgetFound();
     bool HasRoom() const;
     bool HasRoomToRefill() const;
@@ -168,8 +174,9 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::vector<std::size_t> idleForWork_;
     std::vector<std::size_t> idleForRoom_;
     std::vector<std::unique_ptr<std::counting_semaphore<>>> wake_;
-    std::vector<std::shared_ptr<SliceSet>> sliced_;  // large folders being examined
-    std::atomic<std::size_t> published_ = 0;         // folders and slices handed over so far
+    std::vector<std::shared_ptr<SliceSet>> sliced_;        // large folders being examined
+    std::vector<std::shared_ptr<PartReadSet>> partReads_;  // large folders being read
+    std::atomic<std::size_t> published_ = 0;               // folders and slices handed over so far
     bool walkWaiting_ = false;  // for a folder being read, or slices to help with
     std::binary_semaphore walkWake_{0};
     // Jobs the walk is done with, freed by a worker: their memory comes

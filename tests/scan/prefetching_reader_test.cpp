@@ -15,6 +15,7 @@
 #include <atomic>
 #include <thread>
 
+#include "scan/posix_directory_reader.h"
 #include "scan/prefetching_directory_reader.h"
 #include "scan_fixture.h"
 #include "support/unprivileged.h"
@@ -247,17 +248,58 @@ TEST(PrefetchingReaderTest, WorkersShareTheDescriptorBudget) {
     EXPECT_EQ(shared, alone);
 }
 
+// A large folder whose file system places its entries by their names'
+// hashes (ext4's indexed folders, as the tests' own) is read in parts, each
+// with a descriptor of its own, that join into exactly the names, types and
+// order of one read from the start; a small folder is read in one.
+TEST(PrefetchingReaderTest, ALargeFolderReadInPartsIsReadAsInOne) {
+    Tree tree;
+    const QByteArray many = QFile::encodeName(tree.Folder(QStringLiteral("many")));
+    for (int i = 0; i < 20000; ++i)
+        close(open((many + "/entry-" + QByteArray::number(i) + ".dat").constData(),
+                   O_WRONLY | O_CREAT, 0644));
+    for (int i = 0; i < 50; ++i)
+        mkdir((many + "/folder-" + QByteArray::number(i)).constData(), 0755);
+    const int small = open(QFile::encodeName(tree.root()).constData(), O_RDONLY | O_DIRECTORY);
+    EXPECT_TRUE(FolderPartBounds(small, 6).empty());
+    close(small);
+    const int whole = open(many.constData(), O_RDONLY | O_DIRECTORY);
+    const std::vector<std::uint64_t> bounds = FolderPartBounds(whole, 6);
+    if (bounds.empty()) {
+        close(whole);
+        GTEST_SKIP() << "the tests' folders are not indexed ext4 folders";
+    }
+    ASSERT_EQ(bounds.size(), 7u);
+    EXPECT_EQ(bounds.front(), 0u);
+    EXPECT_EQ(bounds.back(), UINT64_MAX);
+    FolderNames joined;
+    for (std::size_t part = 0; part + 1 < bounds.size(); ++part) {
+        const int fd = open(many.constData(), O_RDONLY | O_DIRECTORY);
+        FolderNames names;
+        EXPECT_TRUE(ReadFolderPart(fd, bounds[part], bounds[part + 1], names));
+        EXPECT_GT(names.size(), 1000u) << "part " << part;
+        close(fd);
+        AppendFolderNames(joined, names);
+    }
+    FolderNames inOne;
+    ASSERT_TRUE(ReadFolderNames(whole, inOne));
+    EXPECT_EQ(inOne.size(), 20050u);
+    EXPECT_EQ(joined.bytes, inOne.bytes);
+    EXPECT_EQ(joined.starts, inOne.starts);
+    EXPECT_EQ(joined.types, inOne.types);
+}
+
 // Files removed and folders renamed while eight threads walk, also files
-// removed from a folder large enough to be examined in slices between its
-// names being read and its entries being examined: no crash, and the totals
-// agree with what was listed.
+// removed from a folder large enough to be read in parts and examined in
+// slices, between its names being read and its entries being examined: no
+// crash, and the totals agree with what was listed.
 TEST(PrefetchingReaderTest, ATreeChangingUnderTheWalkKeepsItsTotals) {
     Tree tree;
     for (int i = 0; i < 40; ++i) {
         for (int j = 0; j < 30; ++j)
             tree.File(QStringLiteral("d%1/s/f%2").arg(i).arg(j), 1);
     }
-    constexpr int kWide = 3000;
+    constexpr int kWide = 9000;
     for (int j = 0; j < kWide; ++j)
         tree.File(QStringLiteral("wide/f%1").arg(j), 2);
     std::atomic<bool> done = false;
