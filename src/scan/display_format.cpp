@@ -166,6 +166,90 @@ LocalDateTime FileTimeToLocalDate(std::int64_t utcSeconds) {
     return std::clamp(local, kFirstLocal, kLastLocal);
 }
 
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+// A slot's day number and distance are kept with these added, so that both
+// are positive and a kept day is never 0.
+constexpr std::int64_t kDayBias = std::int64_t{1} << 23;
+constexpr std::int64_t kDistanceBias = std::int64_t{1} << 30;
+constexpr int kDayShift = 32;
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and
+// back (the C library's calendar).
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+LocalDateTime CivilFromSeconds(std::int64_t seconds) {
+    const std::int64_t days =
+        (seconds >= 0 ? seconds : seconds - (kSecondsPerDay - 1)) / kSecondsPerDay;
+    const std::int64_t second = seconds - days * kSecondsPerDay;
+    const std::int64_t shifted = days + 719468;
+    const std::int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const std::int64_t dayOfEra = shifted - era * 146097;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    const int month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    const auto year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    return {year,
+            month,
+            day,
+            static_cast<int>(second / 3600),
+            static_cast<int>(second / 60 % 60),
+            static_cast<int>(second % 60)};
+}
+
+// How far local time is ahead of utcSeconds, as the C library converts it
+// (leap seconds of the zone's rules included); nothing when it cannot.
+std::optional<std::int64_t> LocalDistance(std::int64_t utcSeconds) {
+    const auto moment = static_cast<std::time_t>(utcSeconds);
+    std::tm parts{};
+    if (localtime_r(&moment, &parts) == nullptr || parts.tm_sec > 59)
+        return std::nullopt;
+    const std::int64_t local =
+        DaysFromCivil(std::int64_t{parts.tm_year} + 1900, parts.tm_mon + 1, parts.tm_mday) *
+            kSecondsPerDay +
+        parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec;
+    return local - utcSeconds;
+}
+
+}  // namespace
+
+LocalTimes::LocalTimes() : days_(std::make_unique<std::atomic<std::uint64_t>[]>(kDays)) {}
+
+LocalDateTime LocalTimes::Convert(std::int64_t utcSeconds) const {
+    if (utcSeconds < kFirstSecond || utcSeconds > kLastSecond)
+        return FileTimeToLocalDate(utcSeconds);
+    const std::int64_t day =
+        (utcSeconds >= 0 ? utcSeconds : utcSeconds - (kSecondsPerDay - 1)) / kSecondsPerDay;
+    std::atomic<std::uint64_t>& slot = days_[static_cast<std::size_t>(day) % kDays];
+    const auto keptDay = static_cast<std::uint64_t>(day + kDayBias) << kDayShift;
+    std::uint64_t kept = slot.load(std::memory_order_relaxed);
+    if ((kept >> kDayShift) << kDayShift != keptDay) {
+        // The day's distance, kept when it is the same at its first and
+        // its last second.
+        const std::optional<std::int64_t> first = LocalDistance(day * kSecondsPerDay);
+        const std::optional<std::int64_t> last =
+            LocalDistance(day * kSecondsPerDay + kSecondsPerDay - 1);
+        if (!first || first != last)
+            return FileTimeToLocalDate(utcSeconds);
+        kept = keptDay | static_cast<std::uint64_t>(*first + kDistanceBias);
+        slot.store(kept, std::memory_order_relaxed);
+    }
+    const std::int64_t distance =
+        static_cast<std::int64_t>(kept & ((std::uint64_t{1} << kDayShift) - 1)) - kDistanceBias;
+    return std::clamp(CivilFromSeconds(utcSeconds + distance), kFirstLocal, kLastLocal);
+}
+
 std::optional<QString> DatePatternFor(std::int32_t dateFormat) {
     static const std::array<QString, 6> patterns = {
         QStringLiteral("dd/mm/yy"),   QStringLiteral("mm/dd/yy"),   QStringLiteral("yy/mm/dd"),
@@ -253,10 +337,11 @@ void DateTextFormat::Format(const LocalDateTime& time, QString& text) const {
 }
 
 RecordTexts::RecordTexts(const MessageTable& messages, const QLocale& locale,
-                         const QString& datePattern)
+                         const QString& datePattern, std::shared_ptr<const LocalTimes> times)
     : sizes_(messages, locale),
       folderSize_(messages.msg(kMsgFolderMarker) + QStringLiteral("   ")),
-      date_(datePattern + QStringLiteral(" hh:nn"), DateSeparator(locale), TimeSeparator(locale)) {}
+      date_(datePattern + QStringLiteral(" hh:nn"), DateSeparator(locale), TimeSeparator(locale)),
+      times_(times ? std::move(times) : std::make_shared<const LocalTimes>()) {}
 
 QString RecordTexts::Size(const FileRecord& record) const {
     if ((record.Attributes & kAttrBitDirectory) != 0)
@@ -266,7 +351,7 @@ QString RecordTexts::Size(const FileRecord& record) const {
 }
 
 QString RecordTexts::Date(const FileRecord& record) const {
-    LocalDateTime minute = FileTimeToLocalDate(record.LastWriteTime);
+    LocalDateTime minute = times_->Convert(record.LastWriteTime);
     minute.second = 0;
     if (minute != lastMinute_) {
         date_.Format(minute, lastDate_);

@@ -5,7 +5,9 @@
 #include <QLocale>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -61,6 +63,26 @@ struct LocalDateTime {
 // outside the years 1 to 9999 are clamped to them.
 LocalDateTime FileTimeToLocalDate(std::int64_t utcSeconds);
 
+// The same conversions for the many file times of one listing, from any
+// number of threads at once. The C library converts one time at a time
+// under a lock of its own, which threads making lines at once wait for;
+// here each UTC day's distance from local time is asked once and kept, and
+// the times of the day are counted from it. A day over which the distance
+// changes (a clock change, a leap second) is converted time by time. Made
+// for one listing: a time zone set after it was made is not seen.
+class LocalTimes {
+  public:
+    LocalTimes();
+
+    LocalDateTime Convert(std::int64_t utcSeconds) const;
+
+  private:
+    static constexpr std::size_t kDays = 32768;  // days kept, by day number
+
+    // Each slot holds a day number and its distance, or 0 for none.
+    std::unique_ptr<std::atomic<std::uint64_t>[]> days_;
+};
+
 // The date pattern of a DateFormat setting ("yyyy/mm/dd" for 5); nothing for
 // a value outside 0 to 5.
 std::optional<QString> DatePatternFor(std::int32_t dateFormat);
@@ -92,7 +114,12 @@ class DateTextFormat {
 // The date pattern is the run's ("dd/mm/yy" and so on), extended by the time.
 class RecordTexts {
   public:
-    RecordTexts(const MessageTable& messages, const QLocale& locale, const QString& datePattern);
+    // The dates are converted by times, which several texts may share;
+    // without it the texts make their own.
+    RecordTexts(const MessageTable& messages, const QLocale& locale, const QString& datePattern,
+                std::shared_ptr<const LocalTimes> times = nullptr);
+
+    const std::shared_ptr<const LocalTimes>& Times() const { return times_; }
 
     QString Size(const FileRecord& record) const;
     QString Date(const FileRecord& record) const;
@@ -102,6 +129,7 @@ class RecordTexts {
     SizeFormatter sizes_;
     QString folderSize_;
     DateTextFormat date_;
+    std::shared_ptr<const LocalTimes> times_;
     // The last texts made, their buffers reused for the next record; entries
     // of a folder often share their minute.
     mutable QString lastSize_;

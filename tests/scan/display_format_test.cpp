@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QLocale>
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <limits>
 #include <ostream>
+#include <thread>
+#include <vector>
 
 #include "settings/language.h"
 #include "settings/message_ids.h"
@@ -249,6 +253,54 @@ TEST(FileTimeToLocalDateTest, ClampsToTheYears1To9999InEveryZone) {
     const test::ScopedTimeZone utc("UTC");
     EXPECT_EQ(FileTimeToLocalDate(kLateInYear9999), (LocalDateTime{9999, 12, 31, 23, 0, 0}));
     EXPECT_EQ(FileTimeToLocalDate(-62135550000), (LocalDateTime{1, 1, 1, 13, 0, 0}));
+}
+
+// The conversions for a listing give what the C library gives for every
+// time: around clock changes, in zones ahead by half hours and with a
+// half-hour change, with leap seconds (a "right/" zone), before standard
+// time (Amsterdam's 19 minutes 32 seconds), at the clamps, and from several
+// threads at once.
+TEST(LocalTimesTest, ConvertAsTheCLibraryDoes) {
+    std::vector<std::int64_t> times = {0,
+                                       -1,
+                                       std::numeric_limits<std::int64_t>::min(),
+                                       std::numeric_limits<std::int64_t>::max(),
+                                       -62135596800,
+                                       -62135596800 - 86400,
+                                       253402300799,
+                                       253402300799 + 86400,
+                                       -4260211200};  // 1835
+    // Every 47 minutes and a second from 2015 to 2018 (the leap second at
+    // the end of 2016, the changes of each year), and either side of the
+    // changes by seconds.
+    for (std::int64_t t = 1420070400; t < 1514764800; t += 47 * 60 + 1)
+        times.push_back(t);
+    for (const std::int64_t change : {1616893200, 1636264800, 1483228800, 1459612800, 1475337600})
+        for (std::int64_t delta = -3; delta <= 3; ++delta)
+            times.push_back(change + delta);
+    for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York", "Asia/Kolkata",
+                             "Australia/Lord_Howe", "Europe/Amsterdam", "right/Europe/Berlin"}) {
+        if (!QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/") + QLatin1String(zone)))
+            continue;
+        const test::ScopedTimeZone scope(zone);
+        const LocalTimes local;
+        std::vector<LocalDateTime> expected;
+        for (const std::int64_t t : times)
+            expected.push_back(FileTimeToLocalDate(t));
+        std::atomic<int> differences = 0;
+        std::vector<std::thread> threads;
+        for (int thread = 0; thread < 4; ++thread) {
+            threads.emplace_back([&] {
+                for (std::size_t i = 0; i < times.size(); ++i)
+                    differences += local.Convert(times[i]) == expected[i] ? 0 : 1;
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (std::size_t i = 0; i < times.size(); ++i)
+            EXPECT_EQ(local.Convert(times[i]), expected[i]) << zone << ' ' << times[i];
+        EXPECT_EQ(differences, 0) << zone;
+    }
 }
 
 TEST(MakeAttrTextTest, OneLetterPerBitInFixedPlaces) {
