@@ -243,12 +243,24 @@ void ListingFile::WriteUtf8Line(std::string_view line) {
     // Copied into the buffer's room, which the flushes keep.
     const qsizetype start = buffer_.size();
     const auto length = static_cast<qsizetype>(line.size());
-    if (buffer_.capacity() < kFlushSize + length + 2)
-        buffer_.reserve(kFlushSize + length + 2);
-    buffer_.resize(start + length + 2);
+    const auto ended = length + static_cast<qsizetype>(kUtf8LineEnd.size());
+    if (buffer_.capacity() < kFlushSize + ended)
+        buffer_.reserve(kFlushSize + ended);
+    buffer_.resize(start + ended);
     char* out = std::copy_n(line.data(), length, buffer_.data() + start);
-    out[0] = '\r';
-    out[1] = '\n';
+    std::copy(kUtf8LineEnd.begin(), kUtf8LineEnd.end(), out);
+    if (buffer_.size() >= kFlushSize)
+        Flush();
+}
+
+void ListingFile::WriteUtf8Lines(std::string_view lines) {
+    if (!IsOpen() || Failed())
+        return;
+    if (!line_.isEmpty()) {
+        buffer_ += line_.toUtf8();
+        line_.clear();
+    }
+    buffer_.append(lines.data(), static_cast<qsizetype>(lines.size()));
     if (buffer_.size() >= kFlushSize)
         Flush();
 }

@@ -12,6 +12,9 @@
 
 namespace zorvel {
 
+// How every line of a listing file ends.
+inline constexpr std::string_view kUtf8LineEnd = "\r\n";
+
 // How a listing file may be opened.
 struct ListingFileRules {
     // A symbolic link at the path is followed, but only where the kernel's
@@ -57,6 +60,8 @@ class ListingFile {
     void EndLine();
     // Ends the current line with line, already in UTF-8, and CR LF.
     void WriteUtf8Line(std::string_view line);
+    // The same with lines, already in UTF-8 and each ended with CR LF.
+    void WriteUtf8Lines(std::string_view lines);
     // Adds bytes as they are, for a binary document.
     void WriteBytes(const QByteArray& bytes);
     void WriteLine(const QString& line) {

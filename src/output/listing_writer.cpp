@@ -11,8 +11,8 @@ namespace zorvel {
 void ListingWriter::WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
                                      std::span<const std::int32_t> order,
                                      const QString& summaryLine) {
-    std::size_t written = 0;
     if (IsFormat(ListFormat::FullPathList)) {
+        std::size_t written = 0;
         const QString folder = AddSeparator(folderPath);
         for (const std::int32_t index : order) {
             WriteFullPathEntry(folder, entries[index]);
@@ -21,11 +21,17 @@ void ListingWriter::WriteFolderBlock(const QString& folderPath, std::span<const 
         return;
     }
     WriteFolderHeading(folderPath);
+    WriteFileLines(entries, order);
+    WriteFolderSummary(summaryLine);
+}
+
+void ListingWriter::WriteFileLines(std::span<const FileRecord> entries,
+                                   std::span<const std::int32_t> order) {
+    std::size_t written = 0;
     for (const std::int32_t index : order) {
         WriteFileLine(entries[index]);
         KeepAliveStep(written);
     }
-    WriteFolderSummary(summaryLine);
 }
 
 void ListingWriter::WriteFullPathEntry(const QString& folder, const FileRecord& entry) {
@@ -85,6 +91,12 @@ void FileListingWriter::EndLine() {
 
 void FileListingWriter::Utf8Line(std::string_view line) {
     file_.WriteUtf8Line(line);
+    if (file_.Failed())
+        ReportFailure();
+}
+
+void FileListingWriter::Utf8Lines(std::string_view lines) {
+    file_.WriteUtf8Lines(lines);
     if (file_.Failed())
         ReportFailure();
 }

@@ -39,6 +39,11 @@ class ListingWriter : public OutputSink {
     // The path is the one found on disk: a capitalised name is for the
     // name column only, and a path changed by it would not exist.
     virtual void WriteFullPathEntry(const QString& folder, const FileRecord& entry);
+    // The lines of a block's entries in order, with a keep-alive step for
+    // each: one WriteFileLine after another, unless the writer makes them
+    // some faster way.
+    virtual void WriteFileLines(std::span<const FileRecord> entries,
+                                std::span<const std::int32_t> order);
     virtual void WriteClosingBreak() = 0;
     virtual void WriteTotalsLine(const QString& line) = 0;
     virtual void WriteFreeSpaceLine(const QString& line) = 0;
@@ -85,6 +90,8 @@ class FileListingWriter : public ListingWriter {
     }
     // A whole line already in UTF-8.
     void Utf8Line(std::string_view line);
+    // Whole lines already in UTF-8, each ended with CR LF.
+    void Utf8Lines(std::string_view lines);
     void FinishListing() override;
 
   private:

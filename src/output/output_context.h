@@ -49,6 +49,9 @@ struct OutputContext {
     // Called every few hundred lines of a long block, so that a very large
     // folder does not freeze the progress window; nothing when empty.
     KeepAliveCall keepAlive = nullptr;
+    // Threads beside the writing one that may make the lines of a large
+    // folder block at once; none makes them all on the writing thread.
+    int lineThreads = 0;
     // Asked, with the view kept alive, while an output file that is a FIFO
     // waits for its reader: a Cancel or Ctrl+C ends the wait.
     StopQuestion stopRequested = nullptr;

@@ -28,6 +28,8 @@ constexpr int kNumberWidth = 10;
 constexpr int kMinNameWidth = 9;
 // Spaces of indentation per level below the listed folder.
 constexpr int kIndentPerLevel = 3;
+// A block of this many lines or more is made by the line makers.
+constexpr std::size_t kLinesForMakers = 8192;
 
 const QString kEllipsis = QStringLiteral("...");
 const QString kGap = QStringLiteral("  ");
@@ -296,8 +298,47 @@ void TextWriter::WriteFolderHeading(const QString& folderPath) {
 // The file lines, the bulk of a listing, are made in UTF-8 in one buffer
 // that each line reuses.
 void TextWriter::WriteFileLine(const FileRecord& entry) {
-    std::string& line = fileLine_;
-    line.clear();
+    fileLine_.clear();
+    AppendFileLine(fileLine_, entry, Texts());
+    Utf8Line(fileLine_);
+}
+
+// A large block's lines are made by the line makers, when the run has
+// threads for them, and written here in their order.
+void TextWriter::WriteFileLines(std::span<const FileRecord> entries,
+                                std::span<const std::int32_t> order) {
+    if (context_.lineThreads <= 0 || order.size() < kLinesForMakers) {
+        ListingWriter::WriteFileLines(entries, order);
+        return;
+    }
+    if (!lineMakers_)
+        lineMakers_ = std::make_unique<LineMakers>(context_.lineThreads);
+    // Each chunk has texts of its own, which keep their last texts; the
+    // conversion of the dates is shared.
+    const std::shared_ptr<const LocalTimes> times = Texts().Times();
+    const auto make = [&](std::size_t begin, std::size_t end, std::string& text) {
+        const RecordTexts texts(context_.messages, context_.locale, context_.listing.DatePattern,
+                                times);
+        std::string line;
+        for (std::size_t i = begin; i < end; ++i) {
+            line.clear();
+            AppendFileLine(line, entries[order[i]], texts);
+            text += line;
+            text += kUtf8LineEnd;
+        }
+    };
+    std::size_t written = 0;
+    const auto take = [&](std::string_view text, std::size_t lines) {
+        Utf8Lines(text);
+        for (std::size_t i = 0; i < lines; ++i)
+            KeepAliveStep(written);
+        return !Status().Failed();
+    };
+    lineMakers_->Run(order.size(), make, take);
+}
+
+void TextWriter::AppendFileLine(std::string& line, const FileRecord& entry,
+                                const RecordTexts& texts) const {
     if (Shows(kColName)) {
         if (tabbed_) {
             AppendListingUtf8(line, entry.Name);
@@ -316,20 +357,19 @@ void TextWriter::WriteFileLine(const FileRecord& entry) {
     if (Shows(kColSize)) {
         line += "  ";
         const std::size_t start = line.size();
-        AppendRightAligned(line, Texts().Size(entry), kSizeWidth);
+        AppendRightAligned(line, texts.Size(entry), kSizeWidth);
         EndField(line, start);
     }
     if (Shows(kColDate)) {
         line += "  ";
         const std::size_t start = line.size();
-        AppendLeftAligned(line, Texts().Date(entry), kDateWidth);
+        AppendLeftAligned(line, texts.Date(entry), kDateWidth);
         EndField(line, start);
     }
     if (Shows(kColAttributes)) {
         line += "  ";
         AppendListingUtf8(line, RecordTexts::Attributes(entry));
     }
-    Utf8Line(line);
 }
 
 void TextWriter::EndField(std::string& line, std::size_t fieldStart) const {

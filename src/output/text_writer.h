@@ -3,8 +3,10 @@
 // tab-delimited fields (OutputKind 1), one code path for both.
 
 #include <QString>
+#include <memory>
 #include <string>
 
+#include "output/line_makers.h"
 #include "output/listing_writer.h"
 #include "scan/display_format.h"
 
@@ -42,6 +44,8 @@ class TextWriter final : public FileListingWriter {
     void WriteDirectoryLine(std::int32_t index) override;
 
   protected:
+    void WriteFileLines(std::span<const FileRecord> entries,
+                        std::span<const std::int32_t> order) override;
     void StartListing() override;
     void WriteFolderSummary(const QString& summaryLine) override;
     void WriteFullPathLine(const QString& fullPath) override;
@@ -53,6 +57,10 @@ class TextWriter final : public FileListingWriter {
     bool Shows(FileColumn column) const { return context_.settings.FShow[column]; }
     bool Shows(DirColumn column) const { return context_.settings.TShow[column]; }
     QString Message(int number) const;
+    // The file line of entry, with texts' size and date texts, appended to
+    // line; changes nothing of the writer's, so that several threads may
+    // make lines at once.
+    void AppendFileLine(std::string& line, const FileRecord& entry, const RecordTexts& texts) const;
 
     // Makes what was appended to line since fieldStart one field: in
     // tab-delimited output without its outer spaces and followed by a tab;
@@ -73,7 +81,8 @@ class TextWriter final : public FileListingWriter {
     bool tabbed_ = false;
     int nameWidth_ = 0;
     QString fileHeads_;
-    std::string fileLine_;  // the file line being made, its buffer kept
+    std::string fileLine_;                    // the file line being made, its buffer kept
+    std::unique_ptr<LineMakers> lineMakers_;  // made with the first large block
 };
 
 }  // namespace zorvel

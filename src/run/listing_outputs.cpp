@@ -1,5 +1,7 @@
 #include "run/listing_outputs.h"
 
+#include <algorithm>
+
 #include "output/background_writer.h"
 #include "output/output_kinds.h"
 #include "scan/prefetching_directory_reader.h"
@@ -31,11 +33,23 @@ bool WritesInBackground(const OutputContext& context) {
     return false;
 }
 
+// The threads that may make a large folder's lines beside the writing one:
+// the reading threads, which have little to do while the walk sorts and
+// hands over a large folder, at most kMostLineThreads.
+constexpr int kMostLineThreads = 8;
+
+int LineThreads(const Settings& settings) {
+    return std::clamp(ReadThreadCount(settings.ReadThreads) - 1, 0, kMostLineThreads);
+}
+
 std::unique_ptr<OutputSink> MakeWriter(const OutputContext& context, PrinterDevice* printer) {
     if (!WritesInBackground(context) || FindOutputKind(context.target.Kind) == nullptr)
         return MakeListingWriter(context, printer);
-    return std::make_unique<BackgroundWriter>(
-        context, [printer](const OutputContext& own) { return MakeListingWriter(own, printer); });
+    return std::make_unique<BackgroundWriter>(context, [printer](const OutputContext& own) {
+        OutputContext withLineThreads = own;
+        withLineThreads.lineThreads = LineThreads(own.settings);
+        return MakeListingWriter(withLineThreads, printer);
+    });
 }
 
 }  // namespace

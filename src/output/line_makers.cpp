@@ -1,0 +1,149 @@
+#include "output/line_makers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace zorvel {
+
+struct LineMakers::Block {
+    struct Chunk {
+        std::string text;
+        bool outOfMemory = false;
+        std::atomic<bool> done = false;
+    };
+
+    Block(std::size_t lineCount, const MakeChunk& makeChunk, std::size_t chunksAhead)
+        : count(lineCount),
+          chunks((lineCount + kChunkLines - 1) / kChunkLines),
+          ahead(chunksAhead),
+          make(makeChunk),
+          made(std::make_unique<Chunk[]>(chunks)) {}
+
+    // Claims the next chunk, when it lies within the look-ahead of what the
+    // writing thread has taken, and makes it; false when there was none.
+    bool MakeNext() {
+        if (over.load(std::memory_order_acquire))
+            return false;
+        std::size_t chunk = next.load(std::memory_order_relaxed);
+        do {
+            if (chunk >= chunks || chunk >= taken.load(std::memory_order_acquire) + ahead)
+                return false;
+        } while (!next.compare_exchange_weak(chunk, chunk + 1, std::memory_order_relaxed));
+        Chunk& target = made[chunk];
+        const std::size_t begin = chunk * kChunkLines;
+        try {
+            target.text.reserve(kChunkLines * kBytesPerLineGuess);
+            make(begin, std::min(begin + kChunkLines, count), target.text);
+        } catch (const std::bad_alloc&) {
+            target.text = {};
+            target.outOfMemory = true;
+        }
+        target.done.store(true, std::memory_order_release);
+        target.done.notify_all();
+        return true;
+    }
+
+    // What a helper does with the block: makes chunks while there are any,
+    // waiting while it is as far ahead of the writing thread as it may be.
+    void Help() {
+        while (!over.load(std::memory_order_acquire)) {
+            if (MakeNext())
+                continue;
+            const std::size_t seen = taken.load(std::memory_order_acquire);
+            if (next.load(std::memory_order_relaxed) >= chunks)
+                return;
+            if (next.load(std::memory_order_relaxed) >= seen + ahead)
+                taken.wait(seen, std::memory_order_acquire);
+        }
+    }
+
+    static constexpr std::size_t kBytesPerLineGuess = 96;
+
+    const std::size_t count;
+    const std::size_t chunks;
+    const std::size_t ahead;
+    const MakeChunk& make;
+    std::unique_ptr<Chunk[]> made;
+    std::atomic<std::size_t> next = 0;   // the next chunk to claim
+    std::atomic<std::size_t> taken = 0;  // the chunks written
+    std::atomic<bool> over = false;      // no more chunks are wanted
+    std::atomic<int> working = 0;        // helpers on the block
+};
+
+LineMakers::LineMakers(int helpers) : ahead_(2 * static_cast<std::size_t>(helpers) + 2) {
+    for (int i = 0; i < helpers; ++i)
+        threads_.emplace_back(&LineMakers::Help, this);
+}
+
+LineMakers::~LineMakers() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+void LineMakers::Help() {
+    std::unique_lock lock(mutex_);
+    std::uint64_t seen = 0;
+    for (;;) {
+        work_.wait(lock, [&] { return stop_ || (block_ != nullptr && generation_ != seen); });
+        if (stop_)
+            return;
+        seen = generation_;
+        Block& block = *block_;
+        // Counted under the lock: once Run has cleared block_, every helper
+        // that can still touch the block is counted.
+        block.working.fetch_add(1, std::memory_order_relaxed);
+        lock.unlock();
+        block.Help();
+        block.working.fetch_sub(1, std::memory_order_release);
+        block.working.notify_all();
+        lock.lock();
+    }
+}
+
+void LineMakers::Run(std::size_t count, const MakeChunk& make, const TakeChunk& take) {
+    Block block(count, make, ahead_);
+    {
+        const std::lock_guard lock(mutex_);
+        block_ = &block;
+        ++generation_;
+    }
+    work_.notify_all();
+    bool outOfMemory = false;
+    for (std::size_t chunk = 0; chunk < block.chunks; ++chunk) {
+        Block::Chunk& made = block.made[chunk];
+        while (!made.done.load(std::memory_order_acquire)) {
+            if (!block.MakeNext())
+                made.done.wait(false, std::memory_order_acquire);
+        }
+        outOfMemory = made.outOfMemory;
+        const std::size_t lines = std::min(kChunkLines, count - chunk * kChunkLines);
+        if (outOfMemory || !take(made.text, lines))
+            break;
+        made.text = {};
+        block.taken.store(chunk + 1, std::memory_order_release);
+        block.taken.notify_all();
+    }
+    block.over.store(true, std::memory_order_release);
+    block.taken.store(std::numeric_limits<std::size_t>::max() / 2, std::memory_order_release);
+    block.taken.notify_all();
+    {
+        const std::lock_guard lock(mutex_);
+        block_ = nullptr;
+    }
+    for (int working = block.working.load(std::memory_order_acquire); working > 0;
+         working = block.working.load(std::memory_order_acquire)) {
+        block.working.wait(working, std::memory_order_acquire);
+    }
+    if (outOfMemory)
+        throw std::bad_alloc();
+}
+
+}  // namespace zorvel
