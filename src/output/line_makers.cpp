@@ -116,21 +116,32 @@ void LineMakers::Run(std::size_t count, const MakeChunk& make, const TakeChunk& 
         ++generation_;
     }
     work_.notify_all();
-    bool outOfMemory = false;
+    // However the block ends (take may throw too), no helper touches it
+    // once Run has returned.
+    struct Ending {
+        LineMakers& makers;
+        Block& block;
+        ~Ending() { makers.EndBlock(block); }
+    } ending{*this, block};
     for (std::size_t chunk = 0; chunk < block.chunks; ++chunk) {
         Block::Chunk& made = block.made[chunk];
         while (!made.done.load(std::memory_order_acquire)) {
             if (!block.MakeNext())
                 made.done.wait(false, std::memory_order_acquire);
         }
-        outOfMemory = made.outOfMemory;
+        if (made.outOfMemory)
+            throw std::bad_alloc();
         const std::size_t lines = std::min(kChunkLines, count - chunk * kChunkLines);
-        if (outOfMemory || !take(made.text, lines))
-            break;
+        if (!take(made.text, lines))
+            return;
         made.text = {};
         block.taken.store(chunk + 1, std::memory_order_release);
         block.taken.notify_all();
     }
+}
+
+// Stops the helpers on block and waits until none of them is on it.
+void LineMakers::EndBlock(Block& block) {
     block.over.store(true, std::memory_order_release);
     block.taken.store(std::numeric_limits<std::size_t>::max() / 2, std::memory_order_release);
     block.taken.notify_all();
@@ -142,8 +153,6 @@ void LineMakers::Run(std::size_t count, const MakeChunk& make, const TakeChunk& 
          working = block.working.load(std::memory_order_acquire)) {
         block.working.wait(working, std::memory_order_acquire);
     }
-    if (outOfMemory)
-        throw std::bad_alloc();
 }
 
 }  // namespace zorvel

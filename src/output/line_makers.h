@@ -46,6 +46,7 @@ class LineMakers {
   private:
     struct Block;
     void Help();
+    void EndBlock(Block& block);
 
     const std::size_t ahead_;
     std::mutex mutex_;
