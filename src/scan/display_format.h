@@ -77,7 +77,7 @@ class LocalTimes {
     LocalDateTime Convert(std::int64_t utcSeconds) const;
 
   private:
-    static constexpr std::size_t kDays = 32768;  // days kept, by day number
+    static constexpr std::size_t kDays = 8192;  // days kept, by day number
 
     // Each slot holds a day number and its distance, or 0 for none.
     std::unique_ptr<std::atomic<std::uint64_t>[]> days_;

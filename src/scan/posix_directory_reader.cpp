@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "util/path_bytes.h"
 
@@ -195,9 +196,13 @@ std::vector<std::uint64_t> FolderPartBounds(int readFd, std::size_t parts) {
 bool ReadFolderPart(int readFd, std::uint64_t from, std::uint64_t to, FolderNames& names) {
     if (lseek(readFd, static_cast<off_t>(from), SEEK_SET) < 0)
         return false;
-    alignas(dirent64) char buffer[32768];
+    // On the heap, not on a reading thread's stack, whose pages would stay
+    // with the thread for the rest of the run.
+    constexpr std::size_t kBufferBytes = 32768;
+    const std::unique_ptr<dirent64[]> entries(new dirent64[kBufferBytes / sizeof(dirent64)]);
+    char* const buffer = reinterpret_cast<char*>(entries.get());
     for (;;) {
-        const ssize_t filled = getdents64(readFd, buffer, sizeof buffer);
+        const ssize_t filled = getdents64(readFd, buffer, kBufferBytes);
         if (filled <= 0)
             return filled == 0;
         for (ssize_t at = 0; at < filled;) {

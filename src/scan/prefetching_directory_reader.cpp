@@ -664,6 +664,10 @@ struct PrefetchingDirectoryReader::PartReadSet {
         Part& part = parts[index];
         const int fd = byReadingThread ? readFd : openat(readFd, ".", kFolderOpenFlags);
         part.complete = fd >= 0 && ReadFolderPart(fd, bounds[index], bounds[index + 1], part.names);
+        // Held until every part is read: without the room their growth left.
+        part.names.bytes.shrink_to_fit();
+        part.names.starts.shrink_to_fit();
+        part.names.types.shrink_to_fit();
         if (!byReadingThread && fd >= 0)
             close(fd);
         part.done.store(true, std::memory_order_release);
@@ -740,6 +744,12 @@ bool PrefetchingDirectoryReader::ReadNames(int readFd, FolderNames& names) {
     }
     set->JoinInto(names);
     close(readFd);
+    // The parts were read into the heaps of the threads that read them:
+    // their pages go back once they are joined, before the folder's entries
+    // and keys are made.
+    set->parts.reset();
+    if (names.size() >= kReturnKeysMemoryFrom)
+        ReturnFreedMemory();
     return true;
 }
 
