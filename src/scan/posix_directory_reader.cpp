@@ -198,8 +198,9 @@ bool ReadFolderPart(int readFd, std::uint64_t from, std::uint64_t to, FolderName
         return false;
     // On the heap, not on a reading thread's stack, whose pages would stay
     // with the thread for the rest of the run.
-    constexpr std::size_t kBufferBytes = 32768;
-    const std::unique_ptr<dirent64[]> entries(new dirent64[kBufferBytes / sizeof(dirent64)]);
+    constexpr std::size_t kBufferEntries = 32768 / sizeof(dirent64);
+    constexpr std::size_t kBufferBytes = kBufferEntries * sizeof(dirent64);
+    const std::unique_ptr<dirent64[]> entries(new dirent64[kBufferEntries]);
     char* const buffer = reinterpret_cast<char*>(entries.get());
     for (;;) {
         const ssize_t filled = getdents64(readFd, buffer, kBufferBytes);
