@@ -10,7 +10,6 @@ namespace zorvel {
 
 struct LineMakers::Block {
     struct Chunk {
-        std::string text;
         bool outOfMemory = false;
         std::atomic<bool> done = false;
     };
@@ -20,7 +19,14 @@ struct LineMakers::Block {
           chunks((lineCount + kChunkLines - 1) / kChunkLines),
           ahead(chunksAhead),
           make(makeChunk),
-          made(std::make_unique<Chunk[]>(chunks)) {}
+          made(std::make_unique<Chunk[]>(chunks)),
+          texts(std::make_unique<std::string[]>(ahead)) {}
+
+    // Chunk c's text: at most ahead chunks are made and not yet taken, so
+    // a chunk reuses the buffer of the one ahead chunks before it, which
+    // the writing thread has taken and emptied. The heap then holds the
+    // look-ahead's texts, not every chunk's.
+    std::string& Text(std::size_t chunk) { return texts[chunk % ahead]; }
 
     // Claims the next chunk, when it lies within the look-ahead of what the
     // writing thread has taken, and makes it; false when there was none.
@@ -33,12 +39,13 @@ struct LineMakers::Block {
                 return false;
         } while (!next.compare_exchange_weak(chunk, chunk + 1, std::memory_order_relaxed));
         Chunk& target = made[chunk];
+        std::string& text = Text(chunk);
         const std::size_t begin = chunk * kChunkLines;
         try {
-            target.text.reserve(kChunkLines * kBytesPerLineGuess);
-            make(begin, std::min(begin + kChunkLines, count), target.text);
+            text.reserve(kChunkLines * kBytesPerLineGuess);
+            make(begin, std::min(begin + kChunkLines, count), text);
         } catch (const std::bad_alloc&) {
-            target.text = {};
+            text = {};
             target.outOfMemory = true;
         }
         target.done.store(true, std::memory_order_release);
@@ -67,6 +74,7 @@ struct LineMakers::Block {
     const std::size_t ahead;
     const MakeChunk& make;
     std::unique_ptr<Chunk[]> made;
+    std::unique_ptr<std::string[]> texts;
     std::atomic<std::size_t> next = 0;   // the next chunk to claim
     std::atomic<std::size_t> taken = 0;  // the chunks written
     std::atomic<bool> over = false;      // no more chunks are wanted
@@ -132,9 +140,10 @@ void LineMakers::Run(std::size_t count, const MakeChunk& make, const TakeChunk& 
         if (made.outOfMemory)
             throw std::bad_alloc();
         const std::size_t lines = std::min(kChunkLines, count - chunk * kChunkLines);
-        if (!take(made.text, lines))
+        std::string& text = block.Text(chunk);
+        if (!take(text, lines))
             return;
-        made.text = {};
+        text.clear();
         block.taken.store(chunk + 1, std::memory_order_release);
         block.taken.notify_all();
     }
