@@ -233,13 +233,17 @@ void ListingFile::EndLine() {
         Flush();
 }
 
-void ListingFile::WriteUtf8Line(std::string_view line) {
-    if (!IsOpen() || Failed())
-        return;
+void ListingFile::TakePendingPieces() {
     if (!line_.isEmpty()) {
         buffer_ += line_.toUtf8();
         line_.clear();
     }
+}
+
+void ListingFile::WriteUtf8Line(std::string_view line) {
+    if (!IsOpen() || Failed())
+        return;
+    TakePendingPieces();
     // Copied into the buffer's room, which the flushes keep.
     const qsizetype start = buffer_.size();
     const auto length = static_cast<qsizetype>(line.size());
@@ -256,10 +260,7 @@ void ListingFile::WriteUtf8Line(std::string_view line) {
 void ListingFile::WriteUtf8Lines(std::string_view lines) {
     if (!IsOpen() || Failed())
         return;
-    if (!line_.isEmpty()) {
-        buffer_ += line_.toUtf8();
-        line_.clear();
-    }
+    TakePendingPieces();
     buffer_.append(lines.data(), static_cast<qsizetype>(lines.size()));
     if (buffer_.size() >= kFlushSize)
         Flush();

@@ -84,6 +84,8 @@ class ListingFile {
     QString Error() const { return error_; }
 
   private:
+    // Moves the pieces Write added to the current line into the buffer.
+    void TakePendingPieces();
     bool OpenReplacement(const QByteArray& target, bool exists);
     bool OpenSpecial(const QByteArray& name, const ListingFileRules& rules);
     void Flush();

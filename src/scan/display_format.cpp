@@ -175,6 +175,11 @@ constexpr std::int64_t kDayBias = std::int64_t{1} << 23;
 constexpr std::int64_t kDistanceBias = std::int64_t{1} << 30;
 constexpr int kDayShift = 32;
 
+// The day since 1970-01-01 that seconds (since its start, UTC) fall in.
+std::int64_t DayOf(std::int64_t seconds) {
+    return (seconds >= 0 ? seconds : seconds - (kSecondsPerDay - 1)) / kSecondsPerDay;
+}
+
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and
 // back (the C library's calendar).
 std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
@@ -187,8 +192,7 @@ std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
 }
 
 LocalDateTime CivilFromSeconds(std::int64_t seconds) {
-    const std::int64_t days =
-        (seconds >= 0 ? seconds : seconds - (kSecondsPerDay - 1)) / kSecondsPerDay;
+    const std::int64_t days = DayOf(seconds);
     const std::int64_t second = seconds - days * kSecondsPerDay;
     const std::int64_t shifted = days + 719468;
     const std::int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
@@ -229,8 +233,7 @@ LocalTimes::LocalTimes() : days_(std::make_unique<std::atomic<std::uint64_t>[]>(
 LocalDateTime LocalTimes::Convert(std::int64_t utcSeconds) const {
     if (utcSeconds < kFirstSecond || utcSeconds > kLastSecond)
         return FileTimeToLocalDate(utcSeconds);
-    const std::int64_t day =
-        (utcSeconds >= 0 ? utcSeconds : utcSeconds - (kSecondsPerDay - 1)) / kSecondsPerDay;
+    const std::int64_t day = DayOf(utcSeconds);
     std::atomic<std::uint64_t>& slot = days_[static_cast<std::size_t>(day) % kDays];
     const auto keptDay = static_cast<std::uint64_t>(day + kDayBias) << kDayShift;
     std::uint64_t kept = slot.load(std::memory_order_relaxed);

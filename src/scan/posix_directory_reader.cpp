@@ -180,7 +180,12 @@ std::vector<std::uint64_t> FolderPartBounds(int readFd, std::size_t parts) {
     struct stat st {};
     if (parts < 2 || fstat(readFd, &st) != 0)
         return {};
-    parts = std::min(parts, static_cast<std::size_t>(st.st_size / kBytesPerPart));
+    return FolderPartBounds(readFd, st.st_size, parts);
+}
+
+std::vector<std::uint64_t> FolderPartBounds(int readFd, off_t folderBytes, std::size_t parts) {
+    parts =
+        std::min(parts, static_cast<std::size_t>(std::max<off_t>(folderBytes, 0) / kBytesPerPart));
     struct statfs fs {};
     int flags = 0;
     if (parts < 2 || fstatfs(readFd, &fs) != 0 || fs.f_type != kExt4Magic ||

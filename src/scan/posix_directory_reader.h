@@ -4,6 +4,8 @@
 // not valid UTF-8 and trees deeper than PATH_MAX are read correctly. Links are
 // followed for an entry's facts but never entered. No file is ever opened.
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -64,6 +66,8 @@ bool ReadFolderNames(int readFd, FolderNames& names);
 // upper one and joining them gives exactly what one read from the start
 // gives. Empty for any other folder, which is read in one.
 std::vector<std::uint64_t> FolderPartBounds(int readFd, std::size_t parts);
+// The same for a folder whose size in bytes the caller has from its stat.
+std::vector<std::uint64_t> FolderPartBounds(int readFd, off_t folderBytes, std::size_t parts);
 
 // Reads the names of the part of the folder readFd between two bounds of
 // FolderPartBounds, moving readFd's own position, which readers of other

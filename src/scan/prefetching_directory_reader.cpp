@@ -715,10 +715,13 @@ PrefetchingDirectoryReader::PartsToHelpWith() const {
     return nullptr;
 }
 
-bool PrefetchingDirectoryReader::ReadNames(int readFd, FolderNames& names) {
-    std::vector<std::uint64_t> bounds = workers_.empty()
-                                            ? std::vector<std::uint64_t>()
-                                            : FolderPartBounds(readFd, workers_.size() + 1);
+bool PrefetchingDirectoryReader::ReadNames(int readFd, FolderNames& names, off_t folderBytes) {
+    const std::size_t readers = workers_.size() + 1;
+    std::vector<std::uint64_t> bounds;
+    if (!workers_.empty()) {
+        bounds = folderBytes >= 0 ? FolderPartBounds(readFd, folderBytes, readers)
+                                  : FolderPartBounds(readFd, readers);
+    }
     if (bounds.empty())
         return ReadFolderNames(readFd, names);
     const auto set = std::make_shared<PartReadSet>(readFd, std::move(bounds));
@@ -771,7 +774,7 @@ bool PrefetchingDirectoryReader::ReadAhead(Job& job, const QByteArray& path, Fol
     }
     job.device = st.st_dev;
     job.inode = st.st_ino;
-    const bool complete = ReadNames(readFd, names);
+    const bool complete = ReadNames(readFd, names, st.st_size);
     if (complete) {
         ranked = ExamineAll(fd, names, keys, [&entries](std::vector<EntryFacts>& run) {
             if (entries.empty())

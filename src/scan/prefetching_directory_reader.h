@@ -101,8 +101,9 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::shared_ptr<PartReadSet> PartsToHelpWith() const;
     // Reads the names of the folder readFd (taken over and closed), as
     // ReadFolderNames does; a large folder in parts, by this thread and
-    // idle workers at once.
-    bool ReadNames(int readFd, FolderNames& names);
+    // idle workers at once. folderBytes is the folder's size from its stat,
+    // when the caller has it (negative when not).
+    bool ReadNames(int readFd, FolderNames& names, off_t folderBytes = -1);
     void ForgetFound();
     bool HasRoom() const;
     bool HasRoomToRefill() const;
