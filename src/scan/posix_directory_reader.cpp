@@ -115,39 +115,57 @@ void AppendName(FolderNames& names, const char* name, unsigned char type) {
     names.bytes.append(name, std::strlen(name) + 1);
 }
 
-// Calls take(entry) for every entry of the folder open as readFd except "."
-// and "..", until it returns false; the descriptor is closed in any case.
-// False when the folder cannot be read to its end or take stopped.
+// A getdents64 buffer of whole dirent64 records, on the heap: not on a
+// reading thread's stack, whose pages would stay with the thread for the
+// rest of the run.
+class DirentBuffer {
+  public:
+    DirentBuffer() : entries_(new dirent64[kEntries]) {}
+    char* Bytes() { return reinterpret_cast<char*>(entries_.get()); }
+    static constexpr std::size_t kBytes = 32768 / sizeof(dirent64) * sizeof(dirent64);
+
+  private:
+    static constexpr std::size_t kEntries = kBytes / sizeof(dirent64);
+    std::unique_ptr<dirent64[]> entries_;
+};
+
+// Calls take(entry) for every entry of the folder open as readFd, from its
+// current position, except "." and "..", until it returns false. False
+// when the folder cannot be read to its end or take stopped. Read with
+// getdents64 itself, which spares the stat and two fcntl calls a DIR
+// stream makes of every folder.
 template <class Take>
 bool ForEachDirent(int readFd, Take take) {
-    DIR* dir = fdopendir(readFd);
-    if (dir == nullptr) {
-        close(readFd);
-        return false;
-    }
-    // readdir tells an error from the end only by errno.
+    DirentBuffer buffer;
     for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(dir);
-        if (entry == nullptr)
-            break;
-        if (IsDotOrDotDot(entry->d_name))
-            continue;
-        if (!take(*entry)) {
-            closedir(dir);
-            return false;
+        const ssize_t filled = getdents64(readFd, buffer.Bytes(), DirentBuffer::kBytes);
+        if (filled <= 0)
+            return filled == 0;
+        for (ssize_t at = 0; at < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.Bytes() + at);
+            at += entry->d_reclen;
+            if (!IsDotOrDotDot(entry->d_name) && !take(*entry))
+                return false;
         }
     }
-    const bool complete = errno == 0;
-    closedir(dir);
+}
+
+// ForEachDirent on a descriptor taken over and closed in any case.
+template <class Take>
+bool ForEachDirentAndClose(int readFd, Take take) {
+    const bool complete = ForEachDirent(readFd, take);
+    close(readFd);
     return complete;
 }
 
 }  // namespace
 
-bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRecord&)>& visit) {
+namespace {
+
+template <class Read>
+bool EnumerateEntries(int examineFd, const std::function<bool(FindRecord&)>& visit, Read read) {
     FindRecord record;
-    return ForEachDirent(readFd, [&](const dirent& entry) {
+    return read([&](const dirent64& entry) {
         const QByteArray rawName(entry.d_name);
         if (!ExamineEntry(examineFd, rawName, entry.d_type, record))
             return true;
@@ -156,8 +174,15 @@ bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRec
     });
 }
 
+}  // namespace
+
+bool EnumerateFolder(int readFd, int examineFd, const std::function<bool(FindRecord&)>& visit) {
+    return EnumerateEntries(examineFd, visit,
+                            [readFd](auto take) { return ForEachDirentAndClose(readFd, take); });
+}
+
 bool ReadFolderNames(int readFd, FolderNames& names) {
-    return ForEachDirent(readFd, [&names](const dirent& entry) {
+    return ForEachDirentAndClose(readFd, [&names](const dirent64& entry) {
         AppendName(names, entry.d_name, entry.d_type);
         return true;
     });
@@ -201,18 +226,13 @@ std::vector<std::uint64_t> FolderPartBounds(int readFd, off_t folderBytes, std::
 bool ReadFolderPart(int readFd, std::uint64_t from, std::uint64_t to, FolderNames& names) {
     if (lseek(readFd, static_cast<off_t>(from), SEEK_SET) < 0)
         return false;
-    // On the heap, not on a reading thread's stack, whose pages would stay
-    // with the thread for the rest of the run.
-    constexpr std::size_t kBufferEntries = 32768 / sizeof(dirent64);
-    constexpr std::size_t kBufferBytes = kBufferEntries * sizeof(dirent64);
-    const std::unique_ptr<dirent64[]> entries(new dirent64[kBufferEntries]);
-    char* const buffer = reinterpret_cast<char*>(entries.get());
+    DirentBuffer buffer;
     for (;;) {
-        const ssize_t filled = getdents64(readFd, buffer, kBufferBytes);
+        const ssize_t filled = getdents64(readFd, buffer.Bytes(), DirentBuffer::kBytes);
         if (filled <= 0)
             return filled == 0;
         for (ssize_t at = 0; at < filled;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.Bytes() + at);
             at += entry->d_reclen;
             if (!IsDotOrDotDot(entry->d_name))
                 AppendName(names, entry->d_name, entry->d_type);
@@ -296,6 +316,7 @@ void PosixDirectoryReader::CloseLevel(Level& level) {
         return;
     close(level.fd);
     level.fd = -1;
+    level.read = false;
     --openCount_;
 }
 
@@ -431,15 +452,27 @@ int PosixDirectoryReader::OpenForReading(int& examineFd) {
     return OpenAt(examineFd, ".", kFolderOpenFlags);
 }
 
+// The folder is read through the chain's own descriptor, from its start:
+// no second descriptor to open and close for each folder.
 bool PosixDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& visit) {
-    int fd = -1;
-    const int readFd = OpenForReading(fd);
-    if (readFd < 0)
+    outOfDescriptors_ = false;
+    const int fd = CurrentFd();
+    // Its entries are examined by name in it, which needs search permission
+    // (as the opening of "." for a reader of its own would): a folder whose
+    // names could be read but not examined counts as unreadable.
+    if (fd < 0 || faccessat(fd, ".", X_OK, 0) != 0)
         return false;
-    return EnumerateFolder(readFd, fd, [&visit](FindRecord& record) {
-        visit(record);
-        return true;
-    });
+    Level& level = levels_.back();
+    if (level.read && lseek(fd, 0, SEEK_SET) != 0)
+        return false;
+    level.read = true;
+    return EnumerateEntries(
+        fd,
+        [&visit](FindRecord& record) {
+            visit(record);
+            return true;
+        },
+        [fd](auto take) { return ForEachDirent(fd, take); });
 }
 
 }  // namespace zorvel

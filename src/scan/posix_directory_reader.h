@@ -152,6 +152,7 @@ class PosixDirectoryReader final : public DirectoryReader {
         int fd = -1;
         unsigned long long device = 0;
         unsigned long long inode = 0;
+        bool read = false;  // fd's position has moved past the start
     };
 
     bool Push(const QByteArray& name, int fd);
