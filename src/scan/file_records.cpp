@@ -6,16 +6,39 @@
 
 namespace zorvel {
 
+namespace {
+
+// How many moves ahead the records of a cycle are fetched. A large folder's
+// cycles jump all over its records, and each move would otherwise wait on
+// memory for the record it takes.
+constexpr int kFetchAhead = 8;
+
+void FetchRecord(const FileRecord& record) {
+    const auto* bytes = reinterpret_cast<const char*>(&record);
+    for (std::size_t line = 0; line < sizeof(FileRecord); line += 64)
+        __builtin_prefetch(bytes + line);
+}
+
+}  // namespace
+
 void PutInListingOrder(std::vector<FileRecord>& records, std::vector<std::int32_t>& order) {
     for (std::size_t start = 0; start < records.size(); ++start) {
         if (static_cast<std::size_t>(order[start]) == start)
             continue;
         // Follow the cycle that starts here: each place takes the record it
         // is owed, the last one the record that was at the start; a place
-        // filled points at itself from then on.
+        // filled points at itself from then on. A scout runs ahead on the
+        // cycle and fetches the records the next moves take.
         FileRecord first = std::move(records[start]);
+        std::size_t scout = start;
+        for (int step = 0; step < kFetchAhead && (step == 0 || scout != start); ++step)
+            scout = static_cast<std::size_t>(order[scout]);
         for (std::size_t at = start;;) {
             const auto from = static_cast<std::size_t>(order[at]);
+            if (scout != start) {
+                scout = static_cast<std::size_t>(order[scout]);
+                FetchRecord(records[scout]);
+            }
             order[at] = static_cast<std::int32_t>(at);
             if (from == start) {
                 records[at] = std::move(first);

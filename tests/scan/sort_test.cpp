@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "scan/file_records.h"
 #include "support/qt_printers.h"
 
 namespace zorvel {
@@ -261,6 +262,41 @@ TEST(RankOrderTest, StableInBothDirectionsForEverySize) {
             EXPECT_EQ(keepAlives, count > 256 ? comparisons / 4096 : 0)
                 << count << ' ' << ascending;
             EXPECT_EQ(keepAlives > 0, count > 1000) << count << ' ' << ascending;
+        }
+    }
+}
+
+// Records put in a listing order in place: every kind of permutation, with
+// cycles short and long, ends with each record where the order put it and
+// the order the plain sequence.
+TEST(PutInListingOrderTest, MovesEveryRecordToItsPlace) {
+    const auto permutation = [](std::size_t count, std::size_t kind) {
+        std::vector<std::int32_t> order(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t from = kind == 0   ? i                         // in place
+                                     : kind == 1 ? count - 1 - i             // 2-cycles
+                                     : kind == 2 ? (i + 1) % count           // one cycle
+                                                 : (i * 7919 + 13) % count;  // scattered
+            order[i] = static_cast<std::int32_t>(from);
+        }
+        return order;
+    };
+    for (const std::size_t count : {1u, 2u, 3u, 9u, 1024u, 5003u}) {
+        for (std::size_t kind = 0; kind < 4; ++kind) {
+            std::vector<std::int32_t> order = permutation(count, kind);
+            const std::vector<std::int32_t> wanted = order;
+            std::vector<FileRecord> records(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                records[i].Name = QString::number(i);
+                records[i].Bytes = i;
+            }
+            PutInListingOrder(records, order);
+            for (std::size_t i = 0; i < count; ++i) {
+                ASSERT_EQ(records[i].Bytes, static_cast<std::uint64_t>(wanted[i]))
+                    << count << ' ' << kind << ' ' << i;
+                ASSERT_EQ(records[i].Name, QString::number(wanted[i]));
+                ASSERT_EQ(order[i], static_cast<std::int32_t>(i));
+            }
         }
     }
 }
