@@ -39,9 +39,11 @@ int ReadThreadCount(int setting);
 // PosixDirectoryReader for one.
 std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads);
 
-// How far the workers may read ahead of the walk.
+// How far the workers may read ahead of the walk. A thousand folders keep
+// every worker busy on a warm tree; more only add to the peak, which comes
+// while the walk holds a large folder and the workers fill the window.
 struct ReadAheadLimits {
-    std::size_t folders = 2048;
+    std::size_t folders = 1024;
     std::size_t bytes = std::size_t{64} << 20;
 };
 
