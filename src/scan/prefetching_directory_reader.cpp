@@ -370,11 +370,33 @@ struct PrefetchingDirectoryReader::SliceSet {
         }
     }
 
-    void FreeKeys() {
-        for (std::size_t i = 0; i < count; ++i) {
-            slices[i].keys = {};
-            slices[i].order = {};
-            slices[i].sortedEntries = {};
+    // Claims the next slice once every part is merged and frees its keys;
+    // false when there is none to claim. A large folder's keys are freed by
+    // every idle thread at once: one thread alone would spend longer on
+    // them than on the merge.
+    bool FreeOneSlice() {
+        if (!freeReady.load(std::memory_order_acquire))
+            return false;
+        const std::size_t i = nextToFree.fetch_add(1, std::memory_order_relaxed);
+        if (i >= count)
+            return false;
+        slices[i].keys = {};
+        slices[i].order = {};
+        slices[i].sortedEntries = {};
+        if (slicesFreed.fetch_add(1, std::memory_order_acq_rel) + 1 == count)
+            slicesFreed.notify_all();
+        return true;
+    }
+
+    bool HasSlicesToFree() const {
+        return freeReady.load(std::memory_order_acquire) &&
+               nextToFree.load(std::memory_order_relaxed) < count;
+    }
+
+    void WaitForFreedSlices() {
+        for (std::size_t freed = slicesFreed.load(std::memory_order_acquire); freed < count;
+             freed = slicesFreed.load(std::memory_order_acquire)) {
+            slicesFreed.wait(freed, std::memory_order_acquire);
         }
     }
 
@@ -401,6 +423,10 @@ struct PrefetchingDirectoryReader::SliceSet {
     std::atomic<bool> partsReady = false;
     std::atomic<std::size_t> nextPart = 0;
     std::atomic<std::size_t> partsDone = 0;
+    // The freeing of the keys, once every part is merged.
+    std::atomic<bool> freeReady = false;
+    std::atomic<std::size_t> nextToFree = 0;
+    std::atomic<std::size_t> slicesFreed = 0;
 };
 
 PrefetchingDirectoryReader::PrefetchingDirectoryReader(std::size_t workers, ReadAheadLimits limits)
@@ -517,6 +543,8 @@ std::shared_ptr<PrefetchingDirectoryReader::SliceSet> PrefetchingDirectoryReader
         if (set->partsReady.load(std::memory_order_acquire) &&
             set->nextPart.load(std::memory_order_relaxed) < set->partCount)
             return set;
+        if (set->HasSlicesToFree())
+            return set;
     }
     return nullptr;
 }
@@ -590,7 +618,14 @@ void PrefetchingDirectoryReader::RankSlices(SliceSet& set, const KeySlot& keys) 
     while (set.MergeOnePart()) {
     }
     set.WaitForParts();
-    set.FreeKeys();
+    {
+        const std::lock_guard lock(mutex_);
+        set.freeReady.store(true, std::memory_order_release);
+        WakeHelpers(set.count - 1);
+    }
+    while (set.FreeOneSlice()) {
+    }
+    set.WaitForFreedSlices();
     // The keys came from the examiners' heaps; their pages go back before
     // the reading thread builds the folder's records.
     if (set.names.size() >= kReturnKeysMemoryFrom)
@@ -900,6 +935,8 @@ void PrefetchingDirectoryReader::HelpWithSlices(std::unique_lock<ShortHoldMutex>
     while (ExamineOneSlice(set, slot)) {
     }
     while (set.MergeOnePart()) {
+    }
+    while (set.FreeOneSlice()) {
     }
     lock.lock();
 }
