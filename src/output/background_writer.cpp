@@ -1,5 +1,6 @@
 #include "output/background_writer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 
@@ -17,6 +18,23 @@ constexpr std::size_t kBatchWeight = 1024;
 constexpr std::size_t kMostQueuedWeight = 32768;
 // How often a waiting walk gives the view the keep-alives it is owed.
 constexpr std::chrono::milliseconds kWaitStep{10};
+
+// How many steps ahead of the one being written the writing thread fetches
+// the records of a batch (folders, or lines of a tree), and their names
+// half as far ahead: a name's place is known once its record is in.
+constexpr std::size_t kFetchSteps = 2;
+constexpr std::size_t kFetchLines = 8;
+constexpr std::size_t kFetchBlockRecords = 64;
+
+void FetchRecord(const FileRecord& record) {
+    const auto* bytes = reinterpret_cast<const char*>(&record);
+    for (std::size_t line = 0; line < sizeof(FileRecord); line += 64)
+        __builtin_prefetch(bytes + line);
+}
+
+void FetchName(const FileRecord& record) {
+    __builtin_prefetch(record.Name.constData());
+}
 
 }  // namespace
 
@@ -216,9 +234,38 @@ void BackgroundWriter::WriterThread() {
     }
 }
 
+// The records of a batch were made on the walk's thread: the writing
+// thread fetches those of the steps ahead while it writes one, instead of
+// waiting on another processor's cache at the first touch of each record
+// and of its name.
+void BackgroundWriter::FetchAhead(const Batch& batch, std::size_t at) const {
+    const auto fetch = [&batch](std::size_t index, void (*what)(const FileRecord&)) {
+        if (index >= batch.steps.size())
+            return;
+        const Step& step = batch.steps[index];
+        if (step.kind == StepKind::Block) {
+            // A small folder's records whole; a larger one's first only,
+            // which are in their order and lead the way for the rest.
+            const std::vector<FileRecord>& entries =
+                batch.blocks[static_cast<std::size_t>(step.index)].entries;
+            const std::size_t count = std::min(entries.size(), kFetchBlockRecords);
+            for (std::size_t i = 0; i < count; ++i)
+                what(entries[i]);
+        } else if (step.kind == StepKind::Line) {
+            what(batch.lines[static_cast<std::size_t>(step.index)]);
+        }
+    };
+    const bool lines = batch.steps[at].kind == StepKind::Line;
+    const std::size_t ahead = lines ? kFetchLines : kFetchSteps;
+    fetch(at + ahead, FetchRecord);
+    fetch(at + ahead / 2, FetchName);
+}
+
 void BackgroundWriter::WriteBatch(const Batch& batch) {
     try {
-        for (const Step& step : batch.steps) {
+        for (std::size_t at = 0; at < batch.steps.size(); ++at) {
+            const Step& step = batch.steps[at];
+            FetchAhead(batch, at);
             switch (step.kind) {
                 case StepKind::Block: {
                     const Block& block = batch.blocks[static_cast<std::size_t>(step.index)];

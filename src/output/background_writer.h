@@ -81,6 +81,7 @@ class BackgroundWriter final : public OutputSink {
     void PayKeepAlives();
     void WriterThread();
     void WriteBatch(const Batch& batch);
+    void FetchAhead(const Batch& batch, std::size_t at) const;
     void Publish(const QString& reason);
 
     KeepAliveCall keepAlive_;
