@@ -181,15 +181,6 @@ void BackgroundWriter::HandOver() {
     lock.unlock();
     work_.notify_one();
     PayKeepAlives();
-    FreeSpent();
-}
-
-void BackgroundWriter::FreeSpent() {
-    std::vector<Batch> spent;
-    {
-        std::lock_guard lock(mutex_);
-        spent.swap(spent_);
-    }
 }
 
 // Hands over what is left, waits until all of it is written and ends the
@@ -208,7 +199,6 @@ void BackgroundWriter::Drain() {
     work_.notify_one();
     thread_.join();
     PayKeepAlives();
-    FreeSpent();
 }
 
 void BackgroundWriter::PayKeepAlives() {
@@ -227,9 +217,12 @@ void BackgroundWriter::WriterThread() {
         lock.unlock();
         if (!failed_.load(std::memory_order_relaxed))
             WriteBatch(batch);
+        // Its records are freed here, outside the lock: the walk has enough
+        // to do, and the allocator takes them back to its heap.
+        const std::size_t weight = batch.weight;
+        batch = {};
         lock.lock();
-        queued_ -= batch.weight;
-        spent_.push_back(std::move(batch));
+        queued_ -= weight;
         room_.notify_one();
     }
 }

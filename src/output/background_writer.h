@@ -75,7 +75,6 @@ class BackgroundWriter final : public OutputSink {
     bool Running() const { return thread_.joinable(); }
     void AddBlock(Block block);
     void Add(StepKind kind, std::int32_t index, std::size_t weight);
-    void FreeSpent();
     void HandOver();
     void Drain();
     void PayKeepAlives();
@@ -94,9 +93,6 @@ class BackgroundWriter final : public OutputSink {
     std::condition_variable work_;
     std::condition_variable room_;
     std::deque<Batch> queue_;
-    // Batches written, given back so that the walk's thread frees the records
-    // it made: freed elsewhere they would contend for its memory arena.
-    std::vector<Batch> spent_;
     std::size_t queued_ = 0;  // weight handed over and not yet written
     bool finishing_ = false;
     std::thread thread_;
