@@ -370,22 +370,27 @@ struct PrefetchingDirectoryReader::SliceSet {
         }
     }
 
-    // Claims the next slice once every part is merged and frees its keys;
-    // false when there is none to claim. A large folder's keys are freed by
-    // every idle thread at once: one thread alone would spend longer on
-    // them than on the merge.
-    bool FreeOneSlice() {
+    // Frees the keys of the slices this thread claims once every part is
+    // merged. A large folder's keys are freed by every idle thread at once:
+    // one thread alone would spend longer on them than on the merge. Each
+    // thread hands its allocator cache back before the slices count as
+    // freed, so that the pages the keys held can go back to the system.
+    void FreeClaimedSlices() {
         if (!freeReady.load(std::memory_order_acquire))
-            return false;
-        const std::size_t i = nextToFree.fetch_add(1, std::memory_order_relaxed);
-        if (i >= count)
-            return false;
-        slices[i].keys = {};
-        slices[i].order = {};
-        slices[i].sortedEntries = {};
-        if (slicesFreed.fetch_add(1, std::memory_order_acq_rel) + 1 == count)
+            return;
+        std::size_t freed = 0;
+        for (std::size_t i = nextToFree.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = nextToFree.fetch_add(1, std::memory_order_relaxed)) {
+            slices[i].keys = {};
+            slices[i].order = {};
+            slices[i].sortedEntries = {};
+            ++freed;
+        }
+        if (freed == 0)
+            return;
+        FlushThreadCache();
+        if (slicesFreed.fetch_add(freed, std::memory_order_acq_rel) + freed == count)
             slicesFreed.notify_all();
-        return true;
     }
 
     bool HasSlicesToFree() const {
@@ -623,8 +628,7 @@ void PrefetchingDirectoryReader::RankSlices(SliceSet& set, const KeySlot& keys) 
         set.freeReady.store(true, std::memory_order_release);
         WakeHelpers(set.count - 1);
     }
-    while (set.FreeOneSlice()) {
-    }
+    set.FreeClaimedSlices();
     set.WaitForFreedSlices();
     // The keys came from the examiners' heaps; their pages go back before
     // the reading thread builds the folder's records.
@@ -936,8 +940,7 @@ void PrefetchingDirectoryReader::HelpWithSlices(std::unique_lock<ShortHoldMutex>
     }
     while (set.MergeOnePart()) {
     }
-    while (set.FreeOneSlice()) {
-    }
+    set.FreeClaimedSlices();
     lock.lock();
 }
 

@@ -23,10 +23,19 @@ Mallctl JemallocControl() {
 void ReturnFreedMemory() {
     // Arena 4096 stands for all of jemalloc's arenas.
     if (const Mallctl control = JemallocControl()) {
+        // What this thread has just freed goes back to the heaps first.
+        FlushThreadCache();
         control("arena.4096.purge", nullptr, nullptr, nullptr, 0);
         return;
     }
     malloc_trim(0);
+}
+
+void FlushThreadCache() {
+    // glibc's per-thread cache holds a few chunks of each size: nothing
+    // worth handing back.
+    if (const Mallctl control = JemallocControl())
+        control("thread.tcache.flush", nullptr, nullptr, nullptr, 0);
 }
 
 }  // namespace zorvel

@@ -9,4 +9,9 @@ namespace zorvel {
 // passing use of such memory, this keeps the high-water mark down.
 void ReturnFreedMemory();
 
+// Hands the objects the calling thread's allocator cache keeps for reuse
+// back to their heaps, where ReturnFreedMemory can give their pages back:
+// for a thread that freed much of another thread's memory.
+void FlushThreadCache();
+
 }  // namespace zorvel
