@@ -128,6 +128,14 @@ constexpr std::size_t kSamplesPerSlice = 4;
 // the system once they are ranked.
 constexpr std::size_t kReturnKeysMemoryFrom = 16384;
 
+// A folder whose entries take this many bytes or more (some 16,000 names on
+// ext4) is not read ahead but left to the walk, which reads it with every
+// thread that is free and makes its records slice by slice as they come.
+// Read ahead, its names and facts would be held whole while the walk made
+// its records from them, and a worker that happened to reach a large folder
+// first would raise the run's peak by their size.
+constexpr off_t kWalkReadsFrom = 512 * 1024;
+
 // Jobs the walk is done with go to the workers this many at a time (or
 // fewer, holding a sixteenth of the window's bytes); when the workers leave
 // more than a few batches or a quarter of the window's bytes unfreed (they
@@ -806,7 +814,8 @@ bool PrefetchingDirectoryReader::ReadAhead(Job& job, const QByteArray& path, Fol
     if (fd < 0)
         return false;
     struct stat st {};
-    const int readFd = fstat(fd, &st) == 0 ? openat(fd, ".", kFolderOpenFlags) : -1;
+    const int readFd =
+        fstat(fd, &st) == 0 && st.st_size < kWalkReadsFrom ? openat(fd, ".", kFolderOpenFlags) : -1;
     if (readFd < 0) {
         close(fd);
         return false;
