@@ -805,7 +805,8 @@ bool PrefetchingDirectoryReader::ReadNames(int readFd, FolderNames& names, off_t
 
 // What PosixDirectoryReader::ReadEntries would find in the folder at path,
 // opened without following a link at its end. A folder without search
-// permission fails here as there: its entries cannot be examined.
+// permission fails here as there: its entries cannot be examined. A large
+// folder is not read (false): the walk reads it when it gets there.
 bool PrefetchingDirectoryReader::ReadAhead(Job& job, const QByteArray& path, FolderNames& names,
                                            std::vector<EntryFacts>& entries, KeySlot& keys,
                                            bool& ranked) {
