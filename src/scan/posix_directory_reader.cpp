@@ -129,13 +129,13 @@ class DirentBuffer {
     std::unique_ptr<dirent64[]> entries_;
 };
 
-// Calls take(entry) for every entry of the folder open as readFd, from its
-// current position, except "." and "..", until it returns false. False
-// when the folder cannot be read to its end or take stopped. Read with
-// getdents64 itself, which spares the stat and two fcntl calls a DIR
-// stream makes of every folder.
+// Calls take(entry) for every record getdents64 gives of the folder open
+// as readFd, from its current position, "." and ".." included, until it
+// returns false. False when the folder cannot be read to its end or take
+// stopped. Read with getdents64 itself, which spares the stat and two fcntl
+// calls a DIR stream makes of every folder.
 template <class Take>
-bool ForEachDirent(int readFd, Take take) {
+bool ForEachRecord(int readFd, Take take) {
     DirentBuffer buffer;
     for (;;) {
         const ssize_t filled = getdents64(readFd, buffer.Bytes(), DirentBuffer::kBytes);
@@ -144,10 +144,18 @@ bool ForEachDirent(int readFd, Take take) {
         for (ssize_t at = 0; at < filled;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer.Bytes() + at);
             at += entry->d_reclen;
-            if (!IsDotOrDotDot(entry->d_name) && !take(*entry))
+            if (!take(*entry))
                 return false;
         }
     }
+}
+
+// ForEachRecord for the folder's entries, "." and ".." left out.
+template <class Take>
+bool ForEachDirent(int readFd, Take take) {
+    return ForEachRecord(readFd, [&take](const dirent64& entry) {
+        return IsDotOrDotDot(entry.d_name) || take(entry);
+    });
 }
 
 // ForEachDirent on a descriptor taken over and closed in any case.
@@ -157,10 +165,6 @@ bool ForEachDirentAndClose(int readFd, Take take) {
     close(readFd);
     return complete;
 }
-
-}  // namespace
-
-namespace {
 
 template <class Read>
 bool EnumerateEntries(int examineFd, const std::function<bool(FindRecord&)>& visit, Read read) {
@@ -226,22 +230,16 @@ std::vector<std::uint64_t> FolderPartBounds(int readFd, off_t folderBytes, std::
 bool ReadFolderPart(int readFd, std::uint64_t from, std::uint64_t to, FolderNames& names) {
     if (lseek(readFd, static_cast<off_t>(from), SEEK_SET) < 0)
         return false;
-    DirentBuffer buffer;
-    for (;;) {
-        const ssize_t filled = getdents64(readFd, buffer.Bytes(), DirentBuffer::kBytes);
-        if (filled <= 0)
-            return filled == 0;
-        for (ssize_t at = 0; at < filled;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer.Bytes() + at);
-            at += entry->d_reclen;
-            if (!IsDotOrDotDot(entry->d_name))
-                AppendName(names, entry->d_name, entry->d_type);
-            // The entry's successor lies beyond the part: the next part
-            // begins with it.
-            if (static_cast<std::uint64_t>(entry->d_off) >= to)
-                return true;
-        }
-    }
+    bool partEnded = false;
+    const bool complete = ForEachRecord(readFd, [&](const dirent64& entry) {
+        if (!IsDotOrDotDot(entry.d_name))
+            AppendName(names, entry.d_name, entry.d_type);
+        // The entry's successor lies beyond the part: the next part begins
+        // with it. "." and ".." count here too, as any entry.
+        partEnded = static_cast<std::uint64_t>(entry.d_off) >= to;
+        return !partEnded;
+    });
+    return complete || partEnded;
 }
 
 void AppendFolderNames(FolderNames& names, const FolderNames& part) {
