@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the benchmarks share: a synthetic tree of folders and files, child
 // processes timed (and measured) from start to exit, and best/median figures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times an unattended listing from start to exit: the real program lists a
 // synthetic tree in format 1 (name, size and date columns) into a text file,
 // next to "du -a" on the same tree (one stat per entry, the floor). Then measures the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints how long the print preview of a long listing takes: drawing its
 // pages into the PDF, opening the window on them, the first page on screen
 // and every page drawn once, next to the PDF's size per page and the longest

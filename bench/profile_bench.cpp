@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints how long the profile-file reader and writer take on large inputs: a
 // 10 MB filter file and a language file of 100,000 lines.
 

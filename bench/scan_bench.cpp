@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints how fast the directory walk is on a large synthetic tree, next to
 // "du -a" on the same tree as the floor of one stat per entry, and how much
 // memory a walk needs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the web page kind next to the fixed-column text kind: the real
 // program lists one synthetic tree unattended in each format, into a text
 // file and into a web page, and the ratio of the two is printed (the goal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints how long the progress window can go without handling its events
 // during a run over one very large folder: the longest gap between two
 // chances the run gives it, next to the whole run's time.

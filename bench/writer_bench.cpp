@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the fixed-column text writer alone, in format 1 into memory, on one
 // folder of 100,000 files: nanoseconds per line when its records were made
 // on the writing thread just before, met in file order and in sorted

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a build tree and checks it: the contents
 # list, the control fields, lintian (errors fail, warnings are printed), the
 # AppStream metadata and the manual page. A missing tool skips the check

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian package into a fresh minimal Debian 12 root, as a user
 # would on a new machine: debootstrap from the machine's own apt mirror, then
 # `apt-get install ./zorvel_*.deb` in a chroot, `zorvel --version` and an

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the layering of the sources. The layers, bottom to top, are
 #   util -> settings -> scan -> output -> run -> ui
 # one folder each under SOURCES; a file of a layer includes only files of its

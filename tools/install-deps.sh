@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that building and testing Zorvel need.
 # Run as root; packages already present are left as they are.
 set -euo pipefail

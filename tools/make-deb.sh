@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package zorvel_VERSION_ARCH.deb from a Release build in
 # build-deb/ (or the folder given), and prints its path.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private CUPS spooler for the printing tests: its own configuration, spool
 # and log folders and a local socket inside FOLDER, and the queues "Test"
 # (the default), "Second" and "Closed" (refusing jobs), on US Letter, and

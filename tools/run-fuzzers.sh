@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target of a ZORVEL_FUZZ build for a bounded time, starting
 # from its committed seed corpus (copied, so the committed one stays as it
 # is). A crash, a hang (-timeout), a leak or a sanitizer report makes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Makes and writes a listing's lines on a thread of their own while the walk
 // reads on: the walk hands the writer's calls over in batches, and the writer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The writer of CSV listings (RFC 4180): a header row and one row per entry
 // (one per folder in the directory view), values as data (sizes in bytes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print spooler as the printer device needs it: the destinations, their
 // default paper, which job attributes they accept, and handing over a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Values for the kinds that write data rather than text (CSV and JSON):
 // exact names, sizes, ISO 8601 times and attribute letters, the same in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The writer of HTML listings (OutputKind 2): one page, headings and table
 // rows instead of padded text. Every text that comes from a name, a path,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The writer of JSON listings (RFC 8259): one document with the listing's
 // facts, its filter as data, the entries, the totals and the free space,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Threads that make the lines of a large folder block ahead of the writing
 // thread, a chunk of lines at a time, while the writing thread writes the

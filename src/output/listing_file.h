@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file a text or HTML listing is written to: UTF-8 with CR LF line ends.
 // A regular file is written under a temporary name beside it and put in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a run's listing goes: the target it was started for, the writer that
 // produces it and, for the file writers, the file. It keeps its values from

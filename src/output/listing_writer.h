@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every writer shares: the plan of a folder block and of the end of a
 // listing, the same in each, so that the outputs of one listing carry the

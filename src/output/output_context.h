@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every writer reads besides the records it is handed: the settings, the
 // texts, the listing's data and target, the user's locale, the clock and the

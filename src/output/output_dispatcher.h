@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run's one OutputSink: forwards every operation to the run's writer, and
 // keeps the empty blocks of subfolders from every kind of output alike.

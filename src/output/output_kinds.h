@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every kind of output in one table: the letter the command line names it
 // by, the file type the save dialog offers for it, the extension a bare file

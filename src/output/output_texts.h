@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts every writer shares: header and footer with their macros, the
 // filter description, the totals line and the free-space line; and the two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The papers a user can choose for printed pages, and the paper a page falls
 // back to where no printer tells: Letter in the countries that use it, A4

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PDF documents of printed listings: the printer writer's pages exactly as
 // they would be printed, made without handing anything to a printer queue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/pdf_printer_device.h"
 
 #include <QDir>

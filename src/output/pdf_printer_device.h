@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printer device of this platform: pages are drawn with QPainter into a
 // PDF at 1200 device pixels per inch, on the paper and printable area of the

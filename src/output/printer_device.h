@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printing facility as the printer writer, the printer set-up and the
 // dialogs use it. The implementation draws pages and hands them to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Choosing the configured printer, measuring what it cannot reach, and
 // handing it the job properties of the settings before a listing is printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The writer of printed listings (OutputKind 3): paged output in the body
 // font with a page frame on every page (centred header and footer, page

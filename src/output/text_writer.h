@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The writer of plain-text listings: fixed columns (OutputKind 0) and
 // tab-delimited fields (OutputKind 1), one code path for both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed parts of a web page listing: its style sheet and its small sort
 // script. Both go into the page itself, so that it needs nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The writer of web page listings: one self-contained HTML5 page with its
 // own style sheet, light and dark colours, a print sheet and a phone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's arguments: reading them (a pure step) and applying them to
 // the settings and the listing target at start-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The output of one run: the writer of the run's kind, made from the table of
 // output kinds, behind its dispatcher; built the same way for every run.

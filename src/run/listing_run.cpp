@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/listing_run.h"
 
 #include "run/listed_folder.h"

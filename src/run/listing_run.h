@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One listing from the user's request to its end, the same for the main
 // window's OK and an unattended "/g" run: the listed folder is settled, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where start-up and unattended runs tell the user something: message boxes
 // titled "Zorvel" once the main window exists, standard error without one.

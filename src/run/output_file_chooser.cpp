@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/output_file_chooser.h"
 
 #include "settings/message_ids.h"

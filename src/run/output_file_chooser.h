@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asking the user for the output file of a File run: the main window's save
 // dialog, or, without a window, a chooser that can only decline.

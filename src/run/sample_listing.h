@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A listing of a small made-up folder, made by a listing run exactly as one
 // over a real folder, written by the text writer, so that the format dialog

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Screen target: the listing goes to a temporary text file in a folder
 // private to the user, which the viewer program then shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress of an unattended run on a terminal, and Ctrl+C as its Cancel.
 

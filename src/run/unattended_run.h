@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The listing run of "/g": no main window, messages through a reporter, the
 // progress on the terminal, and an exit status for the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/viewer_launch.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The viewer of a Screen listing: found before the listing is made, started
 // in a session of its own without a shell, and watched for a moment so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's request to stop a run. The progress view sets it (Cancel in the
 // progress window, Ctrl+C on a terminal); the walk and the run driver check

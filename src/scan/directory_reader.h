@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a walk reads its folders: the file system for a listing run, a tree
 // held in memory for the format previews. A reader keeps a chain of open

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts that describe sizes, dates and attributes of entries, as listings
 // print them.

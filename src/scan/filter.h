@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which found entries a listing shows or counts: name patterns, a size limit,
 // a date range and attribute conditions, each switched on by its own flag.

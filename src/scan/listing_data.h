@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data of the listing being made: what the walk collects and the writers
 // read. The run driver resets it at the start of every run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A folder tree held in memory and a reader that serves it to a walk as if
 // it were on disk: the format previews list a made-up folder this way, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name-pattern language of the filter: "?" any one character, "*" any
 // run, "#" one digit, "[abc]" / "[!abc]" one character in or not in a group

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the output of a listing is doing: fine, or failed with the reason the
 // user is told. The first failure is kept; what follows from it adds nothing.

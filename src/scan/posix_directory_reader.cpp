@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/posix_directory_reader.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading folders from the file system. Folders are opened by the bytes of
 // their names relative to the parent folder's descriptor, so names that are

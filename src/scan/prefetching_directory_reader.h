@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading folders from the file system with worker threads that open, read
 // and examine the folders the walk will enter next, and the folders found

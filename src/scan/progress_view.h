@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a walk shows while it works, and where the user's Cancel gets in.
 

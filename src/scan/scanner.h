@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The walks of a listing run: the file walk of formats 0, 1, 2 and 4 and the
 // folder tree of the directory view. A scanner reads the settings, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checking a folder path that the user typed, dropped or passed, before it
 // becomes the listed folder.

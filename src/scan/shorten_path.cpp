@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/shorten_path.h"
 
 #include "util/paths.h"

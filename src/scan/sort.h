@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order of a folder's entries: a text key per record, compared by the
 // user's locale without regard to letter case, in a stable sort.

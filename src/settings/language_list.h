@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The language files the program's folder offers: every "*.ini" entry that
 // names a language in its Messages section.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numbers of the messages in the language files' Messages section, named
 // after their English text. The numbers are the keys of those files: they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one record that holds every option of the program. Field names are the
 // keys under which the options are stored; the initial values are the

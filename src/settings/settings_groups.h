@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loading and saving the settings by group. Each dialog saves the groups it
 // edits; filter files take every listing setting at once.

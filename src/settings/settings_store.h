@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where setting reads and writes go: a store is made for one target, the
 // per-user store or one filter file, and keeps it for its lifetime.

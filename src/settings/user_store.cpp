@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/user_store.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text encodings of setting values, the same in the per-user store and in
 // filter files. Every decoder returns nothing for text it cannot convert, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program with its windows: the main window made for start-up, the
 // messages of start-up as message boxes, and the event loop until the main

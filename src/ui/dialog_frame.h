@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame every dialog of the program shares: a fixed border without
 // minimise or maximise button, a fixed caption, centred on its owner, F1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's help: a window that shows the help page of the language,
 // with its contents and an alphabetical index of its topics beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture of listing lines as they look in a monospaced font, scaled down
 // to fit a given number of characters into the area's width and cut at its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's main window: the folder, the filter and format summaries,
 // the output choice, and the buttons that load and save filter files and

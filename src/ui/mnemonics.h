@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shortcut letters for captions that the language files leave without one:
 // each gets the first letter of its text that no other control of the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options dialog's four pages and button row, and their captions.
 #include "ui/options_dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small pictures the dialogs show, drawn by the program itself: the
 // three duplex modes, the two page orientations, and the language flags.

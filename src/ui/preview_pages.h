@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pages of a print preview: the printer writer's pages of the current
 // settings drawn into a PDF in a folder private to the user, and the handing

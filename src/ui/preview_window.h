@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print preview: the pages a printer run would print, shown from the
 // very PDF the printer would get, with page navigation, zoom, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printer, print quality, paper bin, paper size and duplex mode for
 // printed listings.

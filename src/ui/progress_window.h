@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window a listing run shows while it works: the folder being read, a
 // bar of 100 and Cancel. It disables the main window for the run.

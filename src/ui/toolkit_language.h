@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The toolkit's own texts (the Yes and No of message boxes, the file and
 // font dialogs, the calendar) in the language the language file names.

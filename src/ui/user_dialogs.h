@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every question the windows put to the user goes through UserDialogs:
 // message boxes, the folder browser and the file dialogs. The program uses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Separators of the user's locale, which Qt does not offer as properties.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File names are bytes; the program holds them as text. Bytes that are not
 // valid UTF-8 are kept in the text as the code units U+DC80 to U+DCFF (one

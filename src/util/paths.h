@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Path texts with "/" as the separator. A folder path carries no trailing "/"
 // except the root itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small stateless text routines shared by every layer. Positions are 1-based
 // character positions; 0 means "not found". Comparisons are exact.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's arguments from the input (cut at every NUL byte): read, then
 // applied to fresh settings and listing target in a folder holding a filter file
 // and a subfolder. Nothing may crash, and what is read must follow the

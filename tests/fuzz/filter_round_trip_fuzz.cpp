@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A filter file loaded into the settings and saved again must load back to
 // the same settings: whatever a file held, saving never changes what it
 // means.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name-pattern matchers against a pattern and a name from the input
 // (split at the first NUL byte). Every match must end in time bounded by
 // names × patterns, so a hang here is exponential backtracking; and each

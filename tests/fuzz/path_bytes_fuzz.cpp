@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names as bytes, on arbitrary input: the text of any byte sequence gives
 // back exactly those bytes, valid UTF-8 is read as itself, and the text
 // shown for a name holds no escape unit.

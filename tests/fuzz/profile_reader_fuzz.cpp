@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a private-profile file: read as a filter file (every
 // listing setting) and as a language file (every message), and every section
 // and key the text seems to name looked up. Nothing may crash, and a file

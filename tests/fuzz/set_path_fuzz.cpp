@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SetPath on arbitrary text, relative to a folder holding subfolders, a file,
 // links and names with blanks. What it accepts must be a normal absolute
 // folder path that it accepts again unchanged.

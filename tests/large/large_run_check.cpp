@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unattended listings of a large generated tree by the real program, in every
 // format, for the sanitizer build: each run must end with status 0, which
 // under LeakSanitizer means it also freed what it allocated, and its listing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer on a thread of its own: it gets every call in the walk's order,
 // a failure or a shortage of memory on its thread reaches the walk and ends
 // the listing as a failed one, and the keep-alives it asks for are given on

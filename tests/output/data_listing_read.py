@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads CSV and JSON listings back the way spreadsheets and scripts do, and
 prints what it read as JSON for the data-listing tests.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSV and JSON listings read back by what people read them with: Python's
 // csv module and a real headless LibreOffice Calc for the CSV kind, a JSON
 // Schema validator and jq for the JSON kind. The listed tree is the golden

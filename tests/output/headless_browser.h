@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Debian's headless Chromium for the tests of HTML listings: it loads a page,
 // runs whatever scripts it holds, and prints the resulting document, takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every listing format in every file kind on a tree built to break them:
 // names with line breaks, tabs, markup characters, quotes, blanks at either
 // end, bytes that are not UTF-8 and the longest names the file system takes;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tree built to break listings: names with line breaks, tabs, markup
 // characters, quotes, blanks at either end, bytes that are not UTF-8 and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HTML listings opened in a real browser: headless Chromium loads the page,
 // runs whatever scripts it holds, and prints the resulting document. Names
 // built to inject markup must come out as plain text, with every row of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HTML listings written end to end from real folders: whole pages compared
 // with golden files, and the rows and safety rules the golden pages do not
 // show on their own.

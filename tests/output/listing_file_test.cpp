@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The listing file: lines in UTF-8 with CR LF, put in place only when
 // committed, and every way it can fail reported with the system's reason.
 

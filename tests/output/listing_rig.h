@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A listing run end to end for the writer tests: a real folder tree, the
 // shipped English texts, the en_US locale, a fixed clock and a fixed disk,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dispatcher: every operation reaches the run's writer, and empty blocks
 // of subfolders never reach it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of output kinds: each file kind is produced by its writer, and
 // the printer kind without a printer fails the run with the reason. (The
 // printer kind with a printer is in the printing tests.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts every writer shares: header macros, the filter description, the
 // totals and free-space lines, and the conversions that keep names inert.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listings made with folders read ahead by worker threads are the very
 // bytes of the listing the walk's own thread makes alone, in every format
 // and file kind, on the hostile tree (names no encoding likes, a chain

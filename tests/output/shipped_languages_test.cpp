@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every language file the program ships: complete, with its help page, and
 // with listings that show no message gap.
 

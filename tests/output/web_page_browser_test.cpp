@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Web page listings opened in a real browser. A harness page loads the
 // listing in a frame and reads it through the DOM: names built to inject
 // markup come out as plain text in every format, each format has its own

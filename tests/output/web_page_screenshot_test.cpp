@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of web page listings taken by headless Chromium: every format in
 // light and dark colours at desktop width and on a phone's width, kept in
 // the build tree (tests/web-page-screenshots) to be looked at. The test

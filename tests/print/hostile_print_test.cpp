@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every listing format printed from the hostile tree: each run completes,
 // its pages hold no control character, and the closing totals agree with
 // what the run counted. The printing runs as a user the permissions hold

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paper of printed pages and the PDF document kind, read back from the
 // PDF: the queue's own default paper (A4, Letter), the PaperSize setting
 // over it, the locale's paper without a printer; and the pages' mends: the

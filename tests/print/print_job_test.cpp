@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Print jobs on the private spooler: the job properties of the settings as
 // IPP attributes read back from the spooler, the job's name and pages, an
 // aborted run that leaves no job, a refusing queue, and the program's own

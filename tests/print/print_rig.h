@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing end to end for the tests: the real printer writer and PDF device
 // on the private CUPS spooler that CUPS_SERVER names, pages read back from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the printer and measuring its unprintable margins, on the
 // private spooler's queues: "Test" (the default; US Letter with 4.23 mm
 // strips, that is 200 device pixels at 1200 per inch) and "Second".

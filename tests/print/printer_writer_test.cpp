@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printed listings read back from their PDF pages: where the writer puts
 // columns, heads and frames, where it breaks pages, and how it cuts what
 // does not fit. Expected positions come from the printer's own font metrics

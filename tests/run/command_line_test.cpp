@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arguments: how they are read into switches and values, and what
 // applying them does to the settings and the run, on real filter files and
 // folders.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program itself, started as a script would start it: no display, its
 // own settings folder, a fixed time zone, real folders and filter files.
 // What it writes, what it says on standard error, and its exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run driver on real folders: what each format sends to the output, the
 // level limit of the directory view, cancelling, and what a run leaves for
 // the next one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The format previews' sample listing: the same lines a real run writes for
 // a folder that holds the same entries, whatever the filter or level limit.
 

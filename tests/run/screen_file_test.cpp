@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Screen target's private folder and file, on real folders: made private,
 // refused when anyone else could reach into it, never written through a
 // planted link; and the viewer started without a shell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up pieces that the main window will share: choosing the output
 // file, the texts put on a terminal, and the choice of the window system.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-line progress on a real pseudo-terminal, its silence anywhere
 // else, and Ctrl+C turned into a Cancel.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer of a Screen listing: found as a program start finds it, and
 // watched for a failure right after its start, on real scripts.
 

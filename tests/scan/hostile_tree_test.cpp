@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walks on trees that try to break them: names no text encoding likes,
 // links that loop or dangle, special files, trees deeper than any path can
 // name, folders the user may not read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader of a tree in memory: which paths and names open, and the facts
 // it hands to a walk.
 

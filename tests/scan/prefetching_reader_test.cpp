@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walk with folders read ahead by worker threads: whatever the number
 // of threads, the walk sees the same folders in the same order, makes the
 // same progress calls and reports the same unreadable folders as with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the walk tests share: real folders and trees in memory with chosen
 // sizes and times, a sink and a progress view that record what the walk does,

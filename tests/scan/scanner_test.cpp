@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file walk and the directory-view tree: blocks, order, summaries, tree
 // lines, totals, progress shares and cancelling. Trees in memory where only
 // the walk's own logic is checked; real folders for what the file system

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shows that the printing tests do not depend on the printer settings of the
 # user who runs them. The user's ~/.cups/lpoptions names another default
 # printer and gives the tests' default queue options of its own, LPDEST names

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tools/run-fuzzers.sh called from outside the repository, with an absolute
 # and with a relative build folder: it must find and run every fuzz target.
 # The targets are stand-ins that check they run in their work folder with a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test's command sealed from the machine, as the test programs seal
 # themselves: an empty home folder of its own, removed afterwards, so that
 # nothing reads the user's ~/.cups/lpoptions or other per-user files, and no

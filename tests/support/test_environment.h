@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The environment every test program sets for itself before its Qt
 // application exists, whatever the shell that runs it has, and the one it

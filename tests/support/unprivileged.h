@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Permission checks only mean something for a user the kernel holds to them.
 // Under root, RunUnprivileged runs the work in a child process that has

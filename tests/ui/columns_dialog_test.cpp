@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The columns dialog: the nine switches and the level in both directions,
 // levels that are no whole number, Cancel, and help.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Driving a dialog that a button opens with exec(): the steps run once the
 // dialog is the active modal window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs under stress: a per-user settings file of garbage, and values
 // no one would type (a header of 40,000 characters, past a text box's usual
 // limit of 32,767; control characters in the name pattern). Every dialog

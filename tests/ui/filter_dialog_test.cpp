@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter dialog: its texts, how it shows and stores each setting, the
 // size box's refusals, and how it is opened and closed.
 

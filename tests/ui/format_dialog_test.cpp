@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output-format dialog: its options, the previews drawn from the text
 // writer's own lines, OK, Cancel, double clicks and the way to the columns.
 

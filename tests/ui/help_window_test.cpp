@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window on the shipped manual and on a missing help page.
 
 #include <gtest/gtest.h>

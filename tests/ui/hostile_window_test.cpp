@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows on the hostile tree: names that hold line breaks, escapes and
 // bytes that are not UTF-8 stay on one line in the labels, and the tree
 // lists from the main window in every file type.

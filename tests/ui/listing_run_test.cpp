@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs started with the main window's OK button, through to the listing:
 // the three targets, a failed run, Cancel in the progress window, and the
 // window that start-up opens.

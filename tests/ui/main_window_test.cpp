@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as a user would: its texts, summaries, output
 // choice, drops, keys, folder browser and filter files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options dialog driven as a user would, on the shipped English texts,
 // the rig's per-user store and, for the margin check, the test spooler's
 // printer "Test" (strips of 4.23 mm, 1/6 inch, on every side).

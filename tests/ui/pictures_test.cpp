@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own pictures: their sizes, that they show something, and
 // the flags' colours where each flag has them.
 

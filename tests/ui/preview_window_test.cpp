@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview from the main window on the test spooler: it shows the
 // pages a printer run prints, turns pages, prints those very pages with the
 // job values of the settings, keeps them as a PDF file, and closes.

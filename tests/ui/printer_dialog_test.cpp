@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer dialog: the sorted printer list with the stored printer
 // preselected, the fixed quality and paper-bin lists, the duplex pictures
 // and options, and what OK, Cancel and the close box leave in the settings.

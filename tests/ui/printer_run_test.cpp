@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Printer target of the main window on the test spooler: OK prints the
 // listing as a job of the current printer, and the window stays open.
 

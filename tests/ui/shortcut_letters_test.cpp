@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shortcut letters in every shipped language: the captions the language
 // files leave without one get a letter, and no other control that can be
 // reached at the same time underlines it too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's own buttons and dialogs speak the chosen language.
 
 #include "ui/toolkit_language.h"

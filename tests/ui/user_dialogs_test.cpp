@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform's file dialog as the program prepares it: a programs type
 // that lists only folders and executable files, on real files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window and dialog in every shipped language: no control falls back
 // to a message number.
 

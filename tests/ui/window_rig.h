@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window on real folders and real settings files, with every
 // question to the user answered by a script instead of a person.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names as bytes: every byte sequence comes back exactly from its text, valid
 // UTF-8 reads as itself, and only the escaped bytes show as U+FFFD.
 
