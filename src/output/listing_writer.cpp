@@ -114,6 +114,10 @@ void FileListingWriter::CancelListing() {
         ReportFailure();
 }
 
+void FileListingWriter::AbandonListing() {
+    file_.Discard();
+}
+
 QString FileListingWriter::FailureReason() const {
     switch (file_.Problem()) {
         case ListingFileProblem::ForeignLink:

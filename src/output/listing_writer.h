@@ -79,6 +79,8 @@ class FileListingWriter : public ListingWriter {
 
     // Keeps what was written so far, or drops it after a failure.
     void CancelListing() override;
+    // Drops the listing file: an earlier file stays as it was.
+    void AbandonListing() override;
 
   protected:
     // Opens the run's output file; false after the failure is recorded.

@@ -43,11 +43,14 @@ class PdfPagesWriter final : public OutputSink {
             Keep();
         bytes_.clear();
     }
+    // The document is only put in place at its end, so a cancelled or
+    // failed run leaves the file as it was.
     void CancelListing() override {
         pages_.CancelListing();
         device_->WriteToMemory(nullptr);
         bytes_.clear();
     }
+    void AbandonListing() override { CancelListing(); }
     const OutputStatus& Status() const override {
         return status_.Failed() ? status_ : pages_.Status();
     }

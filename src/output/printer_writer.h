@@ -51,6 +51,8 @@ class PrinterWriter final : public ListingWriter {
     void WriteFileLine(const FileRecord& entry) override;
     void WriteDirectoryLine(std::int32_t index) override;
     void CancelListing() override;
+    // A failed run prints nothing either.
+    void AbandonListing() override { CancelListing(); }
 
     const PrinterLayout& Layout() const { return layout_; }
 

@@ -159,11 +159,13 @@ class FailingSink final : public OutputSink {
     void WriteDirectoryLine(std::int32_t) override { Write(); }
     void EndListing() override { ended = true; }
     void CancelListing() override { cancelled = true; }
+    void AbandonListing() override { abandoned = true; }
     const OutputStatus& Status() const override { return status_; }
 
     int writes = 0;
     bool ended = false;
     bool cancelled = false;
+    bool abandoned = false;
 
   private:
     void Write() {
@@ -185,7 +187,8 @@ TEST(RunListingTest, AnOutputThatCannotBeOpenedFailsTheRun) {
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
     EXPECT_EQ(result.failure, QStringLiteral("cannot write"));
     EXPECT_EQ(sink.writes, 0);
-    EXPECT_TRUE(sink.cancelled);
+    EXPECT_TRUE(sink.abandoned);
+    EXPECT_FALSE(sink.cancelled);
     EXPECT_FALSE(sink.ended);
     EXPECT_TRUE(rig.scan.progress.folders.isEmpty());
 }
@@ -217,7 +220,8 @@ TEST(RunListingTest, AnOutputThatFailsOnTheWayStopsTheWalkAndFailsTheRun) {
         EXPECT_EQ(result.failure, QStringLiteral("disk full"));
         EXPECT_EQ(sink.writes, c.writesAfterFailure) << static_cast<int>(c.format);
         EXPECT_EQ(rig.scan.progress.folders.size(), c.foldersEntered) << static_cast<int>(c.format);
-        EXPECT_TRUE(sink.cancelled);
+        EXPECT_TRUE(sink.abandoned);
+        EXPECT_FALSE(sink.cancelled);
         EXPECT_FALSE(sink.ended);
         EXPECT_FALSE(rig.scan.cancel.Requested());
     }
@@ -242,10 +246,12 @@ class ExhaustedSink final : public OutputSink {
     void WriteDirectoryLine(std::int32_t) override { Write(); }
     void EndListing() override { ended = true; }
     void CancelListing() override { cancelled = true; }
+    void AbandonListing() override { abandoned = true; }
     const OutputStatus& Status() const override { return status_; }
 
     bool ended = false;
     bool cancelled = false;
+    bool abandoned = false;
 
   private:
     void Write() {
@@ -258,7 +264,7 @@ class ExhaustedSink final : public OutputSink {
 };
 
 // Memory that runs out during a run fails it with a message, in every
-// format; the listing is cancelled, never ended, and the program goes on.
+// format; the listing is dropped, never ended, and the program goes on.
 TEST(RunListingTest, MemoryThatRunsOutFailsTheRunWithAMessage) {
     Tree tree;
     tree.File(QStringLiteral("a.txt"));
@@ -272,7 +278,8 @@ TEST(RunListingTest, MemoryThatRunsOutFailsTheRunWithAMessage) {
         const RunResult result = rig.RunWith(sink);
         EXPECT_EQ(result.outcome, RunOutcome::Failed) << static_cast<int>(format);
         EXPECT_EQ(result.failure, rig.scan.messages.msg(kMsgOutOfMemory));
-        EXPECT_TRUE(sink.cancelled);
+        EXPECT_TRUE(sink.abandoned);
+        EXPECT_FALSE(sink.cancelled);
         EXPECT_FALSE(sink.ended);
         EXPECT_TRUE(rig.scan.run.DirRecords.empty());
     }
