@@ -124,6 +124,8 @@ QString FileListingWriter::FailureReason() const {
             return context_.messages.msg(kMsgForeignLink);
         case ListingFileProblem::NotRegular:
             return context_.messages.msg(kMsgNotRegularFile);
+        case ListingFileProblem::Unsuitable:
+            return context_.messages.msg(kMsgCannotTakeListing);
         default:
             return file_.Error();
     }
