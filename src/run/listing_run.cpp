@@ -157,6 +157,11 @@ ListingEnd MakeListing(const ListingRequest& request) {
     }
     RunSignals signals;
     const RunResult result = Run(request, signals);
+    // The run is over and its listing either whole or dropped: a SIGTERM or
+    // SIGHUP now ends the program, as it asked.
+    if (result.outcome == RunOutcome::Failed)
+        request.reporter.Show(MessageKind::Warning, result.failure);
+    signals.EndProgram();
     switch (result.outcome) {
         case RunOutcome::Done:
             ReportUnreadable(request, result.unreadableFolders);
@@ -164,10 +169,6 @@ ListingEnd MakeListing(const ListingRequest& request) {
         case RunOutcome::Cancelled:
             return ListingEnd::Cancelled;
         case RunOutcome::Failed:
-            request.reporter.Show(MessageKind::Warning, result.failure);
-            // The run is over and the listing dropped: the program now ends
-            // as the signal asked.
-            signals.EndProgram();
             return ListingEnd::NotProduced;
     }
     if (request.target.RunTarget == OutputTarget::Screen)

@@ -112,7 +112,9 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
 
     // Only the user's Cancel keeps what was written; any failure drops the
     // new listing, so that an earlier file of the same name stays whole.
-    if (job.sink.Status().Failed() || !listing.WalkFailure.isEmpty() || EndingSignal(job) != 0)
+    // A signal that comes after this point finds the listing whole.
+    const bool endedBySignal = EndingSignal(job) != 0;
+    if (job.sink.Status().Failed() || !listing.WalkFailure.isEmpty() || endedBySignal)
         job.sink.AbandonListing();
     else if (job.cancel.Requested())
         job.sink.CancelListing();
@@ -128,7 +130,7 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
         return RunResult{RunOutcome::Failed, job.sink.Status().Reason(), std::move(unreadable)};
     if (!listing.WalkFailure.isEmpty())
         return RunResult{RunOutcome::Failed, listing.WalkFailure, std::move(unreadable)};
-    if (EndingSignal(job) != 0)
+    if (endedBySignal)
         return RunResult{RunOutcome::Failed, EndedBySignal(job), std::move(unreadable)};
     return RunResult{job.cancel.Requested() ? RunOutcome::Cancelled : RunOutcome::Done,
                      {},

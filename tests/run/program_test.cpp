@@ -273,6 +273,91 @@ TEST_F(ProgramTest, AFailedRunLeavesTheListingOfTheSameNameAsItWas) {
     EXPECT_EQ(Entries(), before);
 }
 
+// A walk that cannot go on for want of descriptors or memory fails the run
+// and drops its listing: the file of the same name keeps its bytes, and
+// nothing is left beside it. Each limit either lets the whole listing
+// through or fails so; some limit fails the walk for want of descriptors.
+TEST_F(ProgramTest, AWalkThatRunsOutOfDescriptorsOrMemoryLeavesTheOldListing) {
+    QString folder = QStringLiteral("deep");
+    for (int level = 1; level <= 18; ++level) {
+        folder += QStringLiteral("/level %1").arg(level);
+        for (int file = 0; file < 200; ++file)
+            work_.Write(folder + QStringLiteral("/file %1.txt").arg(file), "x");
+    }
+    const QString listing = work_.file(QStringLiteral("out.txt"));
+    struct Limit {
+        int resource;
+        rlim_t value;
+    };
+    std::vector<Limit> limits;
+    for (rlim_t descriptors = 5; descriptors <= 14; ++descriptors)
+        limits.push_back({RLIMIT_NOFILE, descriptors});
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer reserves far more address space than any of
+    // these limits allow.
+    for (rlim_t megabytes = 100; megabytes <= 700; megabytes += 50)
+        limits.push_back({RLIMIT_AS, megabytes << 20});
+#endif
+    bool descriptorsFailed = false;
+    for (const Limit& limit : limits) {
+        SCOPED_TRACE(std::to_string(limit.resource) + " " + std::to_string(limit.value));
+        work_.Write(QStringLiteral("out.txt"), "the previous listing");
+        const QStringList before = Entries();
+        const Finished finished =
+            Run(Args({"/f", "list.zvf", "/d", "deep", "/t", "t", "/o", "out", "/g"}), [limit] {
+                const rlimit bound{limit.value, limit.value};
+                ::setrlimit(limit.resource, &bound);
+            });
+        const QByteArray bytes = ReadBytes(listing);
+        if (finished.exitCode == 0) {
+            EXPECT_TRUE(bytes.contains("3618 files in 19 directories")) << bytes.right(200).data();
+        } else {
+            EXPECT_EQ(bytes, QByteArray("the previous listing")) << finished.err.toStdString();
+            descriptorsFailed =
+                descriptorsFailed || (finished.exitCode == 1 &&
+                                      finished.err.startsWith(messages_.msg(kMsgNoDescriptors)));
+        }
+        EXPECT_EQ(Entries(), before);
+    }
+    EXPECT_TRUE(descriptorsFailed);
+}
+
+// SIGTERM and SIGHUP at any moment of a large run: the program ends by that
+// signal, and leaves either the previous listing or the whole new one, with
+// nothing beside it.
+TEST_F(ProgramTest, TermAndHupLeaveTheOldListingOrTheWholeNewOne) {
+    for (int folder = 0; folder < 40; ++folder) {
+        for (int file = 0; file < 1000; ++file)
+            work_.Write(QStringLiteral("big/folder %1/file %2.txt").arg(folder).arg(file), "x");
+    }
+    const QString listing = work_.file(QStringLiteral("out.txt"));
+    int endedInTheRun = 0;
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        for (const int delay : {0, 30, 80, 150, 250, 400, 700}) {
+            SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(delay) + " ms");
+            work_.Write(QStringLiteral("out.txt"), "the previous listing");
+            const QStringList before = Entries();
+            QProcess process;
+            Prepare(process, Args({"/f", "list.zvf", "/d", "big", "/t", "t", "/o", "out", "/g"}));
+            process.start();
+            ASSERT_TRUE(process.waitForStarted());
+            ::usleep(static_cast<useconds_t>(delay) * 1000);
+            ::kill(static_cast<pid_t>(process.processId()), signal);
+            const Finished finished = Collect(process);
+            // Ended by the signal (-1), or done before it came.
+            EXPECT_TRUE(finished.exitCode == -1 || finished.exitCode == 0) << finished.exitCode;
+            const QByteArray bytes = ReadBytes(listing);
+            if (bytes != "the previous listing")
+                EXPECT_TRUE(bytes.contains("40040 files in 41 directories")) << bytes.size();
+            else if (finished.err.startsWith(messages_.msg(kMsgEndedBySignal)))
+                ++endedInTheRun;
+            EXPECT_EQ(Entries(), before);
+        }
+    }
+    // Some signal came while the listing was being made.
+    EXPECT_GT(endedInTheRun, 0);
+}
+
 // Permissions only hold for a user that is not root.
 TEST_F(ProgramTest, UnreadableFilterFileAndReadOnlyListing) {
     ASSERT_EQ(::chmod(QFile::encodeName(here_).constData(), 0777), 0);
@@ -470,23 +555,61 @@ TEST_F(ProgramTest, ASettingsFileThatIsAFifoDoesNotHangTheStart) {
     EXPECT_TRUE(ReadBytes(work_.file(QStringLiteral("out.txt"))).contains("a.txt"));
 }
 
-// As root, an output file that is a link another user put in a shared
-// folder is refused: status 1, the reason, and the link's target untouched.
+// As root, an output file behind a link another user put in a shared
+// folder is refused, whether the link names the file or a folder on the
+// way: status 1, the reason, and what the link leads to untouched.
 TEST_F(ProgramTest, APlantedLinkDoesNotRedirectTheListing) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give a link to another user";
-    const QString victim = work_.Write(QStringLiteral("victim.txt"), "root only");
+    const QString victim = work_.Write(QStringLiteral("private/list.txt"), "root only");
+    ASSERT_EQ(::chmod(QFile::encodeName(work_.file(QStringLiteral("private"))).constData(), 0700),
+              0);
     const QString shared = work_.MakeFolder(QStringLiteral("shared"));
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-    const QString link = shared + QStringLiteral("/list.txt");
-    ASSERT_TRUE(QFile::link(victim, link));
-    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    const struct {
+        const char* link;
+        QString target;
+        const char* output;
+    } cases[] = {
+        {"shared/list.txt", victim, "shared/list.txt"},
+        {"shared/reports", work_.file(QStringLiteral("private")), "shared/reports/list.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const QString link = work_.file(QString::fromUtf8(c.link));
+        ASSERT_TRUE(QFile::link(c.target, link));
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+        const Finished finished =
+            Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", c.output, "/g"}));
+        EXPECT_EQ(finished.exitCode, 1);
+        EXPECT_EQ(finished.err, CannotWrite(work_.file(QString::fromUtf8(c.output))) +
+                                    messages_.msg(kMsgForeignLink) + u'\n');
+        EXPECT_EQ(ReadBytes(victim), QByteArray("root only"));
+    }
+}
 
-    const Finished finished =
-        Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "shared/list.txt", "/g"}));
-    EXPECT_EQ(finished.exitCode, 1);
-    EXPECT_EQ(finished.err, CannotWrite(link) + messages_.msg(kMsgForeignLink) + u'\n');
-    EXPECT_EQ(ReadBytes(victim), QByteArray("root only"));
+// A UNIX socket as the output file is refused at once, not waited for.
+TEST_F(ProgramTest, ASocketAsTheOutputFileIsRefusedAtOnce) {
+    const QString socketPath = work_.file(QStringLiteral("out.sock"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(encoded.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    QProcess process;
+    Prepare(process, Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "out.sock", "/g"}));
+    process.start();
+    const bool ended = process.waitForFinished(20000);
+    if (!ended)
+        process.kill();
+    ::close(listener);
+    ASSERT_TRUE(ended) << "the program waited for the socket";
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              CannotWrite(socketPath) + messages_.msg(kMsgCannotTakeListing) + u'\n');
 }
 
 // A printing system that takes connections and never answers one. A run
