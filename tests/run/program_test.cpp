@@ -20,7 +20,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "settings/language.h"
 #include "settings/message_ids.h"
@@ -204,6 +206,53 @@ TEST_F(ProgramTest, CommandLineErrorsEndWithStatusTwo) {
         EXPECT_EQ(finished.out, QString());
     }
     EXPECT_EQ(Entries(), before);
+}
+
+// A display that is named but cannot be reached (a stale DISPLAY in a cron
+// job) is no obstacle to an unattended run, of any kind: it lists on the
+// offscreen platform, with its fonts, and says nothing. The main window
+// cannot open there: a message and status 1.
+TEST_F(ProgramTest, ADisplayThatCannotBeReachedLeavesUnattendedRunsWorking) {
+    if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X97")))
+        GTEST_SKIP() << "display :97 exists here";
+    const auto runWith = [this](const char* variable, const char* value, const QStringList& args) {
+        QProcess process;
+        Prepare(process, args);
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert(QString::fromUtf8(variable), QString::fromUtf8(value));
+        process.setProcessEnvironment(environment);
+        process.start();
+        return Collect(process);
+    };
+    const bool pdfText = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    for (const auto& [variable, value] :
+         {std::pair{"DISPLAY", ":97"}, std::pair{"WAYLAND_DISPLAY", "zorvel-none"}}) {
+        SCOPED_TRACE(variable);
+        for (const char* kind : {"t", "a", "h", "w", "c", "j", "d"}) {
+            SCOPED_TRACE(kind);
+            const QString output = QStringLiteral("out-") + QString::fromUtf8(kind);
+            const Finished finished = runWith(
+                variable, value,
+                Args({"/f", "list.zvf", "/d", "data", "/t", kind, "/o"}) << output << u"/g"_qs);
+            EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+            EXPECT_EQ(finished.err, QString());
+            const QStringList written =
+                QDir(here_).entryList({output + QStringLiteral("*")}, QDir::Files);
+            ASSERT_EQ(written.size(), 1);
+            const QString file = work_.file(written.front());
+            EXPECT_GT(QFileInfo(file).size(), 100);
+            if (QString::fromUtf8(kind) == u"d" && pdfText) {
+                QProcess text;
+                text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+                ASSERT_TRUE(text.waitForFinished(60000));
+                EXPECT_TRUE(text.readAllStandardOutput().contains("a.txt"));
+            }
+        }
+        const Finished window = runWith(variable, value, {data_});
+        EXPECT_EQ(window.exitCode, 1);
+        EXPECT_EQ(window.err,
+                  messages_.msg(kMsgDisplayUnreachable) + u' ' + QString::fromUtf8(value) + u'\n');
+    }
 }
 
 TEST_F(ProgramTest, AFileKindWithoutAnOutputFileEndsAsCancelled) {
