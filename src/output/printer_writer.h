@@ -89,6 +89,7 @@ class PrinterWriter final : public ListingWriter {
     bool UsesPageCount() const;
     // Sets the job up and prints the first page frame; false after the
     // failure is recorded.
+    bool PageHasRoom() const;
     bool BeginJob();
 
     void DrawFolderHeading(const QString& folderPath);

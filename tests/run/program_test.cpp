@@ -407,6 +407,23 @@ TEST_F(ProgramTest, TermAndHupLeaveTheOldListingOrTheWholeNewOne) {
     EXPECT_GT(endedInTheRun, 0);
 }
 
+// Margins or a font size that leave no room for a line of the listing are
+// refused before the first page, with a message and status 1, instead of
+// giving a document of blank pages; an earlier document stays as it was.
+TEST_F(ProgramTest, APageWithoutRoomForALineIsRefused) {
+    const QString document = work_.Write(QStringLiteral("out.pdf"), "the previous document");
+    for (const char* keys : {"MarginTop=150\r\nMarginBottom=150\r\n", "FontSize=400\r\n",
+                             "MarginLeft=120\r\nMarginRight=120\r\n"}) {
+        SCOPED_TRACE(keys);
+        WriteFilterFile(QStringLiteral("cramped.zvf"), QByteArray("Format=1\r\n") + keys);
+        const Finished finished =
+            Run(Args({"/f", "cramped.zvf", "/d", "data", "/t", "d", "/o", "out.pdf", "/g"}));
+        EXPECT_EQ(finished.exitCode, 1);
+        EXPECT_EQ(finished.err, messages_.msg(kMsgNoRoomOnPage) + u'\n');
+        EXPECT_EQ(ReadBytes(document), QByteArray("the previous document"));
+    }
+}
+
 // Permissions only hold for a user that is not root.
 TEST_F(ProgramTest, UnreadableFilterFileAndReadOnlyListing) {
     ASSERT_EQ(::chmod(QFile::encodeName(here_).constData(), 0777), 0);
