@@ -159,9 +159,14 @@ ListingEnd MakeListing(const ListingRequest& request) {
     const RunResult result = Run(request, signals);
     // The run is over and its listing either whole or dropped: a SIGTERM or
     // SIGHUP now ends the program, as it asked.
+    if (signals.Ending() != 0) {
+        // Nobody waits for a message box: the reason goes to standard error.
+        if (result.outcome == RunOutcome::Failed)
+            StreamMessages(stderr).Show(MessageKind::Warning, result.failure);
+        signals.EndProgram();
+    }
     if (result.outcome == RunOutcome::Failed)
         request.reporter.Show(MessageKind::Warning, result.failure);
-    signals.EndProgram();
     switch (result.outcome) {
         case RunOutcome::Done:
             ReportUnreadable(request, result.unreadableFolders);
