@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QRegularExpression>
 #include <new>
 
@@ -113,6 +115,43 @@ TEST_F(ThreeLevels, ACancelAsSoonAsTheProgressShowsIsNotLost) {
     rig.scan.CancelAtEventRound(1);
     EXPECT_EQ(rig.Run(), RunOutcome::Cancelled);
     EXPECT_EQ(rig.scan.sink.calls.last(), QStringLiteral("cancel"));
+}
+
+// A signal that comes during the walk: Ctrl+C is the user's Cancel, which
+// keeps what was written; SIGTERM and SIGHUP fail the run, which drops it.
+TEST_F(ThreeLevels, SignalsEndTheRunAsCancelOrAsFailure) {
+    const struct {
+        int signal;
+        RunOutcome outcome;
+        const char* ending;
+        const char* name;
+    } cases[] = {
+        {SIGINT, RunOutcome::Cancelled, "cancel", ""},
+        {SIGTERM, RunOutcome::Failed, "abandon", " SIGTERM"},
+        {SIGHUP, RunOutcome::Failed, "abandon", " SIGHUP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        RunRig rig(tree.root());
+        RunSignals signals;
+        rig.scan.progress.onEvents = [&](int round) {
+            if (round == 2)
+                ::raise(c.signal);
+            signals.Poll(rig.scan.cancel);
+        };
+        ListingJob job{rig.scan.settings, rig.scan.messages, rig.scan.run,   rig.scan.sink,
+                       rig.scan.progress, rig.scan.cancel,   rig.scan.locale};
+        job.signals = &signals;
+        const RunResult result = RunListing(job);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(rig.scan.sink.calls.last(), QString::fromLatin1(c.ending));
+        EXPECT_FALSE(rig.scan.sink.calls.contains(QStringLiteral("end")));
+        const QString failure =
+            c.outcome == RunOutcome::Failed
+                ? rig.scan.messages.msg(kMsgEndedBySignal) + QString::fromLatin1(c.name)
+                : QString();
+        EXPECT_EQ(result.failure, failure);
+    }
 }
 
 TEST_F(ThreeLevels, TheNameFilterOfEachRunIsItsOwn) {
