@@ -110,6 +110,9 @@ PlaceOutcome OutputPlace::Find(const QByteArray& path, bool followLinks) {
     *this = OutputPlace();
     if (path.isEmpty())
         return Fail(ENOENT);
+    // A name that ends in a slash can only be a folder, as for the kernel.
+    if (path.endsWith('/'))
+        return Fail(EISDIR);
     if (!EnterFolder(::open(path.startsWith('/') ? "/" : ".", kFolderFlags)))
         return Fail(errno);
     std::deque<QByteArray> rest = Components(path);

@@ -88,6 +88,9 @@ TEST(ListingFileTest, FailuresCarryTheSystemsReason) {
     } const cases[] = {
         {folder.file(QStringLiteral("missing/list.txt")), "No such file or directory"},
         {folder.path(), "Is a directory"},
+        {folder.file(QStringLiteral("new/")), "Is a directory"},
+        {folder.Write(QStringLiteral("file.txt"), "x") + QStringLiteral("/list.txt"),
+         "Not a directory"},
     };
     for (const Case& c : cases) {
         ListingFile file;
