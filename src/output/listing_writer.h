@@ -13,6 +13,9 @@
 
 namespace zorvel {
 
+// Why file could not be opened or written, as the user is told.
+QString ListingFileReason(const MessageTable& messages, const ListingFile& file);
+
 class ListingWriter : public OutputSink {
   public:
     explicit ListingWriter(OutputContext context) : context_(std::move(context)) {}
@@ -100,7 +103,6 @@ class FileListingWriter : public ListingWriter {
   private:
     // Records why the listing file cannot be written.
     void ReportFailure();
-    QString FailureReason() const;
 
     ListingFile file_;
 };

@@ -2,6 +2,7 @@
 #include "output/pdf_document.h"
 
 #include "output/listing_file.h"
+#include "output/listing_writer.h"
 #include "output/output_texts.h"
 #include "output/pdf_printer_device.h"
 #include "output/printer_writer.h"
@@ -77,7 +78,7 @@ class PdfPagesWriter final : public OutputSink {
     void ReportFailure(const ListingFile& file) {
         status_.Fail(context_.messages.msg(kMsgCannotWrite) + QStringLiteral(" \"") +
                      ListingText(context_.target.OutputFileName) + QStringLiteral("\": ") +
-                     file.Error());
+                     ListingFileReason(context_.messages, file));
     }
 
     OutputContext context_;

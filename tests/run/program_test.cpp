@@ -668,17 +668,21 @@ TEST_F(ProgramTest, ASocketAsTheOutputFileIsRefusedAtOnce) {
     ASSERT_LT(static_cast<std::size_t>(encoded.size()), sizeof address.sun_path);
     std::memcpy(address.sun_path, encoded.constData(), static_cast<std::size_t>(encoded.size()));
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    QProcess process;
-    Prepare(process, Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "out.sock", "/g"}));
-    process.start();
-    const bool ended = process.waitForFinished(20000);
-    if (!ended)
-        process.kill();
+    for (const char* kind : {"t", "d"}) {
+        SCOPED_TRACE(kind);
+        QProcess process;
+        Prepare(process,
+                Args({"/f", "list.zvf", "/d", "data", "/t", kind, "/o", "out.sock", "/g"}));
+        process.start();
+        const bool ended = process.waitForFinished(20000);
+        if (!ended)
+            process.kill();
+        ASSERT_TRUE(ended) << "the program waited for the socket";
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+                  CannotWrite(socketPath) + messages_.msg(kMsgCannotTakeListing) + u'\n');
+    }
     ::close(listener);
-    ASSERT_TRUE(ended) << "the program waited for the socket";
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
-              CannotWrite(socketPath) + messages_.msg(kMsgCannotTakeListing) + u'\n');
 }
 
 // A printing system that takes connections and never answers one. A run
