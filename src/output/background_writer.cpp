@@ -130,7 +130,7 @@ void BackgroundWriter::EndListing() {
     // A failure the walk had not seen yet ends the listing as the run driver
     // ends a failed one.
     if (failed_.load(std::memory_order_acquire))
-        writer_->CancelListing();
+        writer_->AbandonListing();
     else
         writer_->EndListing();
 }
@@ -139,6 +139,12 @@ void BackgroundWriter::CancelListing() {
     if (Running())
         Drain();
     writer_->CancelListing();
+}
+
+void BackgroundWriter::AbandonListing() {
+    if (Running())
+        Drain();
+    writer_->AbandonListing();
 }
 
 const OutputStatus& BackgroundWriter::Status() const {

@@ -49,6 +49,7 @@ class BackgroundWriter final : public OutputSink {
     // listing on the calling thread.
     void EndListing() override;
     void CancelListing() override;
+    void AbandonListing() override;
     // A failure of the writer is seen here soon after it happens; once the
     // thread has ended, the writer's own status.
     const OutputStatus& Status() const override;

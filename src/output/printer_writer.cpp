@@ -22,6 +22,10 @@ constexpr int kRoomAfterLine = 4;
 constexpr int kRoomBeforeHeading = 10;
 // A closing line needs its own line and the footer's below it.
 constexpr int kRoomForClosingLine = 2;
+// The lines a page must hold for the listing to go on at all: the header
+// and the empty line below it, then the room a folder heading asks for.
+// Less, and every line would start a page of its own.
+constexpr int kLeastPageLines = 2 + kRoomBeforeHeading;
 constexpr int kIndentPerLevel = 3;
 // The folder summary stands 20 mm right of the text left edge; with inch
 // margins the same 20 mm, as 20 × 56.7/1440 inch.
@@ -134,8 +138,23 @@ bool PrinterWriter::BeginJob() {
     else
         ComputeFileLayout();
     layout_.LineHeight = static_cast<float>(device_.LineHeight());
+    if (!PageHasRoom()) {
+        Fail(context_.messages.msg(kMsgNoRoomOnPage));
+        return false;
+    }
     PrintPageFrame();
     return true;
+}
+
+// Margins or a font size that leave no room for the listing's lines are
+// refused before the first page, as the Options dialog refuses them.
+bool PrinterWriter::PageHasRoom() const {
+    const Settings& settings = context_.settings;
+    const double lineWidth = printableWidth_ - settings.MarginLeft - settings.MarginRight -
+                             layout_.offsets.LeftOffset - layout_.offsets.RightOffset;
+    const double height = BottomLine() - TopLine();
+    return lineWidth >= Width(QStringLiteral("W")) && layout_.LineHeight > 0 &&
+           height >= kLeastPageLines * static_cast<double>(layout_.LineHeight);
 }
 
 QString PrinterWriter::DocumentName() const {

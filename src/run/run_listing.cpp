@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/run_listing.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -22,6 +24,17 @@ void ResetRun(ListingData& listing) {
     listing.DirRecords.clear();
     listing.UnreadableFolders.clear();
     listing.WalkFailure.clear();
+}
+
+int EndingSignal(const ListingJob& job) {
+    return job.signals != nullptr ? job.signals->Ending() : 0;
+}
+
+// Why the run was ended by a signal, with the signal's name.
+QString EndedBySignal(const ListingJob& job) {
+    const char* name = ::sigabbrev_np(EndingSignal(job));
+    return job.messages.msg(kMsgEndedBySignal) + QStringLiteral(" SIG") +
+           QString::fromLatin1(name != nullptr ? name : "?");
 }
 
 // The user cancelled, the output failed or the walk could not go on:
@@ -97,7 +110,13 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
         listing.WalkFailure = job.messages.msg(kMsgOutOfMemory);
     }
 
-    if (Stopping(job))
+    // Only the user's Cancel keeps what was written; any failure drops the
+    // new listing, so that an earlier file of the same name stays whole.
+    // A signal that comes after this point finds the listing whole.
+    const bool endedBySignal = EndingSignal(job) != 0;
+    if (job.sink.Status().Failed() || !listing.WalkFailure.isEmpty() || endedBySignal)
+        job.sink.AbandonListing();
+    else if (job.cancel.Requested())
         job.sink.CancelListing();
     else
         job.sink.EndListing();
@@ -111,6 +130,8 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
         return RunResult{RunOutcome::Failed, job.sink.Status().Reason(), std::move(unreadable)};
     if (!listing.WalkFailure.isEmpty())
         return RunResult{RunOutcome::Failed, listing.WalkFailure, std::move(unreadable)};
+    if (endedBySignal)
+        return RunResult{RunOutcome::Failed, EndedBySignal(job), std::move(unreadable)};
     return RunResult{job.cancel.Requested() ? RunOutcome::Cancelled : RunOutcome::Done,
                      {},
                      std::move(unreadable)};

@@ -59,7 +59,8 @@ bool PrinterInstalled(const PrinterDevice* printer) {
 
 namespace {
 
-int StartWithin(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
+int StartWithin(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer,
+                const QString& unreachableDisplay) {
     // Only on their own: elsewhere they are names, such as a folder "--help".
     if (args == QStringList{QStringLiteral("--version")}) {
         WriteText(stdout, VersionText());
@@ -111,6 +112,11 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
         if (interactive != nullptr)
             return interactive->Run(applied.preset);
         // Without a display the main window could never be seen or closed.
+        if (!unreachableDisplay.isEmpty()) {
+            reporter.Show(MessageKind::Warning, language.messages.msg(kMsgDisplayUnreachable) +
+                                                    u' ' + unreachableDisplay);
+            return kExitNotProduced;
+        }
         reporter.Show(MessageKind::Warning, language.messages.msg(kMsgNoDisplay));
         return kExitCommandLine;
     }
@@ -131,9 +137,10 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
 // Memory that runs out anywhere ends the program with a message and status
 // 1, never with an abort. By then the unwinding has given back what the run
 // held, so the message can be read from the language files.
-int StartProgram(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
+int StartProgram(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer,
+                 const QString& unreachableDisplay) {
     try {
-        return StartWithin(args, interactive, printer);
+        return StartWithin(args, interactive, printer, unreachableDisplay);
     } catch (const std::bad_alloc&) {
         Settings defaults;
         const LanguageTexts language = LoadLanguage(defaults, ProgramFolder(ExecutableFolder()));

@@ -58,8 +58,10 @@ bool PrinterInstalled(const PrinterDevice* printer);
 
 // args are the arguments after the program's own path. Without interactive
 // (no display) only unattended runs ("/g") are possible; any other command
-// line says that the main window cannot be shown.
+// line says that the main window cannot be shown: for want of a display
+// (status 2), or, when unreachableDisplay names one, because that one could
+// not be reached (status 1).
 int StartProgram(const QStringList& args, InteractiveProgram* interactive = nullptr,
-                 PrinterDevice* printer = nullptr);
+                 PrinterDevice* printer = nullptr, const QString& unreachableDisplay = QString());
 
 }  // namespace zorvel

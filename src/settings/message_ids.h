@@ -294,4 +294,13 @@ inline constexpr int kMsgOutputFileNotUsed = 163;  // "The output file (/o) is n
 inline constexpr int kMsgPaperSize = 164;          // "&Paper size:"
 inline constexpr int kMsgMacroPageCount = 165;     // "Number of pages"
 
+// A run that fails keeps nothing of its listing: the reasons it may end so.
+inline constexpr int kMsgEndedBySignal = 320;  // "The run was ended by a signal, ..."
+// The output file must be a file, a FIFO or a character device.
+inline constexpr int kMsgCannotTakeListing = 321;  // "it is neither a regular file nor ..."
+// A page layout that leaves no room for one line of the listing.
+inline constexpr int kMsgNoRoomOnPage = 322;  // "The margins and the font size leave ..."
+// A display that is named but cannot be reached: no main window.
+inline constexpr int kMsgDisplayUnreachable = 323;  // "The display cannot be reached, ..."
+
 }  // namespace zorvel

@@ -48,6 +48,7 @@ class ScriptedWriter final : public OutputSink {
     }
     void EndListing() override { Note(QStringLiteral("end")); }
     void CancelListing() override { Note(QStringLiteral("cancel")); }
+    void AbandonListing() override { Note(QStringLiteral("abandon")); }
     const OutputStatus& Status() const override { return status_; }
 
     QStringList calls;
@@ -209,10 +210,10 @@ TEST(BackgroundWriterTest, AFailureOnTheWritersThreadReachesTheWalkAndEndsTheLis
         EXPECT_EQ(sink->Status().Reason(), c.memory ? rig.listing.messages.msg(kMsgOutOfMemory)
                                                     : QStringLiteral("disk full"));
         // Nothing after the failing call was written; a writer that is not
-        // itself failed is cancelled.
+        // itself failed is told to drop its listing.
         QStringList calls = rig.writer_->calls;
         if (c.memory) {
-            EXPECT_EQ(calls.takeLast(), QStringLiteral("cancel"));
+            EXPECT_EQ(calls.takeLast(), QStringLiteral("abandon"));
         }
         const int written = c.memory ? c.throwAt : c.failAt;
         ASSERT_EQ(calls.size(), written);
@@ -221,8 +222,8 @@ TEST(BackgroundWriterTest, AFailureOnTheWritersThreadReachesTheWalkAndEndsTheLis
 }
 
 // The failure the walk had not yet seen when it ended the listing: the
-// writer is cancelled, not ended, as the run driver does on a failure.
-TEST(BackgroundWriterTest, AListingThatFailedAtItsLastLineIsCancelledNotEnded) {
+// writer drops its listing, not ends it, as the run driver does on a failure.
+TEST(BackgroundWriterTest, AListingThatFailedAtItsLastLineIsDroppedNotEnded) {
     BackgroundRig rig;
     const std::unique_ptr<BackgroundWriter> sink =
         rig.Make([](ScriptedWriter& writer) { writer.failAt = 2; });
@@ -230,7 +231,7 @@ TEST(BackgroundWriterTest, AListingThatFailedAtItsLastLineIsCancelledNotEnded) {
     sink->WriteFileLine(Named(QStringLiteral("last")));
     sink->EndListing();
     EXPECT_TRUE(sink->Status().Failed());
-    // The failed writer notes nothing more: a cancel reached it, not an end.
+    // The failed writer notes nothing more: no end reached it.
     EXPECT_EQ(rig.writer_->calls,
               (QStringList{QStringLiteral("begin"), QStringLiteral("line last")}));
 }

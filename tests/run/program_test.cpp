@@ -20,7 +20,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "settings/language.h"
 #include "settings/message_ids.h"
@@ -206,6 +208,53 @@ TEST_F(ProgramTest, CommandLineErrorsEndWithStatusTwo) {
     EXPECT_EQ(Entries(), before);
 }
 
+// A display that is named but cannot be reached (a stale DISPLAY in a cron
+// job) is no obstacle to an unattended run, of any kind: it lists on the
+// offscreen platform, with its fonts, and says nothing. The main window
+// cannot open there: a message and status 1.
+TEST_F(ProgramTest, ADisplayThatCannotBeReachedLeavesUnattendedRunsWorking) {
+    if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X97")))
+        GTEST_SKIP() << "display :97 exists here";
+    const auto runWith = [this](const char* variable, const char* value, const QStringList& args) {
+        QProcess process;
+        Prepare(process, args);
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert(QString::fromUtf8(variable), QString::fromUtf8(value));
+        process.setProcessEnvironment(environment);
+        process.start();
+        return Collect(process);
+    };
+    const bool pdfText = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    for (const auto& [variable, value] :
+         {std::pair{"DISPLAY", ":97"}, std::pair{"WAYLAND_DISPLAY", "zorvel-none"}}) {
+        SCOPED_TRACE(variable);
+        for (const char* kind : {"t", "a", "h", "w", "c", "j", "d"}) {
+            SCOPED_TRACE(kind);
+            const QString output = QStringLiteral("out-") + QString::fromUtf8(kind);
+            const Finished finished = runWith(
+                variable, value,
+                Args({"/f", "list.zvf", "/d", "data", "/t", kind, "/o"}) << output << u"/g"_qs);
+            EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+            EXPECT_EQ(finished.err, QString());
+            const QStringList written =
+                QDir(here_).entryList({output + QStringLiteral("*")}, QDir::Files);
+            ASSERT_EQ(written.size(), 1);
+            const QString file = work_.file(written.front());
+            EXPECT_GT(QFileInfo(file).size(), 100);
+            if (QString::fromUtf8(kind) == u"d" && pdfText) {
+                QProcess text;
+                text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+                ASSERT_TRUE(text.waitForFinished(60000));
+                EXPECT_TRUE(text.readAllStandardOutput().contains("a.txt"));
+            }
+        }
+        const Finished window = runWith(variable, value, {data_});
+        EXPECT_EQ(window.exitCode, 1);
+        EXPECT_EQ(window.err,
+                  messages_.msg(kMsgDisplayUnreachable) + u' ' + QString::fromUtf8(value) + u'\n');
+    }
+}
+
 TEST_F(ProgramTest, AFileKindWithoutAnOutputFileEndsAsCancelled) {
     const QStringList before = Entries();
     const Finished finished =
@@ -271,6 +320,111 @@ TEST_F(ProgramTest, AFailedRunLeavesTheListingOfTheSameNameAsItWas) {
     EXPECT_TRUE(finished.err.startsWith(CannotWrite(listing))) << finished.err.toStdString();
     EXPECT_EQ(ReadBytes(listing), QByteArray("the previous listing"));
     EXPECT_EQ(Entries(), before);
+}
+
+// A walk that cannot go on for want of descriptors or memory fails the run
+// and drops its listing: the file of the same name keeps its bytes, and
+// nothing is left beside it. Each limit either lets the whole listing
+// through or fails so; some limit fails the walk for want of descriptors.
+TEST_F(ProgramTest, AWalkThatRunsOutOfDescriptorsOrMemoryLeavesTheOldListing) {
+    QString folder = QStringLiteral("deep");
+    for (int level = 1; level <= 18; ++level) {
+        folder += QStringLiteral("/level %1").arg(level);
+        for (int file = 0; file < 200; ++file)
+            work_.Write(folder + QStringLiteral("/file %1.txt").arg(file), "x");
+    }
+    const QString listing = work_.file(QStringLiteral("out.txt"));
+    struct Limit {
+        int resource;
+        rlim_t value;
+    };
+    std::vector<Limit> limits;
+    for (rlim_t descriptors = 5; descriptors <= 14; ++descriptors)
+        limits.push_back({RLIMIT_NOFILE, descriptors});
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer reserves far more address space than any of
+    // these limits allow.
+    for (rlim_t megabytes = 100; megabytes <= 700; megabytes += 50)
+        limits.push_back({RLIMIT_AS, megabytes << 20});
+#endif
+    bool descriptorsFailed = false;
+    for (const Limit& limit : limits) {
+        SCOPED_TRACE(std::to_string(limit.resource) + " " + std::to_string(limit.value));
+        work_.Write(QStringLiteral("out.txt"), "the previous listing");
+        const QStringList before = Entries();
+        const Finished finished =
+            Run(Args({"/f", "list.zvf", "/d", "deep", "/t", "t", "/o", "out", "/g"}), [limit] {
+                const rlimit bound{limit.value, limit.value};
+                ::setrlimit(limit.resource, &bound);
+            });
+        const QByteArray bytes = ReadBytes(listing);
+        if (finished.exitCode == 0) {
+            EXPECT_TRUE(bytes.contains("3618 files in 19 directories")) << bytes.right(200).data();
+        } else {
+            EXPECT_EQ(bytes, QByteArray("the previous listing")) << finished.err.toStdString();
+            descriptorsFailed =
+                descriptorsFailed || (finished.exitCode == 1 &&
+                                      finished.err.startsWith(messages_.msg(kMsgNoDescriptors)));
+        }
+        EXPECT_EQ(Entries(), before);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers their own checks run out of descriptors first.
+    EXPECT_TRUE(descriptorsFailed);
+#endif
+}
+
+// SIGTERM and SIGHUP at any moment of a large run: the program ends by that
+// signal, and leaves either the previous listing or the whole new one, with
+// nothing beside it.
+TEST_F(ProgramTest, TermAndHupLeaveTheOldListingOrTheWholeNewOne) {
+    for (int folder = 0; folder < 40; ++folder) {
+        for (int file = 0; file < 1000; ++file)
+            work_.Write(QStringLiteral("big/folder %1/file %2.txt").arg(folder).arg(file), "x");
+    }
+    const QString listing = work_.file(QStringLiteral("out.txt"));
+    int endedInTheRun = 0;
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        for (const int delay : {0, 30, 80, 150, 250, 400, 700}) {
+            SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(delay) + " ms");
+            work_.Write(QStringLiteral("out.txt"), "the previous listing");
+            const QStringList before = Entries();
+            QProcess process;
+            Prepare(process, Args({"/f", "list.zvf", "/d", "big", "/t", "t", "/o", "out", "/g"}));
+            process.start();
+            ASSERT_TRUE(process.waitForStarted());
+            ::usleep(static_cast<useconds_t>(delay) * 1000);
+            ::kill(static_cast<pid_t>(process.processId()), signal);
+            const Finished finished = Collect(process);
+            // Ended by the signal (-1), or done before it came.
+            EXPECT_TRUE(finished.exitCode == -1 || finished.exitCode == 0) << finished.exitCode;
+            const QByteArray bytes = ReadBytes(listing);
+            if (bytes != "the previous listing")
+                EXPECT_TRUE(bytes.contains("40040 files in 41 directories")) << bytes.size();
+            else if (finished.err.startsWith(messages_.msg(kMsgEndedBySignal)))
+                ++endedInTheRun;
+            EXPECT_EQ(Entries(), before);
+        }
+    }
+    // Some signal came while the listing was being made.
+    EXPECT_GT(endedInTheRun, 0);
+}
+
+// Margins or a font size that leave no room for a line of the listing are
+// refused before the first page, with a message and status 1, instead of
+// giving a document of blank pages; an earlier document stays as it was.
+TEST_F(ProgramTest, APageWithoutRoomForALineIsRefused) {
+    const QString document = work_.Write(QStringLiteral("out.pdf"), "the previous document");
+    for (const char* keys : {"MarginTop=150\r\nMarginBottom=150\r\n", "FontSize=400\r\n",
+                             "MarginLeft=120\r\nMarginRight=120\r\n"}) {
+        SCOPED_TRACE(keys);
+        WriteFilterFile(QStringLiteral("cramped.zvf"), QByteArray("Format=1\r\n") + keys);
+        const Finished finished =
+            Run(Args({"/f", "cramped.zvf", "/d", "data", "/t", "d", "/o", "out.pdf", "/g"}));
+        EXPECT_EQ(finished.exitCode, 1);
+        EXPECT_EQ(finished.err, messages_.msg(kMsgNoRoomOnPage) + u'\n');
+        EXPECT_EQ(ReadBytes(document), QByteArray("the previous document"));
+    }
 }
 
 // Permissions only hold for a user that is not root.
@@ -470,23 +624,65 @@ TEST_F(ProgramTest, ASettingsFileThatIsAFifoDoesNotHangTheStart) {
     EXPECT_TRUE(ReadBytes(work_.file(QStringLiteral("out.txt"))).contains("a.txt"));
 }
 
-// As root, an output file that is a link another user put in a shared
-// folder is refused: status 1, the reason, and the link's target untouched.
+// As root, an output file behind a link another user put in a shared
+// folder is refused, whether the link names the file or a folder on the
+// way: status 1, the reason, and what the link leads to untouched.
 TEST_F(ProgramTest, APlantedLinkDoesNotRedirectTheListing) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give a link to another user";
-    const QString victim = work_.Write(QStringLiteral("victim.txt"), "root only");
+    const QString victim = work_.Write(QStringLiteral("private/list.txt"), "root only");
+    ASSERT_EQ(::chmod(QFile::encodeName(work_.file(QStringLiteral("private"))).constData(), 0700),
+              0);
     const QString shared = work_.MakeFolder(QStringLiteral("shared"));
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-    const QString link = shared + QStringLiteral("/list.txt");
-    ASSERT_TRUE(QFile::link(victim, link));
-    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    const struct {
+        const char* link;
+        QString target;
+        const char* output;
+    } cases[] = {
+        {"shared/list.txt", victim, "shared/list.txt"},
+        {"shared/reports", work_.file(QStringLiteral("private")), "shared/reports/list.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const QString link = work_.file(QString::fromUtf8(c.link));
+        ASSERT_TRUE(QFile::link(c.target, link));
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+        const Finished finished =
+            Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", c.output, "/g"}));
+        EXPECT_EQ(finished.exitCode, 1);
+        EXPECT_EQ(finished.err, CannotWrite(work_.file(QString::fromUtf8(c.output))) +
+                                    messages_.msg(kMsgForeignLink) + u'\n');
+        EXPECT_EQ(ReadBytes(victim), QByteArray("root only"));
+    }
+}
 
-    const Finished finished =
-        Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "shared/list.txt", "/g"}));
-    EXPECT_EQ(finished.exitCode, 1);
-    EXPECT_EQ(finished.err, CannotWrite(link) + messages_.msg(kMsgForeignLink) + u'\n');
-    EXPECT_EQ(ReadBytes(victim), QByteArray("root only"));
+// A UNIX socket as the output file is refused at once, not waited for.
+TEST_F(ProgramTest, ASocketAsTheOutputFileIsRefusedAtOnce) {
+    const QString socketPath = work_.file(QStringLiteral("out.sock"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(encoded.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    for (const char* kind : {"t", "d"}) {
+        SCOPED_TRACE(kind);
+        QProcess process;
+        Prepare(process,
+                Args({"/f", "list.zvf", "/d", "data", "/t", kind, "/o", "out.sock", "/g"}));
+        process.start();
+        const bool ended = process.waitForFinished(20000);
+        if (!ended)
+            process.kill();
+        ASSERT_TRUE(ended) << "the program waited for the socket";
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+                  CannotWrite(socketPath) + messages_.msg(kMsgCannotTakeListing) + u'\n');
+    }
+    ::close(listener);
 }
 
 // A printing system that takes connections and never answers one. A run

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QRegularExpression>
 #include <new>
 
@@ -115,6 +117,43 @@ TEST_F(ThreeLevels, ACancelAsSoonAsTheProgressShowsIsNotLost) {
     EXPECT_EQ(rig.scan.sink.calls.last(), QStringLiteral("cancel"));
 }
 
+// A signal that comes during the walk: Ctrl+C is the user's Cancel, which
+// keeps what was written; SIGTERM and SIGHUP fail the run, which drops it.
+TEST_F(ThreeLevels, SignalsEndTheRunAsCancelOrAsFailure) {
+    const struct {
+        int signal;
+        RunOutcome outcome;
+        const char* ending;
+        const char* name;
+    } cases[] = {
+        {SIGINT, RunOutcome::Cancelled, "cancel", ""},
+        {SIGTERM, RunOutcome::Failed, "abandon", " SIGTERM"},
+        {SIGHUP, RunOutcome::Failed, "abandon", " SIGHUP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        RunRig rig(tree.root());
+        RunSignals signals;
+        rig.scan.progress.onEvents = [&](int round) {
+            if (round == 2)
+                ::raise(c.signal);
+            signals.Poll(rig.scan.cancel);
+        };
+        ListingJob job{rig.scan.settings, rig.scan.messages, rig.scan.run,   rig.scan.sink,
+                       rig.scan.progress, rig.scan.cancel,   rig.scan.locale};
+        job.signals = &signals;
+        const RunResult result = RunListing(job);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(rig.scan.sink.calls.last(), QString::fromLatin1(c.ending));
+        EXPECT_FALSE(rig.scan.sink.calls.contains(QStringLiteral("end")));
+        const QString failure =
+            c.outcome == RunOutcome::Failed
+                ? rig.scan.messages.msg(kMsgEndedBySignal) + QString::fromLatin1(c.name)
+                : QString();
+        EXPECT_EQ(result.failure, failure);
+    }
+}
+
 TEST_F(ThreeLevels, TheNameFilterOfEachRunIsItsOwn) {
     RunRig rig(tree.root());
     rig.scan.UseFormat(ListFormat::NoSubdirectories);
@@ -159,11 +198,13 @@ class FailingSink final : public OutputSink {
     void WriteDirectoryLine(std::int32_t) override { Write(); }
     void EndListing() override { ended = true; }
     void CancelListing() override { cancelled = true; }
+    void AbandonListing() override { abandoned = true; }
     const OutputStatus& Status() const override { return status_; }
 
     int writes = 0;
     bool ended = false;
     bool cancelled = false;
+    bool abandoned = false;
 
   private:
     void Write() {
@@ -185,7 +226,8 @@ TEST(RunListingTest, AnOutputThatCannotBeOpenedFailsTheRun) {
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
     EXPECT_EQ(result.failure, QStringLiteral("cannot write"));
     EXPECT_EQ(sink.writes, 0);
-    EXPECT_TRUE(sink.cancelled);
+    EXPECT_TRUE(sink.abandoned);
+    EXPECT_FALSE(sink.cancelled);
     EXPECT_FALSE(sink.ended);
     EXPECT_TRUE(rig.scan.progress.folders.isEmpty());
 }
@@ -217,7 +259,8 @@ TEST(RunListingTest, AnOutputThatFailsOnTheWayStopsTheWalkAndFailsTheRun) {
         EXPECT_EQ(result.failure, QStringLiteral("disk full"));
         EXPECT_EQ(sink.writes, c.writesAfterFailure) << static_cast<int>(c.format);
         EXPECT_EQ(rig.scan.progress.folders.size(), c.foldersEntered) << static_cast<int>(c.format);
-        EXPECT_TRUE(sink.cancelled);
+        EXPECT_TRUE(sink.abandoned);
+        EXPECT_FALSE(sink.cancelled);
         EXPECT_FALSE(sink.ended);
         EXPECT_FALSE(rig.scan.cancel.Requested());
     }
@@ -242,10 +285,12 @@ class ExhaustedSink final : public OutputSink {
     void WriteDirectoryLine(std::int32_t) override { Write(); }
     void EndListing() override { ended = true; }
     void CancelListing() override { cancelled = true; }
+    void AbandonListing() override { abandoned = true; }
     const OutputStatus& Status() const override { return status_; }
 
     bool ended = false;
     bool cancelled = false;
+    bool abandoned = false;
 
   private:
     void Write() {
@@ -258,7 +303,7 @@ class ExhaustedSink final : public OutputSink {
 };
 
 // Memory that runs out during a run fails it with a message, in every
-// format; the listing is cancelled, never ended, and the program goes on.
+// format; the listing is dropped, never ended, and the program goes on.
 TEST(RunListingTest, MemoryThatRunsOutFailsTheRunWithAMessage) {
     Tree tree;
     tree.File(QStringLiteral("a.txt"));
@@ -272,7 +317,8 @@ TEST(RunListingTest, MemoryThatRunsOutFailsTheRunWithAMessage) {
         const RunResult result = rig.RunWith(sink);
         EXPECT_EQ(result.outcome, RunOutcome::Failed) << static_cast<int>(format);
         EXPECT_EQ(result.failure, rig.scan.messages.msg(kMsgOutOfMemory));
-        EXPECT_TRUE(sink.cancelled);
+        EXPECT_TRUE(sink.abandoned);
+        EXPECT_FALSE(sink.cancelled);
         EXPECT_FALSE(sink.ended);
         EXPECT_TRUE(rig.scan.run.DirRecords.empty());
     }

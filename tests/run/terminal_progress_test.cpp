@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -73,10 +72,8 @@ class Terminal {
 
 TEST(TerminalProgressTest, OneLineCutToTheWidthRedrawnTenTimesASecond) {
     Terminal terminal;
-    CancelToken cancel;
     std::int64_t now = 0;
-    TerminalProgress progress(cancel, nullptr, QStringLiteral("Scanning..."), terminal.fd(),
-                              [&] { return now; });
+    TerminalProgress progress(QStringLiteral("Scanning..."), terminal.fd(), [&] { return now; });
 
     progress.RunStarted();
     now = 10;
@@ -116,8 +113,7 @@ TEST(TerminalProgressTest, OneLineCutToTheWidthRedrawnTenTimesASecond) {
 TEST(TerminalProgressTest, ShowsNothingWhenNotOnATerminal) {
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
-    CancelToken cancel;
-    TerminalProgress progress(cancel, nullptr, QStringLiteral("Scanning..."), pipeFds[1]);
+    TerminalProgress progress(QStringLiteral("Scanning..."), pipeFds[1]);
     progress.RunStarted();
     progress.ShowFolder(QStringLiteral("/home"));
     progress.SetProgress(50);
@@ -126,25 +122,6 @@ TEST(TerminalProgressTest, ShowsNothingWhenNotOnATerminal) {
     EXPECT_EQ(ReadUpToSentinel(pipeFds[1], pipeFds[0]), QByteArray());
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
-}
-
-TEST(TerminalProgressTest, CtrlCBecomesACancelAtTheNextPoll) {
-    struct sigaction before {};
-    ASSERT_EQ(::sigaction(SIGINT, nullptr, &before), 0);
-    {
-        const InterruptRequest interrupt;
-        CancelToken cancel;
-        TerminalProgress progress(cancel, &interrupt, QString(), -1);
-        progress.ProcessEvents();
-        EXPECT_FALSE(cancel.Requested());
-        ASSERT_EQ(::raise(SIGINT), 0);
-        EXPECT_FALSE(cancel.Requested());
-        progress.KeepAlive();
-        EXPECT_TRUE(cancel.Requested());
-    }
-    struct sigaction after {};
-    ASSERT_EQ(::sigaction(SIGINT, nullptr, &after), 0);
-    EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 }  // namespace

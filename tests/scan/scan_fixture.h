@@ -83,6 +83,7 @@ class RecordingSink final : public OutputSink {
     }
     void EndListing() override { calls.append(QStringLiteral("end")); }
     void CancelListing() override { calls.append(QStringLiteral("cancel")); }
+    void AbandonListing() override { calls.append(QStringLiteral("abandon")); }
     const OutputStatus& Status() const override { return status; }
 
     const RecordedBlock* Block(const QString& path) const {
