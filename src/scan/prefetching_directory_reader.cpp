@@ -87,7 +87,10 @@ struct PrefetchingDirectoryReader::Job {
     enum class State { Queued, Running, Done, Dropped };
 
     QByteArray name;
-    QByteArray path;  // from the listed folder's path; emptied once taken
+    // The path of the folder it is in, shared by every job found there:
+    // a job holds its own name only, so that a deep branch read ahead
+    // holds each path once, not once for every folder below it.
+    std::shared_ptr<const QByteArray> parentPath;
     State state = State::Queued;
     bool complete = false;
     unsigned long long device = 0;
@@ -204,7 +207,6 @@ struct PrefetchingDirectoryReader::SliceSet {
         std::vector<std::uint32_t> sortedEntries;
         std::vector<std::int32_t> ranks;
         bool keysMade = false;
-        std::atomic<bool> done = false;
 
         void MakeKeys(const EntryKeyMaker& maker, bool foldersOnly, const FolderNames& names) {
             FindRecord record;
@@ -229,14 +231,16 @@ struct PrefetchingDirectoryReader::SliceSet {
         }
     };
 
-    SliceSet(int fd, const FolderNames& folderNames, const KeySlot& keys)
+    SliceSet(int fd, const FolderNames& folderNames, const KeySlot& keys, std::size_t mostParts)
         : examineFd(fd),
           names(folderNames),
           count((folderNames.size() + kSliceEntries - 1) / kSliceEntries),
           ranked(static_cast<bool>(keys.maker)),
           generation(keys.generation),
           foldersOnly(keys.foldersOnly),
-          slices(std::make_unique<Slice[]>(count)) {}
+          slices(std::make_unique<Slice[]>(count)),
+          examine(count),
+          merge(std::max<std::size_t>(mostParts, 1)) {}
 
     // A stretch of one slice's keys, in key order, for a merge.
     struct Run {
@@ -257,14 +261,14 @@ struct PrefetchingDirectoryReader::SliceSet {
     // threads at once: the parts' bounds are keys sampled from the slices,
     // so that equal keys always fall in one part. Up to most parts of
     // about kKeysPerPart keys.
-    void PrepareParts(std::size_t most) {
+    void PrepareParts() {
+        const std::size_t most = merge.Count();
         std::size_t total = 0;
         for (std::size_t i = 0; i < count; ++i) {
             slices[i].ranks.assign(slices[i].entries.size(), -1);
             total += slices[i].order.size();
         }
-        partCount =
-            std::clamp<std::size_t>(total / kKeysPerPart, 1, std::max<std::size_t>(most, 1));
+        partCount = std::clamp<std::size_t>(total / kKeysPerPart, 1, most);
         if (partCount == 1)
             return;
         std::vector<const QCollatorSortKey*> samples;
@@ -285,22 +289,20 @@ struct PrefetchingDirectoryReader::SliceSet {
     // Claims the next part once the parts are prepared and merges it; false
     // when there is none to claim.
     bool MergeOnePart() {
-        if (!partsReady.load(std::memory_order_acquire))
-            return false;
-        const std::size_t part = nextPart.fetch_add(1, std::memory_order_relaxed);
-        if (part >= partCount)
-            return false;
-        MergePart(part);
-        partsDone.fetch_add(1, std::memory_order_release);
-        partsDone.notify_all();
-        return true;
+        return partsReady.load(std::memory_order_acquire) &&
+               merge.DoNext([this](std::size_t part) { MergeIfPart(part); });
     }
 
-    void WaitForParts() {
-        for (std::size_t done = partsDone.load(std::memory_order_acquire); done < partCount;
-             done = partsDone.load(std::memory_order_acquire)) {
-            partsDone.wait(done, std::memory_order_acquire);
-        }
+    // Merges the parts that are left and waits for those of others.
+    void MergeAllParts() {
+        merge.WaitForAll([this](std::size_t part) { MergeIfPart(part); });
+        merge.RethrowIfFailed();
+    }
+
+    // The items of merge beyond partCount have no work.
+    void MergeIfPart(std::size_t part) {
+        if (part < partCount)
+            MergePart(part);
     }
 
     // The keys from the part's lower bound (or the first) up to its upper
@@ -429,30 +431,34 @@ struct PrefetchingDirectoryReader::SliceSet {
     const bool ranked;
     const std::uint64_t generation;
     const bool foldersOnly;
-    std::atomic<std::size_t> nextToClaim = 0;
     std::unique_ptr<Slice[]> slices;
-    // The ranking parts: their bounds and count are set before partsReady.
+    // The examining of the slices, each written by its examiner and read
+    // by others once it is done.
+    SharedItems examine;
+    // The ranking parts: their bounds and count are set before partsReady;
+    // merge has room for the most parts there may be.
     std::vector<const QCollatorSortKey*> bounds;
     std::size_t partCount = 0;
     std::atomic<bool> partsReady = false;
-    std::atomic<std::size_t> nextPart = 0;
-    std::atomic<std::size_t> partsDone = 0;
+    SharedItems merge;
     // The freeing of the keys, once every part is merged.
     std::atomic<bool> freeReady = false;
     std::atomic<std::size_t> nextToFree = 0;
     std::atomic<std::size_t> slicesFreed = 0;
 };
 
+// The workers start under the lock and wait for it: they see how many of
+// them the system let start.
 PrefetchingDirectoryReader::PrefetchingDirectoryReader(std::size_t workers, ReadAheadLimits limits)
     : chain_(ChainBudget(AffordableWorkers(workers))),
-      limits_(limits),
-      walkReadsAhead_(WalkCanReadAhead(AffordableWorkers(workers))) {
+      limits_(std::move(limits)),
+      walkReadsAhead_(WalkCanReadAhead(AffordableWorkers(workers))),
+      team_([this] { walkWake_.release(); }) {
     const std::size_t count = AffordableWorkers(workers);
-    workers_.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         wake_.push_back(std::make_unique<std::counting_semaphore<>>(0));
-    for (std::size_t i = 0; i < count; ++i)
-        workers_.emplace_back(&PrefetchingDirectoryReader::Work, this, i);
+    const std::lock_guard lock(mutex_);
+    workerCount_ = team_.Start(count, [this](std::size_t self) { Work(self); });
 }
 
 PrefetchingDirectoryReader::~PrefetchingDirectoryReader() {
@@ -462,8 +468,7 @@ PrefetchingDirectoryReader::~PrefetchingDirectoryReader() {
     }
     for (const auto& wake : wake_)
         wake->release();
-    for (std::thread& worker : workers_)
-        worker.join();
+    team_.JoinAll();
 }
 
 bool PrefetchingDirectoryReader::HasRoom() const {
@@ -502,7 +507,7 @@ void PrefetchingDirectoryReader::WakeWalk() {
 }
 
 std::size_t PrefetchingDirectoryReader::Busy() const {
-    return workers_.size() - idleForWork_.size() - idleForRoom_.size();
+    return workerCount_ - idleForWork_.size() - idleForRoom_.size();
 }
 
 // Only when no worker is busy: a busy one wakes the next when it takes a
@@ -552,10 +557,9 @@ std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::Nex
 std::shared_ptr<PrefetchingDirectoryReader::SliceSet> PrefetchingDirectoryReader::SlicesToHelpWith()
     const {
     for (const std::shared_ptr<SliceSet>& set : sliced_) {
-        if (set->nextToClaim.load(std::memory_order_relaxed) < set->count)
+        if (set->examine.HasUnclaimed())
             return set;
-        if (set->partsReady.load(std::memory_order_acquire) &&
-            set->nextPart.load(std::memory_order_relaxed) < set->partCount)
+        if (set->partsReady.load(std::memory_order_acquire) && set->merge.HasUnclaimed())
             return set;
         if (set->HasSlicesToFree())
             return set;
@@ -581,16 +585,20 @@ PrefetchingDirectoryReader::FindSubfolders(std::int32_t levelsBelow, const Folde
     }
     std::stable_sort(folders.begin(), folders.end(),
                      [](const EntryFacts* a, const EntryFacts* b) { return a->rank < b->rank; });
+    if (folders.empty())
+        return found;
+    const auto parentPath = std::make_shared<const QByteArray>(path);
+    bytes += static_cast<std::size_t>(path.size());
     for (const EntryFacts* folder : folders) {
         const EntryFacts& entry = *folder;
         auto child = std::make_shared<Job>();
         child->name = names.Name(entry.name);
-        child->path = path + '/' + child->name;
+        child->parentPath = parentPath;
         child->levelsBelow = levelsBelow - 1;
         child->identityKnown = true;
         child->expectedDevice = entry.device;
         child->expectedInode = entry.inode;
-        bytes += sizeof(Job) + static_cast<std::size_t>(child->path.size());
+        bytes += sizeof(Job) + static_cast<std::size_t>(child->name.size());
         found.push_back(std::move(child));
     }
     return found;
@@ -599,20 +607,19 @@ PrefetchingDirectoryReader::FindSubfolders(std::int32_t levelsBelow, const Folde
 // Claims the next slice of set, if one is left, and examines it; false when
 // every slice was claimed.
 bool PrefetchingDirectoryReader::ExamineOneSlice(SliceSet& set, const KeySlot& keys) {
-    const std::size_t index = set.nextToClaim.fetch_add(1, std::memory_order_relaxed);
-    if (index >= set.count)
-        return false;
+    return set.examine.DoNext([&](std::size_t index) { ExamineSlice(set, index, keys); });
+}
+
+void PrefetchingDirectoryReader::ExamineSlice(SliceSet& set, std::size_t index,
+                                              const KeySlot& keys) {
+    if (stop_.load(std::memory_order_relaxed))
+        return;
     SliceSet::Slice& slice = set.slices[index];
-    if (!stop_.load(std::memory_order_relaxed)) {
-        const std::size_t begin = index * kSliceEntries;
-        ExamineNames(set.examineFd, set.names, begin,
-                     std::min(begin + kSliceEntries, set.names.size()), slice.entries);
-        if (set.ranked && keys.maker && keys.generation == set.generation)
-            slice.MakeKeys(keys.maker, set.foldersOnly, set.names);
-    }
-    slice.done.store(true, std::memory_order_release);
-    slice.done.notify_all();
-    return true;
+    const std::size_t begin = index * kSliceEntries;
+    ExamineNames(set.examineFd, set.names, begin, std::min(begin + kSliceEntries, set.names.size()),
+                 slice.entries);
+    if (set.ranked && keys.maker && keys.generation == set.generation)
+        slice.MakeKeys(keys.maker, set.foldersOnly, set.names);
 }
 
 // The ranks of a ranked folder's slices, merged in parts by this thread
@@ -623,15 +630,13 @@ void PrefetchingDirectoryReader::RankSlices(SliceSet& set, const KeySlot& keys) 
         if (!set.slices[i].keysMade)
             set.slices[i].MakeKeys(keys.maker, set.foldersOnly, set.names);
     }
-    set.PrepareParts(2 * (workers_.size() + 1));
+    set.PrepareParts();
     {
         const std::lock_guard lock(mutex_);
         set.partsReady.store(true, std::memory_order_release);
         WakeHelpers(set.partCount - 1);
     }
-    while (set.MergeOnePart()) {
-    }
-    set.WaitForParts();
+    set.MergeAllParts();
     {
         const std::lock_guard lock(mutex_);
         set.freeReady.store(true, std::memory_order_release);
@@ -648,34 +653,33 @@ void PrefetchingDirectoryReader::RankSlices(SliceSet& set, const KeySlot& keys) 
 bool PrefetchingDirectoryReader::ExamineAll(
     int examineFd, const FolderNames& names, KeySlot& keys,
     const std::function<void(std::vector<EntryFacts>&)>& take) {
-    if (!IsSliced(names) || workers_.empty()) {
+    if (!IsSliced(names) || workerCount_ == 0) {
         std::vector<EntryFacts> entries;
         ExamineNames(examineFd, names, 0, names.size(), entries);
         take(entries);
         return false;
     }
-    const auto set = std::make_shared<SliceSet>(examineFd, names, keys);
+    const auto set = std::make_shared<SliceSet>(examineFd, names, keys, 2 * (workerCount_ + 1));
+    const auto examine = [&](std::size_t index) { ExamineSlice(*set, index, keys); };
     {
-        const std::lock_guard lock(mutex_);
-        sliced_.push_back(set);
-        WakeHelpers(set->count - 1);
-    }
-    for (std::size_t i = 0; i < set->count; ++i) {
-        SliceSet::Slice& slice = set->slices[i];
-        while (!slice.done.load(std::memory_order_acquire)) {
-            if (!ExamineOneSlice(*set, keys))
-                slice.done.wait(false, std::memory_order_acquire);
+        // However this is left, no helper is in a slice afterwards: the
+        // slices read names and examineFd, which are the caller's.
+        const PostedTask<SliceSet, ShortHoldMutex> posted(mutex_, sliced_, set,
+                                                          {&set->examine, &set->merge});
+        {
+            const std::lock_guard lock(mutex_);
+            WakeHelpers(set->count - 1);
+        }
+        for (std::size_t i = 0; i < set->count; ++i) {
+            set->examine.WaitFor(i, examine);
+            set->examine.RethrowIfFailed();
+            if (set->ranked)
+                continue;
+            take(set->slices[i].entries);
+            set->slices[i].entries = {};
         }
         if (set->ranked)
-            continue;
-        take(slice.entries);
-        slice.entries = {};
-    }
-    if (set->ranked)
-        RankSlices(*set, keys);
-    {
-        const std::lock_guard lock(mutex_);
-        sliced_.erase(std::find(sliced_.begin(), sliced_.end(), set));
+            RankSlices(*set, keys);
     }
     if (!set->ranked)
         return false;
@@ -694,21 +698,23 @@ struct PrefetchingDirectoryReader::PartReadSet {
     struct Part {
         FolderNames names;
         bool complete = false;
-        std::atomic<bool> done = false;
     };
 
     PartReadSet(int fd, std::vector<std::uint64_t> partBounds)
         : readFd(fd),
           bounds(std::move(partBounds)),
           count(bounds.size() - 1),
-          parts(std::make_unique<Part[]>(count)) {}
+          parts(std::make_unique<Part[]>(count)),
+          items(count) {}
 
     // Claims the next part and reads it; false when none was left. readFd
     // is used only for a claimed part, which the reading thread waits for.
     bool ReadOnePart(bool byReadingThread) {
-        const std::size_t index = nextToClaim.fetch_add(1, std::memory_order_relaxed);
-        if (index >= count)
-            return false;
+        return items.DoNext(
+            [this, byReadingThread](std::size_t index) { ReadPart(index, byReadingThread); });
+    }
+
+    void ReadPart(std::size_t index, bool byReadingThread) {
         Part& part = parts[index];
         const int fd = byReadingThread ? readFd : openat(readFd, ".", kFolderOpenFlags);
         part.complete = fd >= 0 && ReadFolderPart(fd, bounds[index], bounds[index + 1], part.names);
@@ -718,19 +724,15 @@ struct PrefetchingDirectoryReader::PartReadSet {
         part.names.types.shrink_to_fit();
         if (!byReadingThread && fd >= 0)
             close(fd);
-        part.done.store(true, std::memory_order_release);
-        part.done.notify_all();
-        return true;
     }
 
-    // Whether every part was read whole, once each is done.
-    bool WaitForParts() {
-        bool complete = true;
-        for (std::size_t i = 0; i < count; ++i) {
-            parts[i].done.wait(false, std::memory_order_acquire);
-            complete = complete && parts[i].complete;
-        }
-        return complete;
+    // Reads the parts that are left on the reading thread and waits for
+    // the others; whether every part was read whole.
+    bool ReadAllParts() {
+        items.WaitForAll([this](std::size_t index) { ReadPart(index, true); });
+        items.RethrowIfFailed();
+        return std::all_of(parts.get(), parts.get() + count,
+                           [](const Part& part) { return part.complete; });
     }
 
     void JoinInto(FolderNames& names) const {
@@ -750,40 +752,49 @@ struct PrefetchingDirectoryReader::PartReadSet {
     const int readFd;
     const std::vector<std::uint64_t> bounds;
     const std::size_t count;
-    std::atomic<std::size_t> nextToClaim = 0;
     std::unique_ptr<Part[]> parts;
+    SharedItems items;
 };
 
 std::shared_ptr<PrefetchingDirectoryReader::PartReadSet>
 PrefetchingDirectoryReader::PartsToHelpWith() const {
     for (const std::shared_ptr<PartReadSet>& set : partReads_) {
-        if (set->nextToClaim.load(std::memory_order_relaxed) < set->count)
+        if (set->items.HasUnclaimed())
             return set;
     }
     return nullptr;
 }
 
 bool PrefetchingDirectoryReader::ReadNames(int readFd, FolderNames& names, off_t folderBytes) {
-    const std::size_t readers = workers_.size() + 1;
+    const std::size_t readers = workerCount_ + 1;
     std::vector<std::uint64_t> bounds;
-    if (!workers_.empty()) {
-        bounds = folderBytes >= 0 ? FolderPartBounds(readFd, folderBytes, readers)
-                                  : FolderPartBounds(readFd, readers);
+    std::shared_ptr<PartReadSet> set;
+    try {
+        if (workerCount_ > 0) {
+            bounds = folderBytes >= 0 ? FolderPartBounds(readFd, folderBytes, readers)
+                                      : FolderPartBounds(readFd, readers);
+        }
+        if (!bounds.empty())
+            set = std::make_shared<PartReadSet>(readFd, std::move(bounds));
+    } catch (...) {
+        close(readFd);
+        throw;
     }
-    if (bounds.empty())
+    if (!set)
         return ReadFolderNames(readFd, names);
-    const auto set = std::make_shared<PartReadSet>(readFd, std::move(bounds));
-    {
-        const std::lock_guard lock(mutex_);
-        partReads_.push_back(set);
-        WakeHelpers(set->count - 1);
-    }
-    while (set->ReadOnePart(true)) {
-    }
-    const bool complete = set->WaitForParts();
-    {
-        const std::lock_guard lock(mutex_);
-        partReads_.erase(std::find(partReads_.begin(), partReads_.end(), set));
+    bool complete = false;
+    try {
+        // However this is left, no helper reads a part afterwards.
+        const PostedTask<PartReadSet, ShortHoldMutex> posted(mutex_, partReads_, set,
+                                                             {&set->items});
+        {
+            const std::lock_guard lock(mutex_);
+            WakeHelpers(set->count - 1);
+        }
+        complete = set->ReadAllParts();
+    } catch (...) {
+        close(readFd);
+        throw;
     }
     if (!complete) {
         // A part that could not be read (no descriptor to spare, say): the
@@ -812,6 +823,8 @@ bool PrefetchingDirectoryReader::ReadAhead(Job& job, const QByteArray& path, Fol
                                            std::vector<EntryFacts>& entries, KeySlot& keys,
                                            bool& ranked) {
     ranked = false;
+    if (limits_.beforeReading)
+        limits_.beforeReading(job.name);
     const int fd = open(path.constData(), kFolderOpenFlags);
     if (fd < 0)
         return false;
@@ -854,20 +867,38 @@ void PrefetchingDirectoryReader::Publish(Job& job, bool complete, FolderNames& n
 // folder while more are queued (or room was made) wakes the next idle one,
 // so that the walk's own thread makes few wake-up calls and the chain stops
 // where the work or the room does.
+//
+// A failure on a worker (memory, say) is kept for the walk, which ends the
+// run with it at its next folder; the worker goes on.
 void PrefetchingDirectoryReader::Work(std::size_t self) {
     KeySlot keys;
     std::unique_lock lock(mutex_);
     while (!stop_) {
+        try {
+            WorkOnce(lock, self, keys);
+        } catch (...) {
+            if (lock.owns_lock())
+                lock.unlock();
+            team_.Keep(std::current_exception());
+            lock.lock();
+        }
+    }
+}
+
+// One turn of a worker, with the lock held on entry and on a normal exit.
+void PrefetchingDirectoryReader::WorkOnce(std::unique_lock<ShortHoldMutex>& lock, std::size_t self,
+                                          KeySlot& keys) {
+    {
         if (const std::shared_ptr<PartReadSet> set = PartsToHelpWith()) {
             lock.unlock();
             while (set->ReadOnePart(false)) {
             }
             lock.lock();
-            continue;
+            return;
         }
         if (const std::shared_ptr<SliceSet> set = SlicesToHelpWith()) {
             HelpWithSlices(lock, *set, keys);
-            continue;
+            return;
         }
         const bool room = HasRoom();
         const std::shared_ptr<Job> job =
@@ -877,7 +908,7 @@ void PrefetchingDirectoryReader::Work(std::size_t self) {
             lock.unlock();
             wake_[self]->acquire();
             lock.lock();
-            continue;
+            return;
         }
         if (queued_ > 1)
             Wake(idleForWork_, 1);
@@ -888,42 +919,59 @@ void PrefetchingDirectoryReader::Work(std::size_t self) {
 }
 
 // Reads the folder of a queued job, with the lock held on entry and exit
-// but not while reading.
+// but not while reading. A job that fails is handed over as not read, so
+// that nobody waits for it, and the failure goes on to the caller.
 void PrefetchingDirectoryReader::RunJob(std::unique_lock<ShortHoldMutex>& lock,
                                         const std::shared_ptr<Job>& job, KeySlot& keys) {
+    const QByteArray path = *job->parentPath + '/' + job->name;
+    job->parentPath.reset();
     job->state = Job::State::Running;
     job->AddQueuedBelow(0, 1);
     --queued_;
     ++held_;
-    const QByteArray path = std::move(job->path);
     const std::int32_t levelsBelow = job->levelsBelow;
     std::vector<std::shared_ptr<Job>> retired = std::move(retired_);
     retired_ = {};
     retiredBytes_ = 0;
-    UpdateKeysAndUnlock(lock, keys);
-    retired = {};
     FolderNames names;
     std::vector<EntryFacts> entries;
-    bool ranked = false;
-    const bool complete = ReadAhead(*job, path, names, entries, keys, ranked);
-    if (complete && keys.maker && !ranked)
-        RankEntries(keys.maker, keys.foldersOnly, names, entries);
-    std::size_t bytes = FolderBytes(names, entries);
     std::vector<std::shared_ptr<Job>> found;
-    if (complete)
-        found = FindSubfolders(levelsBelow, names, entries, path, bytes);
+    bool complete = false;
+    std::size_t bytes = 0;
+    try {
+        UpdateKeysAndUnlock(lock, keys);
+        retired = {};
+        bool ranked = false;
+        complete = ReadAhead(*job, path, names, entries, keys, ranked);
+        if (complete && keys.maker && !ranked)
+            RankEntries(keys.maker, keys.foldersOnly, names, entries);
+        bytes = FolderBytes(names, entries);
+        if (complete)
+            found = FindSubfolders(levelsBelow, names, entries, path, bytes);
+    } catch (...) {
+        if (!lock.owns_lock())
+            lock.lock();
+        FinishJob(*job, {}, false, names, entries, 0);
+        throw;
+    }
     lock.lock();
-    if (job->state == Job::State::Dropped) {
+    FinishJob(*job, std::move(found), complete, names, entries, bytes);
+}
+
+void PrefetchingDirectoryReader::FinishJob(Job& job, std::vector<std::shared_ptr<Job>> found,
+                                           bool complete, FolderNames& names,
+                                           std::vector<EntryFacts>& entries, std::size_t bytes) {
+    if (job.state == Job::State::Dropped) {
         --held_;
         WakeForRoom();
         return;
     }
     for (const std::shared_ptr<Job>& child : found)
-        child->parent = job.get();
-    job->AddQueuedBelow(found.size(), 0);
+        child->parent = &job;
+    job.AddQueuedBelow(found.size(), 0);
     queued_ += found.size();
-    job->found = std::move(found);
-    Publish(*job, complete, names, entries, bytes);
+    job.found = std::move(found);
+    Publish(job, complete, names, entries, bytes);
 }
 
 void PrefetchingDirectoryReader::UpdateKeysAndUnlock(std::unique_lock<ShortHoldMutex>& lock,
@@ -1087,7 +1135,7 @@ void PrefetchingDirectoryReader::Leave() {
 
 void PrefetchingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNames,
                                            std::int32_t levelsBelow) {
-    if (workers_.empty())
+    if (workerCount_ == 0)
         return;
     const std::lock_guard lock(mutex_);
     if (levels_.empty())
@@ -1103,8 +1151,8 @@ void PrefetchingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNam
         found.insert(job->name, std::move(job));
     level.found = {};
     // A path the system cannot open whole is left to the walk's chain.
-    const QByteArray base = CurrentPath() + '/';
-    const bool openable = base.size() + 256 < PATH_MAX;
+    const auto base = std::make_shared<const QByteArray>(CurrentPath());
+    const bool openable = base->size() + 257 < PATH_MAX;
     level.children.reserve(rawNames.size());
     for (const QByteArray& name : rawNames) {
         std::shared_ptr<Job> job = found.take(name);
@@ -1112,7 +1160,7 @@ void PrefetchingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNam
             ++queued_;
             job = std::make_shared<Job>();
             job->name = name;
-            job->path = base + name;
+            job->parentPath = base;
         }
         if (job)
             job->levelsBelow = levelsBelow;
@@ -1138,7 +1186,7 @@ std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::Tak
     }
     // Waiting, the walk helps with a large folder's slices, and reads a
     // folder of its own when it has descriptors to spare for it.
-    while (job->state == Job::State::Running) {
+    while (job->state == Job::State::Running && !team_.Failed()) {
         if (const std::shared_ptr<SliceSet> set = SlicesToHelpWith()) {
             HelpWithSlices(lock, *set, walkKeys_);
             continue;
@@ -1178,7 +1226,9 @@ std::shared_ptr<PrefetchingDirectoryReader::Job> PrefetchingDirectoryReader::Tak
 }
 
 bool PrefetchingDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& visit) {
+    team_.RethrowIfFailed();
     std::shared_ptr<Job> job = TakeOwnResult();
+    team_.RethrowIfFailed();
     unsigned long long device = 0;
     unsigned long long inode = 0;
     if (!job || !job->complete || !chain_.CurrentIdentity(device, inode) || device != job->device ||

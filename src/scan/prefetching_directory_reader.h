@@ -18,15 +18,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <semaphore>
-#include <thread>
 #include <vector>
 
 #include "scan/directory_reader.h"
 #include "scan/find_record.h"
 #include "scan/posix_directory_reader.h"
+#include "util/shared_items.h"
+#include "util/thread_safety.h"
+#include "util/thread_team.h"
 
 namespace zorvel {
 
@@ -46,19 +49,22 @@ std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads);
 struct ReadAheadLimits {
     std::size_t folders = 1024;
     std::size_t bytes = std::size_t{64} << 20;
+    // Called on a reading thread before it reads a folder ahead: a test's
+    // way to make a reading thread fail.
+    std::function<void(const QByteArray& name)> beforeReading;
 };
 
 // A mutex that spins a little before it sleeps: the reader's lock is held
 // only briefly, and a thread put to sleep and woken again for it costs more
 // than the work done under it.
-class ShortHoldMutex {
+class CAPABILITY("mutex") ShortHoldMutex {
   public:
     ShortHoldMutex();
     ~ShortHoldMutex() { pthread_mutex_destroy(&mutex_); }
     ShortHoldMutex(const ShortHoldMutex&) = delete;
     ShortHoldMutex& operator=(const ShortHoldMutex&) = delete;
-    void lock() { pthread_mutex_lock(&mutex_); }
-    void unlock() { pthread_mutex_unlock(&mutex_); }
+    void lock() ACQUIRE() { pthread_mutex_lock(&mutex_); }
+    void unlock() RELEASE() { pthread_mutex_unlock(&mutex_); }
 
   private:
     pthread_mutex_t mutex_;
@@ -82,7 +88,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     void RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) override;
     bool OutOfDescriptors() const override { return chain_.OutOfDescriptors(); }
 
-    std::size_t Workers() const { return workers_.size(); }
+    std::size_t Workers() const { return team_.Size(); }
 
   private:
     struct Job;
@@ -126,12 +132,15 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     void UpdateKeysAndUnlock(std::unique_lock<ShortHoldMutex>& lock, KeySlot& slot);
     // The same, taking the lock for it.
     void UpdateKeys(KeySlot& slot);
+    void WorkOnce(std::unique_lock<ShortHoldMutex>& lock, std::size_t self, KeySlot& keys);
     // Whether the folder was read whole; ranked tells whether its entries
     // came out ranked.
     bool ReadAhead(Job& job, const QByteArray& path, FolderNames& names,
                    std::vector<EntryFacts>& entries, KeySlot& keys, bool& ranked);
     void RunJob(std::unique_lock<ShortHoldMutex>& lock, const std::shared_ptr<Job>& job,
                 KeySlot& keys);
+    void FinishJob(Job& job, std::vector<std::shared_ptr<Job>> found, bool complete,
+                   FolderNames& names, std::vector<EntryFacts>& entries, std::size_t bytes);
     void Publish(Job& job, bool complete, FolderNames& names, std::vector<EntryFacts>& entries,
                  std::size_t bytes);
     // The entries of names in the folder examineFd, in their order, handed
@@ -141,6 +150,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     bool ExamineAll(int examineFd, const FolderNames& names, KeySlot& keys,
                     const std::function<void(std::vector<EntryFacts>&)>& take);
     bool ExamineOneSlice(SliceSet& set, const KeySlot& keys);
+    void ExamineSlice(SliceSet& set, std::size_t index, const KeySlot& keys);
     void RankSlices(SliceSet& set, const KeySlot& keys);
     // With the lock held on entry and exit: examines the slices of set that
     // are left, with slot's keys brought up to date, and merges the ranking
@@ -182,7 +192,8 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::vector<std::shared_ptr<PartReadSet>> partReads_;  // large folders being read
     std::atomic<std::size_t> published_ = 0;               // folders and slices handed over so far
     bool walkWaiting_ = false;  // for a folder being read, or slices to help with
-    std::binary_semaphore walkWake_{0};
+    // Counting: a failing worker wakes the walk too, whether it waits or not.
+    std::counting_semaphore<> walkWake_{0};
     // Jobs the walk is done with, freed by a worker: their memory comes
     // mostly from the workers' heaps, and freeing it on the walk's thread
     // would wait for the workers' allocation locks. The walk gathers them
@@ -192,7 +203,8 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::size_t retiringBytes_ = 0;
     std::vector<std::shared_ptr<Job>> retired_;
     std::size_t retiredBytes_ = 0;
-    std::vector<std::thread> workers_;
+    std::size_t workerCount_ = 0;  // started; set before any worker runs
+    ThreadTeam team_;              // last: its threads end before the rest goes
 };
 
 }  // namespace zorvel
