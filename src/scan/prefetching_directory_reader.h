@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <semaphore>
+#include <thread>
 #include <vector>
 
 #include "scan/directory_reader.h"

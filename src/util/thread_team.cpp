@@ -5,6 +5,8 @@
 #include <new>
 #include <system_error>
 
+#include "util/heap.h"
+
 namespace zorvel {
 
 ThreadTeam::ThreadTeam(std::function<void()> onFailure) : onFailure_(std::move(onFailure)) {}
@@ -13,26 +15,46 @@ ThreadTeam::~ThreadTeam() {
     JoinAll();
 }
 
+// What a started thread runs: its body, with the team to keep a failure.
+struct ThreadTeam::Member {
+    ThreadTeam* team;
+    std::function<void(std::size_t)> body;
+    std::size_t index;
+};
+
+void* ThreadTeam::RunMember(void* member) {
+    const std::unique_ptr<Member> own(static_cast<Member*>(member));
+    own->team->Guard([&] { own->body(own->index); });
+    return nullptr;
+}
+
+// A start the system refuses (no more threads for this user, no memory for
+// a stack) leaves the work to fewer threads.
 std::size_t ThreadTeam::Start(std::size_t count, const std::function<void(std::size_t)>& body) {
+    PrepareThreadHeaps();
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return threads_.size();
+    pthread_attr_setstacksize(&attributes, kThreadStackBytes);
     try {
         threads_.reserve(threads_.size() + count);
         for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t index = threads_.size();
-            threads_.emplace_back([this, body, index] { Guard([&] { body(index); }); });
+            auto member = std::make_unique<Member>(Member{this, body, threads_.size()});
+            pthread_t thread;
+            if (pthread_create(&thread, &attributes, &ThreadTeam::RunMember, member.get()) != 0)
+                break;
+            member.release();
+            threads_.push_back(thread);
         }
-    } catch (const std::system_error&) {
-        // No more threads for this user, or no memory for a stack: the
-        // work is done by fewer.
     } catch (const std::bad_alloc&) {
     }
+    pthread_attr_destroy(&attributes);
     return threads_.size();
 }
 
 void ThreadTeam::JoinAll() {
-    for (std::thread& thread : threads_) {
-        if (thread.joinable())
-            thread.join();
-    }
+    for (const pthread_t thread : threads_)
+        pthread_join(thread, nullptr);
     threads_.clear();
 }
 

@@ -8,15 +8,21 @@
 // thread, which rethrows it where it can end the run cleanly. The team
 // joins every thread it started, however the owner leaves.
 //
+// Its threads have stacks of kThreadStackBytes, not the 8 MiB a thread
+// gets by default: under a limit of address space ("ulimit -v") the
+// default stacks of two dozen threads took more room than the listing.
+//
 // Locking: the kept failure is guarded by the team's own mutex; the list of
 // threads is touched by the owning thread only.
+
+#include <pthread.h>
 
 #include <atomic>
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <QString>
@@ -53,6 +59,14 @@ class SCOPED_CAPABILITY MutexLock {
     std::unique_lock<std::mutex> lock_;
 };
 
+// Enough for everything a run's thread does, which recurses nowhere deep;
+// more under a sanitizer, whose frames are larger.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr std::size_t kThreadStackBytes = std::size_t{8} << 20;
+#else
+inline constexpr std::size_t kThreadStackBytes = std::size_t{1} << 20;
+#endif
+
 class ThreadTeam {
   public:
     // onFailure runs on the thread that kept a failure, after keeping it:
@@ -79,8 +93,11 @@ class ThreadTeam {
     void RethrowIfFailed() EXCLUDES(mutex_);
 
   private:
+    struct Member;
+    static void* RunMember(void* member);
+
     std::function<void()> onFailure_;
-    std::vector<std::thread> threads_;
+    std::vector<pthread_t> threads_;
     Mutex mutex_;
     std::exception_ptr failure_ GUARDED_BY(mutex_);
     std::atomic<bool> failed_ = false;
