@@ -24,6 +24,10 @@ struct ThreadTeam::Member {
 
 void* ThreadTeam::RunMember(void* member) {
     const std::unique_ptr<Member> own(static_cast<Member*>(member));
+    // The allocator sets up this thread's cache at its first call: now,
+    // while the run has memory, not at a first allocation deep in the run,
+    // where jemalloc fails to make it and crashes.
+    FlushThreadCache();
     own->team->Guard([&] { own->body(own->index); });
     return nullptr;
 }
