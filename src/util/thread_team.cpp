@@ -64,7 +64,7 @@ void ThreadTeam::JoinAll() {
 
 void ThreadTeam::Keep(std::exception_ptr failure) {
     {
-        const std::lock_guard lock(mutex_);
+        const MutexLock lock(mutex_);
         if (failure_)
             return;
         failure_ = std::move(failure);
@@ -89,7 +89,7 @@ void ThreadTeam::RethrowIfFailed() {
         return;
     std::exception_ptr failure;
     {
-        const std::lock_guard lock(mutex_);
+        const MutexLock lock(mutex_);
         failure = failure_;
     }
     std::rethrow_exception(failure);
