@@ -6,7 +6,9 @@
 # Its -ffile-prefix-map names files relative to the source folder, so that
 # two packages of one commit are the same wherever they were built. The
 # debugging information it asks for is left out: a Release build is the
-# program as shipped, and the package strips it anyway.
+# program as shipped, and the package strips it anyway. Its -O2 is left out
+# too: the optimisation level stays the build type's own (-O3), at which the
+# walk's speed is measured.
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Release" OR ZORVEL_SANITIZE OR ZORVEL_TSAN OR ZORVEL_FUZZ)
     return()
 endif()
@@ -20,7 +22,7 @@ function(zorvel_debian_flags variable out)
         OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
         COMMAND_ERROR_IS_FATAL ANY)
     separate_arguments(flags UNIX_COMMAND "${flags}")
-    list(REMOVE_ITEM flags -g)
+    list(REMOVE_ITEM flags -g -O2)
     set(${out} ${flags} PARENT_SCOPE)
 endfunction()
 

@@ -12,6 +12,7 @@
 #include "scan/prefetching_directory_reader.h"
 #include "scan/scanner.h"
 #include "settings/message_ids.h"
+#include "util/thread_team.h"
 
 namespace zorvel {
 
@@ -98,16 +99,19 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     ResetRun(listing);
 
     job.sink.BeginListing();
-    bool outOfMemory = false;
+    bool walkThrew = false;
     try {
         if (!job.sink.Status().Failed())
             ProduceListing(job, reader);
-    } catch (const std::bad_alloc&) {
-        // What the walk held is given back before anything else is done.
-        outOfMemory = true;
+    } catch (...) {
+        // Memory that ran out, on the walk's thread or on one of the run's
+        // others, or a system failure a thread carried back: what the walk
+        // held is given back before anything else is done.
+        walkThrew = true;
         listing.DirRecords = {};
         listing.UnreadableFolders = {};
-        listing.WalkFailure = job.messages.msg(kMsgOutOfMemory);
+        listing.WalkFailure =
+            FailureText(std::current_exception(), job.messages.msg(kMsgOutOfMemory));
     }
 
     // Only the user's Cancel keeps what was written; any failure drops the
@@ -126,7 +130,7 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
 
     std::vector<QString> unreadable = std::move(listing.UnreadableFolders);
     listing.UnreadableFolders = {};
-    if (job.sink.Status().Failed() && !outOfMemory)
+    if (job.sink.Status().Failed() && !walkThrew)
         return RunResult{RunOutcome::Failed, job.sink.Status().Reason(), std::move(unreadable)};
     if (!listing.WalkFailure.isEmpty())
         return RunResult{RunOutcome::Failed, listing.WalkFailure, std::move(unreadable)};

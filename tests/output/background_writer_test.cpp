@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <cerrno>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "listing_rig.h"
@@ -54,8 +56,9 @@ class ScriptedWriter final : public OutputSink {
     QStringList calls;
     std::vector<std::thread::id> threads;
     bool failOpen = false;
-    int failAt = -1;   // the call that fails the output
-    int throwAt = -1;  // the call that finds no memory
+    int failAt = -1;                // the call that fails the output
+    int throwAt = -1;               // the call that finds no memory
+    bool throwSystemError = false;  // or meets a system error there
     int keepAlivesAsked = 0;
 
   private:
@@ -64,6 +67,8 @@ class ScriptedWriter final : public OutputSink {
             return;
         if (static_cast<int>(calls.size()) == throwAt) {
             throwAt = -1;
+            if (throwSystemError)
+                throw std::system_error(EIO, std::generic_category());
             throw std::bad_alloc();
         }
         calls.append(call);
@@ -187,10 +192,13 @@ TEST(BackgroundWriterTest, AFailureOnTheWritersThreadReachesTheWalkAndEndsTheLis
         const char* what;
         int failAt;
         int throwAt;
-        bool memory;
+        bool systemError;
+        QString reason;
     } const cases[] = {
-        {"a failing output", 500, -1, false},
-        {"no memory", -1, 700, true},
+        {"a failing output", 500, -1, false, QStringLiteral("disk full")},
+        {"no memory", -1, 700, false, {}},
+        {"a system error", -1, 700, true,
+         QString::fromLocal8Bit(std::generic_category().message(EIO))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +206,7 @@ TEST(BackgroundWriterTest, AFailureOnTheWritersThreadReachesTheWalkAndEndsTheLis
         const std::unique_ptr<BackgroundWriter> sink = rig.Make([&](ScriptedWriter& writer) {
             writer.failAt = c.failAt;
             writer.throwAt = c.throwAt;
+            writer.throwSystemError = c.systemError;
         });
         sink->BeginListing();
         int sent = 0;
@@ -207,15 +216,16 @@ TEST(BackgroundWriterTest, AFailureOnTheWritersThreadReachesTheWalkAndEndsTheLis
             sink->WriteFileLine(Named(QStringLiteral("x%1").arg(sent++)));
         sink->EndListing();
         ASSERT_TRUE(sink->Status().Failed());
-        EXPECT_EQ(sink->Status().Reason(), c.memory ? rig.listing.messages.msg(kMsgOutOfMemory)
-                                                    : QStringLiteral("disk full"));
+        const bool threw = c.throwAt >= 0;
+        EXPECT_EQ(sink->Status().Reason(),
+                  c.reason.isEmpty() ? rig.listing.messages.msg(kMsgOutOfMemory) : c.reason);
         // Nothing after the failing call was written; a writer that is not
         // itself failed is told to drop its listing.
         QStringList calls = rig.writer_->calls;
-        if (c.memory) {
+        if (threw) {
             EXPECT_EQ(calls.takeLast(), QStringLiteral("abandon"));
         }
-        const int written = c.memory ? c.throwAt : c.failAt;
+        const int written = threw ? c.throwAt : c.failAt;
         ASSERT_EQ(calls.size(), written);
         EXPECT_EQ(calls.back(), QStringLiteral("line x%1").arg(written - 2));
     }

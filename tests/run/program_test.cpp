@@ -879,3 +879,136 @@ TEST_F(ProgramTest, FilterFileValuesThatCannotBeReadAreNamedAndReplaced) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// The listing without its first line (the time of the run) and its last (the
+// disk's free space).
+QByteArray ListingBody(const QByteArray& listing) {
+    QList<QByteArray> lines = listing.split('\n');
+    if (lines.size() < 3)
+        return listing;
+    lines.removeFirst();
+    lines.removeLast();
+    lines.removeLast();
+    return lines.join('\n');
+}
+
+class ProgramUnderLimitsTest : public ProgramTest {
+  protected:
+    void UseReadThreads(int threads) const {
+        QDir().mkpath(config_.path() + QStringLiteral("/Zorvel"));
+        QFile settings(config_.path() + QStringLiteral("/Zorvel/Zorvel 3.0.ini"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write("[Settings]\r\nReadThreads=" + QByteArray::number(threads) + "\r\n");
+    }
+
+    // folders of files each beside one large folder: slices, parts and line
+    // makers all have work.
+    void MakeTree(int folders, int files, int large) const {
+        for (int folder = 0; folder < folders; ++folder) {
+            const QString path = work_.MakeFolder(QStringLiteral("tree/d%1").arg(folder));
+            for (int file = 0; file < files; ++file)
+                TouchFile(path + QStringLiteral("/file%1.txt").arg(file));
+        }
+        const QString path = work_.MakeFolder(QStringLiteral("tree/large"));
+        for (int file = 0; file < large; ++file)
+            TouchFile(path + QStringLiteral("/f%1.dat").arg(file));
+    }
+
+    static void TouchFile(const QString& path) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+
+    QStringList ListArgs() const {
+        return Args({"/f", "list.zvf", "/d", "tree", "/t", "t", "/o", "out", "/g"});
+    }
+
+    // One run under limit: "whole", "out of memory", or what went wrong.
+    std::string RunUnder(const std::function<void()>& limit, const QByteArray& whole) const {
+        const QString out = work_.file(QStringLiteral("out.txt"));
+        work_.Write(QStringLiteral("out.txt"), "old listing");
+        const Finished finished = Run(ListArgs(), limit);
+        const QByteArray listing = ReadBytes(out);
+        if (finished.exitCode == 0 && ListingBody(listing) == whole)
+            return "whole";
+        if (finished.exitCode == 1 && finished.err == messages_.msg(kMsgOutOfMemory) + u'\n') {
+            if (listing != "old listing")
+                return "out of memory, the old listing changed";
+            return "out of memory";
+        }
+        return "status " + std::to_string(finished.exitCode) + ", " +
+               std::to_string(listing.size()) + " bytes, " + finished.err.left(200).toStdString();
+    }
+};
+
+// "ulimit -v" of a container or a careful user: with one reading thread or
+// many, the run lists the whole tree or fails with the message, never an
+// abort or a crash. A limit the program cannot even start under is left
+// out. The sanitizers reserve far more address space than any such limit.
+TEST_F(ProgramUnderLimitsTest, UnderALimitOfMemoryARunEndsWholeOrWithTheMessage) {
+#if defined(ZORVEL_PROGRAM_SANITIZED)
+    GTEST_SKIP() << "a sanitizer's program cannot run under a limit of address space";
+#endif
+    MakeTree(40, 3000, 60000);
+    UseReadThreads(1);
+    ASSERT_EQ(Run(ListArgs()).exitCode, 0);
+    const QByteArray whole = ListingBody(ReadBytes(work_.file(QStringLiteral("out.txt"))));
+    int ran = 0;
+    for (const int threads : {1, 2, 8}) {
+        UseReadThreads(threads);
+        for (int megabytes = 130; megabytes <= 250; megabytes += 20) {
+            const auto limit = [megabytes] {
+                const rlim_t bytes = static_cast<rlim_t>(megabytes) << 20;
+                const rlimit space{bytes, bytes};
+                ::setrlimit(RLIMIT_AS, &space);
+            };
+            if (Run(Args({"--version"}), limit).exitCode != 0)
+                continue;
+            ++ran;
+            const std::string outcome = RunUnder(limit, whole);
+            EXPECT_TRUE(outcome == "whole" || outcome == "out of memory")
+                << threads << " threads, " << megabytes << " MB: " << outcome;
+        }
+    }
+    EXPECT_GT(ran, 0) << "no limit let the program start";
+}
+
+// "ulimit -u" (a container's pids.max) as an ordinary user: the run goes on
+// with the threads it gets and lists the whole tree.
+TEST_F(ProgramUnderLimitsTest, UnderALimitOfThreadsARunListsWhole) {
+    MakeTree(20, 50, 20000);
+    UseReadThreads(1);
+    ASSERT_EQ(Run(ListArgs()).exitCode, 0);
+    const QByteArray whole = ListingBody(ReadBytes(work_.file(QStringLiteral("out.txt"))));
+    for (const QString& path : {here_, config_.path(), config_.path() + QStringLiteral("/Zorvel")})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+    ASSERT_TRUE(QFile::remove(work_.file(QStringLiteral("out.txt"))));
+    std::string report;
+    for (const int threads : {1, 2, 8}) {
+        UseReadThreads(threads);
+        ::chmod(QFile::encodeName(config_.path() + QStringLiteral("/Zorvel/Zorvel 3.0.ini"))
+                    .constData(),
+                0644);
+        for (const rlim_t most : {4, 8, 16, 32}) {
+            const std::string seen = RunUnprivileged([&] {
+                return RunUnder(
+                    [most] {
+                        const rlimit processes{most, most};
+                        ::setrlimit(RLIMIT_NPROC, &processes);
+                    },
+                    whole);
+            });
+            if (seen != "whole")
+                report += std::to_string(threads) + " threads, -u " + std::to_string(most) + ": " +
+                          seen + "\n";
+        }
+    }
+    EXPECT_EQ(report, "");
+}
+
+}  // namespace
+}  // namespace zorvel::test

@@ -10,7 +10,11 @@
 #include <signal.h>
 
 #include <QRegularExpression>
+#include <cerrno>
 #include <new>
+#include <system_error>
+
+#include "scan/prefetching_directory_reader.h"
 
 #include "settings/message_ids.h"
 
@@ -294,10 +298,14 @@ class ExhaustedSink final : public OutputSink {
 
   private:
     void Write() {
-        if (++writes_ == 2)
+        if (++writes_ == 2 && !never)
             throw std::bad_alloc();
     }
 
+  public:
+    bool never = false;  // a writer that never runs out
+
+  private:
     int writes_ = 0;
     OutputStatus status_;
 };
@@ -321,6 +329,50 @@ TEST(RunListingTest, MemoryThatRunsOutFailsTheRunWithAMessage) {
         EXPECT_FALSE(sink.cancelled);
         EXPECT_FALSE(sink.ended);
         EXPECT_TRUE(rig.scan.run.DirRecords.empty());
+    }
+}
+
+}  // namespace
+}  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// A reading thread that fails (no memory, a system error) fails the run on
+// the walk's thread as the walk's own failure would: the listing is
+// cancelled with the program's message or the system's words, and nothing
+// aborts.
+TEST(RunListingTest, AReadingThreadThatFailsFailsTheRunCleanly) {
+    Tree tree;
+    for (int i = 0; i < 60; ++i)
+        tree.File(QStringLiteral("s%1/deeper/x.txt").arg(i));
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        QString reason;
+    } cases[] = {
+        {"no memory", [] { throw std::bad_alloc(); }, {}},
+        {"a system error", [] { throw std::system_error(EMFILE, std::generic_category()); },
+         QString::fromLocal8Bit(std::generic_category().message(EMFILE))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunRig rig(tree.root());
+        rig.scan.UseFormat(ListFormat::IncludeSubdirectories);
+        ReadAheadLimits limits;
+        limits.beforeReading = [&](const QByteArray&) { c.fail(); };
+        PrefetchingDirectoryReader reader(4, limits);
+        ExhaustedSink sink;
+        sink.never = true;
+        const RunResult result =
+            RunListing(ListingJob{rig.scan.settings, rig.scan.messages, rig.scan.run, sink,
+                                  rig.scan.progress, rig.scan.cancel, rig.scan.locale},
+                       reader);
+        EXPECT_EQ(result.outcome, RunOutcome::Failed);
+        EXPECT_EQ(result.failure,
+                  c.reason.isEmpty() ? rig.scan.messages.msg(kMsgOutOfMemory) : c.reason);
+        EXPECT_TRUE(sink.cancelled);
+        EXPECT_FALSE(sink.ended);
     }
 }
 
