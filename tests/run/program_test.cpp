@@ -931,7 +931,19 @@ class ProgramUnderLimitsTest : public ProgramTest {
     std::string RunUnder(const std::function<void()>& limit, const QByteArray& whole) const {
         const QString out = work_.file(QStringLiteral("out.txt"));
         work_.Write(QStringLiteral("out.txt"), "old listing");
-        const Finished finished = Run(ListArgs(), limit);
+        QProcess process;
+        Prepare(process, ListArgs());
+#if defined(ZORVEL_PROGRAM_SANITIZED)
+        // LeakSanitizer's check at exit needs a thread of its own, which a
+        // limit of processes may not leave it; leaks are checked elsewhere.
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           QStringLiteral("detect_leaks=0:abort_on_error=1"));
+        process.setProcessEnvironment(environment);
+#endif
+        process.setChildProcessModifier(limit);
+        process.start();
+        const Finished finished = Collect(process);
         const QByteArray listing = ReadBytes(out);
         if (finished.exitCode == 0 && ListingBody(listing) == whole)
             return "whole";

@@ -371,7 +371,8 @@ TEST(RunListingTest, AReadingThreadThatFailsFailsTheRunCleanly) {
         EXPECT_EQ(result.outcome, RunOutcome::Failed);
         EXPECT_EQ(result.failure,
                   c.reason.isEmpty() ? rig.scan.messages.msg(kMsgOutOfMemory) : c.reason);
-        EXPECT_TRUE(sink.cancelled);
+        EXPECT_TRUE(sink.abandoned);
+        EXPECT_FALSE(sink.cancelled);
         EXPECT_FALSE(sink.ended);
     }
 }
