@@ -382,7 +382,14 @@ TEST_F(ProgramTest, TooFewDescriptorsToStartEndWithAMessage) {
 #endif
     const Finished finished =
         Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "out", "/g"}), [] {
-            const rlimit limit{4, 4};  // standard input, output, error and one
+            // Only standard input, output and error reach the program (what
+            // the test runner hands down goes), and one descriptor more.
+            for (int fd = 3; fd < 1024; ++fd) {
+                const int flags = ::fcntl(fd, F_GETFD);
+                if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
+                    ::close(fd);
+            }
+            const rlimit limit{4, 4};
             ::setrlimit(RLIMIT_NOFILE, &limit);
         });
     EXPECT_EQ(finished.exitCode, 1);
