@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <memory>
+#include <optional>
 
 #include "output/cups_spooler.h"
 #include "output/pdf_printer_device.h"
@@ -32,6 +33,8 @@ int main(int argc, char* argv[]) {
     // write to report with its reason, not an end without a word.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    if (const std::optional<int> refused = zorvel::RefuseStartWithoutDescriptors())
+        return *refused;
     const bool wanted = zorvel::SelectDisplayPlatform();
     const std::unique_ptr<QGuiApplication> app = MakeApplication(wanted, argc, argv);
     // A display that was named but could not be reached left the program on

@@ -59,6 +59,9 @@ bool PrinterInstalled(const PrinterDevice* printer) {
 
 namespace {
 
+// What Qt needs free to load its platform, and the walk at least one.
+constexpr int kStartDescriptors = 2;
+
 int StartWithin(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer,
                 const QString& unreachableDisplay) {
     // Only on their own: elsewhere they are names, such as a folder "--help".
@@ -133,6 +136,15 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
 }
 
 }  // namespace
+
+std::optional<int> RefuseStartWithoutDescriptors() {
+    if (FreeDescriptorsAtLeast(kStartDescriptors))
+        return std::nullopt;
+    Settings defaults;
+    const LanguageTexts language = LoadLanguage(defaults, ProgramFolder(ExecutableFolder()));
+    WriteText(stderr, language.messages.msg(kMsgNoDescriptorsToStart) + u'\n');
+    return kExitNotProduced;
+}
 
 // Memory that runs out anywhere ends the program with a message and status
 // 1, never with an abort. By then the unwinding has given back what the run

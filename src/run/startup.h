@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "output/listing_target.h"
 #include "output/printer_device.h"
@@ -55,6 +56,11 @@ class InteractiveProgram {
 
 // True when printer can print: it is there and offers at least one printer.
 bool PrinterInstalled(const PrinterDevice* printer);
+
+// Before the application object exists: when so few file descriptors are
+// left that Qt could not load its platform, the reason on standard error
+// and status 1, instead of Qt's abort; otherwise nothing.
+std::optional<int> RefuseStartWithoutDescriptors();
 
 // args are the arguments after the program's own path. Without interactive
 // (no display) only unattended runs ("/g") are possible; any other command

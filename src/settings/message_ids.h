@@ -302,5 +302,7 @@ inline constexpr int kMsgCannotTakeListing = 321;  // "it is neither a regular f
 inline constexpr int kMsgNoRoomOnPage = 322;  // "The margins and the font size leave ..."
 // A display that is named but cannot be reached: no main window.
 inline constexpr int kMsgDisplayUnreachable = 323;  // "The display cannot be reached, ..."
+// So few file descriptors left at the start that the program cannot begin.
+inline constexpr int kMsgNoDescriptorsToStart = 324;  // "Too few file descriptors are left ..."
 
 }  // namespace zorvel

@@ -374,6 +374,29 @@ TEST_F(ProgramTest, AWalkThatRunsOutOfDescriptorsOrMemoryLeavesTheOldListing) {
 #endif
 }
 
+// With a single descriptor left Qt could not load its platform: the
+// program says so and ends with status 1 instead of aborting.
+TEST_F(ProgramTest, TooFewDescriptorsToStartEndWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need more descriptors than this";
+#endif
+    const Finished finished =
+        Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "out", "/g"}), [] {
+            // Only standard input, output and error reach the program (what
+            // the test runner hands down goes), and one descriptor more.
+            for (int fd = 3; fd < 1024; ++fd) {
+                const int flags = ::fcntl(fd, F_GETFD);
+                if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
+                    ::close(fd);
+            }
+            const rlimit limit{4, 4};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+    EXPECT_EQ(finished.exitCode, 1);
+    EXPECT_EQ(finished.err, messages_.msg(kMsgNoDescriptorsToStart) + u'\n');
+    EXPECT_FALSE(QFile::exists(work_.file(QStringLiteral("out.txt"))));
+}
+
 // SIGTERM and SIGHUP at any moment of a large run: the program ends by that
 // signal, and leaves either the previous listing or the whole new one, with
 // nothing beside it.
