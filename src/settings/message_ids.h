@@ -294,4 +294,20 @@ inline constexpr int kMsgOutputFileNotUsed = 163;  // "The output file (/o) is n
 inline constexpr int kMsgPaperSize = 164;          // "&Paper size:"
 inline constexpr int kMsgMacroPageCount = 165;     // "Number of pages"
 
+// What screen readers are told of controls that show no text of their own.
+inline constexpr int kMsgAttrMustBeSet = 400;    // "must be set"
+inline constexpr int kMsgAttrMayBeEither = 401;  // "may be either"
+inline constexpr int kMsgAttrMustBeClear = 402;  // "must be clear"
+inline constexpr int kMsgPageView = 403;         // "Page view"
+inline constexpr int kMsgPageBox = 404;          // "Page"
+inline constexpr int kMsgZoomOut = 405;          // "Zoom out"
+inline constexpr int kMsgZoomIn = 406;           // "Zoom in"
+inline constexpr int kMsgZoomList = 407;         // "Zoom"
+inline constexpr int kMsgFormatSample = 408;     // "Sample of the format"
+inline constexpr int kMsgProgressBar = 409;      // "Progress"
+inline constexpr int kMsgSearchIndex = 410;      // "Search the index"
+inline constexpr int kMsgHelpText = 411;         // "Help text"
+inline constexpr int kMsgPortrait = 412;         // "Portrait"
+inline constexpr int kMsgLandscape = 413;        // "Landscape"
+
 }  // namespace zorvel

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "settings/message_ids.h"
+#include "ui/accessible_names.h"
 #include "ui/dialog_frame.h"
 
 namespace zorvel {
@@ -96,6 +97,13 @@ HelpWindow::HelpWindow(const QString& helpFile, const MessageTable& messages)
     auto* tabs = new QTabWidget;
     tabs->addTab(contents_, messages.msg(kMsgContents));
     tabs->addTab(indexPage, messages.msg(kMsgIndex));
+    tabs->setAccessibleName(SpokenCaption(messages.msg(kMsgHelp)));
+    NameForReaders(indexPage, messages.msg(kMsgIndex));
+    NameForReaders(index_, messages.msg(kMsgIndex));
+    NameForReaders(contents_, messages.msg(kMsgContents));
+    NameForReaders(indexFilter_, messages.msg(kMsgSearchIndex));
+    NameForReaders(browser_, messages.msg(kMsgHelpText));
+    NameForReaders(browser_->viewport(), messages.msg(kMsgHelpText));
 
     auto* splitter = new QSplitter;
     splitter->addWidget(tabs);

@@ -28,6 +28,7 @@
 #include "scan/shorten_path.h"
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
+#include "ui/accessible_names.h"
 #include "ui/dialog_frame.h"
 #include "ui/filter_dialog.h"
 #include "ui/font_measure.h"
@@ -181,6 +182,10 @@ void frmMain::BuildControls() {
     options->addWidget(optPrinter_);
     options->addWidget(optFile_);
     options->addWidget(optScreen_);
+    // A reader says each summary with its caption.
+    TieCaption(directoryCaption_, lblPath_);
+    TieCaption(filterCaption_, lblFilter_);
+    TieCaption(formatCaption_, lblFormat_);
 
     cmdLoad_ = Button("cmdLoad");
     cmdSave_ = Button("cmdSave");
@@ -255,6 +260,7 @@ void frmMain::ApplyCaptions(const LanguageTexts& language) {
             button->setText(text);
     }
     cmdPreview_->setText(m.msg(kMsgPreview));
+    NameForReaders(fraTo_, outputToCaption_->text());
     help_ = std::make_unique<HelpViewer>(language_.helpFile, language_.messages);
 }
 
@@ -264,6 +270,8 @@ void frmMain::MakePathLabel() {
     // A control character in a name would break the one-line label.
     lblPath_->setText(ShortenPath(ListingText(path), width, FontMeasure(lblPath_->font())));
     lblPath_->setToolTip(path);
+    // A reader is told the whole path, not the shortened one.
+    lblPath_->setAccessibleName(ListingText(path));
 }
 
 void frmMain::MakeFilterLabel() {

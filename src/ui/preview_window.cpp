@@ -24,6 +24,7 @@
 
 #include "output/output_texts.h"
 #include "settings/message_ids.h"
+#include "ui/accessible_names.h"
 
 namespace zorvel {
 
@@ -221,6 +222,12 @@ void frmPreview::ApplyTexts() {
     cmdNextPage_->setText(m.msg(kMsgNextPage));
     cmdHelp_->setText(m.msg(kMsgHelp));
     cmdClose_->setText(m.msg(kMsgClose));
+    NameForReaders(view_, m.msg(kMsgPageView));
+    NameForReaders(view_->viewport(), m.msg(kMsgPageView));
+    NameForReaders(txtPage_, m.msg(kMsgPageBox));
+    NameForReaders(cboZoom_, m.msg(kMsgZoomList));
+    NameForReaders(cmdZoomOut_, m.msg(kMsgZoomOut));
+    NameForReaders(cmdZoomIn_, m.msg(kMsgZoomIn));
     cboZoom_->addItem(m.msg(kMsgFitWidth));
     cboZoom_->addItem(m.msg(kMsgFitPage));
     for (const double factor : kZoomSteps)

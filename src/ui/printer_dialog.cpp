@@ -15,6 +15,7 @@
 
 #include "output/paper_sizes.h"
 #include "settings/message_ids.h"
+#include "ui/accessible_names.h"
 #include "ui/pictures.h"
 
 namespace zorvel {
@@ -153,6 +154,7 @@ void frmPrinter::ConnectControls() {
 
 void frmPrinter::ApplyCaptionsAndSettings(const QStringList& printers) {
     const MessageTable& messages = setup_.messages;
+    NameForReaders(cmbPrinter_, messages.msg(kMsgPrinter));
     qualityCaption_->setText(messages.msg(kMsgQuality));
     paperBinCaption_->setText(messages.msg(kMsgPaperBin));
     paperSizeCaption_->setText(messages.msg(kMsgPaperSize));

@@ -14,6 +14,7 @@
 #include "output/output_texts.h"
 #include "scan/shorten_path.h"
 #include "settings/message_ids.h"
+#include "ui/accessible_names.h"
 #include "ui/font_measure.h"
 
 namespace zorvel {
@@ -43,6 +44,7 @@ frmProgress::frmProgress(QWidget* mainWindow, CancelToken& cancel, const Message
     cancel_->setObjectName(QStringLiteral("cmdCancel"));
     label_->setFixedWidth(kLabelWidth);
     label_->setText(messages_.msg(kMsgScanning));
+    NameForReaders(bar_, messages_.msg(kMsgProgressBar));
     bar_->setRange(0, 100);
     bar_->setValue(0);
     cancel_->setAutoDefault(false);
