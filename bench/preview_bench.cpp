@@ -103,6 +103,9 @@ class NoDialogs final : public UserDialogs {
     }
     Answer AskYesNoCancel(QWidget*, const QString&) override { return Answer::Cancel; }
     std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+    int AskChoice(QWidget*, const QString&, const QStringList& buttons) override {
+        return static_cast<int>(buttons.size()) - 1;
+    }
 };
 
 }  // namespace

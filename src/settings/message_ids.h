@@ -310,4 +310,12 @@ inline constexpr int kMsgHelpText = 411;         // "Help text"
 inline constexpr int kMsgPortrait = 412;         // "Portrait"
 inline constexpr int kMsgLandscape = 413;        // "Landscape"
 
+// A printer run from the window: the question before it, what it says
+// once the printer has taken the job.
+inline constexpr int kMsgConfirmPrint = 420;  // "Print the listing on the printer %1?"
+inline constexpr int kMsgConfirmPages = 421;  // "Pages:"
+inline constexpr int kMsgPrintButton = 422;   // "&Print"
+inline constexpr int kMsgJobTaken = 423;      // "The printer %1 took the listing as job %2."
+inline constexpr int kMsgJobTakenNoId = 424;  // "The printer %1 took the listing."
+
 }  // namespace zorvel

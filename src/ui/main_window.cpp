@@ -12,7 +12,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
+#include <QPdfDocument>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -22,6 +24,8 @@
 
 #include "output/output_kinds.h"
 #include "output/output_texts.h"
+#include "output/pdf_printer_device.h"
+#include "output/printer_setup.h"
 #include "run/listing_run.h"
 #include "run/output_file_chooser.h"
 #include "scan/set_path.h"
@@ -195,6 +199,11 @@ void frmMain::BuildControls() {
     cmdCancel_ = Button("cmdCancel");
     cmdHelp_ = Button("cmdHelp");
     cmdOK_->setDefault(true);
+    // What the last run did; shown once there is something to say.
+    lblStatus_ = CaptionLabel("lblStatus");
+    lblStatus_->setTextFormat(Qt::PlainText);
+    lblStatus_->setWordWrap(true);
+    lblStatus_->hide();
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(directoryCaption_, 0, 0);
@@ -219,6 +228,7 @@ void frmMain::BuildControls() {
     runButtons->addWidget(cmdCancel_);
     runButtons->addWidget(cmdHelp_);
     grid->addLayout(runButtons, 5, 1, 1, 2);
+    grid->addWidget(lblStatus_, 6, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -348,6 +358,9 @@ void frmMain::cmdOK_Click() {
     Settings& settings = setup_.settings;
     ListingTarget& target = setup_.target;
     const MessageTable& messages = language_.messages;
+    lblStatus_->hide();
+    if (GetOutputTo() == OutputTarget::Printer && !ConfirmPrint())
+        return;
     target.RunTarget = GetOutputTo();
     WindowMessages reporter(dialogs_, this);
     running_ = true;
@@ -359,14 +372,61 @@ void frmMain::cmdOK_Click() {
         reporter, UnreadableReport::Count, &viewers_});
     running_ = false;
     // A Screen listing stays open in its viewer.
-    if (end == ListingEnd::Done && target.RunTarget != OutputTarget::Screen &&
-        settings.ExitWhenDone)
+    const bool closing = end == ListingEnd::Done && target.RunTarget != OutputTarget::Screen &&
+                         settings.ExitWhenDone;
+    if (end == ListingEnd::Done && target.RunTarget == OutputTarget::Printer)
+        TellJobTaken(closing);
+    if (closing)
         close();
+}
+
+bool frmMain::ConfirmPrint() {
+    // Without a printer the run itself says why it cannot print.
+    PrinterOffsets offsets;
+    if (!PrinterInstalled(setup_.printer) ||
+        ApplyPrinterSetup(setup_.settings, *setup_.printer, offsets) != PrinterSetup::Ready)
+        return true;
+    const QString printer = setup_.printer->CurrentPrinterName();
+    std::optional<PreviewPages> pages = LayOutPages();
+    if (!pages)
+        return false;
+    QPdfDocument document;
+    document.load(pages->PdfPath());
+    const MessageTable& m = language_.messages;
+    const QString question = m.msg(kMsgConfirmPrint).arg(printer) + QStringLiteral("\n\n") +
+                             m.msg(kMsgConfirmPages) + u' ' +
+                             QLocale::system().toString(document.pageCount());
+    enum Choice { kPrint, kPreview, kCancel };
+    const int choice = dialogs_.AskChoice(
+        this, question, {m.msg(kMsgPrintButton), m.msg(kMsgPreview), m.msg(kMsgCancel)});
+    document.close();
+    if (choice == kPreview)
+        ShowPreview(std::move(*pages));
+    return choice == kPrint;
+}
+
+void frmMain::TellJobTaken(bool closing) {
+    const MessageTable& m = language_.messages;
+    const QString printer = setup_.printer->CurrentPrinterName();
+    const auto* device = dynamic_cast<const PdfPrinterDevice*>(setup_.printer);
+    const int job = device != nullptr ? device->LastJobId() : 0;
+    const QString text = job > 0 ? m.msg(kMsgJobTaken).arg(printer, QString::number(job))
+                                 : m.msg(kMsgJobTakenNoId).arg(printer);
+    lblStatus_->setText(text);
+    lblStatus_->show();
+    // The window that closes cannot show it: the word comes in a box.
+    if (closing)
+        dialogs_.ShowMessage(this, MessageKind::Information, text);
 }
 
 void frmMain::cmdPreview_Click() {
     if (running_)
         return;
+    if (std::optional<PreviewPages> pages = LayOutPages())
+        ShowPreview(std::move(*pages));
+}
+
+std::optional<PreviewPages> frmMain::LayOutPages() {
     const MessageTable& messages = language_.messages;
     WindowMessages reporter(dialogs_, this);
     running_ = true;
@@ -379,14 +439,17 @@ void frmMain::cmdPreview_Click() {
                        reporter},
         &end);
     running_ = false;
-    if (!pages)
-        return;
-    const QString pdfPath = pages->PdfPath();
+    return pages;
+}
+
+void frmMain::ShowPreview(PreviewPages pages) {
+    const MessageTable& messages = language_.messages;
+    const QString pdfPath = pages.PdfPath();
     preview_.reset();
     auto preview = std::make_unique<frmPreview>(
         PreviewWindowSetup{setup_.settings, messages, dialogs_, [this] { ShowHelp(); },
                            setup_.currentFolder},
-        std::move(*pages), this);
+        std::move(pages), this);
     if (preview->PageCount() == 0) {
         ShowWarning(messages.msg(kMsgPreviewUnreadable) + u' ' + pdfPath);
         return;

@@ -16,6 +16,7 @@
 #include "settings/language.h"
 #include "ui/dialog_setup.h"
 #include "ui/help_window.h"
+#include "ui/preview_pages.h"
 #include "ui/user_dialogs.h"
 
 class QButtonGroup;
@@ -101,6 +102,16 @@ class frmMain final : public QDialog, public SummaryLabels {
     void cmdOptions_Click();
     void TakeDroppedFolder(const QString& firstEntry);
 
+    // Before a printer run: the pages laid out, and the question that names
+    // the printer and their number. True to print; Preview opens the pages.
+    bool ConfirmPrint();
+    // The pages a printer run of the settings prints, or nothing (the reason
+    // was told).
+    std::optional<PreviewPages> LayOutPages();
+    void ShowPreview(PreviewPages pages);
+    // What the printer did with the job of the run just done.
+    void TellJobTaken(bool closing);
+
     void ShowWarning(const QString& text);
     FileDialogRequest FilterFileRequest() const;
 
@@ -141,6 +152,7 @@ class frmMain final : public QDialog, public SummaryLabels {
     QPushButton* cmdPreview_;
     QPushButton* cmdCancel_;
     QPushButton* cmdHelp_;
+    QLabel* lblStatus_;
 };
 
 }  // namespace zorvel

@@ -299,12 +299,18 @@ void frmPreview::StepZoom(int steps) {
 void frmPreview::cmdPrint_Click() {
     const QString title = document_->metaData(QPdfDocument::MetaDataField::Title).toString();
     QString error;
+    QString printer;
     setCursor(Qt::WaitCursor);
     lastJobId_ = PrintPreviewPages(setup_.settings, setup_.messages, pages_.PdfPath(),
-                                   title.isEmpty() ? kJobFallbackName : title, &error);
+                                   title.isEmpty() ? kJobFallbackName : title, &error, &printer);
     unsetCursor();
-    if (lastJobId_ == 0)
+    if (lastJobId_ == 0) {
         setup_.dialogs.ShowMessage(this, MessageKind::Warning, error);
+        return;
+    }
+    setup_.dialogs.ShowMessage(
+        this, MessageKind::Information,
+        setup_.messages.msg(kMsgJobTaken).arg(printer, QString::number(lastJobId_)));
 }
 
 void frmPreview::cmdSavePdf_Click() {

@@ -56,6 +56,10 @@ class UserDialogs {
     virtual Answer AskYesNoCancel(QWidget* owner, const QString& text) = 0;
     // The font dialog, opening on start; nothing when cancelled.
     virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& start) = 0;
+    // A question box titled "Zorvel" with the given buttons, the first the
+    // default and the last the one Escape takes. The index of the button
+    // chosen; the last when the box is closed.
+    virtual int AskChoice(QWidget* owner, const QString& text, const QStringList& buttons) = 0;
 };
 
 // The platform's dialogs. On the offscreen platform nobody could answer a
@@ -72,6 +76,7 @@ class PlatformDialogs final : public UserDialogs {
                                              const FileDialogRequest& request) override;
     Answer AskYesNoCancel(QWidget* owner, const QString& text) override;
     std::optional<QFont> ChooseFont(QWidget* owner, const QFont& start) override;
+    int AskChoice(QWidget* owner, const QString& text, const QStringList& buttons) override;
 };
 
 // Start-up messages: a message box (through dialogs) and a copy on standard

@@ -63,7 +63,17 @@ class ScriptedDialogs final : public UserDialogs {
         return Take(fonts, std::optional<QFont>());
     }
 
+    // An empty queue takes the default button, the first.
+    int AskChoice(QWidget*, const QString& text, const QStringList& buttons) override {
+        choiceQuestions.append(text);
+        choiceButtons.push_back(buttons);
+        return Take(choices, 0);
+    }
+
     std::deque<bool> yesNo;
+    std::deque<int> choices;
+    QStringList choiceQuestions;
+    std::vector<QStringList> choiceButtons;
     std::deque<Answer> yesNoCancel;
     std::deque<std::optional<QFont>> fonts;
     std::deque<std::optional<QString>> folders;
