@@ -60,6 +60,8 @@ frmProgress::frmProgress(QWidget* mainWindow, CancelToken& cancel, const Message
 
 void frmProgress::RunStarted() {
     finished_ = false;
+    units_ = 0;
+    bar_->setValue(0);
     adjustSize();
     const QRect over = mainWindow_ != nullptr && mainWindow_->isVisible()
                            ? mainWindow_->frameGeometry()
@@ -89,8 +91,8 @@ void frmProgress::ShowFolder(const QString& path) {
 }
 
 void frmProgress::SetProgress(std::int32_t units) {
-    const qint64 value = static_cast<qint64>(bar_->value()) + units;
-    bar_->setValue(static_cast<int>(std::clamp<qint64>(value, 0, bar_->maximum())));
+    units_ = std::clamp<qint64>(units_ + units, 0, kProgressUnits);
+    bar_->setValue(static_cast<int>(units_ * bar_->maximum() / kProgressUnits));
 }
 
 void frmProgress::ProcessEvents() {

@@ -51,6 +51,7 @@ class frmProgress final : public QDialog, public ProgressView {
     QProgressBar* bar_;
     QPushButton* cancel_;
     QElapsedTimer sinceEvents_;
+    qint64 units_ = 0;  // of kProgressUnits
     bool finished_ = false;
 };
 
