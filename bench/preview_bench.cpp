@@ -91,6 +91,9 @@ class NoDialogs final : public UserDialogs {
     void ShowMessage(QWidget*, MessageKind, const QString& text) override {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
+    void ShowDetails(QWidget*, MessageKind, const QString& text, const QStringList&) override {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
     bool AskYesNo(QWidget*, const QString&) override { return false; }
     std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override {
         return std::nullopt;

@@ -107,6 +107,8 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
     }
     if (applied.notice)
         streamReporter.Show(MessageKind::Information, *applied.notice);
+    if (applied.folderNotice)
+        reporter.Show(MessageKind::Warning, *applied.folderNotice);
     if (!applied.go) {
         if (interactive != nullptr)
             return interactive->Run(applied.preset);

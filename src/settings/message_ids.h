@@ -318,4 +318,10 @@ inline constexpr int kMsgPrintButton = 422;   // "&Print"
 inline constexpr int kMsgJobTaken = 423;      // "The printer %1 took the listing as job %2."
 inline constexpr int kMsgJobTakenNoId = 424;  // "The printer %1 took the listing."
 
+// Nothing fails without a word: a file that is no filter file, values that
+// gave way to their defaults, a command-line folder that is not there.
+inline constexpr int kMsgNotAFilterFile = 430;        // "This file is no filter file ..."
+inline constexpr int kMsgUnreadableValuesList = 431;  // "These values of the filter file ..."
+inline constexpr int kMsgFolderNotThere = 432;        // "The folder given on the command line ..."
+
 }  // namespace zorvel

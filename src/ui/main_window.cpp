@@ -500,11 +500,25 @@ void frmMain::cmdLoad_Click() {
     const std::optional<FileDialogAnswer> answer = dialogs_.OpenFile(this, request);
     if (!answer || answer->path.isEmpty())
         return;
+    const MessageTable& m = language_.messages;
+    // Any other file would load as an empty one: every setting at its default.
+    if (!HoldsFilterSettings(answer->path)) {
+        ShowWarning(m.msg(kMsgNotAFilterFile) + QStringLiteral("\n") + ListingText(answer->path));
+        return;
+    }
     filterFileName_ = answer->path;
-    LoadFilterFile(setup_.settings, filterFileName_, FilterFileLoad::ListingSettings,
-                   setup_.store.codec());
+    const std::vector<UnreadableValue> unreadable = LoadFilterFile(
+        setup_.settings, filterFileName_, FilterFileLoad::ListingSettings, setup_.store.codec());
     MakeFilterLabel();
     MakeFormatLabel();
+    if (unreadable.empty())
+        return;
+    QString text = m.msg(kMsgUnreadableValuesList);
+    for (const UnreadableValue& value : unreadable) {
+        text += u'\n' + ListingText(value.key + u'=' + value.found) + QStringLiteral("; ") +
+                m.msg(kMsgValueUsedInstead) + u' ' + value.used;
+    }
+    ShowWarning(text);
 }
 
 namespace {

@@ -107,6 +107,16 @@ void PlatformDialogs::ShowMessage(QWidget* owner, MessageKind kind, const QStrin
     box.exec();
 }
 
+void PlatformDialogs::ShowDetails(QWidget* owner, MessageKind kind, const QString& text,
+                                  const QStringList& details) {
+    if (WithoutDisplay())
+        return;
+    QMessageBox box(kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information,
+                    kTitle, text, QMessageBox::Ok, owner);
+    box.setDetailedText(details.join(u'\n'));
+    box.exec();
+}
+
 bool PlatformDialogs::AskYesNo(QWidget* owner, const QString& text) {
     if (WithoutDisplay())
         return false;

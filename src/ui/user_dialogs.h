@@ -42,6 +42,9 @@ class UserDialogs {
     virtual ~UserDialogs() = default;
     // A message box titled "Zorvel" with an OK button.
     virtual void ShowMessage(QWidget* owner, MessageKind kind, const QString& text) = 0;
+    // A message box with details behind a Details button.
+    virtual void ShowDetails(QWidget* owner, MessageKind kind, const QString& text,
+                             const QStringList& details) = 0;
     // A question box titled "Zorvel" with Yes and No; true for Yes.
     virtual bool AskYesNo(QWidget* owner, const QString& text) = 0;
     // The folder browser, opening on start; nothing when cancelled.
@@ -67,6 +70,8 @@ class UserDialogs {
 class PlatformDialogs final : public UserDialogs {
   public:
     void ShowMessage(QWidget* owner, MessageKind kind, const QString& text) override;
+    void ShowDetails(QWidget* owner, MessageKind kind, const QString& text,
+                     const QStringList& details) override;
     bool AskYesNo(QWidget* owner, const QString& text) override;
     std::optional<QString> ChooseFolder(QWidget* owner, const QString& title,
                                         const QString& start) override;
@@ -96,6 +101,9 @@ class WindowMessages final : public MessageReporter {
     WindowMessages(UserDialogs& dialogs, QWidget* window) : dialogs_(dialogs), window_(window) {}
     void Show(MessageKind kind, const QString& text) override {
         dialogs_.ShowMessage(window_, kind, text);
+    }
+    void ShowDetailed(MessageKind kind, const QString& text, const QStringList& details) override {
+        dialogs_.ShowDetails(window_, kind, text, details);
     }
 
   private:

@@ -311,7 +311,7 @@ TEST_F(ListingRunTest, RunsThatCannotBeProducedSayWhyAndLeaveTheProgramOpen) {
 
 // Folders the run cannot read are counted in one notice after the listing.
 // Only an ordinary user is held to folder permissions.
-TEST_F(ListingRunTest, FoldersThatCannotBeReadAreCountedInANotice) {
+TEST_F(ListingRunTest, FoldersThatCannotBeReadAreCountedInANoticeThatNamesThem) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every folder";
     rig.work.Write(QStringLiteral("data/locked/a.txt"), "x");
@@ -328,6 +328,12 @@ TEST_F(ListingRunTest, FoldersThatCannotBeReadAreCountedInANotice) {
     ASSERT_EQ(rig.dialogs.messages.size(), 1u);
     EXPECT_EQ(rig.dialogs.messages[0].text,
               QStringLiteral("2 ") + m.msg(kMsgManyUnreadableFolders));
+    // Which they are, behind Details.
+    ASSERT_EQ(rig.dialogs.details.size(), 1u);
+    QStringList paths = rig.dialogs.details[0];
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({rig.work.file(QStringLiteral("data/locked")),
+                                  rig.work.file(QStringLiteral("data/shut"))}));
     EXPECT_TRUE(ReadBytes(file).contains("beta.txt"));
     ExpectIdleAndOpen();
     for (const char* folder : {"data/locked", "data/shut"})

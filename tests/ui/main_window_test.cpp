@@ -295,5 +295,53 @@ TEST_F(MainWindowTest, AFilterFileThatCannotBeSavedSaysWhy) {
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+// A text, random bytes or an empty file would load as a filter file without
+// a single setting: every setting at its default. They are refused.
+TEST_F(MainWindowTest, AFileThatIsNoFilterFileIsRefusedAndTheSettingsStay) {
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 256);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"notes.txt", "Format=0\nFilterName=*.txt\n"},
+        {"other.ini", "[Settings]\nFormat=0\n"},
+        {"noise.bin", noise},
+        {"empty.zvf", ""},
+    };
+    rig.settings.FilterName = QStringLiteral("*.cpp");
+    rig.settings.Format = ListFormat::TreeStyle;
+    for (const auto& c : cases) {
+        const QString file = rig.work.Write(QString::fromLatin1(c.name), c.bytes);
+        rig.dialogs.messages.clear();
+        rig.dialogs.opens.push_back(FileDialogAnswer{file, 0});
+        rig.Click("cmdLoad");
+        ASSERT_EQ(rig.dialogs.messages.size(), 1u) << c.name;
+        EXPECT_TRUE(
+            rig.dialogs.messages[0].text.startsWith(rig.language.messages.msg(kMsgNotAFilterFile)))
+            << c.name;
+        EXPECT_TRUE(rig.dialogs.messages[0].text.endsWith(file)) << c.name;
+        EXPECT_EQ(rig.settings.FilterName, QStringLiteral("*.cpp")) << c.name;
+        EXPECT_EQ(rig.settings.Format, ListFormat::TreeStyle) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, ValuesOfAFilterFileThatCannotBeReadAreListedInOneMessage) {
+    const QString file =
+        rig.work.Write(QStringLiteral("odd.zvf"),
+                       "[Zorvel 3.5]\r\nFormat=three\r\nFilterName=*.txt\r\nFilterSize=12kb\r\n");
+    rig.dialogs.opens.push_back(FileDialogAnswer{file, 0});
+    rig.Click("cmdLoad");
+    EXPECT_EQ(rig.settings.FilterName, QStringLiteral("*.txt"));
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    const QStringList lines = rig.dialogs.messages[0].text.split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << rig.dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(lines[0], rig.language.messages.msg(kMsgUnreadableValuesList));
+    // In the order the settings are read.
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("FilterSize=12kb; "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Format=three; "))) << lines[2].toStdString();
+}
+
 }  // namespace
 }  // namespace zorvel::test

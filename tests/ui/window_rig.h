@@ -36,6 +36,11 @@ class ScriptedDialogs final : public UserDialogs {
     void ShowMessage(QWidget*, MessageKind kind, const QString& text) override {
         messages.push_back({kind, text});
     }
+    void ShowDetails(QWidget*, MessageKind kind, const QString& text,
+                     const QStringList& list) override {
+        messages.push_back({kind, text});
+        details.push_back(list);
+    }
     bool AskYesNo(QWidget*, const QString& text) override {
         questions.append(text);
         return Take(yesNo, false);
@@ -81,6 +86,7 @@ class ScriptedDialogs final : public UserDialogs {
     std::deque<std::optional<FileDialogAnswer>> saves;
 
     std::vector<Message> messages;
+    std::vector<QStringList> details;  // of the messages that had them
     QStringList questions;
     std::vector<std::pair<QString, QString>> folderRequests;
     std::vector<FileDialogRequest> openRequests;
