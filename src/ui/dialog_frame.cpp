@@ -70,7 +70,9 @@ FixedDialog::FixedDialog(QWidget* owner, const char* name, const QString& captio
       showHelp_(std::move(showHelp)) {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
-    setModal(true);
+    // Modal to its owner's windows only: the help, a window of its own,
+    // keeps taking clicks and keys beside it, however it was opened.
+    setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     // F1 from whichever control has the focus.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 #include "output/output_texts.h"
@@ -341,6 +342,31 @@ TEST_F(MainWindowTest, ValuesOfAFilterFileThatCannotBeReadAreListedInOneMessage)
     // In the order the settings are read.
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("FilterSize=12kb; "))) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Format=three; "))) << lines[2].toStdString();
+}
+
+// The help, opened from the window, keeps taking keys when a dialog opens
+// over the window afterwards (the keys go the way a user's do, through the
+// toolkit's check of what a modal dialog blocks).
+TEST_F(MainWindowTest, HelpOpenedBeforeADialogStaysUsableBesideIt) {
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    rig.window->ShowHelp();
+    HelpWindow* help = rig.window->Help()->Window();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    QString openDialog;
+    bool helpTookItsKey = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        openDialog = dialog != nullptr ? dialog->objectName() : QString();
+        QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+        helpTookItsKey = !help->isVisible();
+        if (dialog != nullptr)
+            dialog->close();
+    });
+    rig.Click("cmdFilter");
+    EXPECT_EQ(openDialog, QStringLiteral("frmFilter"));
+    EXPECT_TRUE(helpTookItsKey);
 }
 
 }  // namespace
