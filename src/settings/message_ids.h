@@ -148,7 +148,7 @@ inline constexpr int kMsgUnitMm = 104;           // "mm"
 
 // Printer settings dialog.
 inline constexpr int kMsgQuality = 105;     // "&Quality"
-inline constexpr int kMsgPaperBin = 106;    // "&Paper Bin"
+inline constexpr int kMsgPaperBin = 106;    // "Paper &Bin"
 inline constexpr int kMsgDuplex = 107;      // "Duplex"
 inline constexpr int kMsgSimplex = 108;     // "&Simplex"
 inline constexpr int kMsgHorizontal = 109;  // "&Horizontal"

@@ -375,8 +375,9 @@ class ProgressPresser {
         if (folders_ >= kFoldersBetweenPresses * (presses + 1)) {
             mainWindowWasDisabled = !mainWindow_->isEnabled();
             if (presses == 0) {
-                // Neither Escape nor closing the main window ends the run
-                // behind its back.
+                // Escape asks as Cancel does, and answered No the run
+                // goes on; closing the main window does not end it behind
+                // its back.
                 QTest::keyClick(progress, Qt::Key_Escape);
                 survivedEscape = progress->isVisible();
                 mainWindow_->close();
@@ -412,8 +413,8 @@ TEST_F(ListingRunTest, CancelInTheProgressWindowStopsTheRunWhereItWas) {
     rig.window->SetOutputTo(OutputTarget::File);
     const QString file = rig.work.file(QStringLiteral("tree.txt"));
     rig.AnswerSave(file, 0);
-    // The close box is answered No, Cancel then Yes.
-    rig.dialogs.yesNo = {false, true};
+    // Escape and the close box are answered No, Cancel then Yes.
+    rig.dialogs.yesNo = {false, false, true};
 
     ProgressPresser presser(rig.window.get());
     rig.Click("cmdOK");
@@ -423,8 +424,7 @@ TEST_F(ListingRunTest, CancelInTheProgressWindowStopsTheRunWhereItWas) {
     EXPECT_TRUE(presser.survivedEscape);
     EXPECT_GE(presser.barAtFirstPress, 0);
     EXPECT_LT(presser.barAtFirstPress, 100);
-    EXPECT_EQ(rig.dialogs.questions, QStringList({rig.language.messages.msg(kMsgCancelQuestion),
-                                                  rig.language.messages.msg(kMsgCancelQuestion)}));
+    EXPECT_EQ(rig.dialogs.questions, QStringList(3, rig.language.messages.msg(kMsgCancelQuestion)));
     // Cancelled: neither a failure to report nor a done run that would end
     // the program.
     EXPECT_TRUE(rig.dialogs.messages.empty());
