@@ -324,4 +324,17 @@ inline constexpr int kMsgNotAFilterFile = 430;        // "This file is no filter
 inline constexpr int kMsgUnreadableValuesList = 431;  // "These values of the filter file ..."
 inline constexpr int kMsgFolderNotThere = 432;        // "The folder given on the command line ..."
 
+// Window titles ("Zorvel - " and the text) and the printer dialog's lists.
+inline constexpr int kMsgFilterTitle = 440;          // "Filter"
+inline constexpr int kMsgFormatTitle = 441;          // "Output Format"
+inline constexpr int kMsgPrinterTitle = 442;         // "Select printer"
+inline constexpr int kMsgOptionsTitle = 443;         // "Options"
+inline constexpr int kMsgColumnsTitle = 444;         // "Columns"
+inline constexpr int kMsgPreviewTitle = 445;         // "Preview"
+inline constexpr int kMsgHelpTitle = 446;            // "Help"
+inline constexpr int kMsgProgressTitle = 447;        // "Printing"
+inline constexpr int kMsgFirstQuality = 448;         // "Draft", "Low", "Medium", "High"
+inline constexpr int kMsgFirstPaperBin = 452;        // "Upper", "Lower", "Middle", "Manual"
+inline constexpr int kMsgPrinterDefaultPaper = 456;  // "Printer default"
+
 }  // namespace zorvel

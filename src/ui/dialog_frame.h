@@ -16,8 +16,8 @@ namespace zorvel {
 
 class FixedDialog : public QDialog {
   public:
-    // name is the window's objectName; caption stays as given (it is not
-    // taken from the language).
+    // name is the window's objectName; caption its title, in the language
+    // of the window.
     FixedDialog(QWidget* owner, const char* name, const QString& caption,
                 std::function<void()> showHelp);
 

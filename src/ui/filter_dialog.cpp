@@ -97,7 +97,8 @@ QFrame* VerticalLine() {
 }  // namespace
 
 frmFilter::frmFilter(const DialogSetup& setup, QWidget* owner)
-    : FixedDialog(owner, "frmFilter", QStringLiteral("Zorvel - Filter"), setup.showHelp),
+    : FixedDialog(owner, "frmFilter", DialogTitle(setup.messages.msg(kMsgFilterTitle)),
+                  setup.showHelp),
       setup_(setup) {
     BuildControls();
     PutTexts();

@@ -35,7 +35,8 @@ const QSize kPreviewSize(360, 300);
 }  // namespace
 
 frmFormat::frmFormat(const DialogSetup& setup, QWidget* owner)
-    : FixedDialog(owner, "frmFormat", QStringLiteral("Zorvel - Output Format"), setup.showHelp),
+    : FixedDialog(owner, "frmFormat", DialogTitle(setup.messages.msg(kMsgFormatTitle)),
+                  setup.showHelp),
       setup_(setup),
       fileViewCaption_(Named<QLabel>("Label1")),
       picPreview_(Named<QLabel>("picPreview")),

@@ -22,6 +22,7 @@
 #include "settings/message_ids.h"
 #include "ui/accessible_names.h"
 #include "ui/dialog_frame.h"
+#include "ui/user_dialogs.h"
 
 namespace zorvel {
 
@@ -83,7 +84,7 @@ HelpWindow::HelpWindow(const QString& helpFile, const MessageTable& messages)
       index_(new QListWidget),
       indexFilter_(new QLineEdit) {
     setObjectName(QStringLiteral("frmHelp"));
-    setWindowTitle(QStringLiteral("Zorvel - Help"));
+    setWindowTitle(DialogTitle(messages.msg(kMsgHelpTitle)));
     browser_->setObjectName(QStringLiteral("txtHelp"));
     contents_->setObjectName(QStringLiteral("tvwContents"));
     index_->setObjectName(QStringLiteral("lstIndex"));

@@ -85,7 +85,7 @@ frmPreview::frmPreview(const PreviewWindowSetup& setup, PreviewPages pages, QWid
       document_(new QPdfDocument(this)),
       view_(new QPdfView(this)) {
     setObjectName(QStringLiteral("frmPreview"));
-    setWindowTitle(QStringLiteral("Zorvel - Preview"));
+    setWindowTitle(DialogTitle(setup.messages.msg(kMsgPreviewTitle)));
     document_->load(pages_.PdfPath());
     BuildControls();
     ConnectControls();

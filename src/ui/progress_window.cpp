@@ -16,6 +16,7 @@
 #include "settings/message_ids.h"
 #include "ui/accessible_names.h"
 #include "ui/font_measure.h"
+#include "ui/mnemonics.h"
 
 namespace zorvel {
 
@@ -36,14 +37,17 @@ frmProgress::frmProgress(QWidget* mainWindow, CancelToken& cancel, const Message
       dialogs_(dialogs),
       label_(new QLabel),
       bar_(new QProgressBar),
-      cancel_(new QPushButton(QStringLiteral("&Cancel"))) {
+      cancel_(new QPushButton) {
     setObjectName(QStringLiteral("frmProgress"));
-    setWindowTitle(QStringLiteral("Zorvel - Printing"));
+    setWindowTitle(DialogTitle(messages_.msg(kMsgProgressTitle)));
     label_->setObjectName(QStringLiteral("lblProgress"));
     bar_->setObjectName(QStringLiteral("ProgressBar"));
     cancel_->setObjectName(QStringLiteral("cmdCancel"));
     label_->setFixedWidth(kLabelWidth);
     label_->setText(messages_.msg(kMsgScanning));
+    // Alt and a letter reach Cancel, whichever the language gives it.
+    QSet<QChar> taken;
+    cancel_->setText(WithFreeMnemonic(messages_.msg(kMsgCancel), taken));
     NameForReaders(bar_, messages_.msg(kMsgProgressBar));
     bar_->setRange(0, 100);
     bar_->setValue(0);
