@@ -89,10 +89,31 @@ void FixedDialog::ShowHelp() const {
         showHelp_();
 }
 
+// The control the focus starts on: the one already chosen, else the first
+// that Tab reaches.
+QWidget* FixedDialog::FirstFocus() {
+    if (QWidget* chosen = focusWidget())
+        return chosen;
+    for (QWidget* at = nextInFocusChain(); at != nullptr && at != this;
+         at = at->nextInFocusChain()) {
+        if ((at->focusPolicy() & Qt::TabFocus) != 0 && at->isEnabled() && at->isVisibleTo(this))
+            return at;
+    }
+    return nullptr;
+}
+
 void FixedDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    // A dialog that would open on an option that is not chosen opens on the
+    // chosen one of its group, so that Space does not change the setting.
+    auto* option = qobject_cast<QRadioButton*>(FirstFocus());
+    if (option != nullptr && !option->isChecked()) {
+        QRadioButton* checked = CheckedInGroup(option);
+        if (checked != nullptr && checked->isEnabled())
+            checked->setFocus(Qt::TabFocusReason);
+    }
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (owner && owner->isVisible()) {
         const QRect frame = frameGeometry();

@@ -26,6 +26,7 @@ class FixedDialog : public QDialog {
     void SetFixedLayout(QLayout* layout);
     void ShowHelp() const;
     void showEvent(QShowEvent* event) override;
+    QWidget* FirstFocus();
     // Tab into a group of option buttons lands on the checked one, and Tab
     // from the group leaves it, so that Space never changes the setting
     // the user only passed by.
