@@ -82,6 +82,31 @@ QRadioButton* Option(const char* name) {
     return option;
 }
 
+// Whether fileName ends in an extension of patterns ("*.htm *.html").
+bool FitsPatterns(const QString& fileName, const char* patterns) {
+    for (const QString& pattern : QString::fromLatin1(patterns).split(u' ', Qt::SkipEmptyParts)) {
+        if (pattern.startsWith(QStringLiteral("*.")) &&
+            fileName.endsWith(pattern.mid(1), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The kind a file of that name is written as: the chosen type's when the
+// name has no extension of another kind; a typed extension of another kind
+// decides ("x.pdf" with Text chosen is a PDF document).
+std::size_t KindForName(const std::vector<const OutputKindEntry*>& kinds, std::size_t chosen,
+                        const QString& path) {
+    const QString name = FileNamePart(path);
+    if (FitsPatterns(name, kinds[chosen]->patterns))
+        return chosen;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (FitsPatterns(name, kinds[i]->patterns))
+            return i;
+    }
+    return chosen;
+}
+
 }  // namespace
 
 std::optional<ChosenOutputFile> OutputFileDialog::Choose(const OutputFilePreset& preset) {
@@ -101,7 +126,8 @@ std::optional<ChosenOutputFile> OutputFileDialog::Choose(const OutputFilePreset&
         return std::nullopt;
     const int chosenType =
         answer->typeIndex >= 0 && answer->typeIndex < types.size() ? answer->typeIndex : typeIndex;
-    return ChosenOutputFile{answer->path, kinds[static_cast<std::size_t>(chosenType)]->kind};
+    const std::size_t kind = KindForName(kinds, static_cast<std::size_t>(chosenType), answer->path);
+    return ChosenOutputFile{answer->path, kinds[kind]->kind};
 }
 
 // The path label, the one place of the window that takes a dropped folder.

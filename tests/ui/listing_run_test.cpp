@@ -277,6 +277,34 @@ TEST_F(ListingRunTest, AViewerThatStaysOpenOrExitsWellIsLeftAlone) {
     ::kill(viewerPid, SIGTERM);
 }
 
+// A typed extension of another kind decides what is written: "x.pdf" with
+// the Text type chosen is a PDF document, not text in a file named .pdf.
+// Among the kinds the extension fits, the chosen type stays.
+TEST_F(ListingRunTest, ATypedExtensionDecidesTheKindOverTheChosenType) {
+    rig.window->SetOutputTo(OutputTarget::File);
+    const struct {
+        int typeIndex;
+        const char* name;
+        OutputKind kind;
+        const char* mark;
+    } cases[] = {
+        {0, "typed.pdf", OutputKind::Pdf, "%PDF-"},
+        {6, "typed.CSV", OutputKind::Csv, "alpha.txt,"},
+        {1, "typed.txt", OutputKind::TabText, "alpha.txt\t"},
+        {3, "typed.htm", OutputKind::Html, "<html"},
+        {4, "typed.notes", OutputKind::Csv, "alpha.txt,"},
+    };
+    for (const auto& c : cases) {
+        const QString file = rig.work.file(QString::fromLatin1(c.name));
+        rig.AnswerSave(file, c.typeIndex);
+        rig.Click("cmdOK");
+        EXPECT_EQ(rig.target.OutputFileName, file) << c.name;
+        EXPECT_EQ(rig.target.Kind, c.kind) << c.name;
+        EXPECT_TRUE(ReadBytes(file).contains(c.mark)) << c.name;
+    }
+    EXPECT_TRUE(rig.dialogs.messages.empty());
+}
+
 TEST_F(ListingRunTest, RunsThatCannotBeProducedSayWhyAndLeaveTheProgramOpen) {
     rig.settings.ExitWhenDone = true;
     const MessageTable& m = rig.language.messages;
