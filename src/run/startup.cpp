@@ -83,8 +83,12 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
     }
     MessageReporter& reporter = interactive != nullptr ? interactive->Reporter() : streamReporter;
 
+    // A fresh profile starts in the desktop's language when there is a
+    // language file for it; a stored choice wins.
+    const QString programFolder = ProgramFolder(ExecutableFolder());
+    state.settings.Language = DesktopLanguageFile(programFolder, QLocale::system());
     LoadAllSettings(state.settings, state.store, printers);
-    const LanguageTexts language = LoadLanguage(state.settings, ProgramFolder(ExecutableFolder()));
+    const LanguageTexts language = LoadLanguage(state.settings, programFolder);
     if (interactive != nullptr)
         interactive->ApplyCaptions(language);
     for (const QString& refused : state.userStore.RefusedFiles())

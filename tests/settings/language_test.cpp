@@ -129,5 +129,22 @@ TEST(ShippedLanguage, EnglishNamesItselfAndFillsTheMainTexts) {
     EXPECT_EQ(file.Value(kMessagesSection, QStringLiteral("Language")), QStringLiteral("English"));
 }
 
+// A fresh profile's language: the desktop's when a file is there for it.
+TEST(DesktopLanguageTest, TheLocalesLanguageNamesItsFileWhenThereIsOne) {
+    const QString shipped = QStringLiteral(ZORVEL_SHIPPED_DATA_DIR);
+    const struct {
+        const char* locale;
+        const char* file;
+    } cases[] = {
+        {"de_DE", "german.ini"},  {"de_AT", "german.ini"},  {"fr_CA", "french.ini"},
+        {"nl_BE", "dutch.ini"},   {"es_MX", "spanish.ini"}, {"en_GB", "english.ini"},
+        {"pt_BR", "english.ini"}, {"C", "english.ini"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopLanguageFile(shipped, QLocale(QString::fromLatin1(c.locale))),
+                  QString::fromLatin1(c.file))
+            << c.locale;
+}
+
 }  // namespace
 }  // namespace zorvel
