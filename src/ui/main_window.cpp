@@ -124,10 +124,15 @@ std::optional<ChosenOutputFile> OutputFileDialog::Choose(const OutputFilePreset&
     const std::optional<FileDialogAnswer> answer = dialogs_.SaveFile(owner_, request);
     if (!answer || answer->path.isEmpty())
         return std::nullopt;
+    UseFolderOf(answer->path);
     const int chosenType =
         answer->typeIndex >= 0 && answer->typeIndex < types.size() ? answer->typeIndex : typeIndex;
     const std::size_t kind = KindForName(kinds, static_cast<std::size_t>(chosenType), answer->path);
     return ChosenOutputFile{answer->path, kinds[kind]->kind};
+}
+
+void OutputFileDialog::UseFolderOf(const QString& path) {
+    folder_ = QFileInfo(path).absolutePath();
 }
 
 // The path label, the one place of the window that takes a dropped folder.
@@ -474,7 +479,7 @@ void frmMain::ShowPreview(PreviewPages pages) {
     preview_.reset();
     auto preview = std::make_unique<frmPreview>(
         PreviewWindowSetup{setup_.settings, messages, dialogs_, [this] { ShowHelp(); },
-                           setup_.currentFolder},
+                           outputDialog_.Folder()},
         std::move(pages), this);
     if (preview->PageCount() == 0) {
         ShowWarning(messages.msg(kMsgPreviewUnreadable) + u' ' + pdfPath);
@@ -515,9 +520,7 @@ FileDialogRequest frmMain::FilterFileRequest() const {
     const MessageTable& m = language_.messages;
     const QStringList types = {m.msg(kMsgFilterType) + QStringLiteral(" (*.zvf)"),
                                m.msg(kMsgAllFilesType) + QStringLiteral(" (*)")};
-    const QString folder = filterFileName_.isEmpty() ? setup_.currentFolder
-                                                     : QFileInfo(filterFileName_).absolutePath();
-    return FileDialogRequest{folder, filterFileName_, types, kFilterFileType};
+    return FileDialogRequest{outputDialog_.Folder(), filterFileName_, types, kFilterFileType};
 }
 
 void frmMain::cmdLoad_Click() {
@@ -526,6 +529,7 @@ void frmMain::cmdLoad_Click() {
     const std::optional<FileDialogAnswer> answer = dialogs_.OpenFile(this, request);
     if (!answer || answer->path.isEmpty())
         return;
+    outputDialog_.UseFolderOf(answer->path);
     const MessageTable& m = language_.messages;
     // Any other file would load as an empty one: every setting at its default.
     if (!HoldsFilterSettings(answer->path)) {
@@ -566,6 +570,7 @@ void frmMain::cmdSave_Click() {
     if (!answer || answer->path.isEmpty())
         return;
     filterFileName_ = FilterFileNameWithExtension(*answer);
+    outputDialog_.UseFolderOf(filterFileName_);
     QString reason;
     if (!SaveFilterFile(setup_.settings, filterFileName_, setup_.store.codec(), &reason)) {
         ShowWarning(language_.messages.msg(kMsgFilterNotSaved) + u' ' + filterFileName_ +

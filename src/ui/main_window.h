@@ -38,6 +38,10 @@ class OutputFileDialog final : public OutputFileChooser {
         : dialogs_(dialogs), owner_(owner), messages_(messages), folder_(std::move(folder)) {}
 
     std::optional<ChosenOutputFile> Choose(const OutputFilePreset& preset) override;
+    // Where the next file dialog of the window starts: the folder of the
+    // file last chosen, at first the working folder.
+    const QString& Folder() const { return folder_; }
+    void UseFolderOf(const QString& path);
 
   private:
     UserDialogs& dialogs_;

@@ -369,5 +369,25 @@ TEST_F(MainWindowTest, HelpOpenedBeforeADialogStaysUsableBesideIt) {
     EXPECT_TRUE(helpTookItsKey);
 }
 
+// Every file dialog of the window starts in the folder of the file last
+// chosen in any of them, at first in the working folder.
+TEST_F(MainWindowTest, FileDialogsStartInTheLastFolderUsed) {
+    const QString filters = rig.work.MakeFolder(QStringLiteral("filters"));
+    const QString lists = rig.work.MakeFolder(QStringLiteral("lists"));
+    rig.Click("cmdLoad");
+    EXPECT_EQ(rig.dialogs.openRequests.back().folder, rig.work.path());
+
+    rig.dialogs.saves.push_back(FileDialogAnswer{filters + QStringLiteral("/mine.zvf"), 0});
+    rig.Click("cmdSave");
+    rig.window->SetOutputTo(OutputTarget::File);
+    rig.AnswerSave(lists + QStringLiteral("/list.txt"), 0);
+    rig.Click("cmdOK");
+    EXPECT_EQ(rig.dialogs.saveRequests.back().folder, filters);
+
+    rig.Click("cmdLoad");
+    EXPECT_EQ(rig.dialogs.openRequests.back().folder, lists);
+    EXPECT_TRUE(QFileInfo::exists(lists + QStringLiteral("/list.txt")));
+}
+
 }  // namespace
 }  // namespace zorvel::test
