@@ -86,8 +86,9 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
     // A fresh profile starts in the desktop's language when there is a
     // language file for it; a stored choice wins.
     const QString programFolder = ProgramFolder(ExecutableFolder());
-    state.settings.Language = DesktopLanguageFile(programFolder, QLocale::system());
     LoadAllSettings(state.settings, state.store, printers);
+    if (!LanguageChosen(state.store))
+        state.settings.Language = DesktopLanguageFile(programFolder, QLocale::system());
     const LanguageTexts language = LoadLanguage(state.settings, programFolder);
     if (interactive != nullptr)
         interactive->ApplyCaptions(language);

@@ -359,6 +359,12 @@ bool SaveAllSettings(const Settings& settings, SettingsStore& store, QString* er
     return ok;
 }
 
+bool LanguageChosen(SettingsStore& store) {
+    return !store.ReadUserSetting(kAppName, kUserSection, QStringLiteral("Language"), QString())
+                .trimmed()
+                .isEmpty();
+}
+
 bool HoldsFilterSettings(const QString& fileName) {
     return ProfileFile::Load(fileName).HasSection(kFilterSection);
 }

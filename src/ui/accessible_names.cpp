@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/accessible_names.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QWidget>
 
@@ -28,6 +29,11 @@ QString SpokenCaption(const QString& caption) {
 
 void NameForReaders(QWidget* control, const QString& caption) {
     control->setAccessibleName(SpokenCaption(caption));
+    // On Linux a list box is read by its value, its name coming from a
+    // caption tied to it; one without a caption says what it is for in its
+    // description.
+    if (qobject_cast<QComboBox*>(control) != nullptr)
+        control->setAccessibleDescription(SpokenCaption(caption));
 }
 
 void TieCaption(QLabel* caption, QWidget* control) {
