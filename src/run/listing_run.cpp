@@ -42,7 +42,8 @@ Preparation PrepareTarget(const ListingRequest& request) {
                 return Preparation::Failed;
             }
             QString error;
-            if (PrepareScreenRun(target, request.screen, request.messages, &error))
+            if (PrepareScreenRun(target, request.screen, request.messages, &error,
+                                 request.screenFiles))
                 return Preparation::Ready;
             request.reporter.Show(MessageKind::Warning, error);
             return Preparation::Failed;

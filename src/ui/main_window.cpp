@@ -400,7 +400,7 @@ void frmMain::cmdOK_Click() {
         [this, &messages](CancelToken& cancel) {
             return std::make_unique<frmProgress>(this, cancel, messages, dialogs_);
         },
-        reporter, UnreadableReport::Count, &viewers_});
+        reporter, UnreadableReport::Count, &viewers_, &screenFiles_});
     running_ = false;
     // A Screen listing stays open in its viewer.
     const bool closing = end == ListingEnd::Done && target.RunTarget != OutputTarget::Screen &&

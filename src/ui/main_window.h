@@ -130,6 +130,8 @@ class frmMain final : public QDialog, public SummaryLabels {
     ScreenFolderSource screenSource_;
     // The viewers of Screen listings, told of when one fails at once.
     ViewerLaunches viewers_{[this](const QString& text) { ShowWarning(text); }};
+    // The Screen listings' files, removed when the window goes.
+    ScreenFiles screenFiles_;
     QString filterFileName_;
     QString programFolder_;
     bool running_ = false;

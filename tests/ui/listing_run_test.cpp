@@ -233,10 +233,13 @@ TEST_F(ListingRunTest, AViewerThatFailsAtOnceIsReportedWithItsReasonAndTheListin
         {"silent", "exit 4", m.msg(kMsgViewerExitStatus) + QStringLiteral(" 4"), QString()},
         {"killed", "kill -9 $$", m.msg(kMsgViewerSignal) + QStringLiteral(" 9"), QString()},
     };
-    const QString screenFile = rig.screenFolder + QStringLiteral("/~zv00001.tmp");
     rig.window->SetOutputTo(OutputTarget::Screen);
+    int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each run's listing has a file of its own.
+        const QString screenFile =
+            rig.screenFolder + QStringLiteral("/~zv%1.tmp").arg(++run, 5, 10, QChar(u'0'));
         rig.dialogs.messages.clear();
         rig.settings.TextViewer = ViewerScript(rig.work, QString::fromLatin1(c.name), c.body);
         rig.Click("cmdOK");
