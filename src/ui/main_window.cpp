@@ -40,6 +40,7 @@
 #include "ui/options_dialog.h"
 #include "ui/preview_window.h"
 #include "ui/progress_window.h"
+#include "ui/window_places.h"
 #include "util/paths.h"
 #include "util/program_folder.h"
 
@@ -176,6 +177,7 @@ frmMain::frmMain(const MainWindowSetup& setup, UserDialogs& dialogs)
     setWindowTitle(QStringLiteral("Zorvel"));
     BuildControls();
     ConnectControls();
+    RememberPlace(*this, setup_.store);
     // Until a language is applied every text shows its message number.
     ApplyCaptions(LanguageTexts{});
 }

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "settings/settings_groups.h"
 #include "support/qt_printers.h"
 #include "ui/help_window.h"
+#include "ui/window_places.h"
 #include "window_rig.h"
 
 namespace zorvel::test {
@@ -387,6 +389,36 @@ TEST_F(MainWindowTest, FileDialogsStartInTheLastFolderUsed) {
     rig.Click("cmdLoad");
     EXPECT_EQ(rig.dialogs.openRequests.back().folder, lists);
     EXPECT_TRUE(QFileInfo::exists(lists + QStringLiteral("/list.txt")));
+}
+
+// The window comes back where the user left it, when that is on a screen.
+TEST_F(MainWindowTest, TheWindowComesBackWhereItWasLeft) {
+    EXPECT_EQ(PlaceFromText(QStringLiteral("10, 20,300,200")), QRect(10, 20, 300, 200));
+    for (const char* bad : {"", "1,2,3", "a,b,c,d", "1,2,0,5", "1,2,3,4,5"})
+        EXPECT_FALSE(PlaceFromText(QString::fromLatin1(bad))) << bad;
+
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    const QRect free = rig.window->screen()->availableGeometry();
+    const QPoint left = free.topLeft() + QPoint(37, 41);
+    rig.window->move(left);
+    rig.window->close();
+
+    rig.MakeWindow(nullptr);
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    EXPECT_EQ(rig.window->pos(), left);
+    rig.window->close();
+
+    // A place on a screen that is no longer there is not taken.
+    const QPoint away = free.bottomRight() + QPoint(5000, 5000);
+    rig.MakeWindow(nullptr);
+    rig.window->show();
+    rig.window->move(away);
+    rig.window->close();
+    rig.MakeWindow(nullptr);
+    rig.window->show();
+    EXPECT_NE(rig.window->pos(), away);
 }
 
 }  // namespace
