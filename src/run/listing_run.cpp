@@ -42,7 +42,8 @@ Preparation PrepareTarget(const ListingRequest& request) {
                 return Preparation::Failed;
             }
             QString error;
-            if (PrepareScreenRun(target, request.screen, request.messages, &error))
+            if (PrepareScreenRun(target, request.screen, request.messages, &error,
+                                 request.screenFiles))
                 return Preparation::Ready;
             request.reporter.Show(MessageKind::Warning, error);
             return Preparation::Failed;
@@ -108,12 +109,16 @@ void ReportUnreadable(const ListingRequest& request, const std::vector<QString>&
         text = messages.msg(kMsgUnreadableFolders);
         for (const QString& folder : folders)
             text += QStringLiteral("\r\n") + folder;
-    } else {
-        text =
-            QString::number(folders.size()) + u' ' +
-            messages.msg(folders.size() == 1 ? kMsgOneUnreadableFolder : kMsgManyUnreadableFolders);
+        request.reporter.Show(MessageKind::Information, text);
+        return;
     }
-    request.reporter.Show(MessageKind::Information, text);
+    text = QString::number(folders.size()) + u' ' +
+           messages.msg(folders.size() == 1 ? kMsgOneUnreadableFolder : kMsgManyUnreadableFolders);
+    // The count, with the paths behind Details.
+    QStringList paths;
+    for (const QString& folder : folders)
+        paths.append(folder);
+    request.reporter.ShowDetailed(MessageKind::Information, text, paths);
 }
 
 // The listing is made: when no viewer shows it, the user is told where it

@@ -49,7 +49,7 @@ void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
     ListingData& listing = job.listing;
     const QString& path = job.settings.Path;
     listing.DirRecords.assign(1, DirRecord{path, 0, 0, 0, 0, 0});
-    scanner.ScanDirTree(0, 100);
+    scanner.ScanDirTree(0, kProgressUnits);
     // A negative level lists the start folder alone, as the file views do;
     // it would otherwise leave the view without a single row.
     const std::int32_t subLevel = std::max<std::int32_t>(job.settings.SubLevel, 0);
@@ -66,7 +66,7 @@ void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
 // The walk writes the lines as it goes.
 void ListTreeStyle(const ListingJob& job, Scanner& scanner) {
     job.sink.WriteFolderHeading(job.settings.Path);
-    scanner.ScanFolder(job.settings.Path, 0, 100);
+    scanner.ScanFolder(job.settings.Path, 0, kProgressUnits);
 }
 
 void ProduceListing(const ListingJob& job, DirectoryReader& reader) {
@@ -81,7 +81,7 @@ void ProduceListing(const ListingJob& job, DirectoryReader& reader) {
             ListTreeStyle(job, scanner);
             break;
         default:
-            scanner.ScanFolder(job.settings.Path, 0, 100);
+            scanner.ScanFolder(job.settings.Path, 0, kProgressUnits);
     }
 }
 

@@ -87,8 +87,13 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
     }
     MessageReporter& reporter = interactive != nullptr ? interactive->Reporter() : streamReporter;
 
+    // A fresh profile starts in the desktop's language when there is a
+    // language file for it; a stored choice wins.
+    const QString programFolder = ProgramFolder(ExecutableFolder());
     LoadAllSettings(state.settings, state.store, printers);
-    const LanguageTexts language = LoadLanguage(state.settings, ProgramFolder(ExecutableFolder()));
+    if (!LanguageChosen(state.store))
+        state.settings.Language = DesktopLanguageFile(programFolder, QLocale::system());
+    const LanguageTexts language = LoadLanguage(state.settings, programFolder);
     if (interactive != nullptr)
         interactive->ApplyCaptions(language);
     for (const QString& refused : state.userStore.RefusedFiles())
@@ -111,6 +116,8 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
     }
     if (applied.notice)
         streamReporter.Show(MessageKind::Information, *applied.notice);
+    if (applied.folderNotice)
+        reporter.Show(MessageKind::Warning, *applied.folderNotice);
     if (!applied.go) {
         if (interactive != nullptr)
             return interactive->Run(applied.preset);

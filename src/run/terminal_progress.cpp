@@ -41,6 +41,7 @@ TerminalProgress::TerminalProgress(QString startText, int fd, MonotonicClock clo
       terminal_(isatty(fd) == 1) {}
 
 void TerminalProgress::RunStarted() {
+    units_ = 0;
     percent_ = 0;
     folder_ = startText_;
     Redraw(true);
@@ -60,9 +61,10 @@ void TerminalProgress::ShowFolder(const QString& path) {
 }
 
 void TerminalProgress::SetProgress(std::int32_t units) {
-    // A bar of 100 that stays at its end when the shares add up to more.
-    percent_ = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(static_cast<std::int64_t>(percent_) + units, 0, 100));
+    // The whole percents of the units so far; the bar stays at its end when
+    // the shares add up to more.
+    units_ = std::clamp<std::int64_t>(units_ + units, 0, kProgressUnits);
+    percent_ = static_cast<std::int32_t>(units_ * 100 / kProgressUnits);
     Redraw(false);
 }
 

@@ -44,6 +44,7 @@ class TerminalProgress final : public ProgressView {
     int fd_;
     MonotonicClock clock_;
     bool terminal_;
+    std::int64_t units_ = 0;  // of kProgressUnits
     std::int32_t percent_ = 0;
     QString folder_;
     qsizetype shownLength_ = 0;

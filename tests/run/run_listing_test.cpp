@@ -377,5 +377,37 @@ TEST(RunListingTest, AReadingThreadThatFailsFailsTheRunCleanly) {
     }
 }
 
+// 20 folders of 10 folders of two files: each folder's share of the bar
+// used to round to nothing, and the bar sat at 0 % for the whole run.
+TEST(RunListingProgressTest, TheBarMovesWithEveryFolderOfAWideTree) {
+    Tree tree;
+    for (int outer = 0; outer < 20; ++outer) {
+        for (int inner = 0; inner < 10; ++inner) {
+            const QString folder = QStringLiteral("o%1/i%2/").arg(outer).arg(inner);
+            tree.File(folder + QStringLiteral("a.txt"), 1);
+            tree.File(folder + QStringLiteral("b.txt"), 1);
+        }
+    }
+    for (const ListFormat format : {ListFormat::IncludeSubdirectories, ListFormat::TreeStyle,
+                                    ListFormat::DirectoryView, ListFormat::FullPathList}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        RunRig rig(tree.root());
+        rig.scan.UseFormat(format);
+        ASSERT_EQ(rig.Run(), RunOutcome::Done);
+        const std::vector<std::int32_t>& shares = rig.scan.progress.shares;
+        ASSERT_EQ(shares.size(), 200u);
+        std::int64_t sum = 0;
+        for (std::size_t n = 0; n < shares.size(); ++n) {
+            EXPECT_GT(shares[n], 0) << "folder " << n;
+            sum += shares[n];
+            // Halfway through the folders, halfway along the bar.
+            if (n + 1 == shares.size() / 2) {
+                EXPECT_EQ(sum * 100 / kProgressUnits, 50);
+            }
+        }
+        EXPECT_EQ(sum, kProgressUnits);
+    }
+}
+
 }  // namespace
 }  // namespace zorvel::test

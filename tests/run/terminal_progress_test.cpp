@@ -82,11 +82,11 @@ TEST(TerminalProgressTest, OneLineCutToTheWidthRedrawnTenTimesASecond) {
     now = 100;
     progress.ProcessEvents();
     now = 150;
-    progress.SetProgress(30);
+    progress.SetProgress(kProgressUnits / 100 * 30);
     now = 250;
     progress.ShowFolder(QStringLiteral("/home/x"));
     now = 400;
-    progress.SetProgress(200);
+    progress.SetProgress(kProgressUnits * 2);
     now = 600;
     progress.ShowFolder(QStringLiteral("/a\x1b[2J\nb"));
     progress.RunFinished();
@@ -116,7 +116,7 @@ TEST(TerminalProgressTest, ShowsNothingWhenNotOnATerminal) {
     TerminalProgress progress(QStringLiteral("Scanning..."), pipeFds[1]);
     progress.RunStarted();
     progress.ShowFolder(QStringLiteral("/home"));
-    progress.SetProgress(50);
+    progress.SetProgress(kProgressUnits / 2);
     progress.ProcessEvents();
     progress.RunFinished();
     EXPECT_EQ(ReadUpToSentinel(pipeFds[1], pipeFds[0]), QByteArray());

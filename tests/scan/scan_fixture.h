@@ -118,7 +118,7 @@ class RecordingProgress final : public ProgressView {
 
     QStringList folders;
     std::vector<std::int32_t> shares;
-    std::int32_t total = 0;
+    std::int64_t total = 0;
     int eventRounds = 0;
     int keepAlives = 0;
     std::function<void(int)> onEvents;
