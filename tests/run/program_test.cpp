@@ -769,7 +769,7 @@ TEST_F(ProgramUnderLimitsTest, UnderALimitOfMemoryARunEndsWholeOrWithTheMessage)
     int ran = 0;
     for (const int threads : {1, 2, 8}) {
         UseReadThreads(threads);
-        for (int megabytes = 130; megabytes <= 250; megabytes += 20) {
+        for (int megabytes = 110; megabytes <= 250; megabytes += 10) {
             const auto limit = [megabytes] {
                 const rlim_t bytes = static_cast<rlim_t>(megabytes) << 20;
                 const rlimit space{bytes, bytes};
