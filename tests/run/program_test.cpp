@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include "settings/language.h"
 #include "settings/message_ids.h"
@@ -789,6 +790,18 @@ TEST_F(ProgramUnderLimitsTest, UnderALimitOfMemoryARunEndsWholeOrWithTheMessage)
 // "ulimit -u" (a container's pids.max) as an ordinary user: the run goes on
 // with the threads it gets and lists the whole tree.
 TEST_F(ProgramUnderLimitsTest, UnderALimitOfThreadsARunListsWhole) {
+#if defined(ZORVEL_PROGRAM_SANITIZED)
+    // LeakSanitizer needs a thread of its own at exit, which the limit
+    // refuses; the rest of the sanitizer works under it.
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", sanitizer + (sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0");
+    const auto restore = qScopeGuard([&] {
+        if (sanitizer.isEmpty())
+            qunsetenv("ASAN_OPTIONS");
+        else
+            qputenv("ASAN_OPTIONS", sanitizer);
+    });
+#endif
     MakeTree(20, 50, 20000);
     UseReadThreads(1);
     ASSERT_EQ(Run(ListArgs()).exitCode, 0);
