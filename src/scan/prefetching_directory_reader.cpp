@@ -97,6 +97,30 @@ constexpr std::size_t kRetiredMost = 4 * kRetiredBatch;
 // some tens of microseconds.
 constexpr int kWalkSpins = 1000;
 
+// A descriptor closed when it goes, unless released.
+class FolderDescriptor {
+  public:
+    explicit FolderDescriptor(int fd) : fd_(fd) {}
+    ~FolderDescriptor() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    FolderDescriptor(const FolderDescriptor&) = delete;
+    FolderDescriptor& operator=(FolderDescriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    int Get() const { return fd_; }
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+  private:
+    int fd_;
+};
+
 void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -106,6 +130,13 @@ void CpuRelax() {
 }
 
 }  // namespace
+
+void PrefetchingDirectoryReader::HeldFolder::Close() {
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+    path.reset();
+}
 
 // The workers start under the lock and wait for it: they see how many of
 // them the system let start.
@@ -141,10 +172,11 @@ PrefetchingDirectoryReader::~PrefetchingDirectoryReader() {
 // run with it at its next folder; the worker goes on.
 void PrefetchingDirectoryReader::Work(std::size_t self) {
     KeySlot keys;
+    HeldFolder held;
     const ShortHoldLock lock(mutex_);
     while (!stop_) {
         try {
-            WorkOnce(self, keys);
+            WorkOnce(self, keys, held);
         } catch (...) {
             const ShortHoldUnlock unlocked(mutex_);
             team_.Keep(std::current_exception());
@@ -154,7 +186,7 @@ void PrefetchingDirectoryReader::Work(std::size_t self) {
 
 // One turn of a worker: helps with a large folder, reads the next folder,
 // or sleeps until there is work or room.
-void PrefetchingDirectoryReader::WorkOnce(std::size_t self, KeySlot& keys) {
+void PrefetchingDirectoryReader::WorkOnce(std::size_t self, KeySlot& keys, HeldFolder& held) {
     if (const std::shared_ptr<FolderParts> set = PartsToHelpWith()) {
         const ShortHoldUnlock unlocked(mutex_);
         while (set->ReadOne()) {
@@ -179,12 +211,14 @@ void PrefetchingDirectoryReader::WorkOnce(std::size_t self, KeySlot& keys) {
         Wake(idleForWork_, 1);
     if (tree_.HasRoomToRefill() || (!room && tree_.HasRoomForNext()))
         Wake(idleForRoom_, 1);
-    RunJob(job, keys);
+    RunJob(job, keys, held);
 }
 
 // A job that fails is handed over as not read, so that nobody waits for
 // it, and the failure goes on to the caller.
-void PrefetchingDirectoryReader::RunJob(const std::shared_ptr<Job>& job, KeySlot& keys) {
+void PrefetchingDirectoryReader::RunJob(const std::shared_ptr<Job>& job, KeySlot& keys,
+                                        HeldFolder& held) {
+    const std::shared_ptr<const QByteArray> parent = job->parentPath;
     const QByteArray path = tree_.Start(*job);
     const std::int32_t levelsBelow = job->levelsBelow;
     std::vector<std::shared_ptr<Job>> retired = std::move(retired_);
@@ -203,12 +237,18 @@ void PrefetchingDirectoryReader::RunJob(const std::shared_ptr<Job>& job, KeySlot
             keys.maker = makers ? makers() : EntryKeyMaker();
         retired = {};
         bool ranked = false;
-        complete = ReadAhead(*job, path, names, entries, keys, ranked);
+        int folderFd = -1;
+        complete = ReadAhead(*job, path, parent, held, folderFd, names, entries, keys, ranked);
+        FolderDescriptor folder(folderFd);
         if (complete && keys.maker && !ranked)
             RankEntries(keys.maker, keys.foldersOnly, names, entries);
         bytes = FolderBytes(names, entries);
         if (complete)
             found = JobTree::FindSubfolders(levelsBelow, names, entries, path, bytes);
+        if (!found.empty()) {
+            held.path = found.front()->parentPath;
+            held.fd = folder.Release();
+        }
     } catch (...) {
         FinishJob(*job, {}, false, names, entries, 0);
         throw;
@@ -398,35 +438,43 @@ void PrefetchingDirectoryReader::RankSlices(FolderSlices& set, const KeySlot& ke
 // opened without following a link at its end. A folder without search
 // permission fails here as there: its entries cannot be examined. A large
 // folder is not read (false): the walk reads it when it gets there.
-bool PrefetchingDirectoryReader::ReadAhead(Job& job, const QByteArray& path, FolderNames& names,
+bool PrefetchingDirectoryReader::ReadAhead(Job& job, const QByteArray& path,
+                                           const std::shared_ptr<const QByteArray>& parent,
+                                           HeldFolder& held, int& folderFd, FolderNames& names,
                                            std::vector<EntryFacts>& entries, KeySlot& keys,
                                            bool& ranked) {
     ranked = false;
+    folderFd = -1;
     if (limits_.beforeReading)
         limits_.beforeReading(job.name);
-    const int fd = open(path.constData(), kFolderOpenFlags);
-    if (fd < 0)
+    const bool relative = held.fd >= 0 && held.path == parent;
+    FolderDescriptor fd(relative ? openat(held.fd, job.name.constData(), kFolderOpenFlags) : -1);
+    held.Close();
+    if (!relative)
+        fd = FolderDescriptor(open(path.constData(), kFolderOpenFlags));
+    if (fd.Get() < 0)
         return false;
     struct stat st {};
-    const int readFd =
-        fstat(fd, &st) == 0 && st.st_size < kWalkReadsFrom ? openat(fd, ".", kFolderOpenFlags) : -1;
-    if (readFd < 0) {
-        close(fd);
+    const int readFd = fstat(fd.Get(), &st) == 0 && st.st_size < kWalkReadsFrom
+                           ? openat(fd.Get(), ".", kFolderOpenFlags)
+                           : -1;
+    if (readFd < 0)
         return false;
-    }
     job.device = st.st_dev;
     job.inode = st.st_ino;
     const bool complete = ReadNames(readFd, names, st.st_size);
     if (complete) {
-        ranked = ExamineAll(fd, names, keys, [&entries](std::vector<EntryFacts>& run) {
+        ranked = ExamineAll(fd.Get(), names, keys, [&entries](std::vector<EntryFacts>& run) {
             if (entries.empty())
                 entries = std::move(run);
             else
                 entries.insert(entries.end(), run.begin(), run.end());
         });
     }
-    close(fd);
-    return complete && !stop_.load(std::memory_order_relaxed);
+    if (!complete || stop_.load(std::memory_order_relaxed))
+        return false;
+    folderFd = fd.Release();
+    return true;
 }
 
 void PrefetchingDirectoryReader::Wake(std::vector<std::size_t>& idle, std::size_t count) {
@@ -538,7 +586,7 @@ std::shared_ptr<ReadAheadJob> PrefetchingDirectoryReader::TakeOwnResult() {
         }
         if (walkReadsAhead_ && tree_.HasRoom()) {
             if (const std::shared_ptr<Job> other = tree_.NextQueued(false)) {
-                RunJob(other, walkKeys_);
+                RunJob(other, walkKeys_, walkHeld_);
                 continue;
             }
         }

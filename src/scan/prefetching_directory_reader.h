@@ -93,15 +93,34 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
   private:
     using Job = ReadAheadJob;
 
+    // The folder a reading thread read last, kept open while subfolders
+    // found in it wait to be read: a thread that takes one of them opens it
+    // relative to this descriptor, not by its whole path. One per thread,
+    // so that a thread holds at most two descriptors, as before.
+    struct HeldFolder {
+        std::shared_ptr<const QByteArray> path;  // as its subfolders' jobs hold it
+        int fd = -1;
+        HeldFolder() = default;
+        HeldFolder(const HeldFolder&) = delete;
+        HeldFolder& operator=(const HeldFolder&) = delete;
+        ~HeldFolder() { Close(); }
+        void Close();
+    };
+
     // The workers' side.
     void Work(std::size_t self);
-    void WorkOnce(std::size_t self, KeySlot& keys) REQUIRES(mutex_);
+    void WorkOnce(std::size_t self, KeySlot& keys, HeldFolder& held) REQUIRES(mutex_);
     // Reads the folder of a queued job, letting go of the lock meanwhile.
-    void RunJob(const std::shared_ptr<Job>& job, KeySlot& keys) REQUIRES(mutex_);
+    void RunJob(const std::shared_ptr<Job>& job, KeySlot& keys, HeldFolder& held) REQUIRES(mutex_);
     // Whether the folder was read whole; ranked tells whether its entries
-    // came out ranked.
-    bool ReadAhead(Job& job, const QByteArray& path, FolderNames& names,
-                   std::vector<EntryFacts>& entries, KeySlot& keys, bool& ranked);
+    // came out ranked. The folder is opened relative to held when held is
+    // the folder it was found in (parent), by path otherwise; held is let
+    // go of either way, and folderFd is the folder's descriptor when it was
+    // read whole (the caller's to close or hold), -1 otherwise.
+    bool ReadAhead(Job& job, const QByteArray& path,
+                   const std::shared_ptr<const QByteArray>& parent, HeldFolder& held, int& folderFd,
+                   FolderNames& names, std::vector<EntryFacts>& entries, KeySlot& keys,
+                   bool& ranked);
     void FinishJob(Job& job, std::vector<std::shared_ptr<Job>> found, bool complete,
                    FolderNames& names, std::vector<EntryFacts>& entries, std::size_t bytes)
         REQUIRES(mutex_);
@@ -155,7 +174,8 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     EntryKeyMakers keyMakers_ GUARDED_BY(mutex_);
     bool rankFoldersOnly_ GUARDED_BY(mutex_) = false;
     std::uint64_t keyGeneration_ GUARDED_BY(mutex_) = 1;
-    KeySlot walkKeys_;  // the walk's own, used only on its thread
+    KeySlot walkKeys_;     // the walk's own, used only on its thread
+    HeldFolder walkHeld_;  // likewise
     // Workers with nothing to do, waiting on their own semaphore, so that
     // work added wakes as many as it needs and no more: those that found no
     // folder to read, and those that found no room in the window.

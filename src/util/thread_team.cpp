@@ -25,9 +25,17 @@ struct ThreadTeam::Member {
 void* ThreadTeam::RunMember(void* member) {
     const std::unique_ptr<Member> own(static_cast<Member*>(member));
     // The allocator sets up this thread's cache at its first call: now,
-    // while the run has memory, not at a first allocation deep in the run,
-    // where jemalloc fails to make it and crashes.
+    // while the run has memory, not at a first allocation deep in the run.
+    // jemalloc (5.3) does not fail when it cannot make the cache: it marks
+    // the cache in use without its bins and crashes at the thread's next
+    // allocation. Start waits for this, so that no thread of the team works
+    // (and takes memory) while another one sets up its cache.
     FlushThreadCache();
+    {
+        const MutexLock lock(own->team->readyMutex_);
+        ++own->team->ready_;
+        own->team->readyChanged_.notify_all();
+    }
     own->team->Guard([&] { own->body(own->index); });
     return nullptr;
 }
@@ -53,6 +61,9 @@ std::size_t ThreadTeam::Start(std::size_t count, const std::function<void(std::s
     } catch (const std::bad_alloc&) {
     }
     pthread_attr_destroy(&attributes);
+    MutexLock lock(readyMutex_);
+    while (ready_ != threads_.size())
+        readyChanged_.wait(lock.Native());
     return threads_.size();
 }
 
@@ -60,6 +71,8 @@ void ThreadTeam::JoinAll() {
     for (const pthread_t thread : threads_)
         pthread_join(thread, nullptr);
     threads_.clear();
+    const MutexLock lock(readyMutex_);
+    ready_ = 0;
 }
 
 void ThreadTeam::Keep(std::exception_ptr failure) {

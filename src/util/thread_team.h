@@ -18,6 +18,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -79,7 +80,9 @@ class ThreadTeam {
 
     // Starts up to count more threads, the i-th of them running body(i)
     // (counting from the threads already started). A start the system
-    // refuses ends the starting. Returns how many threads the team has.
+    // refuses ends the starting. Returns how many threads the team has,
+    // once every thread started has set up its allocator cache: while the
+    // run holds little memory, before any of them works.
     std::size_t Start(std::size_t count, const std::function<void(std::size_t)>& body);
     std::size_t Size() const { return threads_.size(); }
     void JoinAll();
@@ -98,6 +101,10 @@ class ThreadTeam {
 
     std::function<void()> onFailure_;
     std::vector<pthread_t> threads_;
+    // Threads started that have set up their allocator cache.
+    Mutex readyMutex_;
+    std::condition_variable readyChanged_;
+    std::size_t ready_ GUARDED_BY(readyMutex_) = 0;
     Mutex mutex_;
     std::exception_ptr failure_ GUARDED_BY(mutex_);
     std::atomic<bool> failed_ = false;

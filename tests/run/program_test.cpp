@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include "settings/language.h"
@@ -954,19 +955,7 @@ class ProgramUnderLimitsTest : public ProgramTest {
     std::string RunUnder(const std::function<void()>& limit, const QByteArray& whole) const {
         const QString out = work_.file(QStringLiteral("out.txt"));
         work_.Write(QStringLiteral("out.txt"), "old listing");
-        QProcess process;
-        Prepare(process, ListArgs());
-#if defined(ZORVEL_PROGRAM_SANITIZED)
-        // LeakSanitizer's check at exit needs a thread of its own, which a
-        // limit of processes may not leave it; leaks are checked elsewhere.
-        QProcessEnvironment environment = process.processEnvironment();
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           QStringLiteral("detect_leaks=0:abort_on_error=1"));
-        process.setProcessEnvironment(environment);
-#endif
-        process.setChildProcessModifier(limit);
-        process.start();
-        const Finished finished = Collect(process);
+        const Finished finished = Run(ListArgs(), limit);
         const QByteArray listing = ReadBytes(out);
         if (finished.exitCode == 0 && ListingBody(listing) == whole)
             return "whole";
@@ -995,7 +984,7 @@ TEST_F(ProgramUnderLimitsTest, UnderALimitOfMemoryARunEndsWholeOrWithTheMessage)
     int ran = 0;
     for (const int threads : {1, 2, 8}) {
         UseReadThreads(threads);
-        for (int megabytes = 130; megabytes <= 250; megabytes += 20) {
+        for (int megabytes = 110; megabytes <= 250; megabytes += 10) {
             const auto limit = [megabytes] {
                 const rlim_t bytes = static_cast<rlim_t>(megabytes) << 20;
                 const rlimit space{bytes, bytes};
@@ -1015,6 +1004,18 @@ TEST_F(ProgramUnderLimitsTest, UnderALimitOfMemoryARunEndsWholeOrWithTheMessage)
 // "ulimit -u" (a container's pids.max) as an ordinary user: the run goes on
 // with the threads it gets and lists the whole tree.
 TEST_F(ProgramUnderLimitsTest, UnderALimitOfThreadsARunListsWhole) {
+#if defined(ZORVEL_PROGRAM_SANITIZED)
+    // LeakSanitizer needs a thread of its own at exit, which the limit
+    // refuses; the rest of the sanitizer works under it.
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", sanitizer + (sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0");
+    const auto restore = qScopeGuard([&] {
+        if (sanitizer.isEmpty())
+            qunsetenv("ASAN_OPTIONS");
+        else
+            qputenv("ASAN_OPTIONS", sanitizer);
+    });
+#endif
     MakeTree(20, 50, 20000);
     UseReadThreads(1);
     ASSERT_EQ(Run(ListArgs()).exitCode, 0);
