@@ -10,7 +10,7 @@
 
 namespace zorvel {
 
-inline constexpr int kMessageCount = 301;
+inline constexpr int kMessageCount = 400;
 inline constexpr int kMessageBuffer = 300;
 inline const QString kMessagesSection = QStringLiteral("Messages");
 inline const QString kFallbackLanguage = QStringLiteral("english.ini");

@@ -293,5 +293,7 @@ inline constexpr int kMsgSpoolerTimedOut = 162;  // "The printing system (CUPS) 
 inline constexpr int kMsgOutputFileNotUsed = 163;  // "The output file (/o) is not used when ..."
 inline constexpr int kMsgPaperSize = 164;          // "&Paper size:"
 inline constexpr int kMsgMacroPageCount = 165;     // "Number of pages"
+// Printed pages: the columns that did not fit the paper at the chosen size.
+inline constexpr int kMsgColumnsLeftOut = 360;  // "Left out to fit the paper:"
 
 }  // namespace zorvel

@@ -36,7 +36,7 @@ TEST_F(LanguageTest, ReadsTheMessagesWithTheirRules) {
                              "en  \r\n"
                              "15=\"  Hilfe  \"\r\n16=") +
                       longText + QByteArray("\r\n17=vor") + QByteArray(1, '\0') +
-                      QByteArray("nach\r\n301=beyond\r\n[Other]\r\n18=x\r\n"));
+                      QByteArray("nach\r\n400=beyond\r\n[Other]\r\n18=x\r\n"));
     const LanguageTexts texts = Load(QStringLiteral("german.ini"));
     EXPECT_EQ(settings_.Language, QStringLiteral("german.ini"));
     EXPECT_EQ(texts.messages.msg(13), QStringLiteral("OK"));
@@ -47,7 +47,7 @@ TEST_F(LanguageTest, ReadsTheMessagesWithTheirRules) {
     EXPECT_EQ(texts.messages.msg(18), QStringLiteral("**18**"));
     EXPECT_EQ(texts.messages.msg(0), QStringLiteral("**0**"));
     EXPECT_EQ(texts.messages.msg(300), QStringLiteral("**300**"));
-    EXPECT_EQ(texts.messages.msg(301), QStringLiteral("**301**"));
+    EXPECT_EQ(texts.messages.msg(400), QStringLiteral("**400**"));
 }
 
 // 100,000 lines: every message, a later duplicate of each (the first
