@@ -30,7 +30,7 @@ constexpr int kContinuedHeadingLines = 8;
 constexpr int kCompactRows = 16;
 constexpr int kIndentPerLevel = 3;
 // The narrowest name column the other columns leave, in characters.
-constexpr int kNameMinimumCharacters = 12;
+constexpr int kNameMinimumCharacters = 16;
 // The folder summary stands 20 mm right of the text left edge; with inch
 // margins the same 20 mm, as 20 × 56.7/1440 inch.
 constexpr double kSummaryIndentMm = 20;
@@ -39,6 +39,8 @@ constexpr double kMmInInches = 56.7 / 1440;
 constexpr double kFrameFontScale = 4.0 / 5.0;
 
 const QString kEllipsis = QStringLiteral("...");
+// The MS-DOS name column's width, whole and narrowed.
+const QString kShortNameSample = QStringLiteral("XXXXXXXX.XXX");
 const QString kGap = QStringLiteral("  ");
 const QString kJobNamePrefix = QStringLiteral("Zorvel - ");
 // Where the rest of a full path too long for its line goes on.
@@ -175,7 +177,7 @@ double PrinterWriter::NameMinimum() const {
 }
 
 void PrinterWriter::ComputeFileLayout() {
-    shortNameSample_ = QStringLiteral("XXXXXXXX.XXX");
+    shortNameSample_ = kShortNameSample;
     // Columns that do not fit beside a name column of its minimum width
     // are narrowed, then left out from the right.
     const FileColumn dropOrder[] = {kColAttributes, kColDate, kColSize, kColShortName};
@@ -185,7 +187,7 @@ void PrinterWriter::ComputeFileLayout() {
         if (layout_.NameWidth >= std::min(NameMinimum(), LineWidth()) || dropped == 4)
             break;
         if (fileShown_[kColShortName] && shortNameSample_.size() > 8) {
-            shortNameSample_ = QStringLiteral("XXXXXXXX");
+            shortNameSample_ = kShortNameSample.left(8);
             continue;
         }
         while (dropped < 4 && !fileShown_[dropOrder[dropped]])
@@ -195,6 +197,8 @@ void PrinterWriter::ComputeFileLayout() {
         fileShown_[dropOrder[dropped]] = false;
         droppedColumns_.prepend(FileColumnHead(dropOrder[dropped]));
         ++dropped;
+        // With a column less the MS-DOS names may fit whole again.
+        shortNameSample_ = kShortNameSample;
     }
 }
 
@@ -274,16 +278,18 @@ void PrinterWriter::PrintCentred(const QString& text, double y) {
 void PrinterWriter::PrintDroppedColumnsNotice() {
     if (droppedColumns_.isEmpty())
         return;
-    // The heads go on the next line where the line is full.
-    QString line = Message(kMsgColumnsLeftOut);
-    for (qsizetype i = 0; i < droppedColumns_.size(); ++i) {
-        const QString piece =
-            droppedColumns_[i] + (i + 1 < droppedColumns_.size() ? QStringLiteral(",") : QString());
-        if (Width(line + u' ' + piece) > LineEnd()) {
+    // Word by word, going on below where the line is full.
+    const QStringList words =
+        (Message(kMsgColumnsLeftOut) + u' ' + droppedColumns_.join(QStringLiteral(", ")))
+            .split(u' ', Qt::SkipEmptyParts);
+    QString line;
+    for (const QString& word : words) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && Width(longer) > LineEnd()) {
             PrintLine(line);
-            line = piece;
+            line = word;
         } else {
-            line += u' ' + piece;
+            line = longer;
         }
     }
     PrintLine(line);

@@ -125,8 +125,8 @@ TEST_F(FittedPagesTest, ColumnsThatDoNotFitAreLeftOutFromTheRightAndNamed) {
     EXPECT_TRUE(text.contains(notice.left(8))) << text.toStdString();
     EXPECT_TRUE(text.simplified().contains(QStringLiteral("MS-DOS Name, Size, Date/Time, Attr.")))
         << text.toStdString();
-    // At 12 pt the dates and attributes are left out, the rest stays.
-    rig_.settings.FontSize = 12;
+    // At 10 pt the dates and attributes are left out, the rest stays.
+    rig_.settings.FontSize = 10;
     ASSERT_EQ(rig_.Print(pdf), RunOutcome::Done) << rig_.failure.toStdString();
     text = ReadPages(pdf).join(u'\n');
     EXPECT_TRUE(text.simplified().contains(notice + QStringLiteral(" Date/Time, Attr.")))
@@ -135,7 +135,7 @@ TEST_F(FittedPagesTest, ColumnsThatDoNotFitAreLeftOutFromTheRightAndNamed) {
     EXPECT_TRUE(text.contains(QStringLiteral("MS-DOS"))) << text.toStdString();
     // The name column keeps room for a name that says what it is.
     EXPECT_TRUE(text.contains(QStringLiteral("photos"))) << text.toStdString();
-    EXPECT_GE(rig_.layout.NameWidth, rig_.device.TextWidth(QString(12, u'X')) - 1e-6);
+    EXPECT_GE(rig_.layout.NameWidth, rig_.device.TextWidth(QString(16, u'X')) - 1e-6);
 }
 
 }  // namespace
