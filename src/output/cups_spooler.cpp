@@ -114,6 +114,16 @@ class CupsSpooler final : public PrintSpooler {
                                        jobName.toUtf8().constData(), optionCount, options);
         httpSetTimeout(http, timeouts_.answerSeconds, GiveUp, &timedOut_);
         cupsFreeOptions(optionCount, options);
+        if (timedOut_) {
+            // A job cut off while its document was being sent may still
+            // have its id and look accepted: it is cancelled, so that the
+            // spooler does not print half of it or abort it later unseen.
+            if (job > 0)
+                CancelJob(destination, job);
+            if (error != nullptr)
+                *error = QStringLiteral("the printing system did not take the job in time");
+            return 0;
+        }
         if (job == 0 && error != nullptr)
             *error = QString::fromUtf8(cupsLastErrorString());
         return job;
@@ -144,6 +154,19 @@ class CupsSpooler final : public PrintSpooler {
                 httpSetTimeout(http_, timeouts_.answerSeconds, GiveUp, &timedOut_);
         }
         return http_;
+    }
+
+    // Cancels the job on a connection of its own: the one whose request
+    // was cut off cannot be used again.
+    void CancelJob(const QString& destination, int job) const {
+        http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                                    1, timeouts_.connectMs, nullptr);
+        if (http == nullptr)
+            return;
+        bool cancelTimedOut = false;
+        httpSetTimeout(http, timeouts_.answerSeconds, GiveUp, &cancelTimedOut);
+        cupsCancelJob2(http, destination.toUtf8().constData(), job, 0);
+        httpClose(http);
     }
 
     // Reads the destinations afresh; false when the spooler cannot be

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 #include <algorithm>
 #include <cstring>
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cups/cups.h>
 
 #include "print/print_rig.h"
 #include "run/exit_status.h"
@@ -113,6 +116,78 @@ TEST_F(PrintJobTest, AQueueThatRefusesTheJobFailsTheRun) {
         << rig_.failure.toStdString();
     EXPECT_EQ(rig_.device.LastJobId(), 0);
     EXPECT_FALSE(JobNames(QStringLiteral("Closed")).contains(JobName()));
+}
+
+// The private spooler behind a relay that stalls once a document is being
+// sent, for as long as it lives: CUPS_SERVER names the relay meanwhile.
+class StallingSpooler {
+  public:
+    StallingSpooler() : spooler_(qEnvironmentVariable("CUPS_SERVER")) {
+        relay_.start(
+            QStringLiteral("python3"),
+            {QStringLiteral(ZORVEL_PRINT_TEST_DATA "/stalling_relay.py"), socket(), spooler_});
+        EXPECT_TRUE(relay_.waitForReadyRead(10000)) << relay_.readAllStandardError().toStdString();
+        qputenv("CUPS_SERVER", socket().toUtf8());
+        // This thread's libcups reads the variable again.
+        cupsSetServer(nullptr);
+    }
+    ~StallingSpooler() {
+        qputenv("CUPS_SERVER", spooler_.toUtf8());
+        cupsSetServer(nullptr);
+        relay_.closeWriteChannel();
+        if (!relay_.waitForFinished(5000))
+            relay_.kill();
+        relay_.waitForFinished();
+    }
+    StallingSpooler(const StallingSpooler&) = delete;
+    StallingSpooler& operator=(const StallingSpooler&) = delete;
+
+    QString socket() const { return folder_.file(QStringLiteral("relay.sock")); }
+
+  private:
+    TempFolder folder_;
+    QString spooler_;
+    QProcess relay_;
+};
+
+// The id of the queue's job of that name; 0 when it has none. Each job
+// gives its id and name, in either order.
+int JobIdOf(const QString& queue, const QString& name) {
+    QString id;
+    QString jobName;
+    for (auto& [attribute, value] : IppDisplay(QStringLiteral("get-jobs.test"), queue)) {
+        (attribute == QLatin1String("job-id") ? id : jobName) = value;
+        if (id.isEmpty() || jobName.isEmpty())
+            continue;
+        if (jobName == name)
+            return id.toInt();
+        id.clear();
+        jobName.clear();
+    }
+    return 0;
+}
+
+TEST(StalledSpoolerTest, AJobCutOffWhileItsDocumentIsSentFailsAndIsCancelled) {
+    Tree tree;
+    tree.File(QStringLiteral("a.txt"), 10);
+    SpoolerTimeouts timeouts;
+    timeouts.answerSeconds = 2;
+    timeouts.submitSeconds = 2;
+    const QString jobName = QStringLiteral("Zorvel - ") + tree.root();
+    {
+        const StallingSpooler stalling;
+        PrintRig rig(timeouts);
+        rig.settings.Path = tree.root();
+        rig.settings.PrinterName = QStringLiteral("Second");
+        EXPECT_EQ(rig.Print(), RunOutcome::Failed);
+        EXPECT_EQ(rig.failure, rig.messages.msg(kMsgSpoolerTimedOut));
+        EXPECT_EQ(rig.device.LastJobId(), 0);
+    }
+    // The spooler had made the job: it is cancelled, not left to abort.
+    const int job = JobIdOf(QStringLiteral("Second"), jobName);
+    ASSERT_NE(job, 0);
+    EXPECT_EQ(ReadFinishedJob(QStringLiteral("Second"), job)[QStringLiteral("job-state")],
+              QStringLiteral("canceled"));
 }
 
 // The program as a script starts it: no display, its own settings folder.
