@@ -2,6 +2,7 @@
 #include "output/cups_spooler.h"
 
 #include <cups/cups.h>
+#include <QFile>
 
 #include <chrono>
 #include <map>
@@ -15,6 +16,25 @@ constexpr double kHundredthsPerMm = 100.0;
 // A spooler that did not answer is not asked again for this long, so that
 // one run waits for it once rather than at every question.
 constexpr std::chrono::seconds kQuietAfterTimeout{60};
+
+// What the document is sent in, a piece at a time.
+constexpr qint64 kDocumentPiece = 64 * 1024;
+// IPP's longest name value, in octets.
+constexpr qsizetype kMaxIppName = 255;
+
+// name in UTF-8, cut on a character boundary to IPP's longest name.
+QByteArray IppName(const QString& name) {
+    QByteArray octets = name.toUtf8();
+    if (octets.size() <= kMaxIppName)
+        return octets;
+    qsizetype end = kMaxIppName;
+    // Back to the first octet of a character: continuation octets are
+    // 10xxxxxx.
+    while (end > 0 && (static_cast<unsigned char>(octets[end]) & 0xC0) == 0x80)
+        --end;
+    octets.truncate(end);
+    return octets;
+}
 
 // Ends a request whose answer did not come within the connection's timeout.
 // libcups may go on with a further request on the same connection: that
@@ -109,24 +129,22 @@ class CupsSpooler final : public PrintSpooler {
                                         optionCount, &options);
         // Sending a large document may take a while.
         httpSetTimeout(http, timeouts_.submitSeconds, GiveUp, &timedOut_);
-        const int job = cupsPrintFile2(http, destination.toUtf8().constData(),
-                                       pdfPath.toLocal8Bit().constData(),
-                                       jobName.toUtf8().constData(), optionCount, options);
-        httpSetTimeout(http, timeouts_.answerSeconds, GiveUp, &timedOut_);
+        const QByteArray printer = destination.toUtf8();
+        const int job = cupsCreateJob(http, printer.constData(), IppName(jobName).constData(),
+                                      optionCount, options);
         cupsFreeOptions(optionCount, options);
-        if (timedOut_) {
-            // A job cut off while its document was being sent may still
-            // have its id and look accepted: it is cancelled, so that the
-            // spooler does not print half of it or abort it later unseen.
-            if (job > 0)
-                CancelJob(destination, job);
-            if (error != nullptr)
-                *error = QStringLiteral("the printing system did not take the job in time");
-            return 0;
-        }
-        if (job == 0 && error != nullptr)
-            *error = QString::fromUtf8(cupsLastErrorString());
-        return job;
+        const bool sent = job != 0 && SendDocument(http, printer, job, pdfPath) && !timedOut_;
+        httpSetTimeout(http, timeouts_.answerSeconds, GiveUp, &timedOut_);
+        if (sent)
+            return job;
+        if (error != nullptr)
+            *error = timedOut_ ? QStringLiteral("the printing system did not take the job in time")
+                               : QString::fromUtf8(cupsLastErrorString());
+        // A job cut off while its document was being sent is cancelled, so
+        // that the spooler neither holds it nor prints half of it unseen.
+        if (job != 0)
+            CancelJob(destination, job);
+        return 0;
     }
 
     bool TimedOut() const override { return timedOut_; }
@@ -154,6 +172,29 @@ class CupsSpooler final : public PrintSpooler {
                 httpSetTimeout(http_, timeouts_.answerSeconds, GiveUp, &timedOut_);
         }
         return http_;
+    }
+
+    // The PDF file as the job's only document; false when it could not be
+    // read or the spooler did not take all of it.
+    static bool SendDocument(http_t* http, const QByteArray& printer, int job,
+                             const QString& pdfPath) {
+        QFile file(pdfPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        if (cupsStartDocument(http, printer.constData(), job, nullptr, CUPS_FORMAT_PDF, 1) !=
+            HTTP_STATUS_CONTINUE)
+            return false;
+        bool whole = true;
+        while (whole && !file.atEnd()) {
+            const QByteArray piece = file.read(kDocumentPiece);
+            whole =
+                !piece.isEmpty() && cupsWriteRequestData(http, piece.constData(),
+                                                         static_cast<std::size_t>(piece.size())) ==
+                                        HTTP_STATUS_CONTINUE;
+        }
+        // The answer is read even after a failure, so that the connection
+        // stays usable.
+        return cupsFinishDocument(http, printer.constData()) == IPP_STATUS_OK && whole;
     }
 
     // Cancels the job on a connection of its own: the one whose request
