@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/cups_spooler.h"
 
+#include "output/paper_sizes.h"
+
 #include <cups/cups.h>
 #include <QFile>
+#include <QTemporaryFile>
+#include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -85,9 +90,17 @@ class CupsSpooler final : public PrintSpooler {
         // answers Letter unless the user's options name a media.
         ipp_attribute_t* media = cupsFindDestDefault(Connection(), dest, info, CUPS_MEDIA);
         const char* name = media != nullptr ? ippGetString(media, 0, nullptr) : nullptr;
-        if (name == nullptr || *name == '\0')
-            return std::nullopt;
-        return NamedMedia(destination, QString::fromUtf8(name));
+        if (name != nullptr && *name != '\0')
+            return NamedMedia(destination, QString::fromUtf8(name));
+        // A queue whose paper was set through its PPD option (as the CUPS
+        // web interface does) may name no media-default: its media-col
+        // default, or else the PPD's default page size, tells the paper.
+        if (std::optional<PaperMedia> sized = DefaultMediaCollection(destination, dest, info))
+            return sized;
+        const QString pageSize = PpdDefaultPageSize(destination);
+        if (const PaperSizeEntry* paper = FindPaperSize(pageSize))
+            return NamedMedia(destination, QString::fromLatin1(paper->pwgName));
+        return std::nullopt;
     }
 
     std::optional<PaperMedia> NamedMedia(const QString& destination,
@@ -172,6 +185,63 @@ class CupsSpooler final : public PrintSpooler {
                 httpSetTimeout(http_, timeouts_.answerSeconds, GiveUp, &timedOut_);
         }
         return http_;
+    }
+
+    // The paper of the destination's media-col-default, with its margins.
+    std::optional<PaperMedia> DefaultMediaCollection(const QString& destination, cups_dest_t* dest,
+                                                     cups_dinfo_t* info) {
+        ipp_attribute_t* col = cupsFindDestDefault(Connection(), dest, info, "media-col");
+        ipp_t* collection = col != nullptr ? ippGetCollection(col, 0) : nullptr;
+        ipp_attribute_t* sizeAttribute =
+            collection != nullptr
+                ? ippFindAttribute(collection, "media-size", IPP_TAG_BEGIN_COLLECTION)
+                : nullptr;
+        ipp_t* size = sizeAttribute != nullptr ? ippGetCollection(sizeAttribute, 0) : nullptr;
+        if (size == nullptr)
+            return std::nullopt;
+        const auto value = [](ipp_t* from, const char* name) {
+            ipp_attribute_t* attribute = ippFindAttribute(from, name, IPP_TAG_INTEGER);
+            return attribute != nullptr ? ippGetInteger(attribute, 0) : -1;
+        };
+        const int width = value(size, "x-dimension");
+        const int length = value(size, "y-dimension");
+        if (width <= 0 || length <= 0)
+            return std::nullopt;
+        cups_size_t named{};
+        if (cupsGetDestMediaBySize(Connection(), dest, info, width, length,
+                                   CUPS_MEDIA_FLAGS_DEFAULT, &named))
+            if (std::optional<PaperMedia> media =
+                    NamedMedia(destination, QString::fromUtf8(named.media)))
+                return media;
+        const auto mm = [](int hundredths) { return std::max(hundredths, 0) / kHundredthsPerMm; };
+        return PaperMedia{QString(), QSizeF(mm(width), mm(length)),
+                          QMarginsF(mm(value(collection, "media-left-margin")),
+                                    mm(value(collection, "media-top-margin")),
+                                    mm(value(collection, "media-right-margin")),
+                                    mm(value(collection, "media-bottom-margin")))};
+    }
+
+    // The "*DefaultPageSize:" of the destination's PPD; "" without one.
+    QString PpdDefaultPageSize(const QString& destination) {
+        http_t* http = Connection();
+        if (http == nullptr)
+            return QString();
+        // The spooler serves each queue's PPD beside the queue itself.
+        QTemporaryFile ppd;
+        if (!ppd.open())
+            return QString();
+        const QByteArray resource =
+            "/printers/" + QUrl::toPercentEncoding(destination) + QByteArrayLiteral(".ppd");
+        if (cupsGetFd(http, resource.constData(), static_cast<int>(ppd.handle())) != HTTP_STATUS_OK)
+            return QString();
+        ppd.seek(0);
+        static const QByteArray key = "*DefaultPageSize:";
+        while (!ppd.atEnd()) {
+            const QByteArray line = ppd.readLine(4096).trimmed();
+            if (line.startsWith(key))
+                return QString::fromLatin1(line.mid(key.size()).trimmed());
+        }
+        return QString();
     }
 
     // The PDF file as the job's only document; false when it could not be
