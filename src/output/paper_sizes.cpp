@@ -46,4 +46,14 @@ const PaperSizeEntry& LocalePaper(const QLocale& locale) {
     }
 }
 
+QLocale PaperLocale(const QLocale& locale) {
+    if (!qEnvironmentVariableIsEmpty("LC_ALL"))
+        return locale;
+    const QString paper = qEnvironmentVariable("LC_PAPER");
+    // "C" and "POSIX" name no territory: the rest of the locale decides.
+    if (paper.isEmpty() || paper.startsWith(u'C') || paper.startsWith(QLatin1String("POSIX")))
+        return locale;
+    return QLocale(paper.section(u'.', 0, 0).section(u'@', 0, 0));
+}
+
 }  // namespace zorvel

@@ -34,7 +34,7 @@ double PixelsToMm(int pixels) {
 }  // namespace
 
 PdfPrinterDevice::PdfPrinterDevice(std::unique_ptr<PrintSpooler> spooler)
-    : spooler_(std::move(spooler)) {}
+    : spooler_(std::move(spooler)), paperLocale_(PaperLocale(QLocale::system())) {}
 
 PdfPrinterDevice::~PdfPrinterDevice() {
     KillDoc();

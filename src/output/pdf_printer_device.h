@@ -135,7 +135,7 @@ class PdfPrinterDevice final : public PrinterDevice {
     PrinterOrientation orientation_ = PrinterOrientation::Portrait;
     std::map<QString, QString> attributes_;
     QString paperSize_;
-    QLocale paperLocale_ = QLocale::system();
+    QLocale paperLocale_;
 
     PrinterUnit unit_ = PrinterUnit::Pixels;
     QFont font_;

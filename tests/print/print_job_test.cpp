@@ -201,7 +201,11 @@ class PrintProgramTest : public ::testing::Test {
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work_.file(QStringLiteral("config")));
         SealChildEnvironment(environment, work_.file(QStringLiteral("home")));
         environment.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        for (const auto& [name, value] : locale_) {
+            environment.remove(name);
+            if (!value.isEmpty())
+                environment.insert(name, value);
+        }
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(work_.path());
         process.start(QStringLiteral(ZORVEL_EXECUTABLE),
@@ -220,6 +224,10 @@ class PrintProgramTest : public ::testing::Test {
     TempFolder work_;
     QString data_;
     MessageTable messages_;
+    // The locale variables of the program's environment; "" leaves one out.
+    std::vector<std::pair<QString, QString>> locale_{
+        {QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8")},
+        {QStringLiteral("LC_PAPER"), QString()}};
 };
 
 TEST_F(PrintProgramTest, PrintsOnTheDefaultPrinter) {
@@ -250,6 +258,34 @@ TEST_F(PrintProgramTest, WritesAPdfDocumentWithoutAnyPrinter) {
     const QString pdf = work_.file(QStringLiteral("pages.pdf"));
     EXPECT_EQ(PageCount(pdf), 1);
     EXPECT_TRUE(ReadPages(pdf).join(QString()).contains(QStringLiteral("a.txt")));
+}
+
+TEST_F(PrintProgramTest, APdfDocumentTakesThePaperOfLcPaperBeforeLang) {
+    const struct {
+        const char* lang;
+        const char* paper;
+        double width;  // points
+    } cases[] = {
+        {"en_US.UTF-8", "de_DE.UTF-8", 595.3},
+        {"de_DE.UTF-8", "en_US.UTF-8", 612},
+        {"en_US.UTF-8", "", 612},
+        {"de_DE.UTF-8", "", 595.3},
+    };
+    static const QRegularExpression size(QStringLiteral(R"(^Page size:\s+([\d.]+) x)"),
+                                         QRegularExpression::MultilineOption);
+    for (const auto& c : cases) {
+        locale_ = {{QStringLiteral("LC_ALL"), QString()},
+                   {QStringLiteral("LANG"), QString::fromLatin1(c.lang)},
+                   {QStringLiteral("LC_PAPER"), QString::fromLatin1(c.paper)}};
+        const ToolResult result = Run(work_.file(QStringLiteral("no-such.sock")),
+                                      {QStringLiteral("/t"), QStringLiteral("d"),
+                                       QStringLiteral("/o"), QStringLiteral("paper")});
+        EXPECT_EQ(result.exitCode, kExitDone) << result.err.toStdString();
+        const QString info =
+            RunTool(QStringLiteral("pdfinfo"), {work_.file(QStringLiteral("paper.pdf"))}).out;
+        EXPECT_NEAR(size.match(info).captured(1).toDouble(), c.width, 0.5)
+            << c.lang << " " << c.paper;
+    }
 }
 
 // A spooler that takes connections and never answers: a socket that
