@@ -18,7 +18,7 @@ packages=(
     # Printing: libcups to build against, a CUPS spooler with its clients and
     # IPP tool for the tests, a font with fixed metrics, and PDF readers.
     libcups2-dev cups cups-client cups-ipp-utils
-    fonts-liberation poppler-utils
+    fonts-liberation fonts-noto-cjk fonts-symbola poppler-utils
     desktop-file-utils
     # CSV and JSON listings: read back by a headless LibreOffice Calc, by
     # Python's csv module and a JSON Schema validator, and by jq.
