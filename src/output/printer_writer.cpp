@@ -132,6 +132,8 @@ bool PrinterWriter::BeginJob() {
             return false;
     }
     printing_ = true;
+    // The first layout of a listing that counts its pages only counts.
+    device_.SetDrawing(!recording_);
     device_.SetDocumentName(DocumentName());
     printableWidth_ = device_.PrintableWidth();
     printableHeight_ = device_.PrintableHeight();
@@ -519,6 +521,10 @@ double PrinterWriter::ShortNameWidth() const {
 }
 
 void PrinterWriter::DrawFileLine(const FileRecord& entry) {
+    if (recording_) {
+        CountLine();
+        return;
+    }
     if (Shows(kColName)) {
         const bool tree = IsFormat(ListFormat::TreeStyle);
         const qsizetype indent =
@@ -546,7 +552,19 @@ void PrinterWriter::WriteDirectoryLine(std::int32_t index) {
     DrawDirectoryLine(index);
 }
 
+void PrinterWriter::CountLine() {
+    // Where the line breaks the page is all the count needs: nothing of
+    // it is measured.
+    KeepLineOnPage();
+    EmptyLine();
+    EnsureRoom(kRoomAfterLine);
+}
+
 void PrinterWriter::DrawDirectoryLine(std::int32_t index) {
+    if (recording_) {
+        CountLine();
+        return;
+    }
     const std::vector<DirRecord>& records = context_.listing.DirRecords;
     const DirRecord& folder = records[static_cast<std::size_t>(index)];
     const QString name = ListingText(folder.Name);

@@ -96,6 +96,8 @@ class PrinterWriter final : public ListingWriter {
     void PrintHeading(const QString& folderPath, bool continued);
     void DrawFileLine(const FileRecord& entry);
     void DrawDirectoryLine(std::int32_t index);
+    // A body line of the counting layout: its place only.
+    void CountLine();
     void DrawFolderSummary(const QString& summaryLine);
     void DrawFullPathLine(const QString& fullPath);
     void DrawClosingLine(const QString& line);
