@@ -628,7 +628,14 @@ void PrinterWriter::DrawFullPathLine(const QString& fullPath) {
     QString indent;
     do {
         EnsureRoom(kRoomAfterLine);
-        const qsizetype length = FittingPrefix(path, start, layout_.NameWidth - Width(indent));
+        qsizetype length = FittingPrefix(path, start, layout_.NameWidth - Width(indent));
+        // A line that does not end the path ends after its last "/", so
+        // that folder names stay whole where they can.
+        if (start + length < path.size()) {
+            const qsizetype slash = path.lastIndexOf(u'/', start + length - 1);
+            if (slash > start && slash + 1 - start < length)
+                length = slash + 1 - start;
+        }
         PrintLine(indent + path.mid(start, length));
         start += length;
         indent = kWrapIndent;
@@ -644,17 +651,20 @@ qsizetype PrinterWriter::FittingPrefix(const QString& text, qsizetype start, dou
         return length;
     };
     const auto fits = [&](qsizetype length) { return Width(text.mid(start, length)) <= width; };
-    if (fits(size))
-        return size;
     // Grows the probe until it no longer fits, then halves between the
-    // last two lengths: the time follows the piece, not the whole text.
+    // last two lengths: the time follows the piece, not the whole text,
+    // which is measured only once the probe has reached its end.
     qsizetype low = 0;
     qsizetype high = 1;
     while (high < size && fits(whole(high))) {
         low = whole(high);
         high *= 2;
     }
-    high = std::min(high, size);
+    if (high >= size) {
+        if (fits(size))
+            return size;
+        high = size;
+    }
     while (high - low > 1) {
         const qsizetype middle = whole(low + (high - low) / 2);
         if (middle <= low)

@@ -286,6 +286,9 @@ TEST_F(PdfDocumentTest, NothingRunsIntoTheNextColumnOrOffThePaper) {
     for (const PdfWord& word : words)
         EXPECT_LE(word.xMax, pageWidth - PrintRig::MmToPoints(rig_.settings.MarginRight) + 0.01)
             << word.text.toStdString();
+    // Each line of the path but its last ends after a "/".
+    for (qsizetype i = 1; i + 2 < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].endsWith(u'/')) << lines[i].toStdString();
     const QString joined = lines.mid(1).join(QString()).remove(u' ');
     EXPECT_TRUE(joined.contains(tree_.Path(deep + QStringLiteral("/inside.txt"))))
         << joined.toStdString();
