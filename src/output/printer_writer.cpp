@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output/output_texts.h"
+#include "scan/find_record.h"
 #include "scan/shorten_path.h"
 #include "settings/message_ids.h"
 #include "util/locale_format.h"
@@ -401,8 +402,31 @@ void PrinterWriter::EnsureRoom(int lines) {
     // read alone tells what it lists.
     if (folder_) {
         Gap();
-        PrintHeading(*folder_, true);
+        PrintHeading(ContinuedFolder(), true);
     }
+}
+
+QString PrinterWriter::ContinuedFolder() const {
+    // In tree style the page goes on in the folder of the last entry.
+    QString folder = *folder_;
+    for (std::size_t level = 0; level < treeParents_ && level < treeFolders_.size(); ++level) {
+        const QString& name = treeFolders_[level];
+        if (!folder.endsWith(u'/'))
+            folder += u'/';
+        folder += name;
+    }
+    return folder;
+}
+
+void PrinterWriter::FollowTree(const FileRecord& entry) {
+    if (!IsFormat(ListFormat::TreeStyle) || entry.Level < 0)
+        return;
+    // The folders above the entry's own level stay; a folder entry is
+    // where the following, deeper entries lie.
+    treeFolders_.resize(std::min(treeFolders_.size(), static_cast<std::size_t>(entry.Level)));
+    treeParents_ = treeFolders_.size();
+    if ((entry.Attributes & kAttrBitDirectory) != 0 && !entry.IsLink)
+        treeFolders_.push_back(entry.Name);
 }
 
 double PrinterWriter::BodyTop() const {
@@ -459,6 +483,7 @@ void PrinterWriter::WriteFolderHeading(const QString& folderPath) {
 
 void PrinterWriter::DrawFolderHeading(const QString& folderPath) {
     folder_.reset();
+    treeFolders_.clear();
     EnsureRoom(kRoomBeforeHeading);
     Gap();
     PrintHeading(folderPath, false);
@@ -521,6 +546,7 @@ double PrinterWriter::ShortNameWidth() const {
 }
 
 void PrinterWriter::DrawFileLine(const FileRecord& entry) {
+    FollowTree(entry);
     if (recording_) {
         CountLine();
         return;

@@ -94,6 +94,10 @@ class PrinterWriter final : public ListingWriter {
 
     void DrawFolderHeading(const QString& folderPath);
     void PrintHeading(const QString& folderPath, bool continued);
+    // The folder a follow-on page continues.
+    QString ContinuedFolder() const;
+    // Keeps the folders above a tree-style entry.
+    void FollowTree(const FileRecord& entry);
     void DrawFileLine(const FileRecord& entry);
     void DrawDirectoryLine(std::int32_t index);
     // A body line of the counting layout: its place only.
@@ -168,6 +172,9 @@ class PrinterWriter final : public ListingWriter {
     bool printing_ = false;
     // The folder whose entries are being printed, for continued headings.
     std::optional<QString> folder_;
+    // Tree style: the folders from the listed one down to the last entry's.
+    std::vector<QString> treeFolders_;
+    std::size_t treeParents_ = 0;
     // While the pages are counted, each step of the listing is kept for the
     // second layout.
     bool recording_ = false;

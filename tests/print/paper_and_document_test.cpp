@@ -214,6 +214,18 @@ TEST_F(PdfDocumentTest, TheFooterCountsThePagesAndAFolderThatGoesOnSaysSo) {
     }
 }
 
+TEST_F(PdfDocumentTest, TreeStyleFollowOnPagesNameTheFolderTheyContinue) {
+    for (int i = 0; i < 150; ++i)
+        tree_.File(QStringLiteral("sub/deeper/entry-%1.txt").arg(i, 3, 10, QLatin1Char('0')), i);
+    rig_.UseFormat(ListFormat::TreeStyle);
+    const QString pdf = Produce();
+    ASSERT_GE(PageCount(pdf), 2);
+    const QStringList lines = PageLines(ReadWords(pdf), 2);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1], rig_.messages.msg(kMsgFolderHeading) + u' ' + tree_.root() +
+                            QStringLiteral("/sub/deeper ") + rig_.messages.msg(kMsgContinued));
+}
+
 TEST_F(PdfDocumentTest, ClosingLinesStayAboveTheFooter) {
     // At 18 pt the closing lines of some of these folders fall where the
     // last body lines of a page end.
