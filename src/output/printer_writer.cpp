@@ -89,16 +89,35 @@ QString PrinterWriter::Message(int number) const {
     return ListingText(context_.messages.msg(number));
 }
 
+// The margins of the settings, each at least as wide as the printer's
+// unprintable strip on its side, so that no text falls where the printer
+// cannot put it.
+double PrinterWriter::MarginLeft() const {
+    return std::max<double>(context_.settings.MarginLeft, layout_.offsets.LeftOffset);
+}
+
+double PrinterWriter::MarginRight() const {
+    return std::max<double>(context_.settings.MarginRight, layout_.offsets.RightOffset);
+}
+
+double PrinterWriter::MarginTop() const {
+    return std::max<double>(context_.settings.MarginTop, layout_.offsets.TopOffset);
+}
+
+double PrinterWriter::MarginBottom() const {
+    return std::max<double>(context_.settings.MarginBottom, layout_.offsets.BottomOffset);
+}
+
 double PrinterWriter::TextLeft() const {
-    return context_.settings.MarginLeft - layout_.offsets.LeftOffset;
+    return MarginLeft() - layout_.offsets.LeftOffset;
 }
 
 double PrinterWriter::TopLine() const {
-    return context_.settings.MarginTop - layout_.offsets.TopOffset;
+    return MarginTop() - layout_.offsets.TopOffset;
 }
 
 double PrinterWriter::BottomLine() const {
-    return printableHeight_ + layout_.offsets.BottomOffset - context_.settings.MarginBottom;
+    return printableHeight_ + layout_.offsets.BottomOffset - MarginBottom();
 }
 
 bool PrinterWriter::UsesPageCount() const {
@@ -161,16 +180,14 @@ QString PrinterWriter::DocumentName() const {
 }
 
 double PrinterWriter::LineWidth() const {
-    const Settings& settings = context_.settings;
-    return printableWidth_ - settings.MarginLeft - settings.MarginRight -
-           layout_.offsets.LeftOffset - layout_.offsets.RightOffset;
+    return printableWidth_ - MarginLeft() - MarginRight() - layout_.offsets.LeftOffset -
+           layout_.offsets.RightOffset;
 }
 
 double PrinterWriter::LineEnd() const {
     // The right margin line, from the text left edge.
-    const Settings& settings = context_.settings;
-    return printableWidth_ - settings.MarginLeft - settings.MarginRight +
-           layout_.offsets.LeftOffset + layout_.offsets.RightOffset;
+    return printableWidth_ - MarginLeft() - MarginRight() + layout_.offsets.LeftOffset +
+           layout_.offsets.RightOffset;
 }
 
 double PrinterWriter::NameMinimum() const {
@@ -322,9 +339,9 @@ QString PrinterWriter::FrameText(bool isHeader) const {
     // Centred on the printable width, the text must keep inside the
     // nearer margin on both sides.
     const Settings& settings = context_.settings;
-    const double room = printableWidth_ -
-                        2 * std::max(TextLeft(), static_cast<double>(settings.MarginRight -
-                                                                     layout_.offsets.RightOffset));
+    const double room =
+        printableWidth_ -
+        2 * std::max(TextLeft(), static_cast<double>(MarginRight() - layout_.offsets.RightOffset));
     const qsizetype paths =
         (isHeader ? settings.Header : settings.Footer).count(QStringLiteral("%p"));
     if (Width(text) <= room)
@@ -491,15 +508,13 @@ void PrinterWriter::DrawFolderHeading(const QString& folderPath) {
 }
 
 void PrinterWriter::PrintHeading(const QString& folderPath, bool continued) {
-    const Settings& settings = context_.settings;
     device_.SetFontBold(true);
     // The heading may use the whole width between the margins.
     QString heading = Message(kMsgFolderHeading) + u' ' + ListingText(folderPath);
     if (continued)
         heading += u' ' + Message(kMsgContinued);
-    PrintLine(ShortenPath(
-        heading, NearestWhole(printableWidth_ - settings.MarginLeft - settings.MarginRight),
-        DeviceMeasure(device_)));
+    PrintLine(ShortenPath(heading, NearestWhole(printableWidth_ - MarginLeft() - MarginRight()),
+                          DeviceMeasure(device_)));
     device_.SetFontBold(false);
     Gap();
     PrintFileHeads();

@@ -81,6 +81,10 @@ class PrinterWriter final : public ListingWriter {
     QString Message(int number) const;
     double Width(const QString& text) const { return device_.TextWidth(text); }
 
+    double MarginLeft() const;
+    double MarginRight() const;
+    double MarginTop() const;
+    double MarginBottom() const;
     // The text left edge, the top and bottom margin lines, in printer
     // coordinates.
     double TextLeft() const;

@@ -104,6 +104,31 @@ TEST_F(FittedPagesTest, NoWordOverprintsAnotherOrLeavesThePrintableArea) {
     }
 }
 
+TEST_F(FittedPagesTest, MarginsNarrowerThanThePrintersStripsKeepTheTextOnThePrintableArea) {
+    const QString pdf = folder_.file(QStringLiteral("margins.pdf"));
+    rig_.settings.MarginLeft = 0;
+    rig_.settings.MarginRight = 0;
+    rig_.settings.MarginTop = 0;
+    rig_.settings.MarginBottom = 0;
+    for (const ListFormat format : {ListFormat::IncludeSubdirectories, ListFormat::DirectoryView}) {
+        rig_.UseFormat(format);
+        ASSERT_EQ(rig_.Print(pdf), RunOutcome::Done) << rig_.failure.toStdString();
+        const PageBox page = PageBoxOf(pdf);
+        const PrinterOffsets& strips = rig_.layout.offsets;
+        ASSERT_GT(strips.LeftOffset, 0);
+        const std::vector<PdfWord> words = ReadWords(pdf);
+        ASSERT_FALSE(words.empty());
+        for (const PdfWord& word : words) {
+            EXPECT_GE(word.xMin, PrintRig::MmToPoints(strips.LeftOffset) - 0.01)
+                << word.text.toStdString();
+            EXPECT_LE(word.xMax, page.width - PrintRig::MmToPoints(strips.RightOffset) + 0.01)
+                << word.text.toStdString();
+            EXPECT_GE(word.yMin, PrintRig::MmToPoints(strips.TopOffset) - 0.01)
+                << word.text.toStdString();
+        }
+    }
+}
+
 TEST_F(FittedPagesTest, ColumnsThatDoNotFitAreLeftOutFromTheRightAndNamed) {
     const QString pdf = folder_.file(QStringLiteral("narrow.pdf"));
     rig_.settings.PaperSize = QStringLiteral("A5");
