@@ -91,6 +91,9 @@ class NoDialogs final : public UserDialogs {
     void ShowMessage(QWidget*, MessageKind, const QString& text) override {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
+    void ShowDetails(QWidget*, MessageKind, const QString& text, const QStringList&) override {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
     bool AskYesNo(QWidget*, const QString&) override { return false; }
     std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override {
         return std::nullopt;
@@ -103,6 +106,9 @@ class NoDialogs final : public UserDialogs {
     }
     Answer AskYesNoCancel(QWidget*, const QString&) override { return Answer::Cancel; }
     std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+    int AskChoice(QWidget*, const QString&, const QStringList& buttons) override {
+        return static_cast<int>(buttons.size()) - 1;
+    }
 };
 
 }  // namespace

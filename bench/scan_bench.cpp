@@ -112,6 +112,7 @@ class DiscardingSink final : public zorvel::OutputSink {
     void WriteDirectoryLine(std::int32_t) override { ++records; }
     void EndListing() override {}
     void CancelListing() override {}
+    void AbandonListing() override {}
     const zorvel::OutputStatus& Status() const override { return status; }
 
     std::int64_t records = 0;

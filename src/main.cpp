@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <memory>
+#include <optional>
 
 #include "output/cups_spooler.h"
 #include "output/pdf_printer_device.h"
@@ -32,16 +33,23 @@ int main(int argc, char* argv[]) {
     // write to report with its reason, not an end without a word.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    const bool windows = zorvel::SelectDisplayPlatform();
-    const std::unique_ptr<QGuiApplication> app = MakeApplication(windows, argc, argv);
+    if (const std::optional<int> refused = zorvel::RefuseStartWithoutDescriptors())
+        return *refused;
+    const bool wanted = zorvel::SelectDisplayPlatform();
+    const std::unique_ptr<QGuiApplication> app = MakeApplication(wanted, argc, argv);
+    // A display that was named but could not be reached left the program on
+    // the offscreen platform: unattended runs go on, the window cannot.
+    const bool windows = wanted && zorvel::WindowsAvailable();
     // The application has taken its own options out of argv; the rest keep
     // their bytes, so that any name can be listed or written.
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(zorvel::PathFromBytes(QByteArray(argv[i])));
     zorvel::PdfPrinterDevice printer(zorvel::MakeCupsSpooler());
-    if (!windows)
-        return zorvel::StartProgram(args, nullptr, &printer);
+    if (!windows) {
+        return zorvel::StartProgram(args, nullptr, &printer,
+                                    wanted ? zorvel::NamedDisplay() : QString());
+    }
     zorvel::PlatformDialogs dialogs;
     zorvel::DesktopProgram program(dialogs);
     return zorvel::StartProgram(args, &program, &printer);

@@ -14,9 +14,12 @@ namespace {
 // A batch goes over once it makes about this many lines: few enough
 // hand-overs to cost nothing, small enough that the writer starts early.
 constexpr std::size_t kBatchWeight = 1024;
-// How far the walk may run ahead of the writer, in lines (a single folder
-// larger than this still goes over whole).
+// How far the walk may run ahead of the writer, in lines and in the memory
+// the queued batches hold (a single folder larger than this still goes over
+// whole). The bytes bound a deep branch, whose every folder carries its
+// whole path: counted in lines, the queue held thousands of them.
 constexpr std::size_t kMostQueuedWeight = 32768;
+constexpr std::size_t kMostQueuedBytes = std::size_t{8} << 20;
 // How often a waiting walk gives the view the keep-alives it is owed.
 constexpr std::chrono::milliseconds kWaitStep{10};
 
@@ -35,6 +38,16 @@ void FetchRecord(const FileRecord& record) {
 
 void FetchName(const FileRecord& record) {
     __builtin_prefetch(record.Name.constData());
+}
+
+std::size_t TextBytes(const QString& text) {
+    return static_cast<std::size_t>(text.capacity()) * sizeof(QChar);
+}
+
+// About what a queued record holds, its texts included.
+std::size_t RecordBytes(const FileRecord& record) {
+    return sizeof(FileRecord) + TextBytes(record.Name) + TextBytes(record.ShortName) +
+           static_cast<std::size_t>(record.RawName.capacity());
 }
 
 }  // namespace
@@ -69,8 +82,14 @@ void BackgroundWriter::BeginListing() {
     writer_->BeginListing();
     if (writer_->Status().Failed())
         return;
-    finishing_ = false;
-    thread_ = std::thread(&BackgroundWriter::WriterThread, this);
+    {
+        const MutexLock lock(mutex_);
+        finishing_ = false;
+    }
+    team_ = std::make_unique<ThreadTeam>();
+    running_ = team_->Start(1, [this](std::size_t) { WriterThread(); }) == 1;
+    if (!running_)
+        team_.reset();
 }
 
 void BackgroundWriter::WriteFolderBlock(const QString& folderPath,
@@ -103,7 +122,7 @@ void BackgroundWriter::WriteFolderHeading(const QString& folderPath) {
     }
     const auto index = static_cast<std::int32_t>(filling_.headings.size());
     filling_.headings.push_back(folderPath);
-    Add(StepKind::Heading, index, 1);
+    Add(StepKind::Heading, index, 1, TextBytes(folderPath));
 }
 
 void BackgroundWriter::WriteFileLine(const FileRecord& entry) {
@@ -113,7 +132,7 @@ void BackgroundWriter::WriteFileLine(const FileRecord& entry) {
     }
     const auto index = static_cast<std::int32_t>(filling_.lines.size());
     filling_.lines.push_back(entry);
-    Add(StepKind::Line, index, 1);
+    Add(StepKind::Line, index, 1, RecordBytes(entry));
 }
 
 void BackgroundWriter::WriteDirectoryLine(std::int32_t index) {
@@ -121,7 +140,7 @@ void BackgroundWriter::WriteDirectoryLine(std::int32_t index) {
         writer_->WriteDirectoryLine(index);
         return;
     }
-    Add(StepKind::DirectoryLine, index, 1);
+    Add(StepKind::DirectoryLine, index, 1, sizeof(Step));
 }
 
 void BackgroundWriter::EndListing() {
@@ -130,7 +149,7 @@ void BackgroundWriter::EndListing() {
     // A failure the walk had not seen yet ends the listing as the run driver
     // ends a failed one.
     if (failed_.load(std::memory_order_acquire))
-        writer_->CancelListing();
+        writer_->AbandonListing();
     else
         writer_->EndListing();
 }
@@ -139,6 +158,12 @@ void BackgroundWriter::CancelListing() {
     if (Running())
         Drain();
     writer_->CancelListing();
+}
+
+void BackgroundWriter::AbandonListing() {
+    if (Running())
+        Drain();
+    writer_->AbandonListing();
 }
 
 const OutputStatus& BackgroundWriter::Status() const {
@@ -150,14 +175,21 @@ const OutputStatus& BackgroundWriter::Status() const {
 void BackgroundWriter::AddBlock(Block block) {
     const auto index = static_cast<std::int32_t>(filling_.blocks.size());
     const std::size_t weight = block.order.size() + 3;
+    std::size_t bytes = sizeof(Block) + TextBytes(block.path) + TextBytes(block.summary) +
+                        block.order.capacity() * sizeof(std::int32_t) +
+                        (block.entries.capacity() - block.entries.size()) * sizeof(FileRecord);
+    for (const FileRecord& record : block.entries)
+        bytes += RecordBytes(record);
     filling_.blocks.push_back(std::move(block));
-    Add(StepKind::Block, index, weight);
+    Add(StepKind::Block, index, weight, bytes);
 }
 
-void BackgroundWriter::Add(StepKind kind, std::int32_t index, std::size_t weight) {
+void BackgroundWriter::Add(StepKind kind, std::int32_t index, std::size_t weight,
+                           std::size_t bytes) {
     filling_.steps.push_back(Step{kind, index});
     filling_.weight += weight;
-    if (filling_.weight >= kBatchWeight)
+    filling_.bytes += bytes + sizeof(Step);
+    if (filling_.weight >= kBatchWeight || filling_.bytes >= kMostQueuedBytes / 8)
         HandOver();
 }
 
@@ -169,17 +201,19 @@ void BackgroundWriter::HandOver() {
         filling_ = Batch{};
         return;
     }
-    std::unique_lock lock(mutex_);
-    while (queued_ > 0 && queued_ + filling_.weight > kMostQueuedWeight) {
-        room_.wait_for(lock, kWaitStep);
-        lock.unlock();
+    MutexLock lock(mutex_);
+    while (queued_ > 0 && (queued_ + filling_.weight > kMostQueuedWeight ||
+                           queuedBytes_ + filling_.bytes > kMostQueuedBytes)) {
+        room_.wait_for(lock.Native(), kWaitStep);
+        lock.Unlock();
         PayKeepAlives();
-        lock.lock();
+        lock.Lock();
     }
     queued_ += filling_.weight;
+    queuedBytes_ += filling_.bytes;
     queue_.push_back(std::move(filling_));
     filling_ = Batch{};
-    lock.unlock();
+    lock.Unlock();
     work_.notify_one();
     PayKeepAlives();
 }
@@ -188,17 +222,19 @@ void BackgroundWriter::HandOver() {
 // writing thread.
 void BackgroundWriter::Drain() {
     HandOver();
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     while (queued_ > 0) {
-        room_.wait_for(lock, kWaitStep);
-        lock.unlock();
+        room_.wait_for(lock.Native(), kWaitStep);
+        lock.Unlock();
         PayKeepAlives();
-        lock.lock();
+        lock.Lock();
     }
     finishing_ = true;
-    lock.unlock();
+    lock.Unlock();
     work_.notify_one();
-    thread_.join();
+    team_->JoinAll();
+    team_.reset();
+    running_ = false;
     PayKeepAlives();
 }
 
@@ -208,22 +244,25 @@ void BackgroundWriter::PayKeepAlives() {
 }
 
 void BackgroundWriter::WriterThread() {
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     for (;;) {
-        work_.wait(lock, [this] { return !queue_.empty() || finishing_; });
+        while (queue_.empty() && !finishing_)
+            work_.wait(lock.Native());
         if (queue_.empty())
             return;
         Batch batch = std::move(queue_.front());
         queue_.pop_front();
-        lock.unlock();
+        lock.Unlock();
         if (!failed_.load(std::memory_order_relaxed))
             WriteBatch(batch);
         // Its records are freed here, outside the lock: the walk has enough
         // to do, and the allocator takes them back to its heap.
         const std::size_t weight = batch.weight;
+        const std::size_t bytes = batch.bytes;
         batch = {};
-        lock.lock();
+        lock.Lock();
         queued_ -= weight;
+        queuedBytes_ -= bytes;
         room_.notify_one();
     }
 }
@@ -283,8 +322,10 @@ void BackgroundWriter::WriteBatch(const Batch& batch) {
                 return;
             }
         }
-    } catch (const std::bad_alloc&) {
-        Publish(outOfMemory_);
+    } catch (...) {
+        // Whatever failed (memory, a thread the line makers could not get),
+        // the walk sees it as the output's failure and ends the run.
+        Publish(FailureText(std::current_exception(), outOfMemory_));
     }
 }
 

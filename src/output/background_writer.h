@@ -4,7 +4,12 @@
 // reads on: the walk hands the writer's calls over in batches, and the writer
 // gets them in the very order the walk made them, so the file is the same
 // byte for byte. For file writers only: a printer or a PDF page draws on the
-// thread that owns it.
+// thread that owns it. When the system starts no thread for it, the walk's
+// thread writes the lines itself.
+//
+// Locking: the queue and its counts are guarded by mutex_; the batch being
+// filled is the walk's alone, the writer is used by one thread at a time
+// (the writing thread while it runs, else the walk's).
 
 #include <atomic>
 #include <condition_variable>
@@ -18,6 +23,8 @@
 
 #include "output/output_context.h"
 #include "scan/output_sink.h"
+#include "util/thread_safety.h"
+#include "util/thread_team.h"
 
 namespace zorvel {
 
@@ -49,6 +56,7 @@ class BackgroundWriter final : public OutputSink {
     // listing on the calling thread.
     void EndListing() override;
     void CancelListing() override;
+    void AbandonListing() override;
     // A failure of the writer is seen here soon after it happens; once the
     // thread has ended, the writer's own status.
     const OutputStatus& Status() const override;
@@ -71,11 +79,12 @@ class BackgroundWriter final : public OutputSink {
         std::vector<QString> headings;
         std::vector<FileRecord> lines;
         std::size_t weight = 0;  // about how many lines it makes
+        std::size_t bytes = 0;   // about how much memory it holds
     };
 
-    bool Running() const { return thread_.joinable(); }
+    bool Running() const { return running_; }
     void AddBlock(Block block);
-    void Add(StepKind kind, std::int32_t index, std::size_t weight);
+    void Add(StepKind kind, std::int32_t index, std::size_t weight, std::size_t bytes);
     void HandOver();
     void Drain();
     void PayKeepAlives();
@@ -90,13 +99,15 @@ class BackgroundWriter final : public OutputSink {
     QString outOfMemory_;
 
     Batch filling_;  // the walk's thread only
-    std::mutex mutex_;
+    Mutex mutex_;
     std::condition_variable work_;
     std::condition_variable room_;
-    std::deque<Batch> queue_;
-    std::size_t queued_ = 0;  // weight handed over and not yet written
-    bool finishing_ = false;
-    std::thread thread_;
+    std::deque<Batch> queue_ GUARDED_BY(mutex_);
+    std::size_t queued_ GUARDED_BY(mutex_) = 0;       // weight handed over and not yet written
+    std::size_t queuedBytes_ GUARDED_BY(mutex_) = 0;  // and the memory it holds
+    bool finishing_ GUARDED_BY(mutex_) = false;
+    bool running_ = false;  // the walk's thread only
+    std::unique_ptr<ThreadTeam> team_;
 
     std::atomic<int> owedKeepAlives_{0};
     std::atomic<bool> failed_{false};

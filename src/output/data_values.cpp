@@ -13,10 +13,12 @@ namespace zorvel {
 
 namespace {
 
-// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z, a day inside each, so that
-// no offset can carry the local time past them.
-constexpr std::int64_t kFirstIsoSecond = -62135596800 + 86400;
-constexpr std::int64_t kLastIsoSecond = 253402300799 - 86400;
+// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z, the ends of the years that
+// ISO 8601 writes with four digits.
+constexpr std::int64_t kFirstIsoSecond = -62135596800;
+constexpr std::int64_t kLastIsoSecond = 253402300799;
+constexpr int kFirstIsoYear = 1;
+constexpr int kLastIsoYear = 9999;
 
 bool NeedsQuotes(const QString& text) {
     if (text.isEmpty())
@@ -62,7 +64,11 @@ IsoTime IsoTimeParts(std::int64_t utcSeconds) {
     const auto moment =
         static_cast<std::time_t>(std::clamp(utcSeconds, kFirstIsoSecond, kLastIsoSecond));
     std::tm parts{};
-    if (localtime_r(&moment, &parts) == nullptr || parts.tm_gmtoff % 60 != 0)
+    // A moment whose local time falls outside the years 1 to 9999, or whose
+    // offset is no whole number of minutes, is written in UTC: exact still,
+    // and ISO 8601.
+    if (localtime_r(&moment, &parts) == nullptr || parts.tm_gmtoff % 60 != 0 ||
+        parts.tm_year + 1900 < kFirstIsoYear || parts.tm_year + 1900 > kLastIsoYear)
         gmtime_r(&moment, &parts);
     // Written digit by digit: a listing formats one time per entry.
     IsoTime time{};

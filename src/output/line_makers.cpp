@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <new>
@@ -11,7 +12,7 @@ namespace zorvel {
 
 struct LineMakers::Block {
     struct Chunk {
-        bool outOfMemory = false;
+        std::exception_ptr failure;
         std::atomic<bool> done = false;
     };
 
@@ -45,9 +46,9 @@ struct LineMakers::Block {
         try {
             text.reserve(kChunkLines * kBytesPerLineGuess);
             make(begin, std::min(begin + kChunkLines, count), text);
-        } catch (const std::bad_alloc&) {
+        } catch (...) {
             text = {};
-            target.outOfMemory = true;
+            target.failure = std::current_exception();
         }
         target.done.store(true, std::memory_order_release);
         target.done.notify_all();
@@ -82,26 +83,27 @@ struct LineMakers::Block {
     std::atomic<int> working = 0;        // helpers on the block
 };
 
-LineMakers::LineMakers(int helpers) : ahead_(2 * static_cast<std::size_t>(helpers) + 2) {
-    for (int i = 0; i < helpers; ++i)
-        threads_.emplace_back(&LineMakers::Help, this);
+LineMakers::LineMakers(int helpers) {
+    const std::size_t started = team_.Start(static_cast<std::size_t>(std::max(helpers, 0)),
+                                            [this](std::size_t) { Help(); });
+    ahead_ = 2 * started + 2;
 }
 
 LineMakers::~LineMakers() {
     {
-        const std::lock_guard lock(mutex_);
+        const MutexLock lock(mutex_);
         stop_ = true;
     }
     work_.notify_all();
-    for (std::thread& thread : threads_)
-        thread.join();
+    team_.JoinAll();
 }
 
 void LineMakers::Help() {
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     std::uint64_t seen = 0;
     for (;;) {
-        work_.wait(lock, [&] { return stop_ || (block_ != nullptr && generation_ != seen); });
+        while (!stop_ && (block_ == nullptr || generation_ == seen))
+            work_.wait(lock.Native());
         if (stop_)
             return;
         seen = generation_;
@@ -109,18 +111,18 @@ void LineMakers::Help() {
         // Counted under the lock: once Run has cleared block_, every helper
         // that can still touch the block is counted.
         block.working.fetch_add(1, std::memory_order_relaxed);
-        lock.unlock();
+        lock.Unlock();
         block.Help();
         block.working.fetch_sub(1, std::memory_order_release);
         block.working.notify_all();
-        lock.lock();
+        lock.Lock();
     }
 }
 
 void LineMakers::Run(std::size_t count, const MakeChunk& make, const TakeChunk& take) {
     Block block(count, make, ahead_);
     {
-        const std::lock_guard lock(mutex_);
+        const MutexLock lock(mutex_);
         block_ = &block;
         ++generation_;
     }
@@ -138,8 +140,8 @@ void LineMakers::Run(std::size_t count, const MakeChunk& make, const TakeChunk& 
             if (!block.MakeNext())
                 made.done.wait(false, std::memory_order_acquire);
         }
-        if (made.outOfMemory)
-            throw std::bad_alloc();
+        if (made.failure)
+            std::rethrow_exception(made.failure);
         const std::size_t lines = std::min(kChunkLines, count - chunk * kChunkLines);
         std::string& text = block.Text(chunk);
         if (!take(text, lines))
@@ -156,7 +158,7 @@ void LineMakers::EndBlock(Block& block) {
     block.taken.store(std::numeric_limits<std::size_t>::max() / 2, std::memory_order_release);
     block.taken.notify_all();
     {
-        const std::lock_guard lock(mutex_);
+        const MutexLock lock(mutex_);
         block_ = nullptr;
     }
     for (int working = block.working.load(std::memory_order_acquire); working > 0;

@@ -6,6 +6,12 @@
 // of 100,000 files is not one thread's work. What a line looks like is the
 // writer's; the helpers only run it. They sleep between large blocks, so
 // that they take no processor from the walk while it reads small folders.
+// As many helpers start as the system lets start, none at the least: the
+// writing thread then makes every chunk itself.
+//
+// Locking: block_, generation_ and stop_ are guarded by mutex_; a chunk's
+// text is written by the thread that claimed it and read by the writing
+// thread once the chunk is done.
 
 #include <condition_variable>
 #include <cstddef>
@@ -14,8 +20,10 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "util/thread_safety.h"
+#include "util/thread_team.h"
 
 namespace zorvel {
 
@@ -34,14 +42,15 @@ class LineMakers {
     static constexpr std::size_t kChunkLines = 1024;
 
     explicit LineMakers(int helpers);
+    int Helpers() const { return static_cast<int>(team_.Size()); }
     ~LineMakers();
     LineMakers(const LineMakers&) = delete;
     LineMakers& operator=(const LineMakers&) = delete;
 
     // Makes lines [0, count) on the helpers and the calling thread, a few
     // chunks at most ahead of take, and hands each chunk to take in order.
-    // Returns once no helper works on the block any more; a bad_alloc in
-    // any chunk is thrown here, after the chunks before it were taken.
+    // Returns once no helper works on the block any more; an exception
+    // from any chunk is thrown here, after the chunks before it were taken.
     void Run(std::size_t count, const MakeChunk& make, const TakeChunk& take);
 
   private:
@@ -49,13 +58,13 @@ class LineMakers {
     void Help();
     void EndBlock(Block& block);
 
-    const std::size_t ahead_;
-    std::mutex mutex_;
+    std::size_t ahead_ = 2;
+    Mutex mutex_;
     std::condition_variable work_;
-    Block* block_ = nullptr;  // the block being made, while Run runs
-    std::uint64_t generation_ = 0;
-    bool stop_ = false;
-    std::vector<std::thread> threads_;
+    Block* block_ GUARDED_BY(mutex_) = nullptr;  // the block being made, while Run runs
+    std::uint64_t generation_ GUARDED_BY(mutex_) = 0;
+    bool stop_ GUARDED_BY(mutex_) = false;
+    ThreadTeam team_;  // last: its threads end before the rest goes
 };
 
 }  // namespace zorvel

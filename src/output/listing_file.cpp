@@ -5,15 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <optional>
 
 #include "util/path_bytes.h"
 
@@ -23,8 +19,6 @@ namespace {
 
 // Pending bytes are handed to the file in pieces of about this size.
 constexpr qsizetype kFlushSize = 64 * 1024;
-// As many links in a row as the kernel follows before it gives up.
-constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryTries = 100;
 // The temporary file's name keeps at most this much of the listing's name,
 // so that it stays within the longest name a folder allows.
@@ -34,57 +28,36 @@ QString SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QByteArray FolderOf(const QByteArray& name) {
-    const qsizetype slash = name.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : name.left(slash);
+// The bytes of a name that the temporary file's name keeps.
+QByteArray TemporaryStem(const QByteArray& name) {
+    return "." + name.left(kTemporaryStemLength) + ".zv";
 }
 
-QByteArray BaseOf(const QByteArray& name) {
-    return name.mid(name.lastIndexOf('/') + 1);
+QByteArray RandomSuffix() {
+    return QByteArray::number(QRandomGenerator::global()->generate(), 36);
 }
 
-std::optional<QByteArray> LinkTarget(const QByteArray& link) {
-    QByteArray target(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(link.constData(), target.data(), target.size());
-    if (length < 0 || length >= target.size())
-        return std::nullopt;
-    target.truncate(length);
-    if (target.startsWith('/'))
-        return target;
-    return FolderOf(link) + '/' + target;
+// The path by which the kernel reaches an open file; a file made without a
+// name is given one through it.
+QByteArray DescriptorPath(int fd) {
+    return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
-// The kernel's guard against planted links: in a folder that everyone may
-// write to and that has the sticky bit (such as /tmp), a link is followed
-// only by its owner, or when it belongs to the folder's owner.
-bool PlantedLink(const struct stat& link, const QByteArray& linkName) {
-    struct stat folder {};
-    if (::stat(FolderOf(linkName).constData(), &folder) != 0)
-        return false;
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
-}
-
-enum class LinkWalk { Done, Planted, Loop };
-
-// Follows the chain of links at the end of name, as the kernel would, and
-// leaves name at its end: the file a listing replaces or creates.
-LinkWalk FollowLinks(QByteArray& name) {
-    for (int hop = 0;; ++hop) {
-        struct stat info {};
-        if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return LinkWalk::Done;
-        if (PlantedLink(info, name))
-            return LinkWalk::Planted;
-        if (hop == kMaxLinkHops)
-            return LinkWalk::Loop;
-        std::optional<QByteArray> target = LinkTarget(name);
-        if (!target)
-            return LinkWalk::Done;  // a link the kernel resolves itself (/proc)
-        name = std::move(*target);
-    }
+// A file without a name in folder, which nothing is left of when the
+// program ends before the commit, however it ends. -1 where the file
+// system cannot make one, or /proc is missing, so that it could not be
+// given a name afterwards.
+int OpenUnnamed(int folder) {
+    const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat made {};
+    struct stat seen {};
+    if (::fstat(fd, &made) == 0 && ::stat(DescriptorPath(fd).constData(), &seen) == 0 &&
+        made.st_ino == seen.st_ino && made.st_dev == seen.st_dev)
+        return fd;
+    ::close(fd);
+    return -1;
 }
 
 // The mode a replacing file gets: the old file's when it was the user's own;
@@ -117,90 +90,126 @@ bool ListingFile::Open(const QString& path, const ListingFileRules& rules) {
     Discard();
     problem_ = ListingFileProblem::None;
     error_.clear();
-    QByteArray name = PathBytes(path);
-    struct stat info {};
-    if (::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (!rules.followLinks) {
-            FailWith(ELOOP);
+    switch (place_.Find(PathBytes(path), rules.followLinks)) {
+        case PlaceOutcome::Found:
+            break;
+        case PlaceOutcome::KernelLink:
+            return OpenKernelLink(rules);
+        case PlaceOutcome::Planted:
+            Refuse(ListingFileProblem::ForeignLink);
             return false;
-        }
-        switch (FollowLinks(name)) {
-            case LinkWalk::Done:
-                break;
-            case LinkWalk::Planted:
-                Refuse(ListingFileProblem::ForeignLink);
-                return false;
-            case LinkWalk::Loop:
-                FailWith(ELOOP);
-                return false;
-        }
+        case PlaceOutcome::Failed:
+            FailWith(place_.Error());
+            return false;
     }
-    // What the path leads to is asked of the kernel, which also follows the
-    // links that only it can (/dev/stdout to a pipe).
-    const QByteArray given = PathBytes(path);
-    const bool exists = ::stat(given.constData(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) {
+    if (!place_.Exists())
+        return OpenReplacement(nullptr);
+    const struct stat& info = place_.Info();
+    if (S_ISDIR(info.st_mode)) {
         FailWith(EISDIR);
         return false;
     }
-    // A device or FIFO cannot be replaced by renaming, so it is written as it
-    // is.
-    if (exists && !S_ISREG(info.st_mode)) {
-        if (rules.regularOnly) {
-            Refuse(ListingFileProblem::NotRegular);
-            return false;
-        }
-        return OpenSpecial(given, rules);
-    }
-    return OpenReplacement(name, exists);
+    if (S_ISREG(info.st_mode))
+        return OpenReplacement(&info);
+    return OpenSpecial(info, O_NOFOLLOW, rules);
 }
 
-// A temporary file beside target, renamed to it at the commit.
-bool ListingFile::OpenReplacement(const QByteArray& target, bool exists) {
-    struct stat old {};
-    if (exists) {
-        // A file the user may not change is not replaced either.
-        if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 ||
-            ::stat(target.constData(), &old) != 0) {
-            FailWith(errno);
-            return false;
-        }
+// A link of /proc that names no path (/dev/stdout to a pipe) is opened by
+// the kernel's own following.
+bool ListingFile::OpenKernelLink(const ListingFileRules& rules) {
+    struct stat info {};
+    if (::fstatat(place_.Folder(), place_.Name().constData(), &info, 0) != 0) {
+        FailWith(errno);
+        return false;
     }
-    const QByteArray stem =
-        FolderOf(target) + "/." + BaseOf(target).left(kTemporaryStemLength) + ".zv";
+    return OpenSpecial(info, 0, rules);
+}
+
+// A temporary file beside the target, which takes its name at the commit;
+// in a folder the user may not write to, the file itself.
+bool ListingFile::OpenReplacement(const struct stat* old) {
+    const int folder = place_.Folder();
+    const char* name = place_.Name().constData();
+    // A file the user may not change is not replaced either.
+    if (old != nullptr && ::faccessat(folder, name, W_OK, AT_EACCESS) != 0) {
+        FailWith(errno);
+        return false;
+    }
+    int fd = OpenUnnamed(folder);
+    mode_ = WriteMode::Unnamed;
+    if (fd < 0) {
+        fd = OpenNamedTemporary();
+        mode_ = WriteMode::Named;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        mode_ = WriteMode::None;
+        if (old != nullptr && (error == EACCES || error == EPERM))
+            return OpenInPlace();
+        FailWith(error);
+        return false;
+    }
+    if (old != nullptr)
+        SetReplacementMode(fd, *old);
+    fd_ = fd;
+    return true;
+}
+
+int ListingFile::OpenNamedTemporary() {
+    const QByteArray stem = TemporaryStem(place_.Name());
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-        const QByteArray candidate =
-            stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(candidate.constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0) {
-            FailWith(errno);
-            return false;
+        const QByteArray candidate = stem + RandomSuffix();
+        const int fd = ::openat(place_.Folder(), candidate.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            temporary_ = candidate;
+            return fd;
         }
-        if (exists)
-            SetReplacementMode(fd, old);
-        fd_ = fd;
-        temporary_ = candidate;
-        target_ = target;
-        return true;
+        if (errno != EEXIST)
+            return -1;
     }
-    FailWith(EEXIST);
-    return false;
+    errno = EEXIST;
+    return -1;
+}
+
+// The file is emptied only when its first bytes are written, so that a run
+// that fails before then leaves it as it was.
+bool ListingFile::OpenInPlace() {
+    const int fd = ::openat(place_.Folder(), place_.Name().constData(),
+                            O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        FailWith(errno);
+        return false;
+    }
+    fd_ = fd;
+    mode_ = WriteMode::InPlace;
+    emptied_ = false;
+    return true;
 }
 
 // A FIFO without a reader is waited for without blocking, so that a Cancel
-// can end the wait.
-bool ListingFile::OpenSpecial(const QByteArray& name, const ListingFileRules& rules) {
+// can end the wait. Only a FIFO or a character device is written as it is:
+// a socket never takes a listing.
+bool ListingFile::OpenSpecial(const struct stat& info, int follow, const ListingFileRules& rules) {
+    const bool fifo = S_ISFIFO(info.st_mode);
+    if (rules.regularOnly && !S_ISREG(info.st_mode)) {
+        Refuse(ListingFileProblem::NotRegular);
+        return false;
+    }
+    if (!fifo && !S_ISCHR(info.st_mode) && !S_ISREG(info.st_mode)) {
+        Refuse(ListingFileProblem::Unsuitable);
+        return false;
+    }
     for (;;) {
-        const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int fd = ::openat(place_.Folder(), place_.Name().constData(),
+                                O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | follow);
         if (fd >= 0) {
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             fd_ = fd;
+            mode_ = WriteMode::Direct;
             return true;
         }
-        if (errno != ENXIO && errno != EINTR) {
+        if (!fifo || (errno != ENXIO && errno != EINTR)) {
             FailWith(errno);
             return false;
         }
@@ -282,6 +291,8 @@ void ListingFile::Flush() {
         buffer_.resize(0);
         return;
     }
+    if (!EmptyInPlace())
+        return;
     qsizetype done = 0;
     while (done < buffer_.size()) {
         const ssize_t n = ::write(fd_, buffer_.constData() + done,
@@ -298,6 +309,41 @@ void ListingFile::Flush() {
     buffer_.resize(0);
 }
 
+bool ListingFile::EmptyInPlace() {
+    if (mode_ != WriteMode::InPlace || emptied_)
+        return true;
+    if (::ftruncate(fd_, 0) != 0) {
+        FailWith(errno);
+        return false;
+    }
+    emptied_ = true;
+    return true;
+}
+
+// Gives the file made without a name the temporary name, then the
+// listing's: the rename replaces an earlier file in one step.
+bool ListingFile::NameUnnamed() {
+    const QByteArray stem = TemporaryStem(place_.Name());
+    const int folder = place_.Folder();
+    for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
+        const QByteArray candidate = stem + RandomSuffix();
+        if (::linkat(AT_FDCWD, DescriptorPath(fd_).constData(), folder, candidate.constData(),
+                     AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            FailWith(errno);
+            return false;
+        }
+        if (::renameat(folder, candidate.constData(), folder, place_.Name().constData()) == 0)
+            return true;
+        FailWith(errno);
+        ::unlinkat(folder, candidate.constData(), 0);
+        return false;
+    }
+    FailWith(EEXIST);
+    return false;
+}
+
 bool ListingFile::Commit() {
     if (memory_ != nullptr) {
         if (!line_.isEmpty())
@@ -311,34 +357,41 @@ bool ListingFile::Commit() {
     if (!line_.isEmpty())
         EndLine();
     Flush();
+    if (!Failed())
+        EmptyInPlace();  // an empty listing empties the file too
     // A full disk may only show when the data reach it, at the sync or the
     // close; a device or FIFO cannot be synced, which is no failure.
-    if (!Failed() && !temporary_.isEmpty() && ::fsync(fd_) != 0)
+    if (!Failed() && mode_ != WriteMode::Direct && ::fsync(fd_) != 0)
         FailWith(errno);
+    if (!Failed() && mode_ == WriteMode::Unnamed)
+        NameUnnamed();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && !Failed() && errno != EINTR)
         FailWith(errno);
-    if (!Failed() && !temporary_.isEmpty() &&
-        ::rename(temporary_.constData(), target_.constData()) != 0)
+    if (!Failed() && mode_ == WriteMode::Named &&
+        ::renameat(place_.Folder(), temporary_.constData(), place_.Folder(),
+                   place_.Name().constData()) != 0)
         FailWith(errno);
     if (Failed()) {
         Discard();
         return false;
     }
     temporary_.clear();
-    target_.clear();
+    Discard();
     return true;
 }
 
 void ListingFile::Discard() {
     memory_ = nullptr;
     CloseFile();
-    // Dropping the temporary file leaves the old file in place.
-    if (!temporary_.isEmpty())
-        ::unlink(temporary_.constData());
+    // Dropping the temporary file leaves the old file in place; a file made
+    // without a name went with its descriptor.
+    if (mode_ == WriteMode::Named && !temporary_.isEmpty())
+        ::unlinkat(place_.Folder(), temporary_.constData(), 0);
     temporary_.clear();
-    target_.clear();
+    mode_ = WriteMode::None;
+    place_ = OutputPlace();
     buffer_.clear();
     line_.clear();
 }

@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file a text or HTML listing is written to: UTF-8 with CR LF line ends.
-// A regular file is written under a temporary name beside it and put in
-// place only when the listing is committed, so a run that fails leaves an
-// existing listing of the same name as it was. A device or FIFO is written
-// directly.
+// A regular file is written as a temporary file beside it, without a name
+// where the file system allows, and put in place only when the listing is
+// committed, so a run that fails, or a program that ends in any way, leaves
+// an existing listing of the same name as it was. A FIFO or character
+// device is written directly. An existing file in a folder the user may not
+// write to is written in place: emptied when the first bytes are written,
+// so that only a failure before then leaves it as it was.
+
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <string_view>
+
+#include "output/output_place.h"
 
 namespace zorvel {
 
@@ -19,7 +26,8 @@ inline constexpr std::string_view kUtf8LineEnd = "\r\n";
 // How a listing file may be opened.
 struct ListingFileRules {
     // A symbolic link at the path is followed, but only where the kernel's
-    // guard against links planted in shared folders would follow it.
+    // guard against links planted in shared folders would follow it; links
+    // to the folders on the way are always followed so.
     bool followLinks = true;
     // Only a regular file may be replaced: a FIFO or device is refused.
     bool regularOnly = false;
@@ -35,6 +43,7 @@ enum class ListingFileProblem {
     System,       // the system's reason is in Error()
     ForeignLink,  // a link another user planted in a shared folder
     NotRegular,   // a FIFO, device or socket where only a file may be
+    Unsuitable,   // a socket, block device or other thing that takes no listing
     WaitStopped,  // the wait for a FIFO's reader was ended: no failure
 };
 
@@ -87,18 +96,28 @@ class ListingFile {
   private:
     // Moves the pieces Write added to the current line into the buffer.
     void TakePendingPieces();
-    bool OpenReplacement(const QByteArray& target, bool exists);
-    bool OpenSpecial(const QByteArray& name, const ListingFileRules& rules);
+    bool OpenReplacement(const struct stat* old);
+    int OpenNamedTemporary();
+    bool OpenInPlace();
+    bool OpenKernelLink(const ListingFileRules& rules);
+    bool OpenSpecial(const struct stat& info, int follow, const ListingFileRules& rules);
+    // Empties a file written in place before its first bytes.
+    bool EmptyInPlace();
+    bool NameUnnamed();
     void Flush();
     void FailWith(int error);
     void Refuse(ListingFileProblem problem);
     void CloseFile();
 
+    // How the listing reaches the file it is for.
+    enum class WriteMode { None, Unnamed, Named, InPlace, Direct };
+
     int fd_ = -1;
-    // The temporary file and the name it takes at the commit; empty for a
-    // device or FIFO.
+    WriteMode mode_ = WriteMode::None;
+    OutputPlace place_;
+    // The named temporary file, in place_'s folder.
     QByteArray temporary_;
-    QByteArray target_;
+    bool emptied_ = false;
     QByteArray* memory_ = nullptr;
     QString line_;
     QByteArray buffer_;

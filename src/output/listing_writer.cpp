@@ -114,20 +114,27 @@ void FileListingWriter::CancelListing() {
         ReportFailure();
 }
 
-QString FileListingWriter::FailureReason() const {
-    switch (file_.Problem()) {
+void FileListingWriter::AbandonListing() {
+    file_.Discard();
+}
+
+QString ListingFileReason(const MessageTable& messages, const ListingFile& file) {
+    switch (file.Problem()) {
         case ListingFileProblem::ForeignLink:
-            return context_.messages.msg(kMsgForeignLink);
+            return messages.msg(kMsgForeignLink);
         case ListingFileProblem::NotRegular:
-            return context_.messages.msg(kMsgNotRegularFile);
+            return messages.msg(kMsgNotRegularFile);
+        case ListingFileProblem::Unsuitable:
+            return messages.msg(kMsgCannotTakeListing);
         default:
-            return file_.Error();
+            return file.Error();
     }
 }
 
 void FileListingWriter::ReportFailure() {
     Fail(context_.messages.msg(kMsgCannotWrite) + QStringLiteral(" \"") +
-         ListingText(context_.target.OutputFileName) + QStringLiteral("\": ") + FailureReason());
+         ListingText(context_.target.OutputFileName) + QStringLiteral("\": ") +
+         ListingFileReason(context_.messages, file_));
 }
 
 }  // namespace zorvel

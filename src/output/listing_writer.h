@@ -13,6 +13,9 @@
 
 namespace zorvel {
 
+// Why file could not be opened or written, as the user is told.
+QString ListingFileReason(const MessageTable& messages, const ListingFile& file);
+
 class ListingWriter : public OutputSink {
   public:
     explicit ListingWriter(OutputContext context) : context_(std::move(context)) {}
@@ -79,6 +82,8 @@ class FileListingWriter : public ListingWriter {
 
     // Keeps what was written so far, or drops it after a failure.
     void CancelListing() override;
+    // Drops the listing file: an earlier file stays as it was.
+    void AbandonListing() override;
 
   protected:
     // Opens the run's output file; false after the failure is recorded.
@@ -98,7 +103,6 @@ class FileListingWriter : public ListingWriter {
   private:
     // Records why the listing file cannot be written.
     void ReportFailure();
-    QString FailureReason() const;
 
     ListingFile file_;
 };

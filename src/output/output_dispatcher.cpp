@@ -56,6 +56,11 @@ void OutputDispatcher::CancelListing() {
         writer_->CancelListing();
 }
 
+void OutputDispatcher::AbandonListing() {
+    if (writer_ != nullptr)
+        writer_->AbandonListing();
+}
+
 const OutputStatus& OutputDispatcher::Status() const {
     return writer_ != nullptr ? writer_->Status() : noWriter_;
 }

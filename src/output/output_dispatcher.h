@@ -25,6 +25,7 @@ class OutputDispatcher final : public OutputSink {
     void WriteDirectoryLine(std::int32_t index) override;
     void EndListing() override;
     void CancelListing() override;
+    void AbandonListing() override;
     // The writer's; without a writer nothing can fail.
     const OutputStatus& Status() const override;
 

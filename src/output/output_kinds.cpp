@@ -33,6 +33,7 @@ class UnavailableOutput final : public OutputSink {
     void WriteDirectoryLine(std::int32_t) override {}
     void EndListing() override {}
     void CancelListing() override {}
+    void AbandonListing() override {}
     const OutputStatus& Status() const override { return status_; }
 
   private:

@@ -4,6 +4,7 @@
 #include "output/paper_sizes.h"
 
 #include "output/listing_file.h"
+#include "output/listing_writer.h"
 #include "output/output_texts.h"
 #include "output/pdf_printer_device.h"
 #include "output/printer_writer.h"
@@ -45,11 +46,14 @@ class PdfPagesWriter final : public OutputSink {
             Keep();
         bytes_.clear();
     }
+    // The document is only put in place at its end, so a cancelled or
+    // failed run leaves the file as it was.
     void CancelListing() override {
         pages_.CancelListing();
         device_->WriteToMemory(nullptr);
         bytes_.clear();
     }
+    void AbandonListing() override { CancelListing(); }
     const OutputStatus& Status() const override {
         return status_.Failed() ? status_ : pages_.Status();
     }
@@ -76,7 +80,7 @@ class PdfPagesWriter final : public OutputSink {
     void ReportFailure(const ListingFile& file) {
         status_.Fail(context_.messages.msg(kMsgCannotWrite) + QStringLiteral(" \"") +
                      ListingText(context_.target.OutputFileName) + QStringLiteral("\": ") +
-                     file.Error());
+                     ListingFileReason(context_.messages, file));
     }
 
     OutputContext context_;

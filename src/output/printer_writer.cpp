@@ -29,6 +29,10 @@ constexpr int kContinuedHeadingLines = 8;
 // A page with fewer lines than this between header and footer leaves out
 // the blank lines between its parts.
 constexpr int kCompactRows = 16;
+// The lines a page must hold for the listing to go on at all: the header
+// and the empty line below it, then the room a folder heading asks for.
+// Less, and every line would start a page of its own.
+constexpr int kLeastPageLines = 2 + kRoomBeforeHeading;
 constexpr int kIndentPerLevel = 3;
 // The narrowest name column the other columns leave, in characters.
 constexpr int kNameMinimumCharacters = 16;
@@ -167,11 +171,26 @@ bool PrinterWriter::BeginJob() {
     else
         ComputeFileLayout();
     layout_.LineHeight = static_cast<float>(device_.LineHeight());
+    if (!PageHasRoom()) {
+        Fail(context_.messages.msg(kMsgNoRoomOnPage));
+        return false;
+    }
     // A page of few lines goes without the blank lines between its parts.
     compact_ = std::floor((BodyBottom() - TopLine()) / layout_.LineHeight) < kCompactRows;
     PrintPageFrame();
     PrintDroppedColumnsNotice();
     return true;
+}
+
+// Margins or a font size that leave no room for the listing's lines are
+// refused before the first page, as the Options dialog refuses them.
+bool PrinterWriter::PageHasRoom() const {
+    const Settings& settings = context_.settings;
+    const double lineWidth = printableWidth_ - settings.MarginLeft - settings.MarginRight -
+                             layout_.offsets.LeftOffset - layout_.offsets.RightOffset;
+    const double height = BottomLine() - TopLine();
+    return lineWidth >= Width(QStringLiteral("W")) && layout_.LineHeight > 0 &&
+           height >= kLeastPageLines * static_cast<double>(layout_.LineHeight);
 }
 
 QString PrinterWriter::DocumentName() const {

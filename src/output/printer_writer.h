@@ -53,6 +53,8 @@ class PrinterWriter final : public ListingWriter {
     void WriteFileLine(const FileRecord& entry) override;
     void WriteDirectoryLine(std::int32_t index) override;
     void CancelListing() override;
+    // A failed run prints nothing either.
+    void AbandonListing() override { CancelListing(); }
 
     const PrinterLayout& Layout() const { return layout_; }
 
@@ -94,6 +96,7 @@ class PrinterWriter final : public ListingWriter {
     bool UsesPageCount() const;
     // Sets the job up and prints the first page frame; false after the
     // failure is recorded.
+    bool PageHasRoom() const;
     bool BeginJob();
 
     void DrawFolderHeading(const QString& folderPath);

@@ -62,10 +62,36 @@ StartFailure CommandLineError(const MessageTable& messages, const QString& error
     return StartFailure{kExitCommandLine, CommandLineErrorText(messages, error)};
 }
 
-void ApplyFolder(const CommandLine& commandLine, const StartContext& context) {
+// The nearest folder at or above path that is there; nothing when none is.
+std::optional<QString> NearestFolder(QString path) {
+    while (true) {
+        if (std::optional<QString> found = SetPath(path, QStringLiteral("/")))
+            return found;
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (slash < 0 || path == u"/")
+            return std::nullopt;
+        path = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    }
+}
+
+// A folder that is not there opens the window on the nearest one above it
+// that is, with a word of it; none given, on the current folder.
+void ApplyFolder(const CommandLine& commandLine, const StartContext& context,
+                 AppliedCommandLine& applied) {
     const QString& here = context.currentFolder;
-    context.settings.Path = SetPath(commandLine.folder, here)
-                                .value_or(SetPath(here, QStringLiteral("/")).value_or(here));
+    if (std::optional<QString> given = SetPath(commandLine.folder, here)) {
+        context.settings.Path = *given;
+        return;
+    }
+    const QString current = SetPath(here, QStringLiteral("/")).value_or(here);
+    context.settings.Path = current;
+    if (commandLine.folder.isEmpty())
+        return;
+    const QString wanted = AbsoluteFrom(here, commandLine.folder);
+    context.settings.Path = NearestFolder(wanted).value_or(current);
+    applied.folderNotice = context.messages.msg(kMsgFolderNotThere) + QStringLiteral("\r\n") +
+                           PathForDisplay(wanted) + QStringLiteral("\r\n") +
+                           PathForDisplay(context.settings.Path);
 }
 
 // Finds, checks and loads the filter file, Path and OutputTo included; the
@@ -221,8 +247,9 @@ QString CommandLineErrorText(const MessageTable& messages, const QString& error)
 
 AppliedCommandLine ApplyCommandLine(const CommandLine& commandLine, const StartContext& context) {
     if (!commandLine.hasSwitches) {
-        ApplyFolder(commandLine, context);
-        return {};
+        AppliedCommandLine applied;
+        ApplyFolder(commandLine, context, applied);
+        return applied;
     }
     return ApplySwitches(commandLine, context);
 }

@@ -80,6 +80,8 @@ struct AppliedCommandLine {
     // Something the user is told on standard error, the run going on: an
     // output file named for a printer run.
     std::optional<QString> notice;
+    // The folder given was not there: what the window opens on instead.
+    std::optional<QString> folderNotice;
     // One notice for each filter-file value that could not be read and gave
     // way to its default.
     QStringList unreadableValues;

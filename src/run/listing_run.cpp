@@ -42,7 +42,8 @@ Preparation PrepareTarget(const ListingRequest& request) {
                 return Preparation::Failed;
             }
             QString error;
-            if (PrepareScreenRun(target, request.screen, request.messages, &error))
+            if (PrepareScreenRun(target, request.screen, request.messages, &error,
+                                 request.screenFiles))
                 return Preparation::Ready;
             request.reporter.Show(MessageKind::Warning, error);
             return Preparation::Failed;
@@ -51,9 +52,40 @@ Preparation PrepareTarget(const ListingRequest& request) {
     return Preparation::Failed;
 }
 
-RunResult Run(const ListingRequest& request) {
+// The run's own view, which also turns a caught signal into a cancel
+// request whenever the walk or the writer lets the view run.
+class SignalWatchingProgress final : public ProgressView {
+  public:
+    SignalWatchingProgress(std::unique_ptr<ProgressView> view, const RunSignals& signals,
+                           CancelToken& cancel)
+        : view_(std::move(view)), signals_(signals), cancel_(cancel) {}
+
+    void RunStarted() override { view_->RunStarted(); }
+    void RunFinished() override { view_->RunFinished(); }
+    void ShowFolder(const QString& path) override {
+        signals_.Poll(cancel_);
+        view_->ShowFolder(path);
+    }
+    void SetProgress(std::int32_t units) override { view_->SetProgress(units); }
+    void ProcessEvents() override {
+        signals_.Poll(cancel_);
+        view_->ProcessEvents();
+    }
+    void KeepAlive() override {
+        signals_.Poll(cancel_);
+        view_->KeepAlive();
+    }
+
+  private:
+    std::unique_ptr<ProgressView> view_;
+    const RunSignals& signals_;
+    CancelToken& cancel_;
+};
+
+RunResult Run(const ListingRequest& request, const RunSignals& signals) {
     CancelToken cancel;
-    const std::unique_ptr<ProgressView> progress = request.makeProgress(cancel);
+    const std::unique_ptr<ProgressView> progress =
+        std::make_unique<SignalWatchingProgress>(request.makeProgress(cancel), signals, cancel);
     ListingData listing;
     OutputContext context{request.settings, request.messages, listing, request.target};
     context.keepAlive = [&progress] { progress->KeepAlive(); };
@@ -62,8 +94,9 @@ RunResult Run(const ListingRequest& request) {
         return cancel.Requested();
     };
     ListingOutputs outputs(context, request.printer);
-    return RunListing(
-        ListingJob{request.settings, request.messages, listing, outputs.Sink(), *progress, cancel});
+    ListingJob job{request.settings, request.messages, listing, outputs.Sink(), *progress, cancel};
+    job.signals = &signals;
+    return RunListing(job);
 }
 
 // After a listing: the folders whose contents it lacks, named or counted.
@@ -76,12 +109,16 @@ void ReportUnreadable(const ListingRequest& request, const std::vector<QString>&
         text = messages.msg(kMsgUnreadableFolders);
         for (const QString& folder : folders)
             text += QStringLiteral("\r\n") + folder;
-    } else {
-        text =
-            QString::number(folders.size()) + u' ' +
-            messages.msg(folders.size() == 1 ? kMsgOneUnreadableFolder : kMsgManyUnreadableFolders);
+        request.reporter.Show(MessageKind::Information, text);
+        return;
     }
-    request.reporter.Show(MessageKind::Information, text);
+    text = QString::number(folders.size()) + u' ' +
+           messages.msg(folders.size() == 1 ? kMsgOneUnreadableFolder : kMsgManyUnreadableFolders);
+    // The count, with the paths behind Details.
+    QStringList paths;
+    for (const QString& folder : folders)
+        paths.append(folder);
+    request.reporter.ShowDetailed(MessageKind::Information, text, paths);
 }
 
 // The listing is made: when no viewer shows it, the user is told where it
@@ -123,7 +160,18 @@ ListingEnd MakeListing(const ListingRequest& request) {
         case Preparation::Failed:
             return ListingEnd::NotProduced;
     }
-    const RunResult result = Run(request);
+    RunSignals signals;
+    const RunResult result = Run(request, signals);
+    // The run is over and its listing either whole or dropped: a SIGTERM or
+    // SIGHUP now ends the program, as it asked.
+    if (signals.Ending() != 0) {
+        // Nobody waits for a message box: the reason goes to standard error.
+        if (result.outcome == RunOutcome::Failed)
+            StreamMessages(stderr).Show(MessageKind::Warning, result.failure);
+        signals.EndProgram();
+    }
+    if (result.outcome == RunOutcome::Failed)
+        request.reporter.Show(MessageKind::Warning, result.failure);
     switch (result.outcome) {
         case RunOutcome::Done:
             ReportUnreadable(request, result.unreadableFolders);
@@ -131,7 +179,6 @@ ListingEnd MakeListing(const ListingRequest& request) {
         case RunOutcome::Cancelled:
             return ListingEnd::Cancelled;
         case RunOutcome::Failed:
-            request.reporter.Show(MessageKind::Warning, result.failure);
             return ListingEnd::NotProduced;
     }
     if (request.target.RunTarget == OutputTarget::Screen)

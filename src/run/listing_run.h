@@ -49,6 +49,9 @@ struct ListingRequest {
     // Starts and watches the viewer of a Screen listing; nullptr starts it
     // unwatched.
     ViewerLaunches* viewers;
+    // Remembers the Screen files made, to remove them when the program
+    // ends; nullptr leaves them.
+    ScreenFiles* screenFiles = nullptr;
 };
 
 enum class ListingEnd {

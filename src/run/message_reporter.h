@@ -4,6 +4,7 @@
 // titled "Zorvel" once the main window exists, standard error without one.
 
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 
 namespace zorvel {
@@ -14,6 +15,13 @@ class MessageReporter {
   public:
     virtual ~MessageReporter() = default;
     virtual void Show(MessageKind kind, const QString& text) = 0;
+    // text with a list (paths, say) that a window keeps behind a Details
+    // button; elsewhere the list follows the text, a line each.
+    virtual void ShowDetailed(MessageKind kind, const QString& text, const QStringList& details) {
+        Show(kind, details.isEmpty()
+                       ? text
+                       : text + QStringLiteral("\r\n") + details.join(QStringLiteral("\r\n")));
+    }
 };
 
 // Writes each message as lines of its own on a stream (standard error).

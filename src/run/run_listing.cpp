@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/run_listing.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -10,6 +12,7 @@
 #include "scan/prefetching_directory_reader.h"
 #include "scan/scanner.h"
 #include "settings/message_ids.h"
+#include "util/thread_team.h"
 
 namespace zorvel {
 
@@ -24,6 +27,17 @@ void ResetRun(ListingData& listing) {
     listing.WalkFailure.clear();
 }
 
+int EndingSignal(const ListingJob& job) {
+    return job.signals != nullptr ? job.signals->Ending() : 0;
+}
+
+// Why the run was ended by a signal, with the signal's name.
+QString EndedBySignal(const ListingJob& job) {
+    const char* name = ::sigabbrev_np(EndingSignal(job));
+    return job.messages.msg(kMsgEndedBySignal) + QStringLiteral(" SIG") +
+           QString::fromLatin1(name != nullptr ? name : "?");
+}
+
 // The user cancelled, the output failed or the walk could not go on:
 // nothing more is handed over.
 bool Stopping(const ListingJob& job) {
@@ -35,7 +49,7 @@ void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
     ListingData& listing = job.listing;
     const QString& path = job.settings.Path;
     listing.DirRecords.assign(1, DirRecord{path, 0, 0, 0, 0, 0});
-    scanner.ScanDirTree(0, 100);
+    scanner.ScanDirTree(0, kProgressUnits);
     // A negative level lists the start folder alone, as the file views do;
     // it would otherwise leave the view without a single row.
     const std::int32_t subLevel = std::max<std::int32_t>(job.settings.SubLevel, 0);
@@ -52,7 +66,7 @@ void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
 // The walk writes the lines as it goes.
 void ListTreeStyle(const ListingJob& job, Scanner& scanner) {
     job.sink.WriteFolderHeading(job.settings.Path);
-    scanner.ScanFolder(job.settings.Path, 0, 100);
+    scanner.ScanFolder(job.settings.Path, 0, kProgressUnits);
 }
 
 void ProduceListing(const ListingJob& job, DirectoryReader& reader) {
@@ -67,7 +81,7 @@ void ProduceListing(const ListingJob& job, DirectoryReader& reader) {
             ListTreeStyle(job, scanner);
             break;
         default:
-            scanner.ScanFolder(job.settings.Path, 0, 100);
+            scanner.ScanFolder(job.settings.Path, 0, kProgressUnits);
     }
 }
 
@@ -85,19 +99,28 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     ResetRun(listing);
 
     job.sink.BeginListing();
-    bool outOfMemory = false;
+    bool walkThrew = false;
     try {
         if (!job.sink.Status().Failed())
             ProduceListing(job, reader);
-    } catch (const std::bad_alloc&) {
-        // What the walk held is given back before anything else is done.
-        outOfMemory = true;
+    } catch (...) {
+        // Memory that ran out, on the walk's thread or on one of the run's
+        // others, or a system failure a thread carried back: what the walk
+        // held is given back before anything else is done.
+        walkThrew = true;
         listing.DirRecords = {};
         listing.UnreadableFolders = {};
-        listing.WalkFailure = job.messages.msg(kMsgOutOfMemory);
+        listing.WalkFailure =
+            FailureText(std::current_exception(), job.messages.msg(kMsgOutOfMemory));
     }
 
-    if (Stopping(job))
+    // Only the user's Cancel keeps what was written; any failure drops the
+    // new listing, so that an earlier file of the same name stays whole.
+    // A signal that comes after this point finds the listing whole.
+    const bool endedBySignal = EndingSignal(job) != 0;
+    if (job.sink.Status().Failed() || !listing.WalkFailure.isEmpty() || endedBySignal)
+        job.sink.AbandonListing();
+    else if (job.cancel.Requested())
         job.sink.CancelListing();
     else
         job.sink.EndListing();
@@ -107,10 +130,12 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
 
     std::vector<QString> unreadable = std::move(listing.UnreadableFolders);
     listing.UnreadableFolders = {};
-    if (job.sink.Status().Failed() && !outOfMemory)
+    if (job.sink.Status().Failed() && !walkThrew)
         return RunResult{RunOutcome::Failed, job.sink.Status().Reason(), std::move(unreadable)};
     if (!listing.WalkFailure.isEmpty())
         return RunResult{RunOutcome::Failed, listing.WalkFailure, std::move(unreadable)};
+    if (endedBySignal)
+        return RunResult{RunOutcome::Failed, EndedBySignal(job), std::move(unreadable)};
     return RunResult{job.cancel.Requested() ? RunOutcome::Cancelled : RunOutcome::Done,
                      {},
                      std::move(unreadable)};

@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "run/run_signals.h"
 #include "scan/cancel_token.h"
 #include "scan/directory_reader.h"
 #include "scan/listing_data.h"
@@ -26,6 +27,9 @@ struct ListingJob {
     ProgressView& progress;
     CancelToken& cancel;
     QLocale locale = QLocale::system();
+    // The signals caught while the run lasts; a SIGTERM or SIGHUP among them
+    // fails the run. nullptr when none are.
+    const RunSignals* signals = nullptr;
 };
 
 enum class RunOutcome {
@@ -46,7 +50,8 @@ struct RunResult {
 // Resets the listing data and the cancel request, begins the listing, walks
 // Path in the listing format, and ends or cancels the listing. The record
 // lists are empty afterwards. A failed output wins over a Cancel; a walk
-// that cannot go on (too few descriptors) fails the run too. Folders
+// that cannot go on (too few descriptors, memory) or a SIGTERM or SIGHUP
+// fails the run too, and a failed run keeps nothing of its listing. Folders
 // are read by reader; without one, from the file system.
 RunResult RunListing(const ListingJob& job, DirectoryReader& reader);
 RunResult RunListing(const ListingJob& job);

@@ -76,8 +76,32 @@ std::optional<QString> PrivateScreenFolder(const ScreenFolderSource& source, QSt
                               source.user, reason);
 }
 
+namespace {
+
+// More Screen files than anyone keeps open at once.
+constexpr int kMostScreenFiles = 99999;
+
+// The first "~zvNNNNN.tmp" of folder that is not there (nor a link of that
+// name); the last number when every one is taken.
+QString FreeScreenFile(const QString& folder) {
+    for (int number = 1; number < kMostScreenFiles; ++number) {
+        const QString path = folder + QStringLiteral("~zv%1.tmp").arg(number, 5, 10, QChar(u'0'));
+        struct stat st {};
+        if (::lstat(PathBytes(path).constData(), &st) != 0 && errno == ENOENT)
+            return path;
+    }
+    return folder + QStringLiteral("~zv%1.tmp").arg(kMostScreenFiles);
+}
+
+}  // namespace
+
+ScreenFiles::~ScreenFiles() {
+    for (const QString& path : made_)
+        ::unlink(PathBytes(path).constData());
+}
+
 bool PrepareScreenRun(ListingTarget& target, const ScreenFolderSource& source,
-                      const MessageTable& messages, QString* error) {
+                      const MessageTable& messages, QString* error, ScreenFiles* files) {
     QString reason;
     const std::optional<QString> folder = PrivateScreenFolder(source, &reason);
     if (!folder) {
@@ -85,7 +109,9 @@ bool PrepareScreenRun(ListingTarget& target, const ScreenFolderSource& source,
                  QStringLiteral("\": ") + reason;
         return false;
     }
-    target.OutputFileName = AddSeparator(*folder) + kScreenFileName;
+    target.OutputFileName = FreeScreenFile(AddSeparator(*folder));
+    if (files != nullptr)
+        files->Add(target.OutputFileName);
     target.Kind = OutputKind::FixedText;
     target.OutputNoFollow = true;
     return true;

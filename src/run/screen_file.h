@@ -7,14 +7,33 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "output/listing_target.h"
 #include "settings/language.h"
 
 namespace zorvel {
 
-// Every Screen run writes, and so replaces, this one file.
+// The first Screen file's name; each Screen run writes the first of
+// "~zv00001.tmp", "~zv00002.tmp", ... that is not there yet, so that a
+// listing still open in its viewer is never overwritten by the next one.
 inline const QString kScreenFileName = QStringLiteral("~zv00001.tmp");
+
+// The Screen files that one program's runs have made, removed when it ends
+// (a viewer that has a file open keeps reading it).
+class ScreenFiles {
+  public:
+    ScreenFiles() = default;
+    ~ScreenFiles();
+    ScreenFiles(const ScreenFiles&) = delete;
+    ScreenFiles& operator=(const ScreenFiles&) = delete;
+
+    void Add(const QString& path) { made_.push_back(path); }
+    const std::vector<QString>& Made() const { return made_; }
+
+  private:
+    std::vector<QString> made_;
+};
 
 // Where the private folder is looked for.
 struct ScreenFolderSource {
@@ -32,11 +51,12 @@ ScreenFolderSource ScreenFolderFromEnvironment();
 // user or is open to others: then nothing, with the reason in *reason.
 std::optional<QString> PrivateScreenFolder(const ScreenFolderSource& source, QString* reason);
 
-// Points the target at the screen file, as fixed-column text that is never
-// written through a symbolic link. False, with the message for the user in
-// *error, when the private folder cannot be used.
+// Points the target at a new screen file, as fixed-column text that is
+// never written through a symbolic link; files, when given, remembers it.
+// False, with the message for the user in *error, when the private folder
+// cannot be used.
 bool PrepareScreenRun(ListingTarget& target, const ScreenFolderSource& source,
-                      const MessageTable& messages, QString* error);
+                      const MessageTable& messages, QString* error, ScreenFiles* files = nullptr);
 
 // Starts viewer with file as its one argument, never through a shell; false
 // when it could not be started, with the system's reason in *reason.

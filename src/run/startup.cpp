@@ -59,7 +59,11 @@ bool PrinterInstalled(const PrinterDevice* printer) {
 
 namespace {
 
-int StartWithin(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
+// What Qt needs free to load its platform, and the walk at least one.
+constexpr int kStartDescriptors = 2;
+
+int StartWithin(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer,
+                const QString& unreachableDisplay) {
     // Only on their own: elsewhere they are names, such as a folder "--help".
     if (args == QStringList{QStringLiteral("--version")}) {
         WriteText(stdout, VersionText());
@@ -83,8 +87,13 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
     }
     MessageReporter& reporter = interactive != nullptr ? interactive->Reporter() : streamReporter;
 
+    // A fresh profile starts in the desktop's language when there is a
+    // language file for it; a stored choice wins.
+    const QString programFolder = ProgramFolder(ExecutableFolder());
     LoadAllSettings(state.settings, state.store, printers);
-    const LanguageTexts language = LoadLanguage(state.settings, ProgramFolder(ExecutableFolder()));
+    if (!LanguageChosen(state.store))
+        state.settings.Language = DesktopLanguageFile(programFolder, QLocale::system());
+    const LanguageTexts language = LoadLanguage(state.settings, programFolder);
     if (interactive != nullptr)
         interactive->ApplyCaptions(language);
     for (const QString& refused : state.userStore.RefusedFiles())
@@ -107,10 +116,17 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
     }
     if (applied.notice)
         streamReporter.Show(MessageKind::Information, *applied.notice);
+    if (applied.folderNotice)
+        reporter.Show(MessageKind::Warning, *applied.folderNotice);
     if (!applied.go) {
         if (interactive != nullptr)
             return interactive->Run(applied.preset);
         // Without a display the main window could never be seen or closed.
+        if (!unreachableDisplay.isEmpty()) {
+            reporter.Show(MessageKind::Warning, language.messages.msg(kMsgDisplayUnreachable) +
+                                                    u' ' + unreachableDisplay);
+            return kExitNotProduced;
+        }
         reporter.Show(MessageKind::Warning, language.messages.msg(kMsgNoDisplay));
         return kExitCommandLine;
     }
@@ -128,12 +144,22 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
 
 }  // namespace
 
+std::optional<int> RefuseStartWithoutDescriptors() {
+    if (FreeDescriptorsAtLeast(kStartDescriptors))
+        return std::nullopt;
+    Settings defaults;
+    const LanguageTexts language = LoadLanguage(defaults, ProgramFolder(ExecutableFolder()));
+    WriteText(stderr, language.messages.msg(kMsgNoDescriptorsToStart) + u'\n');
+    return kExitNotProduced;
+}
+
 // Memory that runs out anywhere ends the program with a message and status
 // 1, never with an abort. By then the unwinding has given back what the run
 // held, so the message can be read from the language files.
-int StartProgram(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer) {
+int StartProgram(const QStringList& args, InteractiveProgram* interactive, PrinterDevice* printer,
+                 const QString& unreachableDisplay) {
     try {
-        return StartWithin(args, interactive, printer);
+        return StartWithin(args, interactive, printer, unreachableDisplay);
     } catch (const std::bad_alloc&) {
         Settings defaults;
         const LanguageTexts language = LoadLanguage(defaults, ProgramFolder(ExecutableFolder()));

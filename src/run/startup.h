@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "output/listing_target.h"
 #include "output/printer_device.h"
@@ -56,10 +57,17 @@ class InteractiveProgram {
 // True when printer can print: it is there and offers at least one printer.
 bool PrinterInstalled(const PrinterDevice* printer);
 
+// Before the application object exists: when so few file descriptors are
+// left that Qt could not load its platform, the reason on standard error
+// and status 1, instead of Qt's abort; otherwise nothing.
+std::optional<int> RefuseStartWithoutDescriptors();
+
 // args are the arguments after the program's own path. Without interactive
 // (no display) only unattended runs ("/g") are possible; any other command
-// line says that the main window cannot be shown.
+// line says that the main window cannot be shown: for want of a display
+// (status 2), or, when unreachableDisplay names one, because that one could
+// not be reached (status 1).
 int StartProgram(const QStringList& args, InteractiveProgram* interactive = nullptr,
-                 PrinterDevice* printer = nullptr);
+                 PrinterDevice* printer = nullptr, const QString& unreachableDisplay = QString());
 
 }  // namespace zorvel

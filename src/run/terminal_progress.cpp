@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/terminal_progress.h"
 
-#include <signal.h>
 #include <sys/ioctl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 
 #include "scan/shorten_path.h"
 #include "util/text.h"
@@ -16,14 +14,6 @@ namespace zorvel {
 namespace {
 
 constexpr int kDefaultColumns = 80;
-
-// A signal handler gets no state of its own, so the flag it raises has to
-// live at file scope; only InterruptRequest touches it.
-volatile std::sig_atomic_t interruptRaised = 0;
-
-extern "C" void RaiseInterrupt(int) {
-    interruptRaised = 1;
-}
 
 // Names are shown as they are, but no control character reaches the
 // terminal: a file name could otherwise move the cursor or retitle the window.
@@ -39,39 +29,19 @@ QString Printable(const QString& text) {
 
 }  // namespace
 
-InterruptRequest::InterruptRequest() {
-    interruptRaised = 0;
-    struct sigaction action {};
-    action.sa_handler = RaiseInterrupt;
-    sigemptyset(&action.sa_mask);
-    // Interrupted reads and writes go on; the second Ctrl+C is the default one.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGINT, &action, &previous_);
-}
-
-InterruptRequest::~InterruptRequest() {
-    sigaction(SIGINT, &previous_, nullptr);
-}
-
-bool InterruptRequest::Requested() const {
-    return interruptRaised != 0;
-}
-
 std::int64_t SteadyMilliseconds() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-TerminalProgress::TerminalProgress(CancelToken& cancel, const InterruptRequest* interrupt,
-                                   QString startText, int fd, MonotonicClock clock)
-    : cancel_(cancel),
-      interrupt_(interrupt),
-      startText_(std::move(startText)),
+TerminalProgress::TerminalProgress(QString startText, int fd, MonotonicClock clock)
+    : startText_(std::move(startText)),
       fd_(fd),
       clock_(std::move(clock)),
       terminal_(isatty(fd) == 1) {}
 
 void TerminalProgress::RunStarted() {
+    units_ = 0;
     percent_ = 0;
     folder_ = startText_;
     Redraw(true);
@@ -91,25 +61,20 @@ void TerminalProgress::ShowFolder(const QString& path) {
 }
 
 void TerminalProgress::SetProgress(std::int32_t units) {
-    // A bar of 100 that stays at its end when the shares add up to more.
-    percent_ = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(static_cast<std::int64_t>(percent_) + units, 0, 100));
+    // The whole percents of the units so far; the bar stays at its end when
+    // the shares add up to more.
+    units_ = std::clamp<std::int64_t>(units_ + units, 0, kProgressUnits);
+    percent_ = static_cast<std::int32_t>(units_ * 100 / kProgressUnits);
     Redraw(false);
 }
 
 void TerminalProgress::ProcessEvents() {
-    PollInterrupt();
     if (pending_)
         Redraw(false);
 }
 
 void TerminalProgress::KeepAlive() {
     ProcessEvents();
-}
-
-void TerminalProgress::PollInterrupt() {
-    if (interrupt_ != nullptr && interrupt_->Requested())
-        cancel_.Request();
 }
 
 void TerminalProgress::Redraw(bool force) {

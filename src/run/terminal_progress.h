@@ -1,34 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The progress of an unattended run on a terminal, and Ctrl+C as its Cancel.
+// The progress of an unattended run on a terminal.
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 
-#include "scan/cancel_token.h"
 #include "scan/progress_view.h"
 
 namespace zorvel {
-
-// While it lives, SIGINT (Ctrl+C) only raises a flag, which the progress
-// view turns into a cancel request at its next poll; a second Ctrl+C ends the
-// program at once, as without it. One at a time.
-class InterruptRequest {
-  public:
-    InterruptRequest();
-    ~InterruptRequest();
-    InterruptRequest(const InterruptRequest&) = delete;
-    InterruptRequest& operator=(const InterruptRequest&) = delete;
-
-    bool Requested() const;
-
-  private:
-    struct sigaction previous_ {};
-};
 
 // Milliseconds of a clock that never goes back.
 using MonotonicClock = std::function<std::int64_t()>;
@@ -39,10 +21,9 @@ std::int64_t SteadyMilliseconds();
 // and cleared when the run ends. Shows nothing when fd is no terminal.
 class TerminalProgress final : public ProgressView {
   public:
-    // startText is shown until the first folder; interrupt may be null.
-    // Ctrl+C requests cancel.
-    TerminalProgress(CancelToken& cancel, const InterruptRequest* interrupt, QString startText,
-                     int fd = STDERR_FILENO, MonotonicClock clock = SteadyMilliseconds);
+    // startText is shown until the first folder.
+    explicit TerminalProgress(QString startText, int fd = STDERR_FILENO,
+                              MonotonicClock clock = SteadyMilliseconds);
 
     void RunStarted() override;
     void RunFinished() override;
@@ -54,18 +35,16 @@ class TerminalProgress final : public ProgressView {
   private:
     static constexpr std::int64_t kRedrawInterval = 100;
 
-    void PollInterrupt();
     // Draws the line now when force is set or the last drawing is old enough.
     void Redraw(bool force);
     int Columns() const;
     void Put(const QString& text) const;
 
-    CancelToken& cancel_;
-    const InterruptRequest* interrupt_;
     QString startText_;
     int fd_;
     MonotonicClock clock_;
     bool terminal_;
+    std::int64_t units_ = 0;  // of kProgressUnits
     std::int32_t percent_ = 0;
     QString folder_;
     qsizetype shownLength_ = 0;

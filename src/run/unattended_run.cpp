@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/unattended_run.h"
 
-#include <optional>
-
 #include "run/exit_status.h"
 #include "run/terminal_progress.h"
 #include "settings/message_ids.h"
@@ -15,14 +13,11 @@ int RunUnattended(const UnattendedRun& job) {
     NamedOutputFile named(ChosenOutputFile{job.target.OutputFileName, job.target.Kind});
     OutputFileChooser& chooser = job.target.OutputFileName.isEmpty() ? job.chooser : named;
     OutputFilePreset preset = job.preset;
-    // Without a window Ctrl+C is the run's Cancel.
-    std::optional<InterruptRequest> interrupt;
+    // Ctrl+C, caught while the run lasts, is the run's Cancel.
     ProgressViewMaker makeProgress = job.makeProgressWindow;
     if (!makeProgress) {
-        interrupt.emplace();
-        makeProgress = [&job, &interrupt](CancelToken& cancel) {
-            return std::make_unique<TerminalProgress>(cancel, &*interrupt,
-                                                      job.messages.msg(kMsgScanning));
+        makeProgress = [&job](CancelToken&) {
+            return std::make_unique<TerminalProgress>(job.messages.msg(kMsgScanning));
         };
     }
     const ListingEnd end =

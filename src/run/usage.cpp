@@ -31,14 +31,21 @@ QString UsageText() {
         "twice the first counts.\n"
         "\n"
         "  --help         show this text\n"
-        "  --version      show the version\n"
+        "  --version      show the version and the licence\n"
         "\n"
         "Exit status: 0 done, 1 the listing could not be produced, 2 command-line\n"
         "error, 3 cancelled.\n");
 }
 
 QString VersionText() {
-    return QStringLiteral("Zorvel %1\n").arg(QStringLiteral(ZORVEL_VERSION));
+    return QStringLiteral(
+               "Zorvel %1\n"
+               "Copyright (C) 2026 The Zorvel maintainers\n"
+               "Licence GPL-3.0-or-later: GNU GPL version 3 or later\n"
+               "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n")
+        .arg(QStringLiteral(ZORVEL_VERSION));
 }
 
 }  // namespace zorvel

@@ -28,12 +28,17 @@ std::int64_t EarliestSecond(const QDateTime& bound) {
 
 // The end bound is a day as the date pickers give it (00:00): a file written
 // at any time of that day is in range. A bound with a time of its own is
-// taken as it is.
+// that minute, as the pickers show it: a file written at 12:00:30 is in
+// range of an end at 12:00.
 std::int64_t LatestSecond(const QDateTime& bound) {
     if (!bound.isValid())
         return std::numeric_limits<std::int64_t>::max();
-    if (bound.time() != QTime(0, 0))
-        return bound.toSecsSinceEpoch();
+    if (bound.time() != QTime(0, 0)) {
+        constexpr std::int64_t kLastSecondOfMinute = 59;
+        const QTime minute(bound.time().hour(), bound.time().minute());
+        return QDateTime(bound.date(), minute, bound.timeSpec()).toSecsSinceEpoch() +
+               kLastSecondOfMinute;
+    }
     const QDateTime nextDay(bound.date().addDays(1), QTime(0, 0), bound.timeSpec());
     return nextDay.toSecsSinceEpoch() - 1;
 }

@@ -34,7 +34,12 @@ class OutputSink {
     // A row of the directory view: a position in the run's DirRecords.
     virtual void WriteDirectoryLine(std::int32_t index) = 0;
     virtual void EndListing() = 0;
+    // The user stopped the run: what was written so far is kept.
     virtual void CancelListing() = 0;
+    // The run failed (walk, memory, output, a signal that ends it): nothing
+    // of the new listing is kept, and an earlier file of the same name stays
+    // as it was.
+    virtual void AbandonListing() = 0;
 
     // Whether the output has failed, and why. The walk stops once it has;
     // the run driver ends the listing and reports the reason.

@@ -10,23 +10,42 @@
 // it is the very folder the walk entered (same device and inode), and
 // anything a worker could not read is read again by the walk itself, so
 // failures are found and reported as without workers.
+//
+// This file is the worker team: the workers' loop, how they sleep and are
+// woken, and the walk's side. Its rooms: the jobs and their window
+// (read_ahead_jobs.h), the slices of a large folder (folder_slices.h), the
+// hash-range parts of a folder read at once (folder_parts.h), the ranking
+// of entries by the walk's keys (key_ranking.h).
+//
+// Locking: one mutex, mutex_, guards the job tree, the idle lists, the task
+// boards, the key makers and the retired jobs (each marked GUARDED_BY); a
+// function marked REQUIRES(mutex_) is entered and left with it held and
+// lets go of it only inside a ShortHoldUnlock. A job's results, a slice's
+// and a part's are written without the lock by the thread doing them and
+// read by others only once they are handed over as done.
 
-#include <pthread.h>
 #include <QByteArray>
 #include <QString>
-#include <atomic>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <semaphore>
-#include <thread>
 #include <vector>
 
 #include "scan/directory_reader.h"
 #include "scan/find_record.h"
+#include "scan/folder_parts.h"
+#include "scan/folder_slices.h"
+#include "scan/key_ranking.h"
 #include "scan/posix_directory_reader.h"
+#include "scan/read_ahead_jobs.h"
+#include "util/shared_items.h"
+#include "util/short_hold_mutex.h"
+#include "util/thread_safety.h"
+#include "util/thread_team.h"
 
 namespace zorvel {
 
@@ -46,22 +65,9 @@ std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads);
 struct ReadAheadLimits {
     std::size_t folders = 1024;
     std::size_t bytes = std::size_t{64} << 20;
-};
-
-// A mutex that spins a little before it sleeps: the reader's lock is held
-// only briefly, and a thread put to sleep and woken again for it costs more
-// than the work done under it.
-class ShortHoldMutex {
-  public:
-    ShortHoldMutex();
-    ~ShortHoldMutex() { pthread_mutex_destroy(&mutex_); }
-    ShortHoldMutex(const ShortHoldMutex&) = delete;
-    ShortHoldMutex& operator=(const ShortHoldMutex&) = delete;
-    void lock() { pthread_mutex_lock(&mutex_); }
-    void unlock() { pthread_mutex_unlock(&mutex_); }
-
-  private:
-    pthread_mutex_t mutex_;
+    // Called on a reading thread before it reads a folder ahead: a test's
+    // way to make a reading thread fail.
+    std::function<void(const QByteArray& name)> beforeReading;
 };
 
 class PrefetchingDirectoryReader final : public DirectoryReader {
@@ -82,117 +88,98 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     void RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) override;
     bool OutOfDescriptors() const override { return chain_.OutOfDescriptors(); }
 
-    std::size_t Workers() const { return workers_.size(); }
+    std::size_t Workers() const { return team_.Size(); }
 
   private:
-    struct Job;
-    struct SliceSet;
-    struct PartReadSet;
-    struct Level {
-        QByteArray name;
-        std::shared_ptr<Job> own;                    // this folder read ahead, if it was
-        std::vector<std::shared_ptr<Job>> children;  // the subfolders to be entered
-        std::size_t nextToTake = 0;                  // the next child a worker may read
-        std::size_t nextToUse = 0;                   // the next child the walk may enter
-        std::vector<std::shared_ptr<Job>> found;     // subfolders a worker found ahead
-    };
+    using Job = ReadAheadJob;
 
+    // The workers' side.
     void Work(std::size_t self);
-    std::shared_ptr<Job> NextQueued(bool onlyNext);
-    bool HasRoomForNext() const;
-    std::shared_ptr<SliceSet> SlicesToHelpWith() const;
-    std::shared_ptr<PartReadSet> PartsToHelpWith() const;
-    // Reads the names of the folder readFd (taken over and closed), as
-    // ReadFolderNames does; a large folder in parts, by this thread and
-    // idle workers at once. folderBytes is the folder's size from its stat,
-    // when the caller has it (negative when not).
-    bool ReadNames(int readFd, FolderNames& names, off_t folderBytes = -1);
-    void ForgetFound();
-    bool HasRoom() const;
-    bool HasRoomToRefill() const;
-    void Wake(std::vector<std::size_t>& idle, std::size_t count);
-    std::size_t Busy() const;
-    void WakeForRoom();
-    void WakeWalk();
-    void WakeHelpers(std::size_t helpers);
-    // One thread's key maker, made again when the walk asks for another.
-    struct KeySlot {
-        std::uint64_t generation = 0;
-        EntryKeyMaker maker;
-        bool foldersOnly = false;
-    };
-    // Brings slot up to date with the walk's key makers. Entered with the
-    // lock held, left with it released: a new key maker is made outside it.
-    void UpdateKeysAndUnlock(std::unique_lock<ShortHoldMutex>& lock, KeySlot& slot);
-    // The same, taking the lock for it.
-    void UpdateKeys(KeySlot& slot);
+    void WorkOnce(std::size_t self, KeySlot& keys) REQUIRES(mutex_);
+    // Reads the folder of a queued job, letting go of the lock meanwhile.
+    void RunJob(const std::shared_ptr<Job>& job, KeySlot& keys) REQUIRES(mutex_);
     // Whether the folder was read whole; ranked tells whether its entries
     // came out ranked.
     bool ReadAhead(Job& job, const QByteArray& path, FolderNames& names,
                    std::vector<EntryFacts>& entries, KeySlot& keys, bool& ranked);
-    void RunJob(std::unique_lock<ShortHoldMutex>& lock, const std::shared_ptr<Job>& job,
-                KeySlot& keys);
-    void Publish(Job& job, bool complete, FolderNames& names, std::vector<EntryFacts>& entries,
-                 std::size_t bytes);
+    void FinishJob(Job& job, std::vector<std::shared_ptr<Job>> found, bool complete,
+                   FolderNames& names, std::vector<EntryFacts>& entries, std::size_t bytes)
+        REQUIRES(mutex_);
+    // Whether slot is behind the walk's key makers; if so it takes their
+    // generation and makers is set to make its maker from, outside the lock.
+    bool KeysBehind(KeySlot& slot, EntryKeyMakers& makers) REQUIRES(mutex_);
+    // Brings slot up to date with the walk's key makers.
+    void UpdateKeys(KeySlot& slot) EXCLUDES(mutex_);
+    // Examines the slices of set that are left, with slot's keys brought up
+    // to date, merges the ranking parts that are left and frees keys.
+    void HelpWithSlices(FolderSlices& set, KeySlot& slot) REQUIRES(mutex_);
+    std::shared_ptr<FolderSlices> SlicesToHelpWith() const REQUIRES(mutex_);
+    std::shared_ptr<FolderParts> PartsToHelpWith() const REQUIRES(mutex_);
+
+    // Shared work, on any reading thread (the walk's too).
+    // Reads the names of the folder readFd (taken over and closed), as
+    // ReadFolderNames does; a large folder in parts, by this thread and
+    // idle workers at once. folderBytes is the folder's size from its stat,
+    // when the caller has it (negative when not).
+    bool ReadNames(int readFd, FolderNames& names, off_t folderBytes = -1) EXCLUDES(mutex_);
     // The entries of names in the folder examineFd, in their order, handed
     // to take a run at a time; shared out in slices when there are many,
     // whose examiners then make their entries' keys too, so that the entries
     // come out ranked (true). keys is the calling thread's.
     bool ExamineAll(int examineFd, const FolderNames& names, KeySlot& keys,
-                    const std::function<void(std::vector<EntryFacts>&)>& take);
-    bool ExamineOneSlice(SliceSet& set, const KeySlot& keys);
-    void RankSlices(SliceSet& set, const KeySlot& keys);
-    // With the lock held on entry and exit: examines the slices of set that
-    // are left, with slot's keys brought up to date, and merges the ranking
-    // parts that are left.
-    void HelpWithSlices(std::unique_lock<ShortHoldMutex>& lock, SliceSet& set, KeySlot& slot);
+                    const std::function<void(std::vector<EntryFacts>&)>& take) EXCLUDES(mutex_);
+    void RankSlices(FolderSlices& set, const KeySlot& keys) EXCLUDES(mutex_);
+    // The boards, for PostedTask, which takes mutex_ itself to touch them.
+    TaskBoard<FolderSlices>& SliceBoard() NO_THREAD_SAFETY_ANALYSIS { return sliced_; }
+    TaskBoard<FolderParts>& PartBoard() NO_THREAD_SAFETY_ANALYSIS { return partReads_; }
+
+    // Waking.
+    void Wake(std::vector<std::size_t>& idle, std::size_t count) REQUIRES(mutex_);
+    std::size_t Busy() const REQUIRES(mutex_);
+    void WakeForRoom() REQUIRES(mutex_);
+    void WakeWalk() REQUIRES(mutex_);
+    void WakeHelpers(std::size_t helpers) REQUIRES(mutex_);
+
+    // The walk's side.
+    std::shared_ptr<Job> TakeOwnResult() EXCLUDES(mutex_);
     bool ReadHere(const std::function<void(FindRecord&)>& visit);
-    void Drop(Job& job);
-    void DropChildren(Level& level, std::size_t end);
-    void DropLevel(Level& level);
-    static std::vector<std::shared_ptr<Job>> FindSubfolders(std::int32_t levelsBelow,
-                                                            const FolderNames& names,
-                                                            const std::vector<EntryFacts>& entries,
-                                                            const QByteArray& path,
-                                                            std::size_t& bytes);
-    std::shared_ptr<Job> TakeOwnResult();
-    QByteArray CurrentPath() const;
-    void Retire(std::shared_ptr<Job> job);
+    void Retire(std::shared_ptr<Job> job) EXCLUDES(mutex_);
 
     PosixDirectoryReader chain_;
     ReadAheadLimits limits_;
     bool walkReadsAhead_;
-    std::vector<Level> levels_;  // guarded by mutex_
-    std::size_t held_ = 0;       // jobs running or done and not yet used
-    std::size_t queued_ = 0;     // jobs no worker has taken yet
-    EntryKeyMakers keyMakers_;   // how folders read ahead are ranked, if they are
-    bool rankFoldersOnly_ = false;
-    std::uint64_t keyGeneration_ = 1;
-    KeySlot walkKeys_;  // the walk's own, used only on its thread
-    std::size_t heldBytes_ = 0;
     std::atomic<bool> stop_ = false;
     ShortHoldMutex mutex_;
+    JobTree tree_ GUARDED_BY(mutex_);
+    // How folders read ahead are ranked, if they are, and which time of asking.
+    EntryKeyMakers keyMakers_ GUARDED_BY(mutex_);
+    bool rankFoldersOnly_ GUARDED_BY(mutex_) = false;
+    std::uint64_t keyGeneration_ GUARDED_BY(mutex_) = 1;
+    KeySlot walkKeys_;  // the walk's own, used only on its thread
     // Workers with nothing to do, waiting on their own semaphore, so that
     // work added wakes as many as it needs and no more: those that found no
     // folder to read, and those that found no room in the window.
-    std::vector<std::size_t> idleForWork_;
-    std::vector<std::size_t> idleForRoom_;
-    std::vector<std::unique_ptr<std::counting_semaphore<>>> wake_;
-    std::vector<std::shared_ptr<SliceSet>> sliced_;        // large folders being examined
-    std::vector<std::shared_ptr<PartReadSet>> partReads_;  // large folders being read
-    std::atomic<std::size_t> published_ = 0;               // folders and slices handed over so far
-    bool walkWaiting_ = false;  // for a folder being read, or slices to help with
-    std::binary_semaphore walkWake_{0};
+    std::vector<std::size_t> idleForWork_ GUARDED_BY(mutex_);
+    std::vector<std::size_t> idleForRoom_ GUARDED_BY(mutex_);
+    std::vector<std::unique_ptr<std::counting_semaphore<>>> wake_;  // made before any worker
+    TaskBoard<FolderSlices> sliced_ GUARDED_BY(mutex_);             // large folders being examined
+    TaskBoard<FolderParts> partReads_ GUARDED_BY(mutex_);           // large folders being read
+    std::atomic<std::size_t> published_ = 0;  // folders and slices handed over so far
+    // Whether the walk sleeps for a folder being read or slices to help with.
+    bool walkWaiting_ GUARDED_BY(mutex_) = false;
+    // Counting: a failing worker wakes the walk too, whether it waits or not.
+    std::counting_semaphore<> walkWake_{0};
     // Jobs the walk is done with, freed by a worker: their memory comes
     // mostly from the workers' heaps, and freeing it on the walk's thread
     // would wait for the workers' allocation locks. The walk gathers them
-    // (retiring_, its own) and hands them over in batches (retired_,
-    // guarded by mutex_).
+    // (retiring_, its own) and hands them over in batches (retired_).
     std::vector<std::shared_ptr<Job>> retiring_;
     std::size_t retiringBytes_ = 0;
-    std::vector<std::shared_ptr<Job>> retired_;
-    std::size_t retiredBytes_ = 0;
-    std::vector<std::thread> workers_;
+    std::vector<std::shared_ptr<Job>> retired_ GUARDED_BY(mutex_);
+    std::size_t retiredBytes_ GUARDED_BY(mutex_) = 0;
+    // Started; set under the lock before any worker runs, read-only after.
+    std::size_t workerCount_ = 0;
+    ThreadTeam team_;  // last: its threads end before the rest goes
 };
 
 }  // namespace zorvel

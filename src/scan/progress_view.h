@@ -8,6 +8,12 @@
 
 namespace zorvel {
 
+// A run's walk shares out a bar of this many units: each folder's share is
+// split among its subfolders, and with a bar of only 100 the folders of an
+// ordinary tree (20 folders of 10 of 1,000 files) each got a share that
+// rounds to none, so that the bar sat at 0 % for the whole run.
+inline constexpr std::int32_t kProgressUnits = 1'000'000'000;
+
 class ProgressView {
   public:
     virtual ~ProgressView() = default;
@@ -19,7 +25,8 @@ class ProgressView {
 
     // The folder being entered; the view shortens it to fit its label.
     virtual void ShowFolder(const QString& path) = 0;
-    // Adds units to a bar of 100; a bar past its end stays at the end.
+    // Adds units to a bar of kProgressUnits (a walk of 100 units, as tests
+    // use, shows a hundredth of it); a bar past its end stays at the end.
     virtual void SetProgress(std::int32_t units) = 0;
     // Lets pending window events run (a Cancel click takes effect here).
     virtual void ProcessEvents() = 0;

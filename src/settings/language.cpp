@@ -60,6 +60,15 @@ QString HelpFileFor(const QString& folder, const QString& language) {
 
 }  // namespace
 
+QString DesktopLanguageFile(const QString& programFolder, const QLocale& locale) {
+    if (locale.language() == QLocale::C)
+        return kFallbackLanguage;
+    const QString file =
+        QLocale::languageToString(locale.language()).toLower() + QStringLiteral(".ini");
+    return IsEntryName(file) && IsPlainFile(AddSeparator(programFolder) + file) ? file
+                                                                                : kFallbackLanguage;
+}
+
 QString ReadLanguageKey(const ProfileFile& file, const QString& key, const QString& defaultValue) {
     return TrimAtNul(
         ReadProfileString(file, kMessagesSection, key, defaultValue, kLanguageKeyBuffer));

@@ -3,6 +3,7 @@
 // The user-interface texts of one language, and the help page that goes
 // with it.
 
+#include <QLocale>
 #include <QString>
 #include <array>
 
@@ -10,13 +11,13 @@
 
 namespace zorvel {
 
-inline constexpr int kMessageCount = 400;
+inline constexpr int kMessageCount = 600;
 inline constexpr int kMessageBuffer = 300;
 inline const QString kMessagesSection = QStringLiteral("Messages");
 inline const QString kFallbackLanguage = QStringLiteral("english.ini");
 inline const QString kFallbackHelpFile = QStringLiteral("zorvel35.html");
 
-// Messages 0 to 300. An entry the language file does not give reads "**N**",
+// Messages 0 to 599. An entry the language file does not give reads "**N**",
 // which marks the gap on screen.
 class MessageTable {
   public:
@@ -33,6 +34,11 @@ class MessageTable {
 };
 
 class ProfileFile;
+
+// The language file of the desktop's language (locale's language named in
+// English, "german.ini" for de_DE) when the program's folder has one;
+// english.ini otherwise. It is a fresh profile's language.
+QString DesktopLanguageFile(const QString& programFolder, const QLocale& locale);
 
 // A named key of a language file's Messages section ("Language", "Flag",
 // "Locale"), read as at most 99 characters; defaultValue when it is missing.

@@ -148,7 +148,7 @@ inline constexpr int kMsgUnitMm = 104;           // "mm"
 
 // Printer settings dialog.
 inline constexpr int kMsgQuality = 105;     // "&Quality"
-inline constexpr int kMsgPaperBin = 106;    // "&Paper Bin"
+inline constexpr int kMsgPaperBin = 106;    // "Paper &Bin"
 inline constexpr int kMsgDuplex = 107;      // "Duplex"
 inline constexpr int kMsgSimplex = 108;     // "&Simplex"
 inline constexpr int kMsgHorizontal = 109;  // "&Horizontal"
@@ -295,5 +295,58 @@ inline constexpr int kMsgPaperSize = 164;          // "&Paper size:"
 inline constexpr int kMsgMacroPageCount = 165;     // "Number of pages"
 // Printed pages: the columns that did not fit the paper at the chosen size.
 inline constexpr int kMsgColumnsLeftOut = 360;  // "Left out to fit the paper:"
+
+// A run that fails keeps nothing of its listing: the reasons it may end so.
+inline constexpr int kMsgEndedBySignal = 320;  // "The run was ended by a signal, ..."
+// The output file must be a file, a FIFO or a character device.
+inline constexpr int kMsgCannotTakeListing = 321;  // "it is neither a regular file nor ..."
+// A page layout that leaves no room for one line of the listing.
+inline constexpr int kMsgNoRoomOnPage = 322;  // "The margins and the font size leave ..."
+// A display that is named but cannot be reached: no main window.
+inline constexpr int kMsgDisplayUnreachable = 323;  // "The display cannot be reached, ..."
+// So few file descriptors left at the start that the program cannot begin.
+inline constexpr int kMsgNoDescriptorsToStart = 324;  // "Too few file descriptors are left ..."
+// What screen readers are told of controls that show no text of their own.
+inline constexpr int kMsgAttrMustBeSet = 400;    // "must be set"
+inline constexpr int kMsgAttrMayBeEither = 401;  // "may be either"
+inline constexpr int kMsgAttrMustBeClear = 402;  // "must be clear"
+inline constexpr int kMsgPageView = 403;         // "Page view"
+inline constexpr int kMsgPageBox = 404;          // "Page"
+inline constexpr int kMsgZoomOut = 405;          // "Zoom out"
+inline constexpr int kMsgZoomIn = 406;           // "Zoom in"
+inline constexpr int kMsgZoomList = 407;         // "Zoom"
+inline constexpr int kMsgFormatSample = 408;     // "Sample of the format"
+inline constexpr int kMsgProgressBar = 409;      // "Progress"
+inline constexpr int kMsgSearchIndex = 410;      // "Search the index"
+inline constexpr int kMsgHelpText = 411;         // "Help text"
+inline constexpr int kMsgPortrait = 412;         // "Portrait"
+inline constexpr int kMsgLandscape = 413;        // "Landscape"
+
+// A printer run from the window: the question before it, what it says
+// once the printer has taken the job.
+inline constexpr int kMsgConfirmPrint = 420;  // "Print the listing on the printer %1?"
+inline constexpr int kMsgConfirmPages = 421;  // "Pages:"
+inline constexpr int kMsgPrintButton = 422;   // "&Print"
+inline constexpr int kMsgJobTaken = 423;      // "The printer %1 took the listing as job %2."
+inline constexpr int kMsgJobTakenNoId = 424;  // "The printer %1 took the listing."
+
+// Nothing fails without a word: a file that is no filter file, values that
+// gave way to their defaults, a command-line folder that is not there.
+inline constexpr int kMsgNotAFilterFile = 430;        // "This file is no filter file ..."
+inline constexpr int kMsgUnreadableValuesList = 431;  // "These values of the filter file ..."
+inline constexpr int kMsgFolderNotThere = 432;        // "The folder given on the command line ..."
+
+// Window titles ("Zorvel - " and the text) and the printer dialog's lists.
+inline constexpr int kMsgFilterTitle = 440;          // "Filter"
+inline constexpr int kMsgFormatTitle = 441;          // "Output Format"
+inline constexpr int kMsgPrinterTitle = 442;         // "Select printer"
+inline constexpr int kMsgOptionsTitle = 443;         // "Options"
+inline constexpr int kMsgColumnsTitle = 444;         // "Columns"
+inline constexpr int kMsgPreviewTitle = 445;         // "Preview"
+inline constexpr int kMsgHelpTitle = 446;            // "Help"
+inline constexpr int kMsgProgressTitle = 447;        // "Printing"
+inline constexpr int kMsgFirstQuality = 448;         // "Draft", "Low", "Medium", "High"
+inline constexpr int kMsgFirstPaperBin = 452;        // "Upper", "Lower", "Middle", "Manual"
+inline constexpr int kMsgPrinterDefaultPaper = 456;  // "Printer default"
 
 }  // namespace zorvel

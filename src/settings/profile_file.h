@@ -28,6 +28,9 @@ class ProfileFile {
     // The value of key in section, unquoted and trimmed; nothing when absent.
     std::optional<QString> Value(const QString& section, const QString& key) const;
 
+    // Whether the file has a section of that name (letter case aside).
+    bool HasSection(const QString& section) const { return FindSection(section) != nullptr; }
+
     // Sets key in section. Returns false, changing nothing, for a value that
     // no profile line can hold (one with a line break).
     bool SetValue(const QString& section, const QString& key, const QString& value);

@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "settings/profile_file.h"
+
 namespace zorvel {
 
 namespace {
@@ -355,6 +357,16 @@ bool SaveAllSettings(const Settings& settings, SettingsStore& store, QString* er
         *error = groupError;
     }
     return ok;
+}
+
+bool LanguageChosen(SettingsStore& store) {
+    return !store.ReadUserSetting(kAppName, kUserSection, QStringLiteral("Language"), QString())
+                .trimmed()
+                .isEmpty();
+}
+
+bool HoldsFilterSettings(const QString& fileName) {
+    return ProfileFile::Load(fileName).HasSection(kFilterSection);
 }
 
 std::vector<UnreadableValue> LoadFilterFile(Settings& settings, const QString& fileName,

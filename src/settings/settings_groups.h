@@ -53,6 +53,14 @@ struct UnreadableValue {
     bool operator==(const UnreadableValue&) const = default;
 };
 
+// Whether the user's settings hold a language choice; a fresh profile
+// holds none.
+bool LanguageChosen(SettingsStore& store);
+
+// Whether fileName is a filter file: one with the filter section. Any
+// other file (a text, random bytes, a missing one) holds no settings.
+bool HoldsFilterSettings(const QString& fileName);
+
 // Every group that filter files hold, from the filter file fileName. Returns
 // the values that gave way to their defaults, in the order they were read.
 std::vector<UnreadableValue> LoadFilterFile(Settings& settings, const QString& fileName,

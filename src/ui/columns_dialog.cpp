@@ -47,7 +47,8 @@ void FillBoxFrame(QGroupBox* frame, const std::array<const char*, N>& boxNames,
 }  // namespace
 
 frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
-    : FixedDialog(owner, "frmColumns", QStringLiteral("Zorvel - Columns"), setup.showHelp),
+    : FixedDialog(owner, "frmColumns", DialogTitle(setup.messages.msg(kMsgColumnsTitle)),
+                  setup.showHelp),
       setup_(setup),
       levelCaption_(Named<QLabel>("Label33")),
       txtLevel_(TextBox("txtLevel")),

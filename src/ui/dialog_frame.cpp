@@ -70,7 +70,9 @@ FixedDialog::FixedDialog(QWidget* owner, const char* name, const QString& captio
       showHelp_(std::move(showHelp)) {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
-    setModal(true);
+    // Modal to its owner's windows only: the help, a window of its own,
+    // keeps taking clicks and keys beside it, however it was opened.
+    setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     // F1 from whichever control has the focus.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
@@ -87,10 +89,31 @@ void FixedDialog::ShowHelp() const {
         showHelp_();
 }
 
+// The control the focus starts on: the one already chosen, else the first
+// that Tab reaches.
+QWidget* FixedDialog::FirstFocus() {
+    if (QWidget* chosen = focusWidget())
+        return chosen;
+    for (QWidget* at = nextInFocusChain(); at != nullptr && at != this;
+         at = at->nextInFocusChain()) {
+        if ((at->focusPolicy() & Qt::TabFocus) != 0 && at->isEnabled() && at->isVisibleTo(this))
+            return at;
+    }
+    return nullptr;
+}
+
 void FixedDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    // A dialog that would open on an option that is not chosen opens on the
+    // chosen one of its group, so that Space does not change the setting.
+    auto* option = qobject_cast<QRadioButton*>(FirstFocus());
+    if (option != nullptr && !option->isChecked()) {
+        QRadioButton* checked = CheckedInGroup(option);
+        if (checked != nullptr && checked->isEnabled())
+            checked->setFocus(Qt::TabFocusReason);
+    }
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (owner && owner->isVisible()) {
         const QRect frame = frameGeometry();

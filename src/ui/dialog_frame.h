@@ -16,8 +16,8 @@ namespace zorvel {
 
 class FixedDialog : public QDialog {
   public:
-    // name is the window's objectName; caption stays as given (it is not
-    // taken from the language).
+    // name is the window's objectName; caption its title, in the language
+    // of the window.
     FixedDialog(QWidget* owner, const char* name, const QString& caption,
                 std::function<void()> showHelp);
 
@@ -26,6 +26,7 @@ class FixedDialog : public QDialog {
     void SetFixedLayout(QLayout* layout);
     void ShowHelp() const;
     void showEvent(QShowEvent* event) override;
+    QWidget* FirstFocus();
     // Tab into a group of option buttons lands on the checked one, and Tab
     // from the group leaves it, so that Space never changes the setting
     // the user only passed by.

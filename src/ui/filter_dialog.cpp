@@ -18,6 +18,7 @@
 
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
+#include "ui/accessible_names.h"
 #include "util/number_text.h"
 
 namespace zorvel {
@@ -96,7 +97,8 @@ QFrame* VerticalLine() {
 }  // namespace
 
 frmFilter::frmFilter(const DialogSetup& setup, QWidget* owner)
-    : FixedDialog(owner, "frmFilter", QStringLiteral("Zorvel - Filter"), setup.showHelp),
+    : FixedDialog(owner, "frmFilter", DialogTitle(setup.messages.msg(kMsgFilterTitle)),
+                  setup.showHelp),
       setup_(setup) {
     BuildControls();
     PutTexts();
@@ -133,9 +135,13 @@ void frmFilter::BuildControls() {
     BuildDateBox(dateMin_, "DTPickMin");
     BuildDateBox(dateMax_, "DTPickMax");
     auto* dateRows = new QGridLayout;
-    dateRows->addWidget(Caption("Label1", kMsgBetween), 0, 0);
+    QLabel* between = Caption("Label1", kMsgBetween);
+    TieCaption(between, dateMin_.picker);
+    dateRows->addWidget(between, 0, 0);
     dateRows->addWidget(dateMin_.picker, 0, 1);
-    dateRows->addWidget(Caption("Label3", kMsgAnd), 1, 0);
+    QLabel* andCaption = Caption("Label3", kMsgAnd);
+    TieCaption(andCaption, dateMax_.picker);
+    dateRows->addWidget(andCaption, 1, 0);
     dateRows->addWidget(dateMax_.picker, 1, 1);
 
     switches_[kFilterAttr] = Captioned<QCheckBox>("chkAttr", kMsgAttributesFilter);
@@ -237,6 +243,28 @@ void frmFilter::PutTexts() {
     }
     cmbSize_->setItemText(0, m.msg(kMsgAtLeast));
     cmbSize_->setItemText(kAtMostItem, m.msg(kMsgAtMost));
+    NameForReaders();
+}
+
+// The boxes stand beside a switch, not a caption, and the grid's buttons
+// have no text: each is named by its switch, its row and its state.
+void frmFilter::NameForReaders() {
+    const MessageTable& m = setup_.messages;
+    const QString size = SpokenCaption(m.msg(kMsgSizeFilter));
+    const QString date = SpokenCaption(m.msg(kMsgDateFilter)) + QStringLiteral(": ");
+    zorvel::NameForReaders(txtName_, m.msg(kMsgNameFilter));
+    cmbSize_->setAccessibleName(size);
+    txtSize_->setAccessibleName(size + QStringLiteral(" (") + m.msg(kMsgSizeFilterUnit) + u')');
+    dateMin_.picker->setAccessibleName(date + SpokenCaption(m.msg(kMsgBetween)));
+    dateMax_.picker->setAccessibleName(date + SpokenCaption(m.msg(kMsgAnd)));
+    const std::pair<int, int> states[] = {{kSetId, kMsgAttrMustBeSet},
+                                          {kEitherId, kMsgAttrMayBeEither},
+                                          {kClearId, kMsgAttrMustBeClear}};
+    for (std::size_t i = 0; i < kAttrCount; ++i) {
+        const QString row = SpokenCaption(m.msg(kAttrRowLabels[i].message)) + QStringLiteral(": ");
+        for (const auto& [id, state] : states)
+            attrRows_[i]->button(id)->setAccessibleName(row + m.msg(state));
+    }
 }
 
 void frmFilter::LoadValues() {

@@ -44,6 +44,7 @@ class frmFilter final : public FixedDialog {
     QLayout* BuildOrderGroup();
     QLayout* BuildDirectionGroup();
     void BuildDateBox(DateBox& box, const char* name);
+    void NameForReaders();
     // A label whose text is message number message of the language.
     QLabel* Caption(const char* name, int message);
     template <class W>

@@ -12,6 +12,7 @@
 #include "run/sample_listing.h"
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
+#include "ui/accessible_names.h"
 #include "ui/columns_dialog.h"
 #include "ui/listing_preview.h"
 #include "ui/mnemonics.h"
@@ -34,7 +35,8 @@ const QSize kPreviewSize(360, 300);
 }  // namespace
 
 frmFormat::frmFormat(const DialogSetup& setup, QWidget* owner)
-    : FixedDialog(owner, "frmFormat", QStringLiteral("Zorvel - Output Format"), setup.showHelp),
+    : FixedDialog(owner, "frmFormat", DialogTitle(setup.messages.msg(kMsgFormatTitle)),
+                  setup.showHelp),
       setup_(setup),
       fileViewCaption_(Named<QLabel>("Label1")),
       picPreview_(Named<QLabel>("picPreview")),
@@ -83,6 +85,7 @@ frmFormat::frmFormat(const DialogSetup& setup, QWidget* owner)
 void frmFormat::ApplyCaptions() {
     const MessageTable& messages = setup_.messages;
     fileViewCaption_->setText(messages.msg(kMsgFileView));
+    NameForReaders(picPreview_, messages.msg(kMsgFormatSample));
     for (std::size_t format = 0; format < kFormatCount; ++format)
         options_[format]->setText(messages.msg(kFormatOptionCaptions[format]));
     cmdOK_->setText(messages.msg(kMsgOK));

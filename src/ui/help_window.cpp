@@ -20,7 +20,9 @@
 #include <algorithm>
 
 #include "settings/message_ids.h"
+#include "ui/accessible_names.h"
 #include "ui/dialog_frame.h"
+#include "ui/user_dialogs.h"
 
 namespace zorvel {
 
@@ -82,7 +84,7 @@ HelpWindow::HelpWindow(const QString& helpFile, const MessageTable& messages)
       index_(new QListWidget),
       indexFilter_(new QLineEdit) {
     setObjectName(QStringLiteral("frmHelp"));
-    setWindowTitle(QStringLiteral("Zorvel - Help"));
+    setWindowTitle(DialogTitle(messages.msg(kMsgHelpTitle)));
     browser_->setObjectName(QStringLiteral("txtHelp"));
     contents_->setObjectName(QStringLiteral("tvwContents"));
     index_->setObjectName(QStringLiteral("lstIndex"));
@@ -96,6 +98,13 @@ HelpWindow::HelpWindow(const QString& helpFile, const MessageTable& messages)
     auto* tabs = new QTabWidget;
     tabs->addTab(contents_, messages.msg(kMsgContents));
     tabs->addTab(indexPage, messages.msg(kMsgIndex));
+    tabs->setAccessibleName(SpokenCaption(messages.msg(kMsgHelp)));
+    NameForReaders(indexPage, messages.msg(kMsgIndex));
+    NameForReaders(index_, messages.msg(kMsgIndex));
+    NameForReaders(contents_, messages.msg(kMsgContents));
+    NameForReaders(indexFilter_, messages.msg(kMsgSearchIndex));
+    NameForReaders(browser_, messages.msg(kMsgHelpText));
+    NameForReaders(browser_->viewport(), messages.msg(kMsgHelpText));
 
     auto* splitter = new QSplitter;
     splitter->addWidget(tabs);

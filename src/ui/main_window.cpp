@@ -12,7 +12,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
+#include <QPdfDocument>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -22,12 +24,15 @@
 
 #include "output/output_kinds.h"
 #include "output/output_texts.h"
+#include "output/pdf_printer_device.h"
+#include "output/printer_setup.h"
 #include "run/listing_run.h"
 #include "run/output_file_chooser.h"
 #include "scan/set_path.h"
 #include "scan/shorten_path.h"
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
+#include "ui/accessible_names.h"
 #include "ui/dialog_frame.h"
 #include "ui/filter_dialog.h"
 #include "ui/font_measure.h"
@@ -35,6 +40,7 @@
 #include "ui/options_dialog.h"
 #include "ui/preview_window.h"
 #include "ui/progress_window.h"
+#include "ui/window_places.h"
 #include "util/paths.h"
 #include "util/program_folder.h"
 
@@ -77,6 +83,31 @@ QRadioButton* Option(const char* name) {
     return option;
 }
 
+// Whether fileName ends in an extension of patterns ("*.htm *.html").
+bool FitsPatterns(const QString& fileName, const char* patterns) {
+    for (const QString& pattern : QString::fromLatin1(patterns).split(u' ', Qt::SkipEmptyParts)) {
+        if (pattern.startsWith(QStringLiteral("*.")) &&
+            fileName.endsWith(pattern.mid(1), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The kind a file of that name is written as: the chosen type's when the
+// name has no extension of another kind; a typed extension of another kind
+// decides ("x.pdf" with Text chosen is a PDF document).
+std::size_t KindForName(const std::vector<const OutputKindEntry*>& kinds, std::size_t chosen,
+                        const QString& path) {
+    const QString name = FileNamePart(path);
+    if (FitsPatterns(name, kinds[chosen]->patterns))
+        return chosen;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (FitsPatterns(name, kinds[i]->patterns))
+            return i;
+    }
+    return chosen;
+}
+
 }  // namespace
 
 std::optional<ChosenOutputFile> OutputFileDialog::Choose(const OutputFilePreset& preset) {
@@ -94,9 +125,15 @@ std::optional<ChosenOutputFile> OutputFileDialog::Choose(const OutputFilePreset&
     const std::optional<FileDialogAnswer> answer = dialogs_.SaveFile(owner_, request);
     if (!answer || answer->path.isEmpty())
         return std::nullopt;
+    UseFolderOf(answer->path);
     const int chosenType =
         answer->typeIndex >= 0 && answer->typeIndex < types.size() ? answer->typeIndex : typeIndex;
-    return ChosenOutputFile{answer->path, kinds[static_cast<std::size_t>(chosenType)]->kind};
+    const std::size_t kind = KindForName(kinds, static_cast<std::size_t>(chosenType), answer->path);
+    return ChosenOutputFile{answer->path, kinds[kind]->kind};
+}
+
+void OutputFileDialog::UseFolderOf(const QString& path) {
+    folder_ = QFileInfo(path).absolutePath();
 }
 
 // The path label, the one place of the window that takes a dropped folder.
@@ -140,6 +177,7 @@ frmMain::frmMain(const MainWindowSetup& setup, UserDialogs& dialogs)
     setWindowTitle(QStringLiteral("Zorvel"));
     BuildControls();
     ConnectControls();
+    RememberPlace(*this, setup_.store);
     // Until a language is applied every text shows its message number.
     ApplyCaptions(LanguageTexts{});
 }
@@ -181,6 +219,10 @@ void frmMain::BuildControls() {
     options->addWidget(optPrinter_);
     options->addWidget(optFile_);
     options->addWidget(optScreen_);
+    // A reader says each summary with its caption.
+    TieCaption(directoryCaption_, lblPath_);
+    TieCaption(filterCaption_, lblFilter_);
+    TieCaption(formatCaption_, lblFormat_);
 
     cmdLoad_ = Button("cmdLoad");
     cmdSave_ = Button("cmdSave");
@@ -190,6 +232,11 @@ void frmMain::BuildControls() {
     cmdCancel_ = Button("cmdCancel");
     cmdHelp_ = Button("cmdHelp");
     cmdOK_->setDefault(true);
+    // What the last run did; shown once there is something to say.
+    lblStatus_ = CaptionLabel("lblStatus");
+    lblStatus_->setTextFormat(Qt::PlainText);
+    lblStatus_->setWordWrap(true);
+    lblStatus_->hide();
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(directoryCaption_, 0, 0);
@@ -214,6 +261,7 @@ void frmMain::BuildControls() {
     runButtons->addWidget(cmdCancel_);
     runButtons->addWidget(cmdHelp_);
     grid->addLayout(runButtons, 5, 1, 1, 2);
+    grid->addWidget(lblStatus_, 6, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -255,6 +303,7 @@ void frmMain::ApplyCaptions(const LanguageTexts& language) {
             button->setText(text);
     }
     cmdPreview_->setText(m.msg(kMsgPreview));
+    NameForReaders(fraTo_, outputToCaption_->text());
     help_ = std::make_unique<HelpViewer>(language_.helpFile, language_.messages);
 }
 
@@ -264,6 +313,8 @@ void frmMain::MakePathLabel() {
     // A control character in a name would break the one-line label.
     lblPath_->setText(ShortenPath(ListingText(path), width, FontMeasure(lblPath_->font())));
     lblPath_->setToolTip(path);
+    // A reader is told the whole path, not the shortened one.
+    lblPath_->setAccessibleName(ListingText(path));
 }
 
 void frmMain::MakeFilterLabel() {
@@ -340,6 +391,9 @@ void frmMain::cmdOK_Click() {
     Settings& settings = setup_.settings;
     ListingTarget& target = setup_.target;
     const MessageTable& messages = language_.messages;
+    lblStatus_->hide();
+    if (GetOutputTo() == OutputTarget::Printer && !ConfirmPrint())
+        return;
     target.RunTarget = GetOutputTo();
     WindowMessages reporter(dialogs_, this);
     running_ = true;
@@ -348,17 +402,64 @@ void frmMain::cmdOK_Click() {
         [this, &messages](CancelToken& cancel) {
             return std::make_unique<frmProgress>(this, cancel, messages, dialogs_);
         },
-        reporter, UnreadableReport::Count, &viewers_});
+        reporter, UnreadableReport::Count, &viewers_, &screenFiles_});
     running_ = false;
     // A Screen listing stays open in its viewer.
-    if (end == ListingEnd::Done && target.RunTarget != OutputTarget::Screen &&
-        settings.ExitWhenDone)
+    const bool closing = end == ListingEnd::Done && target.RunTarget != OutputTarget::Screen &&
+                         settings.ExitWhenDone;
+    if (end == ListingEnd::Done && target.RunTarget == OutputTarget::Printer)
+        TellJobTaken(closing);
+    if (closing)
         close();
+}
+
+bool frmMain::ConfirmPrint() {
+    // Without a printer the run itself says why it cannot print.
+    PrinterOffsets offsets;
+    if (!PrinterInstalled(setup_.printer) ||
+        ApplyPrinterSetup(setup_.settings, *setup_.printer, offsets) != PrinterSetup::Ready)
+        return true;
+    const QString printer = setup_.printer->CurrentPrinterName();
+    std::optional<PreviewPages> pages = LayOutPages();
+    if (!pages)
+        return false;
+    QPdfDocument document;
+    document.load(pages->PdfPath());
+    const MessageTable& m = language_.messages;
+    const QString question = m.msg(kMsgConfirmPrint).arg(printer) + QStringLiteral("\n\n") +
+                             m.msg(kMsgConfirmPages) + u' ' +
+                             QLocale::system().toString(document.pageCount());
+    enum Choice { kPrint, kPreview, kCancel };
+    const int choice = dialogs_.AskChoice(
+        this, question, {m.msg(kMsgPrintButton), m.msg(kMsgPreview), m.msg(kMsgCancel)});
+    document.close();
+    if (choice == kPreview)
+        ShowPreview(std::move(*pages));
+    return choice == kPrint;
+}
+
+void frmMain::TellJobTaken(bool closing) {
+    const MessageTable& m = language_.messages;
+    const QString printer = setup_.printer->CurrentPrinterName();
+    const auto* device = dynamic_cast<const PdfPrinterDevice*>(setup_.printer);
+    const int job = device != nullptr ? device->LastJobId() : 0;
+    const QString text = job > 0 ? m.msg(kMsgJobTaken).arg(printer, QString::number(job))
+                                 : m.msg(kMsgJobTakenNoId).arg(printer);
+    lblStatus_->setText(text);
+    lblStatus_->show();
+    // The window that closes cannot show it: the word comes in a box.
+    if (closing)
+        dialogs_.ShowMessage(this, MessageKind::Information, text);
 }
 
 void frmMain::cmdPreview_Click() {
     if (running_)
         return;
+    if (std::optional<PreviewPages> pages = LayOutPages())
+        ShowPreview(std::move(*pages));
+}
+
+std::optional<PreviewPages> frmMain::LayOutPages() {
     const MessageTable& messages = language_.messages;
     WindowMessages reporter(dialogs_, this);
     running_ = true;
@@ -371,14 +472,17 @@ void frmMain::cmdPreview_Click() {
                        reporter},
         &end);
     running_ = false;
-    if (!pages)
-        return;
-    const QString pdfPath = pages->PdfPath();
+    return pages;
+}
+
+void frmMain::ShowPreview(PreviewPages pages) {
+    const MessageTable& messages = language_.messages;
+    const QString pdfPath = pages.PdfPath();
     preview_.reset();
     auto preview = std::make_unique<frmPreview>(
         PreviewWindowSetup{setup_.settings, messages, dialogs_, [this] { ShowHelp(); },
-                           setup_.currentFolder},
-        std::move(*pages), this);
+                           outputDialog_.Folder()},
+        std::move(pages), this);
     if (preview->PageCount() == 0) {
         ShowWarning(messages.msg(kMsgPreviewUnreadable) + u' ' + pdfPath);
         return;
@@ -418,9 +522,7 @@ FileDialogRequest frmMain::FilterFileRequest() const {
     const MessageTable& m = language_.messages;
     const QStringList types = {m.msg(kMsgFilterType) + QStringLiteral(" (*.zvf)"),
                                m.msg(kMsgAllFilesType) + QStringLiteral(" (*)")};
-    const QString folder = filterFileName_.isEmpty() ? setup_.currentFolder
-                                                     : QFileInfo(filterFileName_).absolutePath();
-    return FileDialogRequest{folder, filterFileName_, types, kFilterFileType};
+    return FileDialogRequest{outputDialog_.Folder(), filterFileName_, types, kFilterFileType};
 }
 
 void frmMain::cmdLoad_Click() {
@@ -429,11 +531,26 @@ void frmMain::cmdLoad_Click() {
     const std::optional<FileDialogAnswer> answer = dialogs_.OpenFile(this, request);
     if (!answer || answer->path.isEmpty())
         return;
+    outputDialog_.UseFolderOf(answer->path);
+    const MessageTable& m = language_.messages;
+    // Any other file would load as an empty one: every setting at its default.
+    if (!HoldsFilterSettings(answer->path)) {
+        ShowWarning(m.msg(kMsgNotAFilterFile) + QStringLiteral("\n") + ListingText(answer->path));
+        return;
+    }
     filterFileName_ = answer->path;
-    LoadFilterFile(setup_.settings, filterFileName_, FilterFileLoad::ListingSettings,
-                   setup_.store.codec());
+    const std::vector<UnreadableValue> unreadable = LoadFilterFile(
+        setup_.settings, filterFileName_, FilterFileLoad::ListingSettings, setup_.store.codec());
     MakeFilterLabel();
     MakeFormatLabel();
+    if (unreadable.empty())
+        return;
+    QString text = m.msg(kMsgUnreadableValuesList);
+    for (const UnreadableValue& value : unreadable) {
+        text += u'\n' + ListingText(value.key + u'=' + value.found) + QStringLiteral("; ") +
+                m.msg(kMsgValueUsedInstead) + u' ' + value.used;
+    }
+    ShowWarning(text);
 }
 
 namespace {
@@ -455,6 +572,7 @@ void frmMain::cmdSave_Click() {
     if (!answer || answer->path.isEmpty())
         return;
     filterFileName_ = FilterFileNameWithExtension(*answer);
+    outputDialog_.UseFolderOf(filterFileName_);
     QString reason;
     if (!SaveFilterFile(setup_.settings, filterFileName_, setup_.store.codec(), &reason)) {
         ShowWarning(language_.messages.msg(kMsgFilterNotSaved) + u' ' + filterFileName_ +

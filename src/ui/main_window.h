@@ -16,6 +16,7 @@
 #include "settings/language.h"
 #include "ui/dialog_setup.h"
 #include "ui/help_window.h"
+#include "ui/preview_pages.h"
 #include "ui/user_dialogs.h"
 
 class QButtonGroup;
@@ -37,6 +38,10 @@ class OutputFileDialog final : public OutputFileChooser {
         : dialogs_(dialogs), owner_(owner), messages_(messages), folder_(std::move(folder)) {}
 
     std::optional<ChosenOutputFile> Choose(const OutputFilePreset& preset) override;
+    // Where the next file dialog of the window starts: the folder of the
+    // file last chosen, at first the working folder.
+    const QString& Folder() const { return folder_; }
+    void UseFolderOf(const QString& path);
 
   private:
     UserDialogs& dialogs_;
@@ -101,6 +106,16 @@ class frmMain final : public QDialog, public SummaryLabels {
     void cmdOptions_Click();
     void TakeDroppedFolder(const QString& firstEntry);
 
+    // Before a printer run: the pages laid out, and the question that names
+    // the printer and their number. True to print; Preview opens the pages.
+    bool ConfirmPrint();
+    // The pages a printer run of the settings prints, or nothing (the reason
+    // was told).
+    std::optional<PreviewPages> LayOutPages();
+    void ShowPreview(PreviewPages pages);
+    // What the printer did with the job of the run just done.
+    void TellJobTaken(bool closing);
+
     void ShowWarning(const QString& text);
     FileDialogRequest FilterFileRequest() const;
 
@@ -115,6 +130,8 @@ class frmMain final : public QDialog, public SummaryLabels {
     ScreenFolderSource screenSource_;
     // The viewers of Screen listings, told of when one fails at once.
     ViewerLaunches viewers_{[this](const QString& text) { ShowWarning(text); }};
+    // The Screen listings' files, removed when the window goes.
+    ScreenFiles screenFiles_;
     QString filterFileName_;
     QString programFolder_;
     bool running_ = false;
@@ -141,6 +158,7 @@ class frmMain final : public QDialog, public SummaryLabels {
     QPushButton* cmdPreview_;
     QPushButton* cmdCancel_;
     QPushButton* cmdHelp_;
+    QLabel* lblStatus_;
 };
 
 }  // namespace zorvel

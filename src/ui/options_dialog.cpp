@@ -65,7 +65,8 @@ QString LocaleNumber(double value) {
 }  // namespace
 
 frmOptions::frmOptions(const DialogSetup& setup, QWidget* owner)
-    : FixedDialog(owner, "frmOptions", QStringLiteral("Zorvel - Options"), setup.showHelp),
+    : FixedDialog(owner, "frmOptions", DialogTitle(setup.messages.msg(kMsgOptionsTitle)),
+                  setup.showHelp),
       setup_(setup) {
     TabStrip_ = Named<QTabWidget>("TabStrip");
     TabStrip_->addTab(BuildGeneralPage(), QString());

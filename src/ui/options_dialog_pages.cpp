@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "settings/message_ids.h"
+#include "ui/accessible_names.h"
 #include "ui/mnemonics.h"
 #include "ui/pictures.h"
 
@@ -287,6 +288,12 @@ void frmOptions::ApplyOptionsCaptions() {
         legend_[i]->setText(kMacroCodes[i] + m.msg(kMacroTexts[i]));
     headerCaption_->setText(m.msg(kMsgHeader));
     footerCaption_->setText(m.msg(kMsgFooter));
+
+    optPort_->setAccessibleName(m.msg(kMsgPortrait));
+    optLand_->setAccessibleName(m.msg(kMsgLandscape));
+    TabStrip_->setAccessibleName(SpokenCaption(m.msg(kMsgOptions)));
+    for (int tab = 0; tab < kTabCount; ++tab)
+        NameForReaders(tabPages_[static_cast<std::size_t>(tab)], m.msg(kMsgFirstOptionsTab + tab));
 
     languageCaption_->setText(m.msg(kMsgLanguageLabel));
     lblLangNote_->setText(m.msg(kMsgLanguageAtNextStart));

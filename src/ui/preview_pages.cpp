@@ -60,7 +60,8 @@ std::optional<PreviewPages> MakePreviewPages(const PreviewRequest& request, List
 }
 
 int PrintPreviewPages(const Settings& settings, const MessageTable& messages,
-                      const QString& pdfPath, const QString& jobName, QString* error) {
+                      const QString& pdfPath, const QString& jobName, QString* error,
+                      QString* printer) {
     // The printer and its job values as a printer run would set them up;
     // nothing is drawn on this device.
     PdfPrinterDevice device(MakeCupsSpooler());
@@ -83,6 +84,8 @@ int PrintPreviewPages(const Settings& settings, const MessageTable& messages,
                                                 device.JobAttributes(), &reason);
     if (jobId == 0)
         *error = messages.msg(kMsgJobRefused) + u' ' + reason;
+    if (printer != nullptr)
+        *printer = device.CurrentPrinterName();
     return jobId;
 }
 

@@ -24,6 +24,7 @@
 
 #include "output/output_texts.h"
 #include "settings/message_ids.h"
+#include "ui/accessible_names.h"
 
 namespace zorvel {
 
@@ -84,7 +85,7 @@ frmPreview::frmPreview(const PreviewWindowSetup& setup, PreviewPages pages, QWid
       document_(new QPdfDocument(this)),
       view_(new QPdfView(this)) {
     setObjectName(QStringLiteral("frmPreview"));
-    setWindowTitle(QStringLiteral("Zorvel - Preview"));
+    setWindowTitle(DialogTitle(setup.messages.msg(kMsgPreviewTitle)));
     document_->load(pages_.PdfPath());
     BuildControls();
     ConnectControls();
@@ -221,6 +222,12 @@ void frmPreview::ApplyTexts() {
     cmdNextPage_->setText(m.msg(kMsgNextPage));
     cmdHelp_->setText(m.msg(kMsgHelp));
     cmdClose_->setText(m.msg(kMsgClose));
+    NameForReaders(view_, m.msg(kMsgPageView));
+    NameForReaders(view_->viewport(), m.msg(kMsgPageView));
+    NameForReaders(txtPage_, m.msg(kMsgPageBox));
+    NameForReaders(cboZoom_, m.msg(kMsgZoomList));
+    NameForReaders(cmdZoomOut_, m.msg(kMsgZoomOut));
+    NameForReaders(cmdZoomIn_, m.msg(kMsgZoomIn));
     cboZoom_->addItem(m.msg(kMsgFitWidth));
     cboZoom_->addItem(m.msg(kMsgFitPage));
     for (const double factor : kZoomSteps)
@@ -292,12 +299,18 @@ void frmPreview::StepZoom(int steps) {
 void frmPreview::cmdPrint_Click() {
     const QString title = document_->metaData(QPdfDocument::MetaDataField::Title).toString();
     QString error;
+    QString printer;
     setCursor(Qt::WaitCursor);
     lastJobId_ = PrintPreviewPages(setup_.settings, setup_.messages, pages_.PdfPath(),
-                                   title.isEmpty() ? kJobFallbackName : title, &error);
+                                   title.isEmpty() ? kJobFallbackName : title, &error, &printer);
     unsetCursor();
-    if (lastJobId_ == 0)
+    if (lastJobId_ == 0) {
         setup_.dialogs.ShowMessage(this, MessageKind::Warning, error);
+        return;
+    }
+    setup_.dialogs.ShowMessage(
+        this, MessageKind::Information,
+        setup_.messages.msg(kMsgJobTaken).arg(printer, QString::number(lastJobId_)));
 }
 
 void frmPreview::cmdSavePdf_Click() {

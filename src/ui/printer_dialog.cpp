@@ -15,19 +15,19 @@
 
 #include "output/paper_sizes.h"
 #include "settings/message_ids.h"
+#include "ui/accessible_names.h"
 #include "ui/pictures.h"
 
 namespace zorvel {
 
 namespace {
 
-// The device-mode texts; they are the same in every language.
-const QStringList kQualities{QStringLiteral("Draft"), QStringLiteral("Low"),
-                             QStringLiteral("Medium"), QStringLiteral("High")};
-const QStringList kPaperBins{QStringLiteral("Upper"), QStringLiteral("Lower"),
-                             QStringLiteral("Middle"), QStringLiteral("Manual")};
+// The device-mode lists' lengths; their texts come from the language.
+constexpr int kQualityCount = 4;   // draft, low, medium, high
+constexpr int kPaperBinCount = 4;  // upper, lower, middle, manual
 
-// "Printer default", then the papers by name.
+// The printer's default (named in the language), then the papers by name,
+// which are the same in every language.
 QStringList PaperSizeNames() {
     QStringList names{kPrinterDefaultPaper};
     for (const PaperSizeEntry& paper : PaperSizes())
@@ -87,7 +87,8 @@ QLabel* ListLabel(const char* name, QComboBox* list) {
 }  // namespace
 
 frmPrinter::frmPrinter(const DialogSetup& setup, const QStringList& printers, QWidget* owner)
-    : FixedDialog(owner, "frmPrinter", QStringLiteral("Zorvel - Select printer"), setup.showHelp),
+    : FixedDialog(owner, "frmPrinter", DialogTitle(setup.messages.msg(kMsgPrinterTitle)),
+                  setup.showHelp),
       setup_(setup) {
     BuildControls();
     ConnectControls();
@@ -97,9 +98,9 @@ frmPrinter::frmPrinter(const DialogSetup& setup, const QStringList& printers, QW
 void frmPrinter::BuildControls() {
     cmbPrinter_ = Named<QComboBox>("cmbPrinter");
     cmbPrinter_->setMinimumWidth(kPrinterListWidth);
-    cmbQuality_ = FixedList("cmbQuality", kQualities);
+    cmbQuality_ = FixedList("cmbQuality", QStringList(kQualityCount, QString()));
     qualityCaption_ = ListLabel("Label2", cmbQuality_);
-    cmbPaperBin_ = FixedList("cmbPaperBin", kPaperBins);
+    cmbPaperBin_ = FixedList("cmbPaperBin", QStringList(kPaperBinCount, QString()));
     paperBinCaption_ = ListLabel("Label3", cmbPaperBin_);
     cmbPaperSize_ = FixedList("cmbPaperSize", PaperSizeNames());
     paperSizeCaption_ = ListLabel("Label4", cmbPaperSize_);
@@ -153,6 +154,7 @@ void frmPrinter::ConnectControls() {
 
 void frmPrinter::ApplyCaptionsAndSettings(const QStringList& printers) {
     const MessageTable& messages = setup_.messages;
+    NameForReaders(cmbPrinter_, messages.msg(kMsgPrinter));
     qualityCaption_->setText(messages.msg(kMsgQuality));
     paperBinCaption_->setText(messages.msg(kMsgPaperBin));
     paperSizeCaption_->setText(messages.msg(kMsgPaperSize));
@@ -162,6 +164,11 @@ void frmPrinter::ApplyCaptionsAndSettings(const QStringList& printers) {
     optDuplex_[2]->setText(messages.msg(kMsgVertical));
     cmdOK_->setText(messages.msg(kMsgOK));
     cmdCancel_->setText(messages.msg(kMsgCancel));
+    for (int i = 0; i < kQualityCount; ++i)
+        cmbQuality_->setItemText(i, messages.msg(kMsgFirstQuality + i));
+    for (int i = 0; i < kPaperBinCount; ++i)
+        cmbPaperBin_->setItemText(i, messages.msg(kMsgFirstPaperBin + i));
+    cmbPaperSize_->setItemText(0, messages.msg(kMsgPrinterDefaultPaper));
 
     // Stored values outside a list's range leave that control as it is.
     const Settings& settings = setup_.settings;
@@ -170,7 +177,8 @@ void frmPrinter::ApplyCaptionsAndSettings(const QStringList& printers) {
     SelectEntryOrNone(cmbQuality_, -settings.PrinterQuality - 1);
     SelectEntryOrNone(cmbPaperBin_, settings.PrinterPaperBin - 1);
     // A stored name that is no paper leaves the paper to the printer.
-    cmbPaperSize_->setCurrentIndex(std::max(0, cmbPaperSize_->findText(settings.PaperSize)));
+    const int paper = cmbPaperSize_->findText(settings.PaperSize);
+    cmbPaperSize_->setCurrentIndex(paper > 0 ? paper : 0);
 }
 
 // Sorted by name; the printer whose name is exactly the stored one, letter case
@@ -205,7 +213,9 @@ void frmPrinter::cmdOK_Click() {
     // Nothing selected gives index -1, so 0 for both.
     settings.PrinterQuality = static_cast<std::int16_t>(-cmbQuality_->currentIndex() - 1);
     settings.PrinterPaperBin = static_cast<std::int16_t>(cmbPaperBin_->currentIndex() + 1);
-    settings.PaperSize = cmbPaperSize_->currentText();
+    // The printer's default is stored by its one name, whatever the language.
+    settings.PaperSize =
+        cmbPaperSize_->currentIndex() > 0 ? cmbPaperSize_->currentText() : kPrinterDefaultPaper;
     accept();
 }
 

@@ -14,7 +14,9 @@
 #include "output/output_texts.h"
 #include "scan/shorten_path.h"
 #include "settings/message_ids.h"
+#include "ui/accessible_names.h"
 #include "ui/font_measure.h"
+#include "ui/mnemonics.h"
 
 namespace zorvel {
 
@@ -35,14 +37,18 @@ frmProgress::frmProgress(QWidget* mainWindow, CancelToken& cancel, const Message
       dialogs_(dialogs),
       label_(new QLabel),
       bar_(new QProgressBar),
-      cancel_(new QPushButton(QStringLiteral("&Cancel"))) {
+      cancel_(new QPushButton) {
     setObjectName(QStringLiteral("frmProgress"));
-    setWindowTitle(QStringLiteral("Zorvel - Printing"));
+    setWindowTitle(DialogTitle(messages_.msg(kMsgProgressTitle)));
     label_->setObjectName(QStringLiteral("lblProgress"));
     bar_->setObjectName(QStringLiteral("ProgressBar"));
     cancel_->setObjectName(QStringLiteral("cmdCancel"));
     label_->setFixedWidth(kLabelWidth);
     label_->setText(messages_.msg(kMsgScanning));
+    // Alt and a letter reach Cancel, whichever the language gives it.
+    QSet<QChar> taken;
+    cancel_->setText(WithFreeMnemonic(messages_.msg(kMsgCancel), taken));
+    NameForReaders(bar_, messages_.msg(kMsgProgressBar));
     bar_->setRange(0, 100);
     bar_->setValue(0);
     cancel_->setAutoDefault(false);
@@ -58,6 +64,8 @@ frmProgress::frmProgress(QWidget* mainWindow, CancelToken& cancel, const Message
 
 void frmProgress::RunStarted() {
     finished_ = false;
+    units_ = 0;
+    bar_->setValue(0);
     adjustSize();
     const QRect over = mainWindow_ != nullptr && mainWindow_->isVisible()
                            ? mainWindow_->frameGeometry()
@@ -87,8 +95,8 @@ void frmProgress::ShowFolder(const QString& path) {
 }
 
 void frmProgress::SetProgress(std::int32_t units) {
-    const qint64 value = static_cast<qint64>(bar_->value()) + units;
-    bar_->setValue(static_cast<int>(std::clamp<qint64>(value, 0, bar_->maximum())));
+    units_ = std::clamp<qint64>(units_ + units, 0, kProgressUnits);
+    bar_->setValue(static_cast<int>(units_ * bar_->maximum() / kProgressUnits));
 }
 
 void frmProgress::ProcessEvents() {

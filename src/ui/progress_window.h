@@ -34,8 +34,9 @@ class frmProgress final : public QDialog, public ProgressView {
   protected:
     // Closing the window by its frame counts as Cancel.
     void closeEvent(QCloseEvent* event) override;
-    // Escape would close the dialog behind the run's back.
-    void reject() override {}
+    // Escape counts as Cancel, question and all, instead of closing the
+    // window behind the run's back.
+    void reject() override { cmdCancel_Click(); }
 
   private:
     // How long the window may go without handling its events inside a folder.
@@ -51,6 +52,7 @@ class frmProgress final : public QDialog, public ProgressView {
     QProgressBar* bar_;
     QPushButton* cancel_;
     QElapsedTimer sinceEvents_;
+    qint64 units_ = 0;  // of kProgressUnits
     bool finished_ = false;
 };
 

@@ -7,7 +7,10 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <algorithm>
+#include <vector>
 
 namespace zorvel {
 
@@ -104,6 +107,16 @@ void PlatformDialogs::ShowMessage(QWidget* owner, MessageKind kind, const QStrin
     box.exec();
 }
 
+void PlatformDialogs::ShowDetails(QWidget* owner, MessageKind kind, const QString& text,
+                                  const QStringList& details) {
+    if (WithoutDisplay())
+        return;
+    QMessageBox box(kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information,
+                    kTitle, text, QMessageBox::Ok, owner);
+    box.setDetailedText(details.join(u'\n'));
+    box.exec();
+}
+
 bool PlatformDialogs::AskYesNo(QWidget* owner, const QString& text) {
     if (WithoutDisplay())
         return false;
@@ -150,6 +163,25 @@ std::optional<QFont> PlatformDialogs::ChooseFont(QWidget* owner, const QFont& st
     if (!ok)
         return std::nullopt;
     return chosen;
+}
+
+int PlatformDialogs::AskChoice(QWidget* owner, const QString& text, const QStringList& buttons) {
+    const int last = static_cast<int>(buttons.size()) - 1;
+    if (WithoutDisplay() || last < 0)
+        return last;
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, owner);
+    std::vector<QPushButton*> added;
+    for (int i = 0; i <= last; ++i) {
+        const QMessageBox::ButtonRole role = i == 0      ? QMessageBox::AcceptRole
+                                             : i == last ? QMessageBox::RejectRole
+                                                         : QMessageBox::ActionRole;
+        added.push_back(box.addButton(buttons[i], role));
+    }
+    box.setDefaultButton(added.front());
+    box.setEscapeButton(added.back());
+    box.exec();
+    const auto chosen = std::find(added.begin(), added.end(), box.clickedButton());
+    return chosen == added.end() ? last : static_cast<int>(chosen - added.begin());
 }
 
 void DesktopMessages::Show(MessageKind kind, const QString& text) {

@@ -42,6 +42,9 @@ class UserDialogs {
     virtual ~UserDialogs() = default;
     // A message box titled "Zorvel" with an OK button.
     virtual void ShowMessage(QWidget* owner, MessageKind kind, const QString& text) = 0;
+    // A message box with details behind a Details button.
+    virtual void ShowDetails(QWidget* owner, MessageKind kind, const QString& text,
+                             const QStringList& details) = 0;
     // A question box titled "Zorvel" with Yes and No; true for Yes.
     virtual bool AskYesNo(QWidget* owner, const QString& text) = 0;
     // The folder browser, opening on start; nothing when cancelled.
@@ -56,6 +59,10 @@ class UserDialogs {
     virtual Answer AskYesNoCancel(QWidget* owner, const QString& text) = 0;
     // The font dialog, opening on start; nothing when cancelled.
     virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& start) = 0;
+    // A question box titled "Zorvel" with the given buttons, the first the
+    // default and the last the one Escape takes. The index of the button
+    // chosen; the last when the box is closed.
+    virtual int AskChoice(QWidget* owner, const QString& text, const QStringList& buttons) = 0;
 };
 
 // The platform's dialogs. On the offscreen platform nobody could answer a
@@ -63,6 +70,8 @@ class UserDialogs {
 class PlatformDialogs final : public UserDialogs {
   public:
     void ShowMessage(QWidget* owner, MessageKind kind, const QString& text) override;
+    void ShowDetails(QWidget* owner, MessageKind kind, const QString& text,
+                     const QStringList& details) override;
     bool AskYesNo(QWidget* owner, const QString& text) override;
     std::optional<QString> ChooseFolder(QWidget* owner, const QString& title,
                                         const QString& start) override;
@@ -72,6 +81,7 @@ class PlatformDialogs final : public UserDialogs {
                                              const FileDialogRequest& request) override;
     Answer AskYesNoCancel(QWidget* owner, const QString& text) override;
     std::optional<QFont> ChooseFont(QWidget* owner, const QFont& start) override;
+    int AskChoice(QWidget* owner, const QString& text, const QStringList& buttons) override;
 };
 
 // Start-up messages: a message box (through dialogs) and a copy on standard
@@ -91,6 +101,9 @@ class WindowMessages final : public MessageReporter {
     WindowMessages(UserDialogs& dialogs, QWidget* window) : dialogs_(dialogs), window_(window) {}
     void Show(MessageKind kind, const QString& text) override {
         dialogs_.ShowMessage(window_, kind, text);
+    }
+    void ShowDetailed(MessageKind kind, const QString& text, const QStringList& details) override {
+        dialogs_.ShowDetails(window_, kind, text, details);
     }
 
   private:

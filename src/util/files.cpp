@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "util/path_bytes.h"
 #include "util/paths.h"
@@ -117,6 +118,20 @@ bool MatchesWildcard(const QString& pattern, const QString& name) {
     const bool onlyEmptyExtensionLeft =
         QStringView(pattern).mid(p) == u".*" && !name.contains(u'.');
     return p == pattern.size() || onlyEmptyExtensionLeft;
+}
+
+bool FreeDescriptorsAtLeast(int count) {
+    std::vector<int> opened;
+    while (static_cast<int>(opened.size()) < count) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            break;
+        opened.push_back(fd);
+    }
+    const bool enough = static_cast<int>(opened.size()) == count;
+    for (const int fd : opened)
+        ::close(fd);
+    return enough;
 }
 
 }  // namespace zorvel

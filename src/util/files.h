@@ -26,6 +26,9 @@ bool OpenForReading(QFile& file, const QString& path, QString* reason = nullptr)
 // The current folder, its bytes kept.
 QString CurrentFolder();
 
+// True when at least count more file descriptors can be opened.
+bool FreeDescriptorsAtLeast(int count);
+
 // Matches a name against a pattern with "*" (any run) and "?" (any one
 // character); a trailing ".*" also matches a name without an extension, as
 // "*.*" means every file. Exact letter case.

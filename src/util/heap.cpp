@@ -39,4 +39,27 @@ void FlushThreadCache() {
         control("thread.tcache.flush", nullptr, nullptr, nullptr, 0);
 }
 
+void PrepareThreadHeaps() {
+    const Mallctl control = JemallocControl();
+    if (control == nullptr)
+        return;
+    // Binding the calling thread to each arena in turn makes it; then the
+    // thread goes back to its own.
+    static const bool prepared = [control] {
+        unsigned arenas = 0;
+        std::size_t size = sizeof arenas;
+        if (control("opt.narenas", &arenas, &size, nullptr, 0) != 0)
+            return false;
+        unsigned own = 0;
+        size = sizeof own;
+        if (control("thread.arena", &own, &size, nullptr, 0) != 0)
+            return false;
+        for (unsigned arena = 0; arena < arenas; ++arena)
+            control("thread.arena", nullptr, nullptr, &arena, sizeof arena);
+        control("thread.arena", nullptr, nullptr, &own, sizeof own);
+        return true;
+    }();
+    static_cast<void>(prepared);
+}
+
 }  // namespace zorvel

@@ -15,4 +15,10 @@ void ReturnFreedMemory();
 // for a thread that freed much of another thread's memory.
 void FlushThreadCache();
 
+// Makes every heap the allocator will hand threads out to, once in the
+// process, while memory is still there for them: a thread started later
+// must never need a new heap, which jemalloc, failing to make one when
+// memory has run out, would use all the same (a crash, not a failure).
+void PrepareThreadHeaps();
+
 }  // namespace zorvel

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <cerrno>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "listing_rig.h"
@@ -48,13 +50,15 @@ class ScriptedWriter final : public OutputSink {
     }
     void EndListing() override { Note(QStringLiteral("end")); }
     void CancelListing() override { Note(QStringLiteral("cancel")); }
+    void AbandonListing() override { Note(QStringLiteral("abandon")); }
     const OutputStatus& Status() const override { return status_; }
 
     QStringList calls;
     std::vector<std::thread::id> threads;
     bool failOpen = false;
-    int failAt = -1;   // the call that fails the output
-    int throwAt = -1;  // the call that finds no memory
+    int failAt = -1;                // the call that fails the output
+    int throwAt = -1;               // the call that finds no memory
+    bool throwSystemError = false;  // or meets a system error there
     int keepAlivesAsked = 0;
 
   private:
@@ -63,6 +67,8 @@ class ScriptedWriter final : public OutputSink {
             return;
         if (static_cast<int>(calls.size()) == throwAt) {
             throwAt = -1;
+            if (throwSystemError)
+                throw std::system_error(EIO, std::generic_category());
             throw std::bad_alloc();
         }
         calls.append(call);
@@ -186,10 +192,13 @@ TEST(BackgroundWriterTest, AFailureOnTheWritersThreadReachesTheWalkAndEndsTheLis
         const char* what;
         int failAt;
         int throwAt;
-        bool memory;
+        bool systemError;
+        QString reason;
     } const cases[] = {
-        {"a failing output", 500, -1, false},
-        {"no memory", -1, 700, true},
+        {"a failing output", 500, -1, false, QStringLiteral("disk full")},
+        {"no memory", -1, 700, false, {}},
+        {"a system error", -1, 700, true,
+         QString::fromLocal8Bit(std::generic_category().message(EIO))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,6 +206,7 @@ TEST(BackgroundWriterTest, AFailureOnTheWritersThreadReachesTheWalkAndEndsTheLis
         const std::unique_ptr<BackgroundWriter> sink = rig.Make([&](ScriptedWriter& writer) {
             writer.failAt = c.failAt;
             writer.throwAt = c.throwAt;
+            writer.throwSystemError = c.systemError;
         });
         sink->BeginListing();
         int sent = 0;
@@ -206,23 +216,24 @@ TEST(BackgroundWriterTest, AFailureOnTheWritersThreadReachesTheWalkAndEndsTheLis
             sink->WriteFileLine(Named(QStringLiteral("x%1").arg(sent++)));
         sink->EndListing();
         ASSERT_TRUE(sink->Status().Failed());
-        EXPECT_EQ(sink->Status().Reason(), c.memory ? rig.listing.messages.msg(kMsgOutOfMemory)
-                                                    : QStringLiteral("disk full"));
+        const bool threw = c.throwAt >= 0;
+        EXPECT_EQ(sink->Status().Reason(),
+                  c.reason.isEmpty() ? rig.listing.messages.msg(kMsgOutOfMemory) : c.reason);
         // Nothing after the failing call was written; a writer that is not
-        // itself failed is cancelled.
+        // itself failed is told to drop its listing.
         QStringList calls = rig.writer_->calls;
-        if (c.memory) {
-            EXPECT_EQ(calls.takeLast(), QStringLiteral("cancel"));
+        if (threw) {
+            EXPECT_EQ(calls.takeLast(), QStringLiteral("abandon"));
         }
-        const int written = c.memory ? c.throwAt : c.failAt;
+        const int written = threw ? c.throwAt : c.failAt;
         ASSERT_EQ(calls.size(), written);
         EXPECT_EQ(calls.back(), QStringLiteral("line x%1").arg(written - 2));
     }
 }
 
 // The failure the walk had not yet seen when it ended the listing: the
-// writer is cancelled, not ended, as the run driver does on a failure.
-TEST(BackgroundWriterTest, AListingThatFailedAtItsLastLineIsCancelledNotEnded) {
+// writer drops its listing, not ends it, as the run driver does on a failure.
+TEST(BackgroundWriterTest, AListingThatFailedAtItsLastLineIsDroppedNotEnded) {
     BackgroundRig rig;
     const std::unique_ptr<BackgroundWriter> sink =
         rig.Make([](ScriptedWriter& writer) { writer.failAt = 2; });
@@ -230,7 +241,7 @@ TEST(BackgroundWriterTest, AListingThatFailedAtItsLastLineIsCancelledNotEnded) {
     sink->WriteFileLine(Named(QStringLiteral("last")));
     sink->EndListing();
     EXPECT_TRUE(sink->Status().Failed());
-    // The failed writer notes nothing more: a cancel reached it, not an end.
+    // The failed writer notes nothing more: no end reached it.
     EXPECT_EQ(rig.writer_->calls,
               (QStringList{QStringLiteral("begin"), QStringLiteral("line last")}));
 }

@@ -147,9 +147,33 @@ TEST(DataValuesTest, TimesAreLocalWithTheOffsetOfTheirDay) {
     const ScopedTimeZone zone("America/New_York");
     EXPECT_EQ(IsoLocalTime(kSummerNoon), QStringLiteral("2001-07-15T08:00:00-04:00"));
     EXPECT_EQ(IsoLocalTime(GoldenTree::kWinterNight), QStringLiteral("2010-01-01T22:04:00-05:00"));
-    // Beyond the years 1 to 9999 the time is clamped, and stays ISO 8601.
-    EXPECT_TRUE(IsoLocalTime(std::numeric_limits<std::int64_t>::max()).startsWith(u"9999-12-"));
-    EXPECT_TRUE(IsoLocalTime(std::numeric_limits<std::int64_t>::min()).startsWith(u"0001-01-0"));
+}
+
+// The ends of the years 1 to 9999 are exact; a local time beyond them is
+// written in UTC, and a time beyond them is clamped to them.
+TEST(DataValuesTest, TimesAtTheEndsOfTheYearsAreExact) {
+    constexpr std::int64_t kLast = 253402300799;   // 9999-12-31T23:59:59Z
+    constexpr std::int64_t kFirst = -62135596800;  // 0001-01-01T00:00:00Z
+    const struct {
+        const char* zone;
+        std::int64_t second;
+        const char* shown;
+    } cases[] = {
+        {"UTC", kLast, "9999-12-31T23:59:59+00:00"},
+        {"UTC", kFirst, "0001-01-01T00:00:00+00:00"},
+        {"UTC", std::numeric_limits<std::int64_t>::max(), "9999-12-31T23:59:59+00:00"},
+        {"UTC", std::numeric_limits<std::int64_t>::min(), "0001-01-01T00:00:00+00:00"},
+        {"Asia/Tokyo", kLast, "9999-12-31T23:59:59+00:00"},
+        {"Asia/Tokyo", kLast - 9 * 3600, "9999-12-31T23:59:59+09:00"},
+        {"America/New_York", kLast, "9999-12-31T18:59:59-05:00"},
+        {"America/New_York", kFirst, "0001-01-01T00:00:00+00:00"},
+        {"Asia/Tokyo", kFirst + 86400, "0001-01-02T00:00:00+00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.second));
+        const ScopedTimeZone zone(c.zone);
+        EXPECT_EQ(IsoLocalTime(c.second), QString::fromLatin1(c.shown));
+    }
 }
 
 TEST_F(DataListingTest, CsvRowsAreDataInEveryFileFormat) {

@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <cstring>
 
 #include "support/qt_printers.h"
 #include "support/test_files.h"
@@ -23,6 +26,12 @@
 
 namespace zorvel::test {
 namespace {
+
+struct stat StatOf(const QString& path) {
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
 
 TEST(ListingFileTest, WritesUtf8LinesWithCrLfAtCommit) {
     const TempFolder folder;
@@ -79,6 +88,9 @@ TEST(ListingFileTest, FailuresCarryTheSystemsReason) {
     } const cases[] = {
         {folder.file(QStringLiteral("missing/list.txt")), "No such file or directory"},
         {folder.path(), "Is a directory"},
+        {folder.file(QStringLiteral("new/")), "Is a directory"},
+        {folder.Write(QStringLiteral("file.txt"), "x") + QStringLiteral("/list.txt"),
+         "Not a directory"},
     };
     for (const Case& c : cases) {
         ListingFile file;
@@ -119,19 +131,28 @@ TEST(ListingFileTest, ALinkIsFollowedOnlyWhenAllowed) {
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
-// Permissions hold only for a user the kernel holds to them.
-TEST(ListingFileTest, ReadOnlyFilesAndFoldersAreRefusedAndKept) {
+// Permissions hold only for a user the kernel holds to them. A file the
+// user may not write is refused; one the user may write, in a folder the
+// user may not, is written in place, and emptied only by the first bytes.
+TEST(ListingFileTest, ReadOnlyFilesAreRefusedAndFilesInReadOnlyFoldersWrittenInPlace) {
     const TempFolder folder;
     ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
     const QString readOnly = folder.Write(QStringLiteral("readonly.txt"), "old");
     ASSERT_EQ(chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
     const QString lockedFolder = folder.MakeFolder(QStringLiteral("locked"));
-    const QString inLocked = folder.Write(QStringLiteral("locked/list.txt"), "old");
+    const QString inLocked = folder.Write(QStringLiteral("locked/list.txt"), "old listing");
     ASSERT_EQ(chmod(QFile::encodeName(inLocked).constData(), 0666), 0);
     ASSERT_EQ(chmod(QFile::encodeName(lockedFolder).constData(), 0555), 0);
+    const ino_t inode = StatOf(inLocked).st_ino;
 
     const std::string result = RunUnprivileged([&] {
         std::string seen;
+        {
+            ListingFile dropped;  // fails before its first bytes reach the file
+            seen += dropped.Open(inLocked, true) ? "opened;" : "refused;";
+            dropped.WriteLine(QStringLiteral("new"));
+        }
+        seen += ReadBytes(inLocked).toStdString() + ";";
         for (const QString& path : {readOnly, inLocked}) {
             ListingFile file;
             const bool opened = file.Open(path, true);
@@ -144,16 +165,12 @@ TEST(ListingFileTest, ReadOnlyFilesAndFoldersAreRefusedAndKept) {
         }
         return seen;
     });
-    EXPECT_EQ(result, "refused;refused;");
+    EXPECT_EQ(result, "opened;old listing;refused;written;");
     EXPECT_EQ(ReadBytes(readOnly), QByteArray("old"));
-    EXPECT_EQ(ReadBytes(inLocked), QByteArray("old"));
+    EXPECT_EQ(ReadBytes(inLocked), QByteArray("new\r\n"));
+    EXPECT_EQ(StatOf(inLocked).st_ino, inode);
+    EXPECT_EQ(QDir(lockedFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"list.txt"});
     chmod(QFile::encodeName(lockedFolder).constData(), 0755);
-}
-
-struct stat StatOf(const QString& path) {
-    struct stat info {};
-    ::lstat(QFile::encodeName(path).constData(), &info);
-    return info;
 }
 
 // Writes a listing of a few lines to path; "written", "refused: REASON"
@@ -195,23 +212,31 @@ TEST(ListingFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
         const QByteArray sharedName = QFile::encodeName(shared);
         ASSERT_EQ(::chown(sharedName.constData(), c.folderOwner, 0), 0);
         ASSERT_EQ(::chmod(sharedName.constData(), c.folderMode), 0);
+        // A link to the file, and a link to its folder on the way.
         const QString link = shared + QStringLiteral("/list.txt");
         ASSERT_TRUE(QFile::link(secret, link));
         ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), c.linkOwner, 0), 0);
+        const QString folderLink = shared + QStringLiteral("/reports");
+        ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("private")), folderLink));
+        ASSERT_EQ(::lchown(QFile::encodeName(folderLink).constData(), c.linkOwner, 0), 0);
 
-        ListingFile file;
-        const bool opened = file.Open(link, true);
-        EXPECT_EQ(opened, c.followed);
-        if (opened) {
-            file.WriteLine(QStringLiteral("new"));
-            EXPECT_TRUE(file.Commit());
-            EXPECT_EQ(ReadBytes(secret), QByteArray("new\r\n"));
-            folder.Write(QStringLiteral("private/secret.txt"), "root only");
-        } else {
-            EXPECT_EQ(file.Problem(), ListingFileProblem::ForeignLink);
-            EXPECT_EQ(ReadBytes(secret), QByteArray("root only"));
+        for (const QString& path : {link, folderLink + QStringLiteral("/secret.txt")}) {
+            SCOPED_TRACE(path.toStdString());
+            ListingFile file;
+            const bool opened = file.Open(path, true);
+            EXPECT_EQ(opened, c.followed);
+            if (opened) {
+                file.WriteLine(QStringLiteral("new"));
+                EXPECT_TRUE(file.Commit());
+                EXPECT_EQ(ReadBytes(secret), QByteArray("new\r\n"));
+                folder.Write(QStringLiteral("private/secret.txt"), "root only");
+            } else {
+                EXPECT_EQ(file.Problem(), ListingFileProblem::ForeignLink);
+                EXPECT_EQ(ReadBytes(secret), QByteArray("root only"));
+            }
         }
         EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode));
+        EXPECT_TRUE(S_ISLNK(StatOf(folderLink).st_mode));
     }
 }
 
@@ -341,6 +366,38 @@ TEST(ListingFileTest, AFifoWaitsForItsReaderUntilStopped) {
     EXPECT_TRUE(refused.Failed());
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(ListingFile().Open(QStringLiteral("/dev/null"), rules), false);
+}
+
+// A socket never takes a listing, named or behind a link only the kernel
+// follows: it is refused at once instead of waited for.
+TEST(ListingFileTest, ASocketIsRefusedAtOnce) {
+    const TempFolder folder;
+    const QString named = folder.file(QStringLiteral("out.sock"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(named);
+    ASSERT_LT(static_cast<std::size_t>(encoded.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    for (const QString& path : {named, QStringLiteral("/proc/self/fd/%1").arg(pair[0])}) {
+        SCOPED_TRACE(path.toStdString());
+        ListingFileRules rules;
+        rules.stopWaiting = [] {
+            ADD_FAILURE() << "waited for a socket";
+            return true;
+        };
+        ListingFile file;
+        EXPECT_FALSE(file.Open(path, rules));
+        EXPECT_EQ(file.Problem(), ListingFileProblem::Unsuitable);
+        EXPECT_TRUE(file.Failed());
+    }
+    ::close(pair[0]);
+    ::close(pair[1]);
+    ::close(listener);
 }
 
 }  // namespace

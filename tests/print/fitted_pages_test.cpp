@@ -73,7 +73,13 @@ TEST_F(FittedPagesTest, NoWordOverprintsAnotherOrLeavesThePrintableArea) {
                     const std::string what = std::string(paper) + " " + std::to_string(size) +
                                              (all ? " all" : " default") + " format " +
                                              std::to_string(static_cast<int>(format));
-                    ASSERT_EQ(rig_.Print(pdf), RunOutcome::Done)
+                    const RunOutcome outcome = rig_.Print(pdf);
+                    // A page too short for a heading and its lines is
+                    // refused whole: nothing is printed at all.
+                    if (outcome == RunOutcome::Failed &&
+                        rig_.failure == rig_.messages.msg(kMsgNoRoomOnPage))
+                        continue;
+                    ASSERT_EQ(outcome, RunOutcome::Done)
                         << what << ": " << rig_.failure.toStdString();
                     const PageBox page = PageBoxOf(pdf);
                     const PrinterOffsets& strips = rig_.layout.offsets;

@@ -166,23 +166,37 @@ class ApplyCommandLineTest : public ::testing::Test {
     MessageTable messages_;
 };
 
-TEST_F(ApplyCommandLineTest, AFolderAloneBecomesThePathOrTheCurrentFolder) {
+// A folder that is not there (or is no folder) opens the nearest one above
+// it that is, and the user is told; no folder at all, the current one.
+TEST_F(ApplyCommandLineTest, AFolderAloneBecomesThePathOrTheNearestFolderAboveIt) {
     const struct {
         QStringList args;
         QString expected;
+        bool told;
     } cases[] = {
-        {{}, here_},
-        {Args({"listed"}), listed_},
-        {{QStringLiteral("\"") + listed_ + QStringLiteral("/\"")}, listed_},
-        {Args({"nowhere"}), here_},
-        {Args({"list.zvf"}), here_},
+        {{}, here_, false},
+        {Args({"listed"}), listed_, false},
+        {{QStringLiteral("\"") + listed_ + QStringLiteral("/\"")}, listed_, false},
+        {Args({"nowhere"}), here_, true},
+        {Args({"listed/gone/deeper"}), listed_, true},
+        {Args({"list.zvf"}), here_, true},
+        {Args({"/no-such-top-folder-of-zorvel/x"}), QStringLiteral("/"), true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
         settings_.Path = QStringLiteral("/");
         const AppliedCommandLine applied = Apply(c.args);
-        EXPECT_FALSE(applied.failure) << c.args.join(u' ').toStdString();
+        EXPECT_FALSE(applied.failure);
         EXPECT_FALSE(applied.go);
-        EXPECT_EQ(settings_.Path, c.expected) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(settings_.Path, c.expected);
+        ASSERT_EQ(applied.folderNotice.has_value(), c.told);
+        if (c.told) {
+            EXPECT_EQ(
+                applied.folderNotice->split(QStringLiteral("\r\n")),
+                QStringList({messages_.msg(kMsgFolderNotThere),
+                             c.args[0].startsWith(u'/') ? c.args[0] : here_ + u'/' + c.args[0],
+                             c.expected}));
+        }
     }
 }
 

@@ -20,7 +20,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "settings/language.h"
 #include "settings/message_ids.h"
@@ -206,6 +208,53 @@ TEST_F(ProgramTest, CommandLineErrorsEndWithStatusTwo) {
     EXPECT_EQ(Entries(), before);
 }
 
+// A display that is named but cannot be reached (a stale DISPLAY in a cron
+// job) is no obstacle to an unattended run, of any kind: it lists on the
+// offscreen platform, with its fonts, and says nothing. The main window
+// cannot open there: a message and status 1.
+TEST_F(ProgramTest, ADisplayThatCannotBeReachedLeavesUnattendedRunsWorking) {
+    if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X97")))
+        GTEST_SKIP() << "display :97 exists here";
+    const auto runWith = [this](const char* variable, const char* value, const QStringList& args) {
+        QProcess process;
+        Prepare(process, args);
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert(QString::fromUtf8(variable), QString::fromUtf8(value));
+        process.setProcessEnvironment(environment);
+        process.start();
+        return Collect(process);
+    };
+    const bool pdfText = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    for (const auto& [variable, value] :
+         {std::pair{"DISPLAY", ":97"}, std::pair{"WAYLAND_DISPLAY", "zorvel-none"}}) {
+        SCOPED_TRACE(variable);
+        for (const char* kind : {"t", "a", "h", "w", "c", "j", "d"}) {
+            SCOPED_TRACE(kind);
+            const QString output = QStringLiteral("out-") + QString::fromUtf8(kind);
+            const Finished finished = runWith(
+                variable, value,
+                Args({"/f", "list.zvf", "/d", "data", "/t", kind, "/o"}) << output << u"/g"_qs);
+            EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+            EXPECT_EQ(finished.err, QString());
+            const QStringList written =
+                QDir(here_).entryList({output + QStringLiteral("*")}, QDir::Files);
+            ASSERT_EQ(written.size(), 1);
+            const QString file = work_.file(written.front());
+            EXPECT_GT(QFileInfo(file).size(), 100);
+            if (QString::fromUtf8(kind) == u"d" && pdfText) {
+                QProcess text;
+                text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+                ASSERT_TRUE(text.waitForFinished(60000));
+                EXPECT_TRUE(text.readAllStandardOutput().contains("a.txt"));
+            }
+        }
+        const Finished window = runWith(variable, value, {data_});
+        EXPECT_EQ(window.exitCode, 1);
+        EXPECT_EQ(window.err,
+                  messages_.msg(kMsgDisplayUnreachable) + u' ' + QString::fromUtf8(value) + u'\n');
+    }
+}
+
 TEST_F(ProgramTest, AFileKindWithoutAnOutputFileEndsAsCancelled) {
     const QStringList before = Entries();
     const Finished finished =
@@ -271,6 +320,134 @@ TEST_F(ProgramTest, AFailedRunLeavesTheListingOfTheSameNameAsItWas) {
     EXPECT_TRUE(finished.err.startsWith(CannotWrite(listing))) << finished.err.toStdString();
     EXPECT_EQ(ReadBytes(listing), QByteArray("the previous listing"));
     EXPECT_EQ(Entries(), before);
+}
+
+// A walk that cannot go on for want of descriptors or memory fails the run
+// and drops its listing: the file of the same name keeps its bytes, and
+// nothing is left beside it. Each limit either lets the whole listing
+// through or fails so; some limit fails the walk for want of descriptors.
+TEST_F(ProgramTest, AWalkThatRunsOutOfDescriptorsOrMemoryLeavesTheOldListing) {
+    QString folder = QStringLiteral("deep");
+    for (int level = 1; level <= 18; ++level) {
+        folder += QStringLiteral("/level %1").arg(level);
+        for (int file = 0; file < 200; ++file)
+            work_.Write(folder + QStringLiteral("/file %1.txt").arg(file), "x");
+    }
+    const QString listing = work_.file(QStringLiteral("out.txt"));
+    struct Limit {
+        int resource;
+        rlim_t value;
+    };
+    std::vector<Limit> limits;
+    for (rlim_t descriptors = 5; descriptors <= 14; ++descriptors)
+        limits.push_back({RLIMIT_NOFILE, descriptors});
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer reserves far more address space than any of
+    // these limits allow.
+    for (rlim_t megabytes = 100; megabytes <= 700; megabytes += 50)
+        limits.push_back({RLIMIT_AS, megabytes << 20});
+#endif
+    bool descriptorsFailed = false;
+    for (const Limit& limit : limits) {
+        SCOPED_TRACE(std::to_string(limit.resource) + " " + std::to_string(limit.value));
+        work_.Write(QStringLiteral("out.txt"), "the previous listing");
+        const QStringList before = Entries();
+        const Finished finished =
+            Run(Args({"/f", "list.zvf", "/d", "deep", "/t", "t", "/o", "out", "/g"}), [limit] {
+                const rlimit bound{limit.value, limit.value};
+                ::setrlimit(limit.resource, &bound);
+            });
+        const QByteArray bytes = ReadBytes(listing);
+        if (finished.exitCode == 0) {
+            EXPECT_TRUE(bytes.contains("3618 files in 19 directories")) << bytes.right(200).data();
+        } else {
+            EXPECT_EQ(bytes, QByteArray("the previous listing")) << finished.err.toStdString();
+            descriptorsFailed =
+                descriptorsFailed || (finished.exitCode == 1 &&
+                                      finished.err.startsWith(messages_.msg(kMsgNoDescriptors)));
+        }
+        EXPECT_EQ(Entries(), before);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers their own checks run out of descriptors first.
+    EXPECT_TRUE(descriptorsFailed);
+#endif
+}
+
+// With a single descriptor left Qt could not load its platform: the
+// program says so and ends with status 1 instead of aborting.
+TEST_F(ProgramTest, TooFewDescriptorsToStartEndWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need more descriptors than this";
+#endif
+    const Finished finished =
+        Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "out", "/g"}), [] {
+            // Only standard input, output and error reach the program (what
+            // the test runner hands down goes), and one descriptor more.
+            for (int fd = 3; fd < 1024; ++fd) {
+                const int flags = ::fcntl(fd, F_GETFD);
+                if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
+                    ::close(fd);
+            }
+            const rlimit limit{4, 4};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+    EXPECT_EQ(finished.exitCode, 1);
+    EXPECT_EQ(finished.err, messages_.msg(kMsgNoDescriptorsToStart) + u'\n');
+    EXPECT_FALSE(QFile::exists(work_.file(QStringLiteral("out.txt"))));
+}
+
+// SIGTERM and SIGHUP at any moment of a large run: the program ends by that
+// signal, and leaves either the previous listing or the whole new one, with
+// nothing beside it.
+TEST_F(ProgramTest, TermAndHupLeaveTheOldListingOrTheWholeNewOne) {
+    for (int folder = 0; folder < 40; ++folder) {
+        for (int file = 0; file < 1000; ++file)
+            work_.Write(QStringLiteral("big/folder %1/file %2.txt").arg(folder).arg(file), "x");
+    }
+    const QString listing = work_.file(QStringLiteral("out.txt"));
+    int endedInTheRun = 0;
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        for (const int delay : {0, 30, 80, 150, 250, 400, 700}) {
+            SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(delay) + " ms");
+            work_.Write(QStringLiteral("out.txt"), "the previous listing");
+            const QStringList before = Entries();
+            QProcess process;
+            Prepare(process, Args({"/f", "list.zvf", "/d", "big", "/t", "t", "/o", "out", "/g"}));
+            process.start();
+            ASSERT_TRUE(process.waitForStarted());
+            ::usleep(static_cast<useconds_t>(delay) * 1000);
+            ::kill(static_cast<pid_t>(process.processId()), signal);
+            const Finished finished = Collect(process);
+            // Ended by the signal (-1), or done before it came.
+            EXPECT_TRUE(finished.exitCode == -1 || finished.exitCode == 0) << finished.exitCode;
+            const QByteArray bytes = ReadBytes(listing);
+            if (bytes != "the previous listing")
+                EXPECT_TRUE(bytes.contains("40040 files in 41 directories")) << bytes.size();
+            else if (finished.err.startsWith(messages_.msg(kMsgEndedBySignal)))
+                ++endedInTheRun;
+            EXPECT_EQ(Entries(), before);
+        }
+    }
+    // Some signal came while the listing was being made.
+    EXPECT_GT(endedInTheRun, 0);
+}
+
+// Margins or a font size that leave no room for a line of the listing are
+// refused before the first page, with a message and status 1, instead of
+// giving a document of blank pages; an earlier document stays as it was.
+TEST_F(ProgramTest, APageWithoutRoomForALineIsRefused) {
+    const QString document = work_.Write(QStringLiteral("out.pdf"), "the previous document");
+    for (const char* keys : {"MarginTop=150\r\nMarginBottom=150\r\n", "FontSize=400\r\n",
+                             "MarginLeft=120\r\nMarginRight=120\r\n"}) {
+        SCOPED_TRACE(keys);
+        WriteFilterFile(QStringLiteral("cramped.zvf"), QByteArray("Format=1\r\n") + keys);
+        const Finished finished =
+            Run(Args({"/f", "cramped.zvf", "/d", "data", "/t", "d", "/o", "out.pdf", "/g"}));
+        EXPECT_EQ(finished.exitCode, 1);
+        EXPECT_EQ(finished.err, messages_.msg(kMsgNoRoomOnPage) + u'\n');
+        EXPECT_EQ(ReadBytes(document), QByteArray("the previous document"));
+    }
 }
 
 // Permissions only hold for a user that is not root.
@@ -470,23 +647,65 @@ TEST_F(ProgramTest, ASettingsFileThatIsAFifoDoesNotHangTheStart) {
     EXPECT_TRUE(ReadBytes(work_.file(QStringLiteral("out.txt"))).contains("a.txt"));
 }
 
-// As root, an output file that is a link another user put in a shared
-// folder is refused: status 1, the reason, and the link's target untouched.
+// As root, an output file behind a link another user put in a shared
+// folder is refused, whether the link names the file or a folder on the
+// way: status 1, the reason, and what the link leads to untouched.
 TEST_F(ProgramTest, APlantedLinkDoesNotRedirectTheListing) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give a link to another user";
-    const QString victim = work_.Write(QStringLiteral("victim.txt"), "root only");
+    const QString victim = work_.Write(QStringLiteral("private/list.txt"), "root only");
+    ASSERT_EQ(::chmod(QFile::encodeName(work_.file(QStringLiteral("private"))).constData(), 0700),
+              0);
     const QString shared = work_.MakeFolder(QStringLiteral("shared"));
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-    const QString link = shared + QStringLiteral("/list.txt");
-    ASSERT_TRUE(QFile::link(victim, link));
-    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    const struct {
+        const char* link;
+        QString target;
+        const char* output;
+    } cases[] = {
+        {"shared/list.txt", victim, "shared/list.txt"},
+        {"shared/reports", work_.file(QStringLiteral("private")), "shared/reports/list.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const QString link = work_.file(QString::fromUtf8(c.link));
+        ASSERT_TRUE(QFile::link(c.target, link));
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+        const Finished finished =
+            Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", c.output, "/g"}));
+        EXPECT_EQ(finished.exitCode, 1);
+        EXPECT_EQ(finished.err, CannotWrite(work_.file(QString::fromUtf8(c.output))) +
+                                    messages_.msg(kMsgForeignLink) + u'\n');
+        EXPECT_EQ(ReadBytes(victim), QByteArray("root only"));
+    }
+}
 
-    const Finished finished =
-        Run(Args({"/f", "list.zvf", "/d", "data", "/t", "t", "/o", "shared/list.txt", "/g"}));
-    EXPECT_EQ(finished.exitCode, 1);
-    EXPECT_EQ(finished.err, CannotWrite(link) + messages_.msg(kMsgForeignLink) + u'\n');
-    EXPECT_EQ(ReadBytes(victim), QByteArray("root only"));
+// A UNIX socket as the output file is refused at once, not waited for.
+TEST_F(ProgramTest, ASocketAsTheOutputFileIsRefusedAtOnce) {
+    const QString socketPath = work_.file(QStringLiteral("out.sock"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(encoded.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    for (const char* kind : {"t", "d"}) {
+        SCOPED_TRACE(kind);
+        QProcess process;
+        Prepare(process,
+                Args({"/f", "list.zvf", "/d", "data", "/t", kind, "/o", "out.sock", "/g"}));
+        process.start();
+        const bool ended = process.waitForFinished(20000);
+        if (!ended)
+            process.kill();
+        ASSERT_TRUE(ended) << "the program waited for the socket";
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+                  CannotWrite(socketPath) + messages_.msg(kMsgCannotTakeListing) + u'\n');
+    }
+    ::close(listener);
 }
 
 // A printing system that takes connections and never answers one. A run
@@ -679,6 +898,151 @@ TEST_F(ProgramTest, FilterFileValuesThatCannotBeReadAreNamedAndReplaced) {
     EXPECT_TRUE(listing.contains(QStringLiteral("before.txt"))) << listing.toStdString();
     EXPECT_TRUE(listing.contains(QStringLiteral("old.txt"))) << listing.toStdString();
     EXPECT_FALSE(listing.contains(QStringLiteral("after.txt"))) << listing.toStdString();
+}
+
+}  // namespace
+}  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// The listing without its first line (the time of the run) and its last (the
+// disk's free space).
+QByteArray ListingBody(const QByteArray& listing) {
+    QList<QByteArray> lines = listing.split('\n');
+    if (lines.size() < 3)
+        return listing;
+    lines.removeFirst();
+    lines.removeLast();
+    lines.removeLast();
+    return lines.join('\n');
+}
+
+class ProgramUnderLimitsTest : public ProgramTest {
+  protected:
+    void UseReadThreads(int threads) const {
+        QDir().mkpath(config_.path() + QStringLiteral("/Zorvel"));
+        QFile settings(config_.path() + QStringLiteral("/Zorvel/Zorvel 3.0.ini"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write("[Settings]\r\nReadThreads=" + QByteArray::number(threads) + "\r\n");
+    }
+
+    // folders of files each beside one large folder: slices, parts and line
+    // makers all have work.
+    void MakeTree(int folders, int files, int large) const {
+        for (int folder = 0; folder < folders; ++folder) {
+            const QString path = work_.MakeFolder(QStringLiteral("tree/d%1").arg(folder));
+            for (int file = 0; file < files; ++file)
+                TouchFile(path + QStringLiteral("/file%1.txt").arg(file));
+        }
+        const QString path = work_.MakeFolder(QStringLiteral("tree/large"));
+        for (int file = 0; file < large; ++file)
+            TouchFile(path + QStringLiteral("/f%1.dat").arg(file));
+    }
+
+    static void TouchFile(const QString& path) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+
+    QStringList ListArgs() const {
+        return Args({"/f", "list.zvf", "/d", "tree", "/t", "t", "/o", "out", "/g"});
+    }
+
+    // One run under limit: "whole", "out of memory", or what went wrong.
+    std::string RunUnder(const std::function<void()>& limit, const QByteArray& whole) const {
+        const QString out = work_.file(QStringLiteral("out.txt"));
+        work_.Write(QStringLiteral("out.txt"), "old listing");
+        QProcess process;
+        Prepare(process, ListArgs());
+#if defined(ZORVEL_PROGRAM_SANITIZED)
+        // LeakSanitizer's check at exit needs a thread of its own, which a
+        // limit of processes may not leave it; leaks are checked elsewhere.
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           QStringLiteral("detect_leaks=0:abort_on_error=1"));
+        process.setProcessEnvironment(environment);
+#endif
+        process.setChildProcessModifier(limit);
+        process.start();
+        const Finished finished = Collect(process);
+        const QByteArray listing = ReadBytes(out);
+        if (finished.exitCode == 0 && ListingBody(listing) == whole)
+            return "whole";
+        if (finished.exitCode == 1 && finished.err == messages_.msg(kMsgOutOfMemory) + u'\n') {
+            if (listing != "old listing")
+                return "out of memory, the old listing changed";
+            return "out of memory";
+        }
+        return "status " + std::to_string(finished.exitCode) + ", " +
+               std::to_string(listing.size()) + " bytes, " + finished.err.left(200).toStdString();
+    }
+};
+
+// "ulimit -v" of a container or a careful user: with one reading thread or
+// many, the run lists the whole tree or fails with the message, never an
+// abort or a crash. A limit the program cannot even start under is left
+// out. The sanitizers reserve far more address space than any such limit.
+TEST_F(ProgramUnderLimitsTest, UnderALimitOfMemoryARunEndsWholeOrWithTheMessage) {
+#if defined(ZORVEL_PROGRAM_SANITIZED)
+    GTEST_SKIP() << "a sanitizer's program cannot run under a limit of address space";
+#endif
+    MakeTree(40, 3000, 60000);
+    UseReadThreads(1);
+    ASSERT_EQ(Run(ListArgs()).exitCode, 0);
+    const QByteArray whole = ListingBody(ReadBytes(work_.file(QStringLiteral("out.txt"))));
+    int ran = 0;
+    for (const int threads : {1, 2, 8}) {
+        UseReadThreads(threads);
+        for (int megabytes = 130; megabytes <= 250; megabytes += 20) {
+            const auto limit = [megabytes] {
+                const rlim_t bytes = static_cast<rlim_t>(megabytes) << 20;
+                const rlimit space{bytes, bytes};
+                ::setrlimit(RLIMIT_AS, &space);
+            };
+            if (Run(Args({"--version"}), limit).exitCode != 0)
+                continue;
+            ++ran;
+            const std::string outcome = RunUnder(limit, whole);
+            EXPECT_TRUE(outcome == "whole" || outcome == "out of memory")
+                << threads << " threads, " << megabytes << " MB: " << outcome;
+        }
+    }
+    EXPECT_GT(ran, 0) << "no limit let the program start";
+}
+
+// "ulimit -u" (a container's pids.max) as an ordinary user: the run goes on
+// with the threads it gets and lists the whole tree.
+TEST_F(ProgramUnderLimitsTest, UnderALimitOfThreadsARunListsWhole) {
+    MakeTree(20, 50, 20000);
+    UseReadThreads(1);
+    ASSERT_EQ(Run(ListArgs()).exitCode, 0);
+    const QByteArray whole = ListingBody(ReadBytes(work_.file(QStringLiteral("out.txt"))));
+    for (const QString& path : {here_, config_.path(), config_.path() + QStringLiteral("/Zorvel")})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+    ASSERT_TRUE(QFile::remove(work_.file(QStringLiteral("out.txt"))));
+    std::string report;
+    for (const int threads : {1, 2, 8}) {
+        UseReadThreads(threads);
+        ::chmod(QFile::encodeName(config_.path() + QStringLiteral("/Zorvel/Zorvel 3.0.ini"))
+                    .constData(),
+                0644);
+        for (const rlim_t most : {4, 8, 16, 32}) {
+            const std::string seen = RunUnprivileged([&] {
+                return RunUnder(
+                    [most] {
+                        const rlimit processes{most, most};
+                        ::setrlimit(RLIMIT_NPROC, &processes);
+                    },
+                    whole);
+            });
+            if (seen != "whole")
+                report += std::to_string(threads) + " threads, -u " + std::to_string(most) + ": " +
+                          seen + "\n";
+        }
+    }
+    EXPECT_EQ(report, "");
 }
 
 }  // namespace

@@ -7,8 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QRegularExpression>
+#include <cerrno>
 #include <new>
+#include <system_error>
+
+#include "scan/prefetching_directory_reader.h"
 
 #include "settings/message_ids.h"
 
@@ -115,6 +121,43 @@ TEST_F(ThreeLevels, ACancelAsSoonAsTheProgressShowsIsNotLost) {
     EXPECT_EQ(rig.scan.sink.calls.last(), QStringLiteral("cancel"));
 }
 
+// A signal that comes during the walk: Ctrl+C is the user's Cancel, which
+// keeps what was written; SIGTERM and SIGHUP fail the run, which drops it.
+TEST_F(ThreeLevels, SignalsEndTheRunAsCancelOrAsFailure) {
+    const struct {
+        int signal;
+        RunOutcome outcome;
+        const char* ending;
+        const char* name;
+    } cases[] = {
+        {SIGINT, RunOutcome::Cancelled, "cancel", ""},
+        {SIGTERM, RunOutcome::Failed, "abandon", " SIGTERM"},
+        {SIGHUP, RunOutcome::Failed, "abandon", " SIGHUP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        RunRig rig(tree.root());
+        RunSignals signals;
+        rig.scan.progress.onEvents = [&](int round) {
+            if (round == 2)
+                ::raise(c.signal);
+            signals.Poll(rig.scan.cancel);
+        };
+        ListingJob job{rig.scan.settings, rig.scan.messages, rig.scan.run,   rig.scan.sink,
+                       rig.scan.progress, rig.scan.cancel,   rig.scan.locale};
+        job.signals = &signals;
+        const RunResult result = RunListing(job);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(rig.scan.sink.calls.last(), QString::fromLatin1(c.ending));
+        EXPECT_FALSE(rig.scan.sink.calls.contains(QStringLiteral("end")));
+        const QString failure =
+            c.outcome == RunOutcome::Failed
+                ? rig.scan.messages.msg(kMsgEndedBySignal) + QString::fromLatin1(c.name)
+                : QString();
+        EXPECT_EQ(result.failure, failure);
+    }
+}
+
 TEST_F(ThreeLevels, TheNameFilterOfEachRunIsItsOwn) {
     RunRig rig(tree.root());
     rig.scan.UseFormat(ListFormat::NoSubdirectories);
@@ -159,11 +202,13 @@ class FailingSink final : public OutputSink {
     void WriteDirectoryLine(std::int32_t) override { Write(); }
     void EndListing() override { ended = true; }
     void CancelListing() override { cancelled = true; }
+    void AbandonListing() override { abandoned = true; }
     const OutputStatus& Status() const override { return status_; }
 
     int writes = 0;
     bool ended = false;
     bool cancelled = false;
+    bool abandoned = false;
 
   private:
     void Write() {
@@ -185,7 +230,8 @@ TEST(RunListingTest, AnOutputThatCannotBeOpenedFailsTheRun) {
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
     EXPECT_EQ(result.failure, QStringLiteral("cannot write"));
     EXPECT_EQ(sink.writes, 0);
-    EXPECT_TRUE(sink.cancelled);
+    EXPECT_TRUE(sink.abandoned);
+    EXPECT_FALSE(sink.cancelled);
     EXPECT_FALSE(sink.ended);
     EXPECT_TRUE(rig.scan.progress.folders.isEmpty());
 }
@@ -217,7 +263,8 @@ TEST(RunListingTest, AnOutputThatFailsOnTheWayStopsTheWalkAndFailsTheRun) {
         EXPECT_EQ(result.failure, QStringLiteral("disk full"));
         EXPECT_EQ(sink.writes, c.writesAfterFailure) << static_cast<int>(c.format);
         EXPECT_EQ(rig.scan.progress.folders.size(), c.foldersEntered) << static_cast<int>(c.format);
-        EXPECT_TRUE(sink.cancelled);
+        EXPECT_TRUE(sink.abandoned);
+        EXPECT_FALSE(sink.cancelled);
         EXPECT_FALSE(sink.ended);
         EXPECT_FALSE(rig.scan.cancel.Requested());
     }
@@ -242,23 +289,29 @@ class ExhaustedSink final : public OutputSink {
     void WriteDirectoryLine(std::int32_t) override { Write(); }
     void EndListing() override { ended = true; }
     void CancelListing() override { cancelled = true; }
+    void AbandonListing() override { abandoned = true; }
     const OutputStatus& Status() const override { return status_; }
 
     bool ended = false;
     bool cancelled = false;
+    bool abandoned = false;
 
   private:
     void Write() {
-        if (++writes_ == 2)
+        if (++writes_ == 2 && !never)
             throw std::bad_alloc();
     }
 
+  public:
+    bool never = false;  // a writer that never runs out
+
+  private:
     int writes_ = 0;
     OutputStatus status_;
 };
 
 // Memory that runs out during a run fails it with a message, in every
-// format; the listing is cancelled, never ended, and the program goes on.
+// format; the listing is dropped, never ended, and the program goes on.
 TEST(RunListingTest, MemoryThatRunsOutFailsTheRunWithAMessage) {
     Tree tree;
     tree.File(QStringLiteral("a.txt"));
@@ -272,9 +325,87 @@ TEST(RunListingTest, MemoryThatRunsOutFailsTheRunWithAMessage) {
         const RunResult result = rig.RunWith(sink);
         EXPECT_EQ(result.outcome, RunOutcome::Failed) << static_cast<int>(format);
         EXPECT_EQ(result.failure, rig.scan.messages.msg(kMsgOutOfMemory));
-        EXPECT_TRUE(sink.cancelled);
+        EXPECT_TRUE(sink.abandoned);
+        EXPECT_FALSE(sink.cancelled);
         EXPECT_FALSE(sink.ended);
         EXPECT_TRUE(rig.scan.run.DirRecords.empty());
+    }
+}
+
+}  // namespace
+}  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// A reading thread that fails (no memory, a system error) fails the run on
+// the walk's thread as the walk's own failure would: the listing is
+// cancelled with the program's message or the system's words, and nothing
+// aborts.
+TEST(RunListingTest, AReadingThreadThatFailsFailsTheRunCleanly) {
+    Tree tree;
+    for (int i = 0; i < 60; ++i)
+        tree.File(QStringLiteral("s%1/deeper/x.txt").arg(i));
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        QString reason;
+    } cases[] = {
+        {"no memory", [] { throw std::bad_alloc(); }, {}},
+        {"a system error", [] { throw std::system_error(EMFILE, std::generic_category()); },
+         QString::fromLocal8Bit(std::generic_category().message(EMFILE))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunRig rig(tree.root());
+        rig.scan.UseFormat(ListFormat::IncludeSubdirectories);
+        ReadAheadLimits limits;
+        limits.beforeReading = [&](const QByteArray&) { c.fail(); };
+        PrefetchingDirectoryReader reader(4, limits);
+        ExhaustedSink sink;
+        sink.never = true;
+        const RunResult result =
+            RunListing(ListingJob{rig.scan.settings, rig.scan.messages, rig.scan.run, sink,
+                                  rig.scan.progress, rig.scan.cancel, rig.scan.locale},
+                       reader);
+        EXPECT_EQ(result.outcome, RunOutcome::Failed);
+        EXPECT_EQ(result.failure,
+                  c.reason.isEmpty() ? rig.scan.messages.msg(kMsgOutOfMemory) : c.reason);
+        EXPECT_TRUE(sink.abandoned);
+        EXPECT_FALSE(sink.cancelled);
+        EXPECT_FALSE(sink.ended);
+    }
+}
+
+// 20 folders of 10 folders of two files: each folder's share of the bar
+// used to round to nothing, and the bar sat at 0 % for the whole run.
+TEST(RunListingProgressTest, TheBarMovesWithEveryFolderOfAWideTree) {
+    Tree tree;
+    for (int outer = 0; outer < 20; ++outer) {
+        for (int inner = 0; inner < 10; ++inner) {
+            const QString folder = QStringLiteral("o%1/i%2/").arg(outer).arg(inner);
+            tree.File(folder + QStringLiteral("a.txt"), 1);
+            tree.File(folder + QStringLiteral("b.txt"), 1);
+        }
+    }
+    for (const ListFormat format : {ListFormat::IncludeSubdirectories, ListFormat::TreeStyle,
+                                    ListFormat::DirectoryView, ListFormat::FullPathList}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        RunRig rig(tree.root());
+        rig.scan.UseFormat(format);
+        ASSERT_EQ(rig.Run(), RunOutcome::Done);
+        const std::vector<std::int32_t>& shares = rig.scan.progress.shares;
+        ASSERT_EQ(shares.size(), 200u);
+        std::int64_t sum = 0;
+        for (std::size_t n = 0; n < shares.size(); ++n) {
+            EXPECT_GT(shares[n], 0) << "folder " << n;
+            sum += shares[n];
+            // Halfway through the folders, halfway along the bar.
+            if (n + 1 == shares.size() / 2) {
+                EXPECT_EQ(sum * 100 / kProgressUnits, 50);
+            }
+        }
+        EXPECT_EQ(sum, kProgressUnits);
     }
 }
 

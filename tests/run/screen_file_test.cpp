@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +115,38 @@ TEST(PrivateScreenFolderTest, RefusesAFolderThatIsNotPrivate) {
             << error.toStdString();
         EXPECT_TRUE(target.OutputFileName.isEmpty());
     }
+}
+
+// Each Screen run takes a file of its own, so that the next listing never
+// overwrites one still open in its viewer; the program's files go when it
+// ends, and a file of another program (or a link planted there) is passed by.
+TEST_F(ScreenFileTest, EachRunTakesAFreeFileAndTheProgramsFilesGoAtItsEnd) {
+    MessageTable messages;
+    QString error;
+    QStringList names;
+    std::optional<ScreenFiles> files(std::in_place);
+    for (int run = 0; run < 3; ++run) {
+        ListingTarget target;
+        ASSERT_TRUE(PrepareScreenRun(target, InTemp(), messages, &error, &*files))
+            << error.toStdString();
+        names << QFileInfo(target.OutputFileName).fileName();
+        // The listing is written before the next run.
+        QFile made(target.OutputFileName);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        if (run == 0) {
+            // Another program's file, and a dangling link, take numbers too.
+            ASSERT_TRUE(
+                QFile(OwnFolder() + QStringLiteral("/~zv00002.tmp")).open(QIODevice::WriteOnly));
+            ASSERT_TRUE(QFile::link(OwnFolder() + QStringLiteral("/nowhere"),
+                                    OwnFolder() + QStringLiteral("/~zv00003.tmp")));
+        }
+    }
+    EXPECT_EQ(names, QStringList({QStringLiteral("~zv00001.tmp"), QStringLiteral("~zv00004.tmp"),
+                                  QStringLiteral("~zv00005.tmp")}));
+    files.reset();
+    for (const QString& name : names)
+        EXPECT_FALSE(QFileInfo::exists(OwnFolder() + u'/' + name)) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(OwnFolder() + QStringLiteral("/~zv00002.tmp")));
 }
 
 // A Screen run on a small real folder.

@@ -128,15 +128,18 @@ class ScopedDisplayEnvironment {
     std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
 };
 
-TEST(DisplayPlatformTest, OffscreenOnlyWithoutAnyDisplayOrChoice) {
+TEST(DisplayPlatformTest, OffscreenWithoutADisplayAndAfterTheWindowSystem) {
     const struct {
         const char* display;
         const char* wayland;
         const char* platform;
-        const char* expected;  // nullptr: stays unset
+        const char* expected;
     } cases[] = {
-        {nullptr, nullptr, nullptr, "offscreen"}, {":0", nullptr, nullptr, nullptr},
-        {nullptr, "wayland-0", nullptr, nullptr}, {nullptr, nullptr, "xcb", "xcb"},
+        {nullptr, nullptr, nullptr, "offscreen"},
+        // A display that cannot be reached falls back to offscreen.
+        {":0", nullptr, nullptr, "xcb;wayland;offscreen"},
+        {nullptr, "wayland-0", nullptr, "wayland;xcb;offscreen"},
+        {nullptr, nullptr, "xcb", "xcb"},
         {"", "", nullptr, "offscreen"},
     };
     for (const auto& c : cases) {
@@ -145,10 +148,7 @@ TEST(DisplayPlatformTest, OffscreenOnlyWithoutAnyDisplayOrChoice) {
         const std::string label = std::string(c.display ? c.display : "-") + " " +
                                   (c.wayland ? c.wayland : "-") + " " +
                                   (c.platform ? c.platform : "-");
-        if (c.expected == nullptr)
-            EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) << label;
-        else
-            EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.expected)) << label;
+        EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.expected)) << label;
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -73,10 +72,8 @@ class Terminal {
 
 TEST(TerminalProgressTest, OneLineCutToTheWidthRedrawnTenTimesASecond) {
     Terminal terminal;
-    CancelToken cancel;
     std::int64_t now = 0;
-    TerminalProgress progress(cancel, nullptr, QStringLiteral("Scanning..."), terminal.fd(),
-                              [&] { return now; });
+    TerminalProgress progress(QStringLiteral("Scanning..."), terminal.fd(), [&] { return now; });
 
     progress.RunStarted();
     now = 10;
@@ -85,11 +82,11 @@ TEST(TerminalProgressTest, OneLineCutToTheWidthRedrawnTenTimesASecond) {
     now = 100;
     progress.ProcessEvents();
     now = 150;
-    progress.SetProgress(30);
+    progress.SetProgress(kProgressUnits / 100 * 30);
     now = 250;
     progress.ShowFolder(QStringLiteral("/home/x"));
     now = 400;
-    progress.SetProgress(200);
+    progress.SetProgress(kProgressUnits * 2);
     now = 600;
     progress.ShowFolder(QStringLiteral("/a\x1b[2J\nb"));
     progress.RunFinished();
@@ -116,35 +113,15 @@ TEST(TerminalProgressTest, OneLineCutToTheWidthRedrawnTenTimesASecond) {
 TEST(TerminalProgressTest, ShowsNothingWhenNotOnATerminal) {
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
-    CancelToken cancel;
-    TerminalProgress progress(cancel, nullptr, QStringLiteral("Scanning..."), pipeFds[1]);
+    TerminalProgress progress(QStringLiteral("Scanning..."), pipeFds[1]);
     progress.RunStarted();
     progress.ShowFolder(QStringLiteral("/home"));
-    progress.SetProgress(50);
+    progress.SetProgress(kProgressUnits / 2);
     progress.ProcessEvents();
     progress.RunFinished();
     EXPECT_EQ(ReadUpToSentinel(pipeFds[1], pipeFds[0]), QByteArray());
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
-}
-
-TEST(TerminalProgressTest, CtrlCBecomesACancelAtTheNextPoll) {
-    struct sigaction before {};
-    ASSERT_EQ(::sigaction(SIGINT, nullptr, &before), 0);
-    {
-        const InterruptRequest interrupt;
-        CancelToken cancel;
-        TerminalProgress progress(cancel, &interrupt, QString(), -1);
-        progress.ProcessEvents();
-        EXPECT_FALSE(cancel.Requested());
-        ASSERT_EQ(::raise(SIGINT), 0);
-        EXPECT_FALSE(cancel.Requested());
-        progress.KeepAlive();
-        EXPECT_TRUE(cancel.Requested());
-    }
-    struct sigaction after {};
-    ASSERT_EQ(::sigaction(SIGINT, nullptr, &after), 0);
-    EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 }  // namespace

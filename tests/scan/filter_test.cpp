@@ -203,12 +203,19 @@ TEST(MatchesFilterTest, DateRangeIncludesTheWholeEndDay) {
         {LocalMidnight(1999, 6, 1), LocalMidnight(1999, 6, 7), {1999, 6, 7, 0, 0, 0}, true},
         {LocalMidnight(1999, 6, 1), LocalMidnight(1999, 6, 7), {1999, 6, 7, 23, 59, 59}, true},
         {LocalMidnight(1999, 6, 1), LocalMidnight(1999, 6, 7), {1999, 6, 8, 0, 0, 0}, false},
-        // A bound with a time of day of its own is used as it is.
+        // An end with a time of day of its own is that minute, as the
+        // picker shows it; a start is used as it is.
         {LocalMidnight(1999, 6, 1), QDateTime({1999, 6, 7}, {12, 0}), {1999, 6, 7, 12, 0, 0}, true},
         {LocalMidnight(1999, 6, 1),
          QDateTime({1999, 6, 7}, {12, 0}),
-         {1999, 6, 7, 12, 0, 1},
+         {1999, 6, 7, 12, 0, 59},
+         true},
+        {LocalMidnight(1999, 6, 1),
+         QDateTime({1999, 6, 7}, {12, 0}),
+         {1999, 6, 7, 12, 1, 0},
          false},
+        {LocalMidnight(1999, 6, 1), QDateTime({1999, 6, 7}, {0, 1}), {1999, 6, 7, 0, 1, 30}, true},
+        {LocalMidnight(1999, 6, 1), QDateTime({1999, 6, 7}, {0, 1}), {1999, 6, 7, 0, 2, 0}, false},
         {QDateTime({1999, 6, 1}, {12, 0}),
          LocalMidnight(1999, 6, 7),
          {1999, 6, 1, 11, 59, 59},

@@ -222,7 +222,7 @@ TEST(PrefetchingReaderTest, ATinyReadAheadWindowChangesNothing) {
         return (rig.TreeLines().join(u'\n') + TotalsOf(rig) + ProgressOf(rig)).toStdString();
     };
     PosixDirectoryReader alone;
-    PrefetchingDirectoryReader tiny(4, ReadAheadLimits{1, 1});
+    PrefetchingDirectoryReader tiny(4, ReadAheadLimits{1, 1, {}});
     EXPECT_GT(tiny.Workers(), 0u);
     EXPECT_EQ(walk(tiny), walk(alone));
 }

@@ -83,6 +83,7 @@ class RecordingSink final : public OutputSink {
     }
     void EndListing() override { calls.append(QStringLiteral("end")); }
     void CancelListing() override { calls.append(QStringLiteral("cancel")); }
+    void AbandonListing() override { calls.append(QStringLiteral("abandon")); }
     const OutputStatus& Status() const override { return status; }
 
     const RecordedBlock* Block(const QString& path) const {
@@ -117,7 +118,7 @@ class RecordingProgress final : public ProgressView {
 
     QStringList folders;
     std::vector<std::int32_t> shares;
-    std::int32_t total = 0;
+    std::int64_t total = 0;
     int eventRounds = 0;
     int keepAlives = 0;
     std::function<void(int)> onEvents;

@@ -36,7 +36,7 @@ TEST_F(LanguageTest, ReadsTheMessagesWithTheirRules) {
                              "en  \r\n"
                              "15=\"  Hilfe  \"\r\n16=") +
                       longText + QByteArray("\r\n17=vor") + QByteArray(1, '\0') +
-                      QByteArray("nach\r\n400=beyond\r\n[Other]\r\n18=x\r\n"));
+                      QByteArray("nach\r\n600=beyond\r\n[Other]\r\n18=x\r\n"));
     const LanguageTexts texts = Load(QStringLiteral("german.ini"));
     EXPECT_EQ(settings_.Language, QStringLiteral("german.ini"));
     EXPECT_EQ(texts.messages.msg(13), QStringLiteral("OK"));
@@ -47,7 +47,7 @@ TEST_F(LanguageTest, ReadsTheMessagesWithTheirRules) {
     EXPECT_EQ(texts.messages.msg(18), QStringLiteral("**18**"));
     EXPECT_EQ(texts.messages.msg(0), QStringLiteral("**0**"));
     EXPECT_EQ(texts.messages.msg(300), QStringLiteral("**300**"));
-    EXPECT_EQ(texts.messages.msg(400), QStringLiteral("**400**"));
+    EXPECT_EQ(texts.messages.msg(600), QStringLiteral("**600**"));
 }
 
 // 100,000 lines: every message, a later duplicate of each (the first
@@ -127,6 +127,23 @@ TEST(ShippedLanguage, EnglishNamesItselfAndFillsTheMainTexts) {
     const ProfileFile file =
         ProfileFile::Load(QStringLiteral(ZORVEL_SHIPPED_DATA_DIR "/english.ini"));
     EXPECT_EQ(file.Value(kMessagesSection, QStringLiteral("Language")), QStringLiteral("English"));
+}
+
+// A fresh profile's language: the desktop's when a file is there for it.
+TEST(DesktopLanguageTest, TheLocalesLanguageNamesItsFileWhenThereIsOne) {
+    const QString shipped = QStringLiteral(ZORVEL_SHIPPED_DATA_DIR);
+    const struct {
+        const char* locale;
+        const char* file;
+    } cases[] = {
+        {"de_DE", "german.ini"},  {"de_AT", "german.ini"},  {"fr_CA", "french.ini"},
+        {"nl_BE", "dutch.ini"},   {"es_MX", "spanish.ini"}, {"en_GB", "english.ini"},
+        {"pt_BR", "english.ini"}, {"C", "english.ini"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopLanguageFile(shipped, QLocale(QString::fromLatin1(c.locale))),
+                  QString::fromLatin1(c.file))
+            << c.locale;
 }
 
 }  // namespace

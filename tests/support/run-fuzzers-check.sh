@@ -38,4 +38,22 @@ for build in "$scratch/build" build; do
         }
     done
 done
-echo "every target ran with an absolute and with a relative build folder"
+
+# A target that fails fails the script and shows its log, while the others,
+# run beside it, still report their inputs.
+broken=${targets[0]}
+printf '%s\n' '#!/bin/sh' 'echo "stat::number_of_executed_units: 3" >&2' \
+    'echo "==1== ERROR: a stand-in crash" >&2' 'exit 70' >"$scratch/build/tests/fuzz/${broken}_fuzz"
+status=0
+output=$("$repo/tools/run-fuzzers.sh" build 1) || status=$?
+expected=("$broken: 3 inputs in 1 s, exit status 70")
+for target in "${targets[@]:1}"; do
+    expected+=("$target: 7 inputs in 1 s, exit status 0")
+done
+if ((status != 1)) || ! grep -q 'a stand-in crash' <<<"$output" ||
+    [[ $(tail -n ${#targets[@]} <<<"$output") != "$(printf '%s\n' "${expected[@]}")" ]]; then
+    echo "run-fuzzers.sh with a failing $broken exited with $status and printed:" >&2
+    printf '%s\n' "$output" >&2
+    exit 1
+fi
+echo "every target ran with an absolute and with a relative build folder, and a failing one failed the run"

@@ -237,5 +237,24 @@ TEST_F(FormatDialogTest, TheMainWindowOpensItModally) {
     EXPECT_EQ(rig.settings.Format, ListFormat::DirectoryView);
 }
 
+// Opened from the window, the dialog's focus is on the chosen format, so
+// that Space keeps it; before, it was on the first option.
+TEST_F(FormatDialogTest, OpensWithTheFocusOnTheChosenFormatAndSpaceKeepsIt) {
+    rig.settings.Format = ListFormat::DirectoryView;
+    rig.window->show();
+    QString focused;
+    WhenModal<frmFormat>([&focused](frmFormat& dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QWidget* focus = dialog.focusWidget();
+        focused = focus != nullptr ? focus->objectName() : QString();
+        if (focus != nullptr)
+            QTest::keyClick(focus, Qt::Key_Space);
+        EXPECT_EQ(dialog.SelectedFormat(), ListFormat::DirectoryView);
+        dialog.reject();
+    });
+    rig.Click("cmdFormat");
+    EXPECT_EQ(focused, QStringLiteral("optTree"));
+}
+
 }  // namespace
 }  // namespace zorvel::test

@@ -233,10 +233,13 @@ TEST_F(ListingRunTest, AViewerThatFailsAtOnceIsReportedWithItsReasonAndTheListin
         {"silent", "exit 4", m.msg(kMsgViewerExitStatus) + QStringLiteral(" 4"), QString()},
         {"killed", "kill -9 $$", m.msg(kMsgViewerSignal) + QStringLiteral(" 9"), QString()},
     };
-    const QString screenFile = rig.screenFolder + QStringLiteral("/~zv00001.tmp");
     rig.window->SetOutputTo(OutputTarget::Screen);
+    int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each run's listing has a file of its own.
+        const QString screenFile =
+            rig.screenFolder + QStringLiteral("/~zv%1.tmp").arg(++run, 5, 10, QChar(u'0'));
         rig.dialogs.messages.clear();
         rig.settings.TextViewer = ViewerScript(rig.work, QString::fromLatin1(c.name), c.body);
         rig.Click("cmdOK");
@@ -277,6 +280,34 @@ TEST_F(ListingRunTest, AViewerThatStaysOpenOrExitsWellIsLeftAlone) {
     ::kill(viewerPid, SIGTERM);
 }
 
+// A typed extension of another kind decides what is written: "x.pdf" with
+// the Text type chosen is a PDF document, not text in a file named .pdf.
+// Among the kinds the extension fits, the chosen type stays.
+TEST_F(ListingRunTest, ATypedExtensionDecidesTheKindOverTheChosenType) {
+    rig.window->SetOutputTo(OutputTarget::File);
+    const struct {
+        int typeIndex;
+        const char* name;
+        OutputKind kind;
+        const char* mark;
+    } cases[] = {
+        {0, "typed.pdf", OutputKind::Pdf, "%PDF-"},
+        {6, "typed.CSV", OutputKind::Csv, "alpha.txt,"},
+        {1, "typed.txt", OutputKind::TabText, "alpha.txt\t"},
+        {3, "typed.htm", OutputKind::Html, "<html"},
+        {4, "typed.notes", OutputKind::Csv, "alpha.txt,"},
+    };
+    for (const auto& c : cases) {
+        const QString file = rig.work.file(QString::fromLatin1(c.name));
+        rig.AnswerSave(file, c.typeIndex);
+        rig.Click("cmdOK");
+        EXPECT_EQ(rig.target.OutputFileName, file) << c.name;
+        EXPECT_EQ(rig.target.Kind, c.kind) << c.name;
+        EXPECT_TRUE(ReadBytes(file).contains(c.mark)) << c.name;
+    }
+    EXPECT_TRUE(rig.dialogs.messages.empty());
+}
+
 TEST_F(ListingRunTest, RunsThatCannotBeProducedSayWhyAndLeaveTheProgramOpen) {
     rig.settings.ExitWhenDone = true;
     const MessageTable& m = rig.language.messages;
@@ -311,7 +342,7 @@ TEST_F(ListingRunTest, RunsThatCannotBeProducedSayWhyAndLeaveTheProgramOpen) {
 
 // Folders the run cannot read are counted in one notice after the listing.
 // Only an ordinary user is held to folder permissions.
-TEST_F(ListingRunTest, FoldersThatCannotBeReadAreCountedInANotice) {
+TEST_F(ListingRunTest, FoldersThatCannotBeReadAreCountedInANoticeThatNamesThem) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every folder";
     rig.work.Write(QStringLiteral("data/locked/a.txt"), "x");
@@ -328,6 +359,12 @@ TEST_F(ListingRunTest, FoldersThatCannotBeReadAreCountedInANotice) {
     ASSERT_EQ(rig.dialogs.messages.size(), 1u);
     EXPECT_EQ(rig.dialogs.messages[0].text,
               QStringLiteral("2 ") + m.msg(kMsgManyUnreadableFolders));
+    // Which they are, behind Details.
+    ASSERT_EQ(rig.dialogs.details.size(), 1u);
+    QStringList paths = rig.dialogs.details[0];
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({rig.work.file(QStringLiteral("data/locked")),
+                                  rig.work.file(QStringLiteral("data/shut"))}));
     EXPECT_TRUE(ReadBytes(file).contains("beta.txt"));
     ExpectIdleAndOpen();
     for (const char* folder : {"data/locked", "data/shut"})
@@ -369,8 +406,9 @@ class ProgressPresser {
         if (folders_ >= kFoldersBetweenPresses * (presses + 1)) {
             mainWindowWasDisabled = !mainWindow_->isEnabled();
             if (presses == 0) {
-                // Neither Escape nor closing the main window ends the run
-                // behind its back.
+                // Escape asks as Cancel does, and answered No the run
+                // goes on; closing the main window does not end it behind
+                // its back.
                 QTest::keyClick(progress, Qt::Key_Escape);
                 survivedEscape = progress->isVisible();
                 mainWindow_->close();
@@ -406,8 +444,8 @@ TEST_F(ListingRunTest, CancelInTheProgressWindowStopsTheRunWhereItWas) {
     rig.window->SetOutputTo(OutputTarget::File);
     const QString file = rig.work.file(QStringLiteral("tree.txt"));
     rig.AnswerSave(file, 0);
-    // The close box is answered No, Cancel then Yes.
-    rig.dialogs.yesNo = {false, true};
+    // Escape and the close box are answered No, Cancel then Yes.
+    rig.dialogs.yesNo = {false, false, true};
 
     ProgressPresser presser(rig.window.get());
     rig.Click("cmdOK");
@@ -417,8 +455,7 @@ TEST_F(ListingRunTest, CancelInTheProgressWindowStopsTheRunWhereItWas) {
     EXPECT_TRUE(presser.survivedEscape);
     EXPECT_GE(presser.barAtFirstPress, 0);
     EXPECT_LT(presser.barAtFirstPress, 100);
-    EXPECT_EQ(rig.dialogs.questions, QStringList({rig.language.messages.msg(kMsgCancelQuestion),
-                                                  rig.language.messages.msg(kMsgCancelQuestion)}));
+    EXPECT_EQ(rig.dialogs.questions, QStringList(3, rig.language.messages.msg(kMsgCancelQuestion)));
     // Cancelled: neither a failure to report nor a done run that would end
     // the program.
     EXPECT_TRUE(rig.dialogs.messages.empty());

@@ -9,8 +9,10 @@
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 #include "output/output_texts.h"
@@ -18,6 +20,7 @@
 #include "settings/settings_groups.h"
 #include "support/qt_printers.h"
 #include "ui/help_window.h"
+#include "ui/window_places.h"
 #include "window_rig.h"
 
 namespace zorvel::test {
@@ -293,6 +296,129 @@ TEST_F(MainWindowTest, AFilterFileThatCannotBeSavedSaysWhy) {
         << text.toStdString();
     EXPECT_GT(text.size(), rig.language.messages.msg(kMsgFilterNotSaved).size() + file.size() + 4);
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// A text, random bytes or an empty file would load as a filter file without
+// a single setting: every setting at its default. They are refused.
+TEST_F(MainWindowTest, AFileThatIsNoFilterFileIsRefusedAndTheSettingsStay) {
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 256);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"notes.txt", "Format=0\nFilterName=*.txt\n"},
+        {"other.ini", "[Settings]\nFormat=0\n"},
+        {"noise.bin", noise},
+        {"empty.zvf", ""},
+    };
+    rig.settings.FilterName = QStringLiteral("*.cpp");
+    rig.settings.Format = ListFormat::TreeStyle;
+    for (const auto& c : cases) {
+        const QString file = rig.work.Write(QString::fromLatin1(c.name), c.bytes);
+        rig.dialogs.messages.clear();
+        rig.dialogs.opens.push_back(FileDialogAnswer{file, 0});
+        rig.Click("cmdLoad");
+        ASSERT_EQ(rig.dialogs.messages.size(), 1u) << c.name;
+        EXPECT_TRUE(
+            rig.dialogs.messages[0].text.startsWith(rig.language.messages.msg(kMsgNotAFilterFile)))
+            << c.name;
+        EXPECT_TRUE(rig.dialogs.messages[0].text.endsWith(file)) << c.name;
+        EXPECT_EQ(rig.settings.FilterName, QStringLiteral("*.cpp")) << c.name;
+        EXPECT_EQ(rig.settings.Format, ListFormat::TreeStyle) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, ValuesOfAFilterFileThatCannotBeReadAreListedInOneMessage) {
+    const QString file =
+        rig.work.Write(QStringLiteral("odd.zvf"),
+                       "[Zorvel 3.5]\r\nFormat=three\r\nFilterName=*.txt\r\nFilterSize=12kb\r\n");
+    rig.dialogs.opens.push_back(FileDialogAnswer{file, 0});
+    rig.Click("cmdLoad");
+    EXPECT_EQ(rig.settings.FilterName, QStringLiteral("*.txt"));
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    const QStringList lines = rig.dialogs.messages[0].text.split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << rig.dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(lines[0], rig.language.messages.msg(kMsgUnreadableValuesList));
+    // In the order the settings are read.
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("FilterSize=12kb; "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Format=three; "))) << lines[2].toStdString();
+}
+
+// The help, opened from the window, keeps taking keys when a dialog opens
+// over the window afterwards (the keys go the way a user's do, through the
+// toolkit's check of what a modal dialog blocks).
+TEST_F(MainWindowTest, HelpOpenedBeforeADialogStaysUsableBesideIt) {
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    rig.window->ShowHelp();
+    HelpWindow* help = rig.window->Help()->Window();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    QString openDialog;
+    bool helpTookItsKey = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        openDialog = dialog != nullptr ? dialog->objectName() : QString();
+        QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+        helpTookItsKey = !help->isVisible();
+        if (dialog != nullptr)
+            dialog->close();
+    });
+    rig.Click("cmdFilter");
+    EXPECT_EQ(openDialog, QStringLiteral("frmFilter"));
+    EXPECT_TRUE(helpTookItsKey);
+}
+
+// Every file dialog of the window starts in the folder of the file last
+// chosen in any of them, at first in the working folder.
+TEST_F(MainWindowTest, FileDialogsStartInTheLastFolderUsed) {
+    const QString filters = rig.work.MakeFolder(QStringLiteral("filters"));
+    const QString lists = rig.work.MakeFolder(QStringLiteral("lists"));
+    rig.Click("cmdLoad");
+    EXPECT_EQ(rig.dialogs.openRequests.back().folder, rig.work.path());
+
+    rig.dialogs.saves.push_back(FileDialogAnswer{filters + QStringLiteral("/mine.zvf"), 0});
+    rig.Click("cmdSave");
+    rig.window->SetOutputTo(OutputTarget::File);
+    rig.AnswerSave(lists + QStringLiteral("/list.txt"), 0);
+    rig.Click("cmdOK");
+    EXPECT_EQ(rig.dialogs.saveRequests.back().folder, filters);
+
+    rig.Click("cmdLoad");
+    EXPECT_EQ(rig.dialogs.openRequests.back().folder, lists);
+    EXPECT_TRUE(QFileInfo::exists(lists + QStringLiteral("/list.txt")));
+}
+
+// The window comes back where the user left it, when that is on a screen.
+TEST_F(MainWindowTest, TheWindowComesBackWhereItWasLeft) {
+    EXPECT_EQ(PlaceFromText(QStringLiteral("10, 20,300,200")), QRect(10, 20, 300, 200));
+    for (const char* bad : {"", "1,2,3", "a,b,c,d", "1,2,0,5", "1,2,3,4,5"})
+        EXPECT_FALSE(PlaceFromText(QString::fromLatin1(bad))) << bad;
+
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    const QRect free = rig.window->screen()->availableGeometry();
+    const QPoint left = free.topLeft() + QPoint(37, 41);
+    rig.window->move(left);
+    rig.window->close();
+
+    rig.MakeWindow(nullptr);
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    EXPECT_EQ(rig.window->pos(), left);
+    rig.window->close();
+
+    // A place on a screen that is no longer there is not taken.
+    const QPoint away = free.bottomRight() + QPoint(5000, 5000);
+    rig.MakeWindow(nullptr);
+    rig.window->show();
+    rig.window->move(away);
+    rig.window->close();
+    rig.MakeWindow(nullptr);
+    rig.window->show();
+    EXPECT_NE(rig.window->pos(), away);
 }
 
 }  // namespace

@@ -162,6 +162,11 @@ TEST_F(PreviewWindowTest, PrintSendsThesePagesWithTheJobValues) {
     EXPECT_EQ(job[QStringLiteral("copies")], QStringLiteral("2"));
     EXPECT_EQ(job[QStringLiteral("job-impressions-completed")], QString::number(pages * 2));
     EXPECT_TRUE(preview->isVisible());
+    // The user is told which printer took it as which job.
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+    EXPECT_EQ(rig.dialogs.messages[0].text,
+              rig.language.messages.msg(kMsgJobTaken)
+                  .arg(QStringLiteral("Test"), QString::number(preview->LastJobId())));
 }
 
 TEST_F(PreviewWindowTest, APrinterThatRefusesTheJobIsReportedAndThePreviewStays) {

@@ -14,6 +14,7 @@
 #include "ui/format_dialog.h"
 #include "ui/mnemonics.h"
 #include "ui/options_dialog.h"
+#include "ui/printer_dialog.h"
 #include "window_rig.h"
 
 namespace zorvel::test {
@@ -101,6 +102,11 @@ TEST(ShortcutLettersTest, EveryShippedLanguageGivesTheUnmarkedCaptionsTheirOwnLe
             frmFormat(setup, rig.window.get()),
             {QStringLiteral("optNoSub"), QStringLiteral("optSub"), QStringLiteral("optSubTree"),
              QStringLiteral("optTree"), QStringLiteral("optFull"), QStringLiteral("Command1")});
+
+        ExpectOwnLetters(frmPrinter(setup, {QStringLiteral("Test")}, rig.window.get()),
+                         {QStringLiteral("Label2"), QStringLiteral("Label3"),
+                          QStringLiteral("Label4"), QStringLiteral("optDuplex0"),
+                          QStringLiteral("optDuplex1"), QStringLiteral("optDuplex2")});
 
         frmOptions options(setup, rig.window.get());
         auto* tabs = options.findChild<QTabWidget*>(QStringLiteral("TabStrip"));

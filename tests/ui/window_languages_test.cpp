@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include "output/paper_sizes.h"
 #include "ui/columns_dialog.h"
 #include "ui/filter_dialog.h"
 #include "ui/format_dialog.h"
@@ -87,6 +88,38 @@ TEST(WindowLanguagesTest, EveryWindowShowsEveryTextInEveryShippedLanguage) {
         CancelToken cancel;
         ExpectNoGap(frmProgress(rig.window.get(), cancel, rig.language.messages, rig.dialogs));
     }
+}
+
+// In German every title, the progress window's Cancel and the printer
+// dialog's lists are German; the printer's default paper is still stored
+// by its one name.
+TEST(WindowLanguagesTest, TitlesAndListsFollowTheLanguage) {
+    WindowRig rig;
+    Settings chosen;
+    chosen.Language = QStringLiteral("german.ini");
+    rig.language = LoadLanguage(chosen, QStringLiteral(ZORVEL_SHIPPED_DATA_DIR));
+    rig.window->ApplyCaptions(rig.language);
+    const DialogSetup setup = rig.window->DialogSetupNow();
+    EXPECT_EQ(frmFormat(setup, rig.window.get()).windowTitle(),
+              QStringLiteral("Zorvel - Ausgabeformat"));
+    EXPECT_EQ(frmOptions(setup, rig.window.get()).windowTitle(),
+              QStringLiteral("Zorvel - Optionen"));
+    CancelToken cancel;
+    frmProgress progress(rig.window.get(), cancel, rig.language.messages, rig.dialogs);
+    EXPECT_EQ(progress.windowTitle(), QStringLiteral("Zorvel - Drucken"));
+    EXPECT_EQ(progress.findChild<QAbstractButton*>(QStringLiteral("cmdCancel"))->text(),
+              QStringLiteral("&Abbrechen"));
+
+    rig.settings.PaperSize = kPrinterDefaultPaper;
+    frmPrinter printer(setup, {QStringLiteral("Test")}, rig.window.get());
+    auto* quality = printer.findChild<QComboBox*>(QStringLiteral("cmbQuality"));
+    auto* bin = printer.findChild<QComboBox*>(QStringLiteral("cmbPaperBin"));
+    auto* paper = printer.findChild<QComboBox*>(QStringLiteral("cmbPaperSize"));
+    EXPECT_EQ(quality->itemText(0), QStringLiteral("Entwurf"));
+    EXPECT_EQ(bin->itemText(3), QStringLiteral("Manuell"));
+    EXPECT_EQ(paper->currentText(), QStringLiteral("Druckerstandard"));
+    printer.findChild<QAbstractButton*>(QStringLiteral("cmdOK"))->click();
+    EXPECT_EQ(rig.settings.PaperSize, kPrinterDefaultPaper);
 }
 
 }  // namespace

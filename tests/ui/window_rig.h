@@ -36,6 +36,11 @@ class ScriptedDialogs final : public UserDialogs {
     void ShowMessage(QWidget*, MessageKind kind, const QString& text) override {
         messages.push_back({kind, text});
     }
+    void ShowDetails(QWidget*, MessageKind kind, const QString& text,
+                     const QStringList& list) override {
+        messages.push_back({kind, text});
+        details.push_back(list);
+    }
     bool AskYesNo(QWidget*, const QString& text) override {
         questions.append(text);
         return Take(yesNo, false);
@@ -63,7 +68,17 @@ class ScriptedDialogs final : public UserDialogs {
         return Take(fonts, std::optional<QFont>());
     }
 
+    // An empty queue takes the default button, the first.
+    int AskChoice(QWidget*, const QString& text, const QStringList& buttons) override {
+        choiceQuestions.append(text);
+        choiceButtons.push_back(buttons);
+        return Take(choices, 0);
+    }
+
     std::deque<bool> yesNo;
+    std::deque<int> choices;
+    QStringList choiceQuestions;
+    std::vector<QStringList> choiceButtons;
     std::deque<Answer> yesNoCancel;
     std::deque<std::optional<QFont>> fonts;
     std::deque<std::optional<QString>> folders;
@@ -71,6 +86,7 @@ class ScriptedDialogs final : public UserDialogs {
     std::deque<std::optional<FileDialogAnswer>> saves;
 
     std::vector<Message> messages;
+    std::vector<QStringList> details;  // of the messages that had them
     QStringList questions;
     std::vector<std::pair<QString, QString>> folderRequests;
     std::vector<FileDialogRequest> openRequests;
