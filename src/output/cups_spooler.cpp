@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/cups_spooler.h"
 
-#include <cups/cups.h>
+#include "output/paper_sizes.h"
 
+#include <cups/cups.h>
+#include <QFile>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -15,6 +21,25 @@ constexpr double kHundredthsPerMm = 100.0;
 // A spooler that did not answer is not asked again for this long, so that
 // one run waits for it once rather than at every question.
 constexpr std::chrono::seconds kQuietAfterTimeout{60};
+
+// What the document is sent in, a piece at a time.
+constexpr qint64 kDocumentPiece = 64 * 1024;
+// IPP's longest name value, in octets.
+constexpr qsizetype kMaxIppName = 255;
+
+// name in UTF-8, cut on a character boundary to IPP's longest name.
+QByteArray IppName(const QString& name) {
+    QByteArray octets = name.toUtf8();
+    if (octets.size() <= kMaxIppName)
+        return octets;
+    qsizetype end = kMaxIppName;
+    // Back to the first octet of a character: continuation octets are
+    // 10xxxxxx.
+    while (end > 0 && (static_cast<unsigned char>(octets[end]) & 0xC0) == 0x80)
+        --end;
+    octets.truncate(end);
+    return octets;
+}
 
 // Ends a request whose answer did not come within the connection's timeout.
 // libcups may go on with a further request on the same connection: that
@@ -65,9 +90,17 @@ class CupsSpooler final : public PrintSpooler {
         // answers Letter unless the user's options name a media.
         ipp_attribute_t* media = cupsFindDestDefault(Connection(), dest, info, CUPS_MEDIA);
         const char* name = media != nullptr ? ippGetString(media, 0, nullptr) : nullptr;
-        if (name == nullptr || *name == '\0')
-            return std::nullopt;
-        return NamedMedia(destination, QString::fromUtf8(name));
+        if (name != nullptr && *name != '\0')
+            return NamedMedia(destination, QString::fromUtf8(name));
+        // A queue whose paper was set through its PPD option (as the CUPS
+        // web interface does) may name no media-default: its media-col
+        // default, or else the PPD's default page size, tells the paper.
+        if (std::optional<PaperMedia> sized = DefaultMediaCollection(destination, dest, info))
+            return sized;
+        const QString pageSize = PpdDefaultPageSize(destination);
+        if (const PaperSizeEntry* paper = FindPaperSize(pageSize))
+            return NamedMedia(destination, QString::fromLatin1(paper->pwgName));
+        return std::nullopt;
     }
 
     std::optional<PaperMedia> NamedMedia(const QString& destination,
@@ -109,14 +142,22 @@ class CupsSpooler final : public PrintSpooler {
                                         optionCount, &options);
         // Sending a large document may take a while.
         httpSetTimeout(http, timeouts_.submitSeconds, GiveUp, &timedOut_);
-        const int job = cupsPrintFile2(http, destination.toUtf8().constData(),
-                                       pdfPath.toLocal8Bit().constData(),
-                                       jobName.toUtf8().constData(), optionCount, options);
-        httpSetTimeout(http, timeouts_.answerSeconds, GiveUp, &timedOut_);
+        const QByteArray printer = destination.toUtf8();
+        const int job = cupsCreateJob(http, printer.constData(), IppName(jobName).constData(),
+                                      optionCount, options);
         cupsFreeOptions(optionCount, options);
-        if (job == 0 && error != nullptr)
-            *error = QString::fromUtf8(cupsLastErrorString());
-        return job;
+        const bool sent = job != 0 && SendDocument(http, printer, job, pdfPath) && !timedOut_;
+        httpSetTimeout(http, timeouts_.answerSeconds, GiveUp, &timedOut_);
+        if (sent)
+            return job;
+        if (error != nullptr)
+            *error = timedOut_ ? QStringLiteral("the printing system did not take the job in time")
+                               : QString::fromUtf8(cupsLastErrorString());
+        // A job cut off while its document was being sent is cancelled, so
+        // that the spooler neither holds it nor prints half of it unseen.
+        if (job != 0)
+            CancelJob(destination, job);
+        return 0;
     }
 
     bool TimedOut() const override { return timedOut_; }
@@ -144,6 +185,99 @@ class CupsSpooler final : public PrintSpooler {
                 httpSetTimeout(http_, timeouts_.answerSeconds, GiveUp, &timedOut_);
         }
         return http_;
+    }
+
+    // The paper of the destination's media-col-default, with its margins.
+    std::optional<PaperMedia> DefaultMediaCollection(const QString& destination, cups_dest_t* dest,
+                                                     cups_dinfo_t* info) {
+        ipp_attribute_t* col = cupsFindDestDefault(Connection(), dest, info, "media-col");
+        ipp_t* collection = col != nullptr ? ippGetCollection(col, 0) : nullptr;
+        ipp_attribute_t* sizeAttribute =
+            collection != nullptr
+                ? ippFindAttribute(collection, "media-size", IPP_TAG_BEGIN_COLLECTION)
+                : nullptr;
+        ipp_t* size = sizeAttribute != nullptr ? ippGetCollection(sizeAttribute, 0) : nullptr;
+        if (size == nullptr)
+            return std::nullopt;
+        const auto value = [](ipp_t* from, const char* name) {
+            ipp_attribute_t* attribute = ippFindAttribute(from, name, IPP_TAG_INTEGER);
+            return attribute != nullptr ? ippGetInteger(attribute, 0) : -1;
+        };
+        const int width = value(size, "x-dimension");
+        const int length = value(size, "y-dimension");
+        if (width <= 0 || length <= 0)
+            return std::nullopt;
+        cups_size_t named{};
+        if (cupsGetDestMediaBySize(Connection(), dest, info, width, length,
+                                   CUPS_MEDIA_FLAGS_DEFAULT, &named))
+            if (std::optional<PaperMedia> media =
+                    NamedMedia(destination, QString::fromUtf8(named.media)))
+                return media;
+        const auto mm = [](int hundredths) { return std::max(hundredths, 0) / kHundredthsPerMm; };
+        return PaperMedia{QString(), QSizeF(mm(width), mm(length)),
+                          QMarginsF(mm(value(collection, "media-left-margin")),
+                                    mm(value(collection, "media-top-margin")),
+                                    mm(value(collection, "media-right-margin")),
+                                    mm(value(collection, "media-bottom-margin")))};
+    }
+
+    // The "*DefaultPageSize:" of the destination's PPD; "" without one.
+    QString PpdDefaultPageSize(const QString& destination) {
+        http_t* http = Connection();
+        if (http == nullptr)
+            return QString();
+        // The spooler serves each queue's PPD beside the queue itself.
+        QTemporaryFile ppd;
+        if (!ppd.open())
+            return QString();
+        const QByteArray resource =
+            "/printers/" + QUrl::toPercentEncoding(destination) + QByteArrayLiteral(".ppd");
+        if (cupsGetFd(http, resource.constData(), static_cast<int>(ppd.handle())) != HTTP_STATUS_OK)
+            return QString();
+        ppd.seek(0);
+        static const QByteArray key = "*DefaultPageSize:";
+        while (!ppd.atEnd()) {
+            const QByteArray line = ppd.readLine(4096).trimmed();
+            if (line.startsWith(key))
+                return QString::fromLatin1(line.mid(key.size()).trimmed());
+        }
+        return QString();
+    }
+
+    // The PDF file as the job's only document; false when it could not be
+    // read or the spooler did not take all of it.
+    static bool SendDocument(http_t* http, const QByteArray& printer, int job,
+                             const QString& pdfPath) {
+        QFile file(pdfPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        if (cupsStartDocument(http, printer.constData(), job, nullptr, CUPS_FORMAT_PDF, 1) !=
+            HTTP_STATUS_CONTINUE)
+            return false;
+        bool whole = true;
+        while (whole && !file.atEnd()) {
+            const QByteArray piece = file.read(kDocumentPiece);
+            whole =
+                !piece.isEmpty() && cupsWriteRequestData(http, piece.constData(),
+                                                         static_cast<std::size_t>(piece.size())) ==
+                                        HTTP_STATUS_CONTINUE;
+        }
+        // The answer is read even after a failure, so that the connection
+        // stays usable.
+        return cupsFinishDocument(http, printer.constData()) == IPP_STATUS_OK && whole;
+    }
+
+    // Cancels the job on a connection of its own: the one whose request
+    // was cut off cannot be used again.
+    void CancelJob(const QString& destination, int job) const {
+        http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                                    1, timeouts_.connectMs, nullptr);
+        if (http == nullptr)
+            return;
+        bool cancelTimedOut = false;
+        httpSetTimeout(http, timeouts_.answerSeconds, GiveUp, &cancelTimedOut);
+        cupsCancelJob2(http, destination.toUtf8().constData(), job, 0);
+        httpClose(http);
     }
 
     // Reads the destinations afresh; false when the spooler cannot be

@@ -32,4 +32,9 @@ const PaperSizeEntry* FindPaperSize(const QString& name);
 // Philippines and Chile, A4 elsewhere.
 const PaperSizeEntry& LocalePaper(const QLocale& locale);
 
+// The locale whose paper a page without a printer's default takes: the
+// environment's LC_PAPER where LC_ALL does not override it, else locale
+// (which follows LC_ALL and LANG).
+QLocale PaperLocale(const QLocale& locale);
+
 }  // namespace zorvel

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/pdf_document.h"
 
+#include "output/paper_sizes.h"
+
 #include "output/listing_file.h"
 #include "output/listing_writer.h"
 #include "output/output_texts.h"
@@ -99,7 +101,7 @@ std::unique_ptr<OutputSink> MakePdfPagesWriter(const OutputContext& context,
 
 std::unique_ptr<OutputSink> MakePdfDocumentWriter(const OutputContext& context) {
     auto device = std::make_unique<PdfPrinterDevice>(nullptr);
-    device->SetPaperLocale(context.locale);
+    device->SetPaperLocale(PaperLocale(context.locale));
     return MakePdfPagesWriter(context, std::move(device));
 }
 

@@ -34,7 +34,7 @@ double PixelsToMm(int pixels) {
 }  // namespace
 
 PdfPrinterDevice::PdfPrinterDevice(std::unique_ptr<PrintSpooler> spooler)
-    : spooler_(std::move(spooler)) {}
+    : spooler_(std::move(spooler)), paperLocale_(PaperLocale(QLocale::system())) {}
 
 PdfPrinterDevice::~PdfPrinterDevice() {
     KillDoc();
@@ -317,25 +317,26 @@ bool PdfPrinterDevice::OpenDocument() {
 }
 
 void PdfPrinterDevice::Print(const QString& text, bool endLine) {
-    if (!OpenDocument())
+    if (drawing_ && !OpenDocument())
         return;
     const QFontMetricsF metrics = Metrics();
-    if (!text.isEmpty()) {
+    if (drawing_ && !text.isEmpty()) {
         painter_->setFont(font_);
         painter_->drawText(QPointF(x_, y_ + metrics.ascent()), text);
     }
     if (endLine) {
         y_ += metrics.height();
         x_ = 0;
-    } else {
+    } else if (drawing_) {
         x_ += metrics.horizontalAdvance(text);
     }
 }
 
 void PdfPrinterDevice::NewPage() {
-    if (!OpenDocument())
+    if (drawing_ && !OpenDocument())
         return;
-    writer_->newPage();
+    if (drawing_)
+        writer_->newPage();
     x_ = 0;
     y_ = 0;
 }
@@ -405,6 +406,7 @@ int PdfPrinterDevice::SubmitDocument(const QByteArray& pdf, QString* error) {
 
 void PdfPrinterDevice::ResetJob() {
     openError_.clear();
+    drawing_ = true;
     x_ = 0;
     y_ = 0;
     // The next job starts from the printer's own values, so that a value it

@@ -96,6 +96,7 @@ class PdfPrinterDevice final : public PrinterDevice {
     double LineHeight() const override;
 
     void Print(const QString& text, bool endLine) override;
+    void SetDrawing(bool drawing) override { drawing_ = drawing; }
     void NewPage() override;
     bool EndDoc(QString* error) override;
     void KillDoc() override;
@@ -135,12 +136,13 @@ class PdfPrinterDevice final : public PrinterDevice {
     PrinterOrientation orientation_ = PrinterOrientation::Portrait;
     std::map<QString, QString> attributes_;
     QString paperSize_;
-    QLocale paperLocale_ = QLocale::system();
+    QLocale paperLocale_;
 
     PrinterUnit unit_ = PrinterUnit::Pixels;
     QFont font_;
     double x_ = 0;
     double y_ = 0;
+    bool drawing_ = true;
 
     QString documentName_;
     QString outputFile_;

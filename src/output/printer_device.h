@@ -96,6 +96,10 @@ class PrinterDevice : public DefaultPrinterSource {
     // empty text with endLine only ends the line. The first drawing opens the
     // job.
     virtual void Print(const QString& text, bool endLine) = 0;
+    // With drawing off the device only follows the position, so that a
+    // layout can be counted in pages without making any; each job starts
+    // with drawing on.
+    virtual void SetDrawing(bool drawing) = 0;
     // Starts a new page; y returns to the top.
     virtual void NewPage() = 0;
     // Hands the job to the spooler; false, with the reason in error, when

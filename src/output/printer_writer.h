@@ -7,6 +7,8 @@
 // page breaks that keep room above the bottom margin.
 
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -75,11 +77,16 @@ class PrinterWriter final : public ListingWriter {
 
   private:
     QString DocumentName() const;
-    bool Shows(FileColumn column) const { return context_.settings.FShow[column]; }
-    bool Shows(DirColumn column) const { return context_.settings.TShow[column]; }
+    // The columns chosen that fit the paper.
+    bool Shows(FileColumn column) const { return fileShown_[column]; }
+    bool Shows(DirColumn column) const { return dirShown_[column]; }
     QString Message(int number) const;
     double Width(const QString& text) const { return device_.TextWidth(text); }
 
+    double MarginLeft() const;
+    double MarginRight() const;
+    double MarginTop() const;
+    double MarginBottom() const;
     // The text left edge, the top and bottom margin lines, in printer
     // coordinates.
     double TextLeft() const;
@@ -94,8 +101,14 @@ class PrinterWriter final : public ListingWriter {
 
     void DrawFolderHeading(const QString& folderPath);
     void PrintHeading(const QString& folderPath, bool continued);
+    // The folder a follow-on page continues.
+    QString ContinuedFolder() const;
+    // Keeps the folders above a tree-style entry.
+    void FollowTree(const FileRecord& entry);
     void DrawFileLine(const FileRecord& entry);
     void DrawDirectoryLine(std::int32_t index);
+    // A body line of the counting layout: its place only.
+    void CountLine();
     void DrawFolderSummary(const QString& summaryLine);
     void DrawFullPathLine(const QString& fullPath);
     void DrawClosingLine(const QString& line);
@@ -106,14 +119,44 @@ class PrinterWriter final : public ListingWriter {
     // Header or footer, the listed folder shortened to keep it inside the
     // margins.
     QString FrameText(bool isHeader) const;
+    // text shortened to room, keeping the page number (%n or %c) and what
+    // follows it.
+    QString KeepPageNumber(const QString& text, bool isHeader, double room) const;
 
+    // The width of a body line from the text left edge: for the file
+    // views both strips short of the right margin line; the right margin
+    // line itself, where the directory view ends.
+    double LineWidth() const;
+    double LineEnd() const;
+    double NameMinimum() const;
+    QString FileColumnHead(FileColumn column) const;
+    // Fits the chosen columns to the line: the name column keeps its
+    // minimum, the MS-DOS name column narrows, then columns are left out
+    // from the right (named in droppedColumns_).
     void ComputeFileLayout();
     void ComputeDirectoryLayout();
+    void PlaceFileColumns();
+    void PlaceDirectoryColumns();
+    // The line that names the columns left out, on the first page.
+    void PrintDroppedColumnsNotice();
+    // text cut with "..." to width; unchanged when it fits.
+    QString ClipToWidth(const QString& text, double width) const;
+    // Before text is drawn at the current line: a new page when the line
+    // would reach the footer and the page already holds body lines.
+    void KeepLineOnPage();
+    double BodyTop() const;
+    double BodyBottom() const;
     void PrintPageFrame();
     void PrintCentred(const QString& text, double y);
     void PrintDirectoryHeads();
+    void PrintFileHeads();
     void EnsureRoom(int lines);
     void EmptyLine() { device_.Print(QString(), true); }
+    // A blank line between parts of the page, left out on a compact page.
+    void Gap() {
+        if (!compact_)
+            EmptyLine();
+    }
     // Draws text at x from the text left edge, keeping the line.
     void PrintAt(double x, const QString& text);
     void PrintRightAligned(double right, const QString& text);
@@ -124,11 +167,21 @@ class PrinterWriter final : public ListingWriter {
     DocumentTitle title_;
     SizeFormatter sizes_;
     PrinterLayout layout_;
+    std::array<bool, kFileColumnCount> fileShown_{};
+    std::array<bool, kDirColumnCount> dirShown_{};
+    QString shortNameSample_;
+    QStringList droppedColumns_;
+    // Whether the page holds anything below its frame.
+    bool pageHasBody_ = false;
+    bool compact_ = false;
     double printableWidth_ = 0;
     double printableHeight_ = 0;
     bool printing_ = false;
     // The folder whose entries are being printed, for continued headings.
     std::optional<QString> folder_;
+    // Tree style: the folders from the listed one down to the last entry's.
+    std::vector<QString> treeFolders_;
+    std::size_t treeParents_ = 0;
     // While the pages are counted, each step of the listing is kept for the
     // second layout.
     bool recording_ = false;

@@ -293,6 +293,8 @@ inline constexpr int kMsgSpoolerTimedOut = 162;  // "The printing system (CUPS) 
 inline constexpr int kMsgOutputFileNotUsed = 163;  // "The output file (/o) is not used when ..."
 inline constexpr int kMsgPaperSize = 164;          // "&Paper size:"
 inline constexpr int kMsgMacroPageCount = 165;     // "Number of pages"
+// Printed pages: the columns that did not fit the paper at the chosen size.
+inline constexpr int kMsgColumnsLeftOut = 360;  // "Left out to fit the paper:"
 
 // A run that fails keeps nothing of its listing: the reasons it may end so.
 inline constexpr int kMsgEndedBySignal = 320;  // "The run was ended by a signal, ..."

@@ -214,6 +214,18 @@ TEST_F(PdfDocumentTest, TheFooterCountsThePagesAndAFolderThatGoesOnSaysSo) {
     }
 }
 
+TEST_F(PdfDocumentTest, TreeStyleFollowOnPagesNameTheFolderTheyContinue) {
+    for (int i = 0; i < 150; ++i)
+        tree_.File(QStringLiteral("sub/deeper/entry-%1.txt").arg(i, 3, 10, QLatin1Char('0')), i);
+    rig_.UseFormat(ListFormat::TreeStyle);
+    const QString pdf = Produce();
+    ASSERT_GE(PageCount(pdf), 2);
+    const QStringList lines = PageLines(ReadWords(pdf), 2);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1], rig_.messages.msg(kMsgFolderHeading) + u' ' + tree_.root() +
+                            QStringLiteral("/sub/deeper ") + rig_.messages.msg(kMsgContinued));
+}
+
 TEST_F(PdfDocumentTest, ClosingLinesStayAboveTheFooter) {
     // At 18 pt the closing lines of some of these folders fall where the
     // last body lines of a page end.
@@ -286,6 +298,9 @@ TEST_F(PdfDocumentTest, NothingRunsIntoTheNextColumnOrOffThePaper) {
     for (const PdfWord& word : words)
         EXPECT_LE(word.xMax, pageWidth - PrintRig::MmToPoints(rig_.settings.MarginRight) + 0.01)
             << word.text.toStdString();
+    // Each line of the path but its last ends after a "/".
+    for (qsizetype i = 1; i + 2 < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].endsWith(u'/')) << lines[i].toStdString();
     const QString joined = lines.mid(1).join(QString()).remove(u' ');
     EXPECT_TRUE(joined.contains(tree_.Path(deep + QStringLiteral("/inside.txt"))))
         << joined.toStdString();

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 #include <algorithm>
 #include <cstring>
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cups/cups.h>
 
 #include "print/print_rig.h"
 #include "run/exit_status.h"
@@ -115,6 +118,61 @@ TEST_F(PrintJobTest, AQueueThatRefusesTheJobFailsTheRun) {
     EXPECT_FALSE(JobNames(QStringLiteral("Closed")).contains(JobName()));
 }
 
+// The private spooler behind a relay that stalls once a document is being
+// sent, for as long as it lives: CUPS_SERVER names the relay meanwhile.
+class StallingSpooler {
+  public:
+    StallingSpooler() : spooler_(qEnvironmentVariable("CUPS_SERVER")) {
+        relay_.start(
+            QStringLiteral("python3"),
+            {QStringLiteral(ZORVEL_PRINT_TEST_DATA "/stalling_relay.py"), socket(), spooler_});
+        EXPECT_TRUE(relay_.waitForReadyRead(10000)) << relay_.readAllStandardError().toStdString();
+        qputenv("CUPS_SERVER", socket().toUtf8());
+        // This thread's libcups reads the variable again.
+        cupsSetServer(nullptr);
+    }
+    ~StallingSpooler() {
+        qputenv("CUPS_SERVER", spooler_.toUtf8());
+        cupsSetServer(nullptr);
+        relay_.closeWriteChannel();
+        if (!relay_.waitForFinished(5000))
+            relay_.kill();
+        relay_.waitForFinished();
+    }
+    StallingSpooler(const StallingSpooler&) = delete;
+    StallingSpooler& operator=(const StallingSpooler&) = delete;
+
+    QString socket() const { return folder_.file(QStringLiteral("relay.sock")); }
+
+  private:
+    TempFolder folder_;
+    QString spooler_;
+    QProcess relay_;
+};
+
+TEST(StalledSpoolerTest, AJobCutOffWhileItsDocumentIsSentFailsAndIsCancelled) {
+    Tree tree;
+    tree.File(QStringLiteral("a.txt"), 10);
+    SpoolerTimeouts timeouts;
+    // Long enough for a loaded machine to create the job, short enough to wait.
+    timeouts.answerSeconds = 5;
+    timeouts.submitSeconds = 5;
+    {
+        const StallingSpooler stalling;
+        PrintRig rig(timeouts);
+        rig.settings.Path = tree.root();
+        rig.settings.PrinterName = QStringLiteral("Second");
+        EXPECT_EQ(rig.Print(), RunOutcome::Failed);
+        EXPECT_EQ(rig.failure, rig.messages.msg(kMsgSpoolerTimedOut));
+        EXPECT_EQ(rig.device.LastJobId(), 0);
+    }
+    // The spooler had made the job: it is cancelled, not left held.
+    const ToolResult unfinished =
+        RunTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), QStringLiteral("Second")});
+    EXPECT_EQ(unfinished.exitCode, 0) << unfinished.err.toStdString();
+    EXPECT_EQ(unfinished.out, QString());
+}
+
 // The program as a script starts it: no display, its own settings folder.
 class PrintProgramTest : public ::testing::Test {
   protected:
@@ -143,7 +201,11 @@ class PrintProgramTest : public ::testing::Test {
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work_.file(QStringLiteral("config")));
         SealChildEnvironment(environment, work_.file(QStringLiteral("home")));
         environment.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        for (const auto& [name, value] : locale_) {
+            environment.remove(name);
+            if (!value.isEmpty())
+                environment.insert(name, value);
+        }
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(work_.path());
         process.start(QStringLiteral(ZORVEL_EXECUTABLE),
@@ -162,6 +224,10 @@ class PrintProgramTest : public ::testing::Test {
     TempFolder work_;
     QString data_;
     MessageTable messages_;
+    // The locale variables of the program's environment; "" leaves one out.
+    std::vector<std::pair<QString, QString>> locale_{
+        {QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8")},
+        {QStringLiteral("LC_PAPER"), QString()}};
 };
 
 TEST_F(PrintProgramTest, PrintsOnTheDefaultPrinter) {
@@ -192,6 +258,34 @@ TEST_F(PrintProgramTest, WritesAPdfDocumentWithoutAnyPrinter) {
     const QString pdf = work_.file(QStringLiteral("pages.pdf"));
     EXPECT_EQ(PageCount(pdf), 1);
     EXPECT_TRUE(ReadPages(pdf).join(QString()).contains(QStringLiteral("a.txt")));
+}
+
+TEST_F(PrintProgramTest, APdfDocumentTakesThePaperOfLcPaperBeforeLang) {
+    const struct {
+        const char* lang;
+        const char* paper;
+        double width;  // points
+    } cases[] = {
+        {"en_US.UTF-8", "de_DE.UTF-8", 595.3},
+        {"de_DE.UTF-8", "en_US.UTF-8", 612},
+        {"en_US.UTF-8", "", 612},
+        {"de_DE.UTF-8", "", 595.3},
+    };
+    static const QRegularExpression size(QStringLiteral(R"(^Page size:\s+([\d.]+) x)"),
+                                         QRegularExpression::MultilineOption);
+    for (const auto& c : cases) {
+        locale_ = {{QStringLiteral("LC_ALL"), QString()},
+                   {QStringLiteral("LANG"), QString::fromLatin1(c.lang)},
+                   {QStringLiteral("LC_PAPER"), QString::fromLatin1(c.paper)}};
+        const ToolResult result = Run(work_.file(QStringLiteral("no-such.sock")),
+                                      {QStringLiteral("/t"), QStringLiteral("d"),
+                                       QStringLiteral("/o"), QStringLiteral("paper")});
+        EXPECT_EQ(result.exitCode, kExitDone) << result.err.toStdString();
+        const QString info =
+            RunTool(QStringLiteral("pdfinfo"), {work_.file(QStringLiteral("paper.pdf"))}).out;
+        EXPECT_NEAR(size.match(info).captured(1).toDouble(), c.width, 0.5)
+            << c.lang << " " << c.paper;
+    }
 }
 
 // A spooler that takes connections and never answers: a socket that

@@ -150,7 +150,9 @@ inline int PageCount(const QString& pdf) {
 // A listing printed by the real writer on the real device, with the fixed
 // clock, disk and locale of the listing tests.
 struct PrintRig : ListingRig {
-    PrintRig() { settings.Port = true; }
+    explicit PrintRig(SpoolerTimeouts timeouts = {}) : device(MakeCupsSpooler(timeouts)) {
+        settings.Port = true;
+    }
 
     // Prints settings.Path into pdf, or to the spooler when pdf is empty.
     RunOutcome Print(const QString& pdf = QString()) {
@@ -166,7 +168,7 @@ struct PrintRig : ListingRig {
     // Millimetres of the margin settings (56.7/1440 inch) in PDF points.
     static double MmToPoints(double mm) { return mm * 56.7 / 1440 * 72; }
 
-    PdfPrinterDevice device{MakeCupsSpooler()};
+    PdfPrinterDevice device;
     PrinterLayout layout;
 };
 

@@ -165,7 +165,7 @@ TEST_F(PrinterDialogTest, ThePaperSizeListsThePapersAndOkStoresTheChoice) {
         rig.settings.PaperSize = QString::fromLatin1(c.stored);
         Open({"Test"});
         EXPECT_EQ(Entries(List("cmbPaperSize")),
-                  QStringList({"Printer default", "A4", "A5", "A3", "Letter", "Legal"}));
+                  QStringList({"Printer default", "A4", "A5", "A3", "A6", "Letter", "Legal"}));
         EXPECT_EQ(Find<QLabel>("Label4")->text(), rig.language.messages.msg(kMsgPaperSize));
         EXPECT_EQ(List("cmbPaperSize")->currentText(), QString::fromLatin1(c.shown));
         List("cmbPaperSize")->setCurrentText(QString::fromLatin1(c.chosen));
