@@ -9,6 +9,7 @@
 #include "output/cups_spooler.h"
 #include "output/pdf_printer_device.h"
 #include "run/display_platform.h"
+#include "run/font_configuration.h"
 #include "run/startup.h"
 #include "ui/desktop_program.h"
 #include "ui/user_dialogs.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
     if (const std::optional<int> refused = zorvel::RefuseStartWithoutDescriptors())
         return *refused;
+    zorvel::LoadFontConfigurationUnderAMemoryLimit();
     const bool wanted = zorvel::SelectDisplayPlatform();
     const std::unique_ptr<QGuiApplication> app = MakeApplication(wanted, argc, argv);
     // A display that was named but could not be reached left the program on

@@ -19,6 +19,8 @@ build_packages=(
     qt6-pdf-dev
     # The program's allocator.
     libjemalloc-dev
+    # The font configuration, loaded at start under a limit of memory.
+    libfontconfig-dev
     # Printing goes through libcups; "Courier New" is drawn with its metric
     # twin Liberation Mono.
     libcups2-dev fonts-liberation
