@@ -29,7 +29,10 @@ Folder MakeFolder(std::size_t count, std::size_t extensions) {
         folder.names.starts.push_back(static_cast<std::uint32_t>(folder.names.bytes.size()));
         // Scattered, so that no slice holds its keys in order.
         const std::size_t extension = (i * 7919) % extensions;
-        folder.names.bytes += "n" + std::to_string(i) + ".e" + std::to_string(extension);
+        folder.names.bytes += 'n';
+        folder.names.bytes += std::to_string(i);
+        folder.names.bytes += ".e";
+        folder.names.bytes += std::to_string(extension);
         folder.names.bytes += '\0';
         folder.names.types.push_back(0);
         EntryFacts entry;

@@ -51,7 +51,8 @@ void EmptyFolder(const QString& path) {
     while (fd >= 0) {
         const std::string folder = EmptyFilesOf(fd);
         if (!folder.empty()) {
-            fchmodat(fd, folder.c_str(), 0700, 0);
+            // A folder that keeps its mode is still emptied where it can be.
+            (void)!fchmodat(fd, folder.c_str(), 0700, 0);
             const int child = openat(fd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
             if (child >= 0) {
                 close(fd);
