@@ -101,8 +101,10 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     job.sink.BeginListing();
     bool walkThrew = false;
     try {
-        if (!job.sink.Status().Failed())
+        if (!job.sink.Status().Failed()) {
             ProduceListing(job, reader);
+            reader.FinishWalk();
+        }
     } catch (...) {
         // Memory that ran out, on the walk's thread or on one of the run's
         // others, or a system failure a thread carried back: what the walk

@@ -56,6 +56,10 @@ class DirectoryReader {
         (void)makers;
         (void)foldersOnly;
     }
+    // After the walk's last folder: a reader with threads of its own stops
+    // them and throws the first failure any of them kept, so that a failure
+    // the walk did not meet on its way still ends the run.
+    virtual void FinishWalk() {}
     // Whether the last failure came from the process's descriptor limit
     // rather than from the folder: then the walk cannot go on completely.
     virtual bool OutOfDescriptors() const { return false; }

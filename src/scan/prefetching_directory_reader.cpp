@@ -154,6 +154,10 @@ PrefetchingDirectoryReader::PrefetchingDirectoryReader(std::size_t workers, Read
 }
 
 PrefetchingDirectoryReader::~PrefetchingDirectoryReader() {
+    StopWorkers();
+}
+
+void PrefetchingDirectoryReader::StopWorkers() {
     {
         const ShortHoldLock lock(mutex_);
         stop_ = true;
@@ -161,6 +165,13 @@ PrefetchingDirectoryReader::~PrefetchingDirectoryReader() {
     for (const auto& wake : wake_)
         wake->release();
     team_.JoinAll();
+}
+
+// A worker that failed while reading ahead a folder the walk then read
+// itself would otherwise leave its failure unseen.
+void PrefetchingDirectoryReader::FinishWalk() {
+    StopWorkers();
+    team_.RethrowIfFailed();
 }
 
 // The walk wakes a worker only when none is busy; a worker that takes a

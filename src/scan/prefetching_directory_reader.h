@@ -84,6 +84,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     bool Enter(const QByteArray& rawName) override;
     void Leave() override;
     bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
+    void FinishWalk() override;
     void WillEnter(const std::vector<QByteArray>& rawNames, std::int32_t levelsBelow) override;
     void RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) override;
     bool OutOfDescriptors() const override { return chain_.OutOfDescriptors(); }
@@ -91,6 +92,8 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::size_t Workers() const { return team_.Size(); }
 
   private:
+    // Tells the workers to stop and joins them; again, it does nothing.
+    void StopWorkers();
     using Job = ReadAheadJob;
 
     // The folder a reading thread read last, kept open while subfolders

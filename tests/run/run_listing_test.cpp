@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <QRegularExpression>
+#include <atomic>
 #include <cerrno>
 #include <new>
 #include <system_error>
@@ -339,9 +340,11 @@ namespace zorvel::test {
 namespace {
 
 // A reading thread that fails (no memory, a system error) fails the run on
-// the walk's thread as the walk's own failure would: the listing is
-// cancelled with the program's message or the system's words, and nothing
-// aborts.
+// the walk's thread as the walk's own failure would: the listing is dropped
+// with the program's message or the system's words, and nothing aborts.
+// That holds also when the walk, faster than the workers, read the folders
+// itself and met no failure on its way. A run in which no worker came to
+// read at all is run again, so that the failure is always met.
 TEST(RunListingTest, AReadingThreadThatFailsFailsTheRunCleanly) {
     Tree tree;
     for (int i = 0; i < 60; ++i)
@@ -357,23 +360,34 @@ TEST(RunListingTest, AReadingThreadThatFailsFailsTheRunCleanly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RunRig rig(tree.root());
-        rig.scan.UseFormat(ListFormat::IncludeSubdirectories);
-        ReadAheadLimits limits;
-        limits.beforeReading = [&](const QByteArray&) { c.fail(); };
-        PrefetchingDirectoryReader reader(4, limits);
-        ExhaustedSink sink;
-        sink.never = true;
-        const RunResult result =
-            RunListing(ListingJob{rig.scan.settings, rig.scan.messages, rig.scan.run, sink,
-                                  rig.scan.progress, rig.scan.cancel, rig.scan.locale},
-                       reader);
-        EXPECT_EQ(result.outcome, RunOutcome::Failed);
-        EXPECT_EQ(result.failure,
-                  c.reason.isEmpty() ? rig.scan.messages.msg(kMsgOutOfMemory) : c.reason);
-        EXPECT_TRUE(sink.abandoned);
-        EXPECT_FALSE(sink.cancelled);
-        EXPECT_FALSE(sink.ended);
+        std::atomic<bool> failed{false};
+        for (int attempt = 0; attempt < 200 && !failed.load(); ++attempt) {
+            RunRig rig(tree.root());
+            rig.scan.UseFormat(ListFormat::IncludeSubdirectories);
+            ReadAheadLimits limits;
+            limits.beforeReading = [&](const QByteArray&) {
+                failed.store(true);
+                c.fail();
+            };
+            PrefetchingDirectoryReader reader(4, limits);
+            ExhaustedSink sink;
+            sink.never = true;
+            const RunResult result =
+                RunListing(ListingJob{rig.scan.settings, rig.scan.messages, rig.scan.run, sink,
+                                      rig.scan.progress, rig.scan.cancel, rig.scan.locale},
+                           reader);
+            if (!failed.load()) {
+                EXPECT_EQ(result.outcome, RunOutcome::Done);
+                continue;
+            }
+            EXPECT_EQ(result.outcome, RunOutcome::Failed);
+            EXPECT_EQ(result.failure,
+                      c.reason.isEmpty() ? rig.scan.messages.msg(kMsgOutOfMemory) : c.reason);
+            EXPECT_TRUE(sink.abandoned);
+            EXPECT_FALSE(sink.cancelled);
+            EXPECT_FALSE(sink.ended);
+        }
+        EXPECT_TRUE(failed.load()) << "no worker read a folder in 200 runs";
     }
 }
 
