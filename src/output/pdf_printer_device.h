@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "output/cups_spooler.h"
+#include "output/pdf_text_map.h"
 #include "output/printer_device.h"
 
 class QPainter;
@@ -127,6 +128,8 @@ class PdfPrinterDevice final : public PrinterDevice {
     // After a job: the position at the top, the job properties cleared.
     void ResetJob();
     void CloseDocument();
+    // Gives the written document the characters it was drawn from.
+    bool MendTextLayer(QString* error);
     QPageLayout PageLayout() const;
 
     std::unique_ptr<PrintSpooler> spooler_;
@@ -160,6 +163,7 @@ class PdfPrinterDevice final : public PrinterDevice {
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     QString openError_;
+    PdfTextMap textMap_;
 };
 
 }  // namespace zorvel

@@ -191,6 +191,23 @@ TEST_F(PdfDocumentTest, HoldsThePrintedPagesAsRealTextInEmbeddedFonts) {
     }
 }
 
+TEST_F(PdfDocumentTest, NamesInEveryScriptComeBackFromTheTextLayerAsWritten) {
+    // CJK ideographs that fonts also map from Kangxi radicals, Hangul,
+    // emoji beyond the first plane, and accented Latin.
+    const QStringList names{QStringLiteral("文件日本.txt"), QStringLiteral("한국어.txt"),
+                            QStringLiteral("🎉party😀.txt"), QStringLiteral("Crème brûlée.txt")};
+    for (const QString& name : names)
+        tree_.File(name, 1);
+    const QString pdf = Produce();
+    const QString text = ReadPages(pdf).join(u'\n');
+    for (const QString& name : names)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
+    // The mended file is still whole: its streams, lengths and table.
+    const ToolResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_EQ(PageCount(pdf), 1);
+}
+
 TEST_F(PdfDocumentTest, TheFooterCountsThePagesAndAFolderThatGoesOnSaysSo) {
     for (int i = 0; i < 150; ++i)
         tree_.File(QStringLiteral("sub/entry-%1.txt").arg(i, 3, 10, QLatin1Char('0')), i);
