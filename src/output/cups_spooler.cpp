@@ -127,6 +127,17 @@ class CupsSpooler final : public PrintSpooler {
                                       value.toUtf8().constData()) != 0;
     }
 
+    bool Paused(const QString& destination) override {
+        // Asked afresh: the queue may have been paused since it was read.
+        if (!Refresh())
+            return false;
+        const cups_dest_t* dest = Find(destination);
+        if (dest == nullptr)
+            return false;
+        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+        return state != nullptr && QByteArray(state).toInt() == IPP_PSTATE_STOPPED;
+    }
+
     int Submit(const QString& destination, const QString& pdfPath, const QString& jobName,
                const std::vector<JobAttribute>& attributes, QString* error) override {
         http_t* http = Connection();

@@ -361,6 +361,7 @@ bool PdfPrinterDevice::EndDoc(QString* error) {
         return false;
     };
     lastJobId_ = 0;
+    lastJobWaits_ = false;
     if (!OpenDocument())
         return fail(openError_);
     CloseDocument();
@@ -385,6 +386,8 @@ bool PdfPrinterDevice::EndDoc(QString* error) {
             done = false;
             if (error != nullptr)
                 *error = reason;
+        } else {
+            lastJobWaits_ = spooler_->Paused(Current());
         }
     }
     // A temporary document is removed with its file object.

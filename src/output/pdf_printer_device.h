@@ -70,6 +70,7 @@ class PdfPrinterDevice final : public PrinterDevice {
     bool SetPaperBin(int paperBin) override;
     void SetPaperSize(const QString& paperSize) override;
     bool SpoolerTimedOut() const override;
+    bool LastJobWaits() const override { return lastJobWaits_; }
     bool NeedsPrinter() const override { return spooler_ != nullptr; }
 
     void SetUnit(PrinterUnit unit) override { unit_ = unit; }
@@ -151,6 +152,7 @@ class PdfPrinterDevice final : public PrinterDevice {
     QString outputFile_;
     QByteArray* outputBytes_ = nullptr;
     int lastJobId_ = 0;
+    bool lastJobWaits_ = false;
     std::vector<JobAttribute> lastAttributes_;
     QString lastDocumentName_;
 

@@ -792,9 +792,15 @@ void PrinterWriter::FinishListing() {
     }
     printing_ = false;
     QString reason;
-    if (!device_.EndDoc(&reason))
+    if (!device_.EndDoc(&reason)) {
         Fail(device_.SpoolerTimedOut() ? context_.messages.msg(kMsgSpoolerTimedOut)
                                        : context_.messages.msg(kMsgJobRefused) + u' ' + reason);
+        return;
+    }
+    // CUPS holds a paused queue's jobs: the job is not lost, but nothing
+    // comes out until the queue is resumed.
+    if (device_.LastJobWaits())
+        Notify(context_.messages.msg(kMsgPrinterPaused).arg(device_.CurrentPrinterName()));
 }
 
 void PrinterWriter::CancelListing() {
