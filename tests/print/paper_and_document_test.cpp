@@ -123,6 +123,26 @@ TEST_F(PaperTest, PagesTakeThePaperTheQueueDefaultsToAndKeepEveryLineOnIt) {
     }
 }
 
+TEST_F(PaperTest, AQueueSetToLetterThroughItsDriverGetsLetterWhateverItsMediaDefaultSays) {
+    // Set to Letter through the driver's PageSize, with a media-default
+    // that names no paper ("") or none the queue offers: its media-col
+    // default and its driver's default page size say Letter, and the
+    // locale's A4 is not taken.
+    rig_.locale = QLocale(QLocale::German, QLocale::Germany);
+    rig_.device.SetPaperLocale(rig_.locale);
+    for (const char* mediaDefault : {"media-default=", "media-default=none"}) {
+        const QString queue = QStringLiteral("LetterByDriver");
+        ASSERT_NO_FATAL_FAILURE(
+            AddQueue(queue, {QStringLiteral("-o"), QStringLiteral("PageSize=Letter"),
+                             QStringLiteral("-o"), QString::fromLatin1(mediaDefault)}));
+        rig_.settings.PrinterName = queue;
+        const PageSize size = PageSizeOf(PrintToPdf());
+        EXPECT_NEAR(size.width, 612, 0.5) << mediaDefault;
+        EXPECT_NEAR(size.height, 792, 0.5) << mediaDefault;
+        RemoveQueue(queue);
+    }
+}
+
 TEST_F(PaperTest, TheChosenPaperIsAskedOfThePrinterAndTheFirstBinAsksForNoTray) {
     rig_.settings.PaperSize = QStringLiteral("A4");
     ASSERT_EQ(rig_.Print(), RunOutcome::Done) << rig_.failure.toStdString();

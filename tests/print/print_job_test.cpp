@@ -121,12 +121,7 @@ TEST_F(PrintJobTest, AQueueThatRefusesTheJobFailsTheRun) {
 TEST_F(PrintJobTest, APausedQueueTakesTheJobAndTheUserIsToldItWaits) {
     // A queue of its own, so that no other test finds it paused.
     const QString queue = QStringLiteral("Paused");
-    ASSERT_EQ(RunTool(QStringLiteral("lpadmin"),
-                      {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                       QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
-                       QStringLiteral("drv:///sample.drv/generic.ppd")})
-                  .exitCode,
-              0);
+    ASSERT_NO_FATAL_FAILURE(AddQueue(queue));
     ASSERT_EQ(RunTool(QStringLiteral("cupsdisable"), {queue}).exitCode, 0);
     rig_.settings.PrinterName = queue;
     EXPECT_EQ(rig_.Print(), RunOutcome::Done) << rig_.failure.toStdString();
@@ -141,7 +136,7 @@ TEST_F(PrintJobTest, APausedQueueTakesTheJobAndTheUserIsToldItWaits) {
               QStringLiteral("completed"));
     EXPECT_EQ(rig_.Print(), RunOutcome::Done) << rig_.failure.toStdString();
     EXPECT_TRUE(rig_.notices.isEmpty()) << rig_.notices.join(u'\n').toStdString();
-    RunTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
+    RemoveQueue(queue);
 }
 
 // The private spooler behind a relay that stalls once a document is being
