@@ -43,7 +43,7 @@ test_packages=(
     # Printing: a private CUPS spooler with its clients and IPP tool, the
     # fonts for every script (CJK, monochrome emoji), and PDF readers.
     cups cups-client cups-ipp-utils
-    fonts-noto-cjk fonts-symbola poppler-utils
+    fonts-noto-cjk fonts-symbola poppler-utils qpdf
     desktop-file-utils
     # CSV and JSON listings: read back by a headless LibreOffice Calc, by
     # Python's csv module and a JSON Schema validator, and by jq.

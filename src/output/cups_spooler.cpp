@@ -90,11 +90,14 @@ class CupsSpooler final : public PrintSpooler {
         // answers Letter unless the user's options name a media.
         ipp_attribute_t* media = cupsFindDestDefault(Connection(), dest, info, CUPS_MEDIA);
         const char* name = media != nullptr ? ippGetString(media, 0, nullptr) : nullptr;
-        if (name != nullptr && *name != '\0')
-            return NamedMedia(destination, QString::fromUtf8(name));
+        if (name != nullptr && *name != '\0') {
+            if (std::optional<PaperMedia> named = NamedMedia(destination, QString::fromUtf8(name)))
+                return named;
+        }
         // A queue whose paper was set through its PPD option (as the CUPS
-        // web interface does) may name no media-default: its media-col
-        // default, or else the PPD's default page size, tells the paper.
+        // web interface does) may name no media-default, or one it does not
+        // offer: its media-col default, or else the PPD's default page size,
+        // tells the paper.
         if (std::optional<PaperMedia> sized = DefaultMediaCollection(destination, dest, info))
             return sized;
         const QString pageSize = PpdDefaultPageSize(destination);
@@ -125,6 +128,17 @@ class CupsSpooler final : public PrintSpooler {
         return dest != nullptr && info != nullptr &&
                cupsCheckDestSupported(Connection(), dest, info, attribute.toUtf8().constData(),
                                       value.toUtf8().constData()) != 0;
+    }
+
+    bool Paused(const QString& destination) override {
+        // Asked afresh: the queue may have been paused since it was read.
+        if (!Refresh())
+            return false;
+        const cups_dest_t* dest = Find(destination);
+        if (dest == nullptr)
+            return false;
+        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+        return state != nullptr && QByteArray(state).toInt() == IPP_PSTATE_STOPPED;
     }
 
     int Submit(const QString& destination, const QString& pdfPath, const QString& jobName,

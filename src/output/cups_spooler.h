@@ -50,6 +50,9 @@ class PrintSpooler {
     // spooler's reason in error.
     virtual int Submit(const QString& destination, const QString& pdfPath, const QString& jobName,
                        const std::vector<JobAttribute>& attributes, QString* error) = 0;
+    // Whether the destination is stopped (paused): the spooler then holds
+    // the jobs it takes until the destination is resumed.
+    virtual bool Paused(const QString& destination) = 0;
     // The spooler took a connection but did not answer in time; every later
     // request then fails at once.
     virtual bool TimedOut() const = 0;

@@ -60,6 +60,7 @@ class ListingWriter : public OutputSink {
     // The output cannot be produced, for reason; the walk stops, and the
     // run ends with the first reason given.
     void Fail(const QString& reason) { status_.Fail(reason); }
+    void Notify(const QString& notice) { status_.Notify(notice); }
 
     bool IsFormat(ListFormat format) const { return context_.settings.Format == format; }
 

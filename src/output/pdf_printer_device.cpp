@@ -323,6 +323,7 @@ void PdfPrinterDevice::Print(const QString& text, bool endLine) {
     if (drawing_ && !text.isEmpty()) {
         painter_->setFont(font_);
         painter_->drawText(QPointF(x_, y_ + metrics.ascent()), text);
+        textMap_.Record(text, font_);
     }
     if (endLine) {
         y_ += metrics.height();
@@ -360,19 +361,22 @@ bool PdfPrinterDevice::EndDoc(QString* error) {
         return false;
     };
     lastJobId_ = 0;
+    lastJobWaits_ = false;
     if (!OpenDocument())
         return fail(openError_);
     CloseDocument();
     lastAttributes_ = JobAttributes();
     lastDocumentName_ = documentName_;
     if (memory_) {
-        *outputBytes_ = memory_->data();
+        *outputBytes_ = textMap_.Apply(memory_->data());
         memory_.reset();
         ResetJob();
         return true;
     }
     if (file_->error() != QFileDevice::NoError)
         return fail(file_->errorString());
+    if (QString reason; !MendTextLayer(&reason))
+        return fail(reason);
     const QString path = file_->fileName();
     bool done = true;
     if (Spooled()) {
@@ -382,6 +386,8 @@ bool PdfPrinterDevice::EndDoc(QString* error) {
             done = false;
             if (error != nullptr)
                 *error = reason;
+        } else {
+            lastJobWaits_ = spooler_->Paused(Current());
         }
     }
     // A temporary document is removed with its file object.
@@ -404,8 +410,30 @@ int PdfPrinterDevice::SubmitDocument(const QByteArray& pdf, QString* error) {
     return spooler_->Submit(Current(), file.fileName(), lastDocumentName_, lastAttributes_, error);
 }
 
+bool PdfPrinterDevice::MendTextLayer(QString* error) {
+    if (textMap_.Empty())
+        return true;
+    QFile file(file_->fileName());
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray written = file.readAll();
+    file.close();
+    const QByteArray mended = textMap_.Apply(written);
+    if (mended.size() == written.size() && mended == written)
+        return true;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(mended) != mended.size() || !file.flush()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 void PdfPrinterDevice::ResetJob() {
     openError_.clear();
+    textMap_.Clear();
     drawing_ = true;
     x_ = 0;
     y_ = 0;

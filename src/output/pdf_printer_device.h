@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "output/cups_spooler.h"
+#include "output/pdf_text_map.h"
 #include "output/printer_device.h"
 
 class QPainter;
@@ -69,6 +70,7 @@ class PdfPrinterDevice final : public PrinterDevice {
     bool SetPaperBin(int paperBin) override;
     void SetPaperSize(const QString& paperSize) override;
     bool SpoolerTimedOut() const override;
+    bool LastJobWaits() const override { return lastJobWaits_; }
     bool NeedsPrinter() const override { return spooler_ != nullptr; }
 
     void SetUnit(PrinterUnit unit) override { unit_ = unit; }
@@ -127,6 +129,8 @@ class PdfPrinterDevice final : public PrinterDevice {
     // After a job: the position at the top, the job properties cleared.
     void ResetJob();
     void CloseDocument();
+    // Gives the written document the characters it was drawn from.
+    bool MendTextLayer(QString* error);
     QPageLayout PageLayout() const;
 
     std::unique_ptr<PrintSpooler> spooler_;
@@ -148,6 +152,7 @@ class PdfPrinterDevice final : public PrinterDevice {
     QString outputFile_;
     QByteArray* outputBytes_ = nullptr;
     int lastJobId_ = 0;
+    bool lastJobWaits_ = false;
     std::vector<JobAttribute> lastAttributes_;
     QString lastDocumentName_;
 
@@ -160,6 +165,7 @@ class PdfPrinterDevice final : public PrinterDevice {
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     QString openError_;
+    PdfTextMap textMap_;
 };
 
 }  // namespace zorvel

@@ -60,6 +60,8 @@ class PrinterDevice : public DefaultPrinterSource {
     // no printers to choose from and none is needed.
     virtual bool NeedsPrinter() const { return true; }
     // The printing system took the connection but did not answer in time.
+    // The printer of the last job is paused: the job waits in its queue.
+    virtual bool LastJobWaits() const { return false; }
     virtual bool SpoolerTimedOut() const { return false; }
 
     virtual void SetUnit(PrinterUnit unit) = 0;

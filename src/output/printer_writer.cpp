@@ -112,6 +112,25 @@ double PrinterWriter::MarginBottom() const {
     return std::max<double>(context_.settings.MarginBottom, layout_.offsets.BottomOffset);
 }
 
+void PrinterWriter::NoteMovedMargins() {
+    const Settings& settings = context_.settings;
+    const PrinterOffsets& strips = layout_.offsets;
+    const std::pair<float, float> sides[] = {{settings.MarginLeft, strips.LeftOffset},
+                                             {settings.MarginRight, strips.RightOffset},
+                                             {settings.MarginTop, strips.TopOffset},
+                                             {settings.MarginBottom, strips.BottomOffset}};
+    QStringList moved;
+    for (int side = 0; side < 4; ++side) {
+        const auto [margin, strip] = sides[side];
+        if (margin >= strip)
+            continue;
+        moved.append(QString(context_.messages.msg(kMsgFirstMargin + side)).remove(u'&') + u' ' +
+                     QString::number(strip, 'f', 1) + QStringLiteral(" mm"));
+    }
+    if (!moved.isEmpty())
+        Notify(Message(kMsgMarginsMoved) + u' ' + moved.join(QStringLiteral(", ")));
+}
+
 double PrinterWriter::TextLeft() const {
     return MarginLeft() - layout_.offsets.LeftOffset;
 }
@@ -156,6 +175,7 @@ bool PrinterWriter::BeginJob() {
             return false;
     }
     printing_ = true;
+    NoteMovedMargins();
     // The first layout of a listing that counts its pages only counts.
     device_.SetDrawing(!recording_);
     device_.SetDocumentName(DocumentName());
@@ -792,9 +812,15 @@ void PrinterWriter::FinishListing() {
     }
     printing_ = false;
     QString reason;
-    if (!device_.EndDoc(&reason))
+    if (!device_.EndDoc(&reason)) {
         Fail(device_.SpoolerTimedOut() ? context_.messages.msg(kMsgSpoolerTimedOut)
                                        : context_.messages.msg(kMsgJobRefused) + u' ' + reason);
+        return;
+    }
+    // CUPS holds a paused queue's jobs: the job is not lost, but nothing
+    // comes out until the queue is resumed.
+    if (device_.LastJobWaits())
+        Notify(context_.messages.msg(kMsgPrinterPaused).arg(device_.CurrentPrinterName()));
 }
 
 void PrinterWriter::CancelListing() {

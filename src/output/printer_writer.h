@@ -83,6 +83,9 @@ class PrinterWriter final : public ListingWriter {
     QString Message(int number) const;
     double Width(const QString& text) const { return device_.TextWidth(text); }
 
+    // Tells the user of each margin narrower than the printer's
+    // unprintable strip on its side, which it is widened to.
+    void NoteMovedMargins();
     double MarginLeft() const;
     double MarginRight() const;
     double MarginTop() const;

@@ -174,6 +174,8 @@ ListingEnd MakeListing(const ListingRequest& request) {
         request.reporter.Show(MessageKind::Warning, result.failure);
     switch (result.outcome) {
         case RunOutcome::Done:
+            for (const QString& notice : result.notices)
+                request.reporter.Show(MessageKind::Information, notice);
             ReportUnreadable(request, result.unreadableFolders);
             break;
         case RunOutcome::Cancelled:

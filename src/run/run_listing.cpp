@@ -133,14 +133,15 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     std::vector<QString> unreadable = std::move(listing.UnreadableFolders);
     listing.UnreadableFolders = {};
     if (job.sink.Status().Failed() && !walkThrew)
-        return RunResult{RunOutcome::Failed, job.sink.Status().Reason(), std::move(unreadable)};
+        return RunResult{RunOutcome::Failed, job.sink.Status().Reason(), std::move(unreadable), {}};
     if (!listing.WalkFailure.isEmpty())
-        return RunResult{RunOutcome::Failed, listing.WalkFailure, std::move(unreadable)};
+        return RunResult{RunOutcome::Failed, listing.WalkFailure, std::move(unreadable), {}};
     if (endedBySignal)
-        return RunResult{RunOutcome::Failed, EndedBySignal(job), std::move(unreadable)};
+        return RunResult{RunOutcome::Failed, EndedBySignal(job), std::move(unreadable), {}};
     return RunResult{job.cancel.Requested() ? RunOutcome::Cancelled : RunOutcome::Done,
                      {},
-                     std::move(unreadable)};
+                     std::move(unreadable),
+                     job.sink.Status().Notices()};
 }
 
 RunResult RunListing(const ListingJob& job) {

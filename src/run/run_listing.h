@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "run/run_signals.h"
@@ -45,6 +46,9 @@ struct RunResult {
     // The folders that could not be read, by path; the listing lacks their
     // contents.
     std::vector<QString> unreadableFolders;
+    // What the output told of that the user should know (a paused printer,
+    // a margin moved); empty unless Done or Cancelled.
+    QStringList notices;
 };
 
 // Resets the listing data and the cancel request, begins the listing, walks

@@ -2,8 +2,11 @@
 #pragma once
 // How the output of a listing is doing: fine, or failed with the reason the
 // user is told. The first failure is kept; what follows from it adds nothing.
+// Notices are what the user should know of an output that did not fail
+// (a paused printer, a margin moved), each told once.
 
 #include <QString>
+#include <QStringList>
 
 namespace zorvel {
 
@@ -18,14 +21,21 @@ class OutputStatus {
         failed_ = true;
         reason_ = reason;
     }
+    const QStringList& Notices() const { return notices_; }
+    void Notify(const QString& notice) {
+        if (!notices_.contains(notice))
+            notices_.append(notice);
+    }
     void Clear() {
         failed_ = false;
         reason_.clear();
+        notices_.clear();
     }
 
   private:
     bool failed_ = false;
     QString reason_;
+    QStringList notices_;
 };
 
 }  // namespace zorvel

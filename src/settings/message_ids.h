@@ -295,6 +295,8 @@ inline constexpr int kMsgPaperSize = 164;          // "&Paper size:"
 inline constexpr int kMsgMacroPageCount = 165;     // "Number of pages"
 // Printed pages: the columns that did not fit the paper at the chosen size.
 inline constexpr int kMsgColumnsLeftOut = 360;  // "Left out to fit the paper:"
+inline constexpr int kMsgPrinterPaused = 361;   // "The printer %1 is paused: ..."
+inline constexpr int kMsgMarginsMoved = 362;    // "Margins moved inside the printable area: ..."
 
 // A run that fails keeps nothing of its listing: the reasons it may end so.
 inline constexpr int kMsgEndedBySignal = 320;  // "The run was ended by a signal, ..."

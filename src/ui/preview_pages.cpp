@@ -61,7 +61,7 @@ std::optional<PreviewPages> MakePreviewPages(const PreviewRequest& request, List
 
 int PrintPreviewPages(const Settings& settings, const MessageTable& messages,
                       const QString& pdfPath, const QString& jobName, QString* error,
-                      QString* printer) {
+                      QString* printer, bool* paused) {
     // The printer and its job values as a printer run would set them up;
     // nothing is drawn on this device.
     PdfPrinterDevice device(MakeCupsSpooler());
@@ -80,12 +80,15 @@ int PrintPreviewPages(const Settings& settings, const MessageTable& messages,
             return 0;
     }
     QString reason;
-    const int jobId = MakeCupsSpooler()->Submit(device.CurrentPrinterName(), pdfPath, jobName,
-                                                device.JobAttributes(), &reason);
+    const std::unique_ptr<PrintSpooler> spooler = MakeCupsSpooler();
+    const int jobId = spooler->Submit(device.CurrentPrinterName(), pdfPath, jobName,
+                                      device.JobAttributes(), &reason);
     if (jobId == 0)
         *error = messages.msg(kMsgJobRefused) + u' ' + reason;
     if (printer != nullptr)
         *printer = device.CurrentPrinterName();
+    if (paused != nullptr)
+        *paused = jobId != 0 && spooler->Paused(device.CurrentPrinterName());
     return jobId;
 }
 

@@ -45,9 +45,10 @@ std::optional<PreviewPages> MakePreviewPages(const PreviewRequest& request, List
 // Prints the PDF at pdfPath on the printer of the settings as the job
 // jobName, with the job values of the settings (copies, duplex, quality,
 // paper bin, orientation). The job's id, or 0 with the reason in error;
-// printer, when given, gets the name of the printer the job went to.
+// printer, when given, gets the name of the printer the job went to, and
+// paused whether that printer is paused (the job waits in its queue).
 int PrintPreviewPages(const Settings& settings, const MessageTable& messages,
                       const QString& pdfPath, const QString& jobName, QString* error,
-                      QString* printer = nullptr);
+                      QString* printer = nullptr, bool* paused = nullptr);
 
 }  // namespace zorvel

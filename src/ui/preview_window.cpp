@@ -300,17 +300,20 @@ void frmPreview::cmdPrint_Click() {
     const QString title = document_->metaData(QPdfDocument::MetaDataField::Title).toString();
     QString error;
     QString printer;
+    bool paused = false;
     setCursor(Qt::WaitCursor);
-    lastJobId_ = PrintPreviewPages(setup_.settings, setup_.messages, pages_.PdfPath(),
-                                   title.isEmpty() ? kJobFallbackName : title, &error, &printer);
+    lastJobId_ =
+        PrintPreviewPages(setup_.settings, setup_.messages, pages_.PdfPath(),
+                          title.isEmpty() ? kJobFallbackName : title, &error, &printer, &paused);
     unsetCursor();
     if (lastJobId_ == 0) {
         setup_.dialogs.ShowMessage(this, MessageKind::Warning, error);
         return;
     }
-    setup_.dialogs.ShowMessage(
-        this, MessageKind::Information,
-        setup_.messages.msg(kMsgJobTaken).arg(printer, QString::number(lastJobId_)));
+    QString text = setup_.messages.msg(kMsgJobTaken).arg(printer, QString::number(lastJobId_));
+    if (paused)
+        text += QStringLiteral("\n") + setup_.messages.msg(kMsgPrinterPaused).arg(printer);
+    setup_.dialogs.ShowMessage(this, MessageKind::Information, text);
 }
 
 void frmPreview::cmdSavePdf_Click() {

@@ -58,9 +58,10 @@ struct ListingRig {
         return RunListing(ListingJob{settings, messages, run, sink, progress, cancel, locale});
     }
 
-    // The outcome of result, with its failure kept in failure.
+    // The outcome of result, with its failure and notices kept.
     RunOutcome Outcome(const RunResult& result) {
         failure = result.failure;
+        notices = result.notices;
         return result.outcome;
     }
 
@@ -73,7 +74,8 @@ struct ListingRig {
     ListingTarget target;
     RecordingProgress progress;
     CancelToken cancel;
-    QString failure;  // of the last run
+    QString failure;      // of the last run
+    QStringList notices;  // of the last run
     DiskSpaceQuery diskSpace = FixedDisk;
 };
 

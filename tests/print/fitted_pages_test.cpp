@@ -111,6 +111,11 @@ TEST_F(FittedPagesTest, NoWordOverprintsAnotherOrLeavesThePrintableArea) {
 }
 
 TEST_F(FittedPagesTest, MarginsNarrowerThanThePrintersStripsKeepTheTextOnThePrintableArea) {
+    // Margins wide enough stay as they are, without a word.
+    const QString wide = folder_.file(QStringLiteral("wide.pdf"));
+    ASSERT_EQ(rig_.Print(wide), RunOutcome::Done) << rig_.failure.toStdString();
+    EXPECT_TRUE(rig_.notices.isEmpty()) << rig_.notices.join(u'\n').toStdString();
+
     const QString pdf = folder_.file(QStringLiteral("margins.pdf"));
     rig_.settings.MarginLeft = 0;
     rig_.settings.MarginRight = 0;
@@ -132,6 +137,17 @@ TEST_F(FittedPagesTest, MarginsNarrowerThanThePrintersStripsKeepTheTextOnThePrin
             EXPECT_GE(word.yMin, PrintRig::MmToPoints(strips.TopOffset) - 0.01)
                 << word.text.toStdString();
         }
+        // The user is told which margins were moved, and to what.
+        const auto side = [&](int message, float strip) {
+            return rig_.messages.msg(message).remove(u'&') + u' ' + QString::number(strip, 'f', 1) +
+                   QStringLiteral(" mm");
+        };
+        const QStringList moved{
+            side(kMsgLeftMargin, strips.LeftOffset), side(kMsgRightMargin, strips.RightOffset),
+            side(kMsgTopMargin, strips.TopOffset), side(kMsgBottomMargin, strips.BottomOffset)};
+        const QString notice =
+            rig_.messages.msg(kMsgMarginsMoved) + u' ' + moved.join(QStringLiteral(", "));
+        EXPECT_EQ(rig_.notices, QStringList{notice});
     }
 }
 

@@ -123,6 +123,26 @@ TEST_F(PaperTest, PagesTakeThePaperTheQueueDefaultsToAndKeepEveryLineOnIt) {
     }
 }
 
+TEST_F(PaperTest, AQueueSetToLetterThroughItsDriverGetsLetterWhateverItsMediaDefaultSays) {
+    // Set to Letter through the driver's PageSize, with a media-default
+    // that names no paper ("") or none the queue offers: its media-col
+    // default and its driver's default page size say Letter, and the
+    // locale's A4 is not taken.
+    rig_.locale = QLocale(QLocale::German, QLocale::Germany);
+    rig_.device.SetPaperLocale(rig_.locale);
+    for (const char* mediaDefault : {"media-default=", "media-default=none"}) {
+        const QString queue = QStringLiteral("LetterByDriver");
+        ASSERT_NO_FATAL_FAILURE(
+            AddQueue(queue, {QStringLiteral("-o"), QStringLiteral("PageSize=Letter"),
+                             QStringLiteral("-o"), QString::fromLatin1(mediaDefault)}));
+        rig_.settings.PrinterName = queue;
+        const PageSize size = PageSizeOf(PrintToPdf());
+        EXPECT_NEAR(size.width, 612, 0.5) << mediaDefault;
+        EXPECT_NEAR(size.height, 792, 0.5) << mediaDefault;
+        RemoveQueue(queue);
+    }
+}
+
 TEST_F(PaperTest, TheChosenPaperIsAskedOfThePrinterAndTheFirstBinAsksForNoTray) {
     rig_.settings.PaperSize = QStringLiteral("A4");
     ASSERT_EQ(rig_.Print(), RunOutcome::Done) << rig_.failure.toStdString();
@@ -189,6 +209,23 @@ TEST_F(PdfDocumentTest, HoldsThePrintedPagesAsRealTextInEmbeddedFonts) {
         EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral(R"(\s+yes\s+(yes|no)\s+)"))))
             << row.toStdString();
     }
+}
+
+TEST_F(PdfDocumentTest, NamesInEveryScriptComeBackFromTheTextLayerAsWritten) {
+    // CJK ideographs that fonts also map from Kangxi radicals, Hangul,
+    // emoji beyond the first plane, and accented Latin.
+    const QStringList names{QStringLiteral("文件日本.txt"), QStringLiteral("한국어.txt"),
+                            QStringLiteral("🎉party😀.txt"), QStringLiteral("Crème brûlée.txt")};
+    for (const QString& name : names)
+        tree_.File(name, 1);
+    const QString pdf = Produce();
+    const QString text = ReadPages(pdf).join(u'\n');
+    for (const QString& name : names)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
+    // The mended file is still whole: its streams, lengths and table.
+    const ToolResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_EQ(PageCount(pdf), 1);
 }
 
 TEST_F(PdfDocumentTest, TheFooterCountsThePagesAndAFolderThatGoesOnSaysSo) {

@@ -118,6 +118,27 @@ TEST_F(PrintJobTest, AQueueThatRefusesTheJobFailsTheRun) {
     EXPECT_FALSE(JobNames(QStringLiteral("Closed")).contains(JobName()));
 }
 
+TEST_F(PrintJobTest, APausedQueueTakesTheJobAndTheUserIsToldItWaits) {
+    // A queue of its own, so that no other test finds it paused.
+    const QString queue = QStringLiteral("Paused");
+    ASSERT_NO_FATAL_FAILURE(AddQueue(queue));
+    ASSERT_EQ(RunTool(QStringLiteral("cupsdisable"), {queue}).exitCode, 0);
+    rig_.settings.PrinterName = queue;
+    EXPECT_EQ(rig_.Print(), RunOutcome::Done) << rig_.failure.toStdString();
+    ASSERT_GT(rig_.device.LastJobId(), 0);
+    EXPECT_EQ(ReadJob(queue, rig_.device.LastJobId())[QStringLiteral("job-state")],
+              QStringLiteral("pending"));
+    EXPECT_EQ(rig_.notices, QStringList{rig_.messages.msg(kMsgPrinterPaused).arg(queue)});
+
+    // Resumed, it prints, and a job on a running queue comes with no notice.
+    RunTool(QStringLiteral("cupsenable"), {queue});
+    EXPECT_EQ(ReadFinishedJob(queue, rig_.device.LastJobId())[QStringLiteral("job-state")],
+              QStringLiteral("completed"));
+    EXPECT_EQ(rig_.Print(), RunOutcome::Done) << rig_.failure.toStdString();
+    EXPECT_TRUE(rig_.notices.isEmpty()) << rig_.notices.join(u'\n').toStdString();
+    RemoveQueue(queue);
+}
+
 // The private spooler behind a relay that stalls once a document is being
 // sent, for as long as it lives: CUPS_SERVER names the relay meanwhile.
 class StallingSpooler {

@@ -35,6 +35,22 @@ inline ToolResult RunTool(const QString& program, const QStringList& args) {
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// Adds the queue name of the sample driver, printing into /dev/null, to the
+// private spooler, with lpadmin's options ("-o", "PageSize=Letter", ...).
+inline void AddQueue(const QString& name, const QStringList& options = {}) {
+    const ToolResult added =
+        RunTool(QStringLiteral("lpadmin"),
+                QStringList{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                            QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
+                            QStringLiteral("drv:///sample.drv/generic.ppd")} +
+                    options);
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+}
+
+inline void RemoveQueue(const QString& name) {
+    RunTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name});
+}
+
 // The queue's address on the private spooler, its socket as the host.
 inline QString QueueUri(const QString& queue) {
     const QString socket = qEnvironmentVariable("CUPS_SERVER");
