@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "output/output_texts.h"
 #include "scan/display_format.h"
 #include "scan/find_record.h"
 #include "util/path_bytes.h"
@@ -28,6 +29,13 @@ bool NeedsQuotes(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) {
         return c == u',' || c == u'"' || c.unicode() < 0x20 || c.unicode() == 0x7F;
     });
+}
+
+// The characters with which a spreadsheet cell begins a formula. A tab or
+// a carriage return is already shown as "?" in a listing text; they are
+// named all the same, as the advice names them.
+bool IsFormulaStart(QChar c) {
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
 }
 
 }  // namespace
@@ -111,6 +119,14 @@ QString CsvField(const QString& text) {
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+QString CsvText(const QString& text) {
+    QString shown = ListingText(text);
+    if (!shown.isEmpty() && IsFormulaStart(shown.front()))
+        shown.prepend(u'\'');
+    shown.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + shown + u'"';
 }
 
 QString JsonString(const QString& text) {
