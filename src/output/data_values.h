@@ -21,6 +21,16 @@ QString FoundName(const FileRecord& entry);
 QByteArray NameBytesIfNotUtf8(const FileRecord& entry);
 QByteArray NameBytesIfNotUtf8(const QByteArray& rawName);
 
+// Whether text holds escape units of bytes that are not UTF-8
+// (util/path_bytes.h), as the path of a folder whose name is not UTF-8 does.
+bool HoldsNameBytes(QStringView text);
+
+// The name as it goes into a path: bytes that are not UTF-8 as escape units.
+QString NameInPath(const FileRecord& entry);
+
+// The bytes of path when they are not valid UTF-8; empty otherwise.
+QByteArray PathBytesIfNotUtf8(const QString& path);
+
 bool IsFolderRecord(const FileRecord& entry);
 
 // "folder" or "file": a value, the same in every language.
@@ -66,8 +76,9 @@ QString CsvField(const QString& text);
 // names such as "007", "1e5" or "2020-01-02" as they are.
 QString CsvText(const QString& text);
 
-// text as a JSON string with its quotes (RFC 8259): quote, backslash and
-// control characters escaped, everything else as UTF-8.
+// text as a JSON string with its quotes (RFC 8259): quote, backslash,
+// control and bidirectional formatting characters escaped, each escape unit
+// of a byte that is not UTF-8 as U+FFFD, everything else as UTF-8.
 QString JsonString(const QString& text);
 // The characters of text as inside a JSON string, appended to json.
 void AppendJsonChars(QString& json, QStringView text);

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -163,6 +164,10 @@ TEST(DataValuesTest, FieldsQuoteAndEscapeWhatTheirFormatsNeed) {
         {QStringLiteral("esc\x1b\\"), QStringLiteral("\"esc\x1b\\\""),
          QStringLiteral("\"esc\\u001b\\\\\"")},
         {QStringLiteral("café"), QStringLiteral("café"), QStringLiteral("\"café\"")},
+        {QStringLiteral("evil\u202etxt\x7f"), QStringLiteral("\"evil\u202etxt\x7f\""),
+         QStringLiteral("\"evil\\u202etxt\\u007f\"")},
+        {PathFromBytes("x\xff\xf0\x9f\x98\x80"), PathFromBytes("x\xff\xf0\x9f\x98\x80"),
+         QStringLiteral("\"x\uFFFD\U0001F600\"")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CsvField(c.text), c.csv) << c.text.toStdString();
@@ -462,6 +467,70 @@ TEST_F(DataListingTest, JsonNamesAreLosslessAndEveryFieldIsThere) {
                                 ".name_bytes | @base64d | length"),
                  json),
               QStringLiteral("8"));
+}
+
+// The objects of a JSON document, depth first, wherever they nest.
+void CollectObjects(const QJsonValue& value, std::vector<QJsonObject>& objects) {
+    if (value.isObject()) {
+        objects.push_back(value.toObject());
+        for (const QJsonValue& member : value.toObject())
+            CollectObjects(member, objects);
+    } else if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            CollectObjects(item, objects);
+    }
+}
+
+QByteArray Base64Member(const QJsonObject& object, const char* key) {
+    return QByteArray::fromBase64(object[QLatin1String(key)].toString().toLatin1());
+}
+
+// Two folders whose names differ only in a byte that is not UTF-8, each
+// with a file of the same name: every format tells which file is where by
+// the bytes of its path, and every folder object gives its name's bytes.
+TEST_F(DataListingTest, JsonPathsBelowAFolderNotInUtf8AreLossless) {
+    const int rootFd = open(QFile::encodeName(Root()).constData(), O_RDONLY);
+    for (const char* folder : {"x\xff", "x\xfe"}) {
+        const int fd = MakeFolderAt(rootFd, folder);
+        MakeFileAt(fd, "same.txt", 1);
+        close(fd);
+    }
+    close(rootFd);
+    const QByteArray root = QFile::encodeName(Root());
+    for (const ListFormat format : {ListFormat::IncludeSubdirectories, ListFormat::TreeStyle,
+                                    ListFormat::DirectoryView, ListFormat::FullPathList}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const QString file = Produce(OutputKind::Json, format, QStringLiteral("raw.json"));
+        EXPECT_EQ(
+            QString::fromUtf8(RunTool(kPython, {kReader, QStringLiteral("schema"), kSchema, file})),
+            QStringLiteral("valid\n"));
+        std::vector<QJsonObject> objects;
+        CollectObjects(QJsonDocument::fromJson(ReadBytes(file)).object(), objects);
+        QSet<QByteArray> files, folders, folderNames;
+        for (const QJsonObject& object : objects) {
+            const QString name = object[QStringLiteral("name")].toString();
+            if (name == QStringLiteral("same.txt") && object.contains(QStringLiteral("path_bytes")))
+                files.insert(Base64Member(object, "path_bytes"));
+            if (name == QStringLiteral("x\uFFFD")) {
+                EXPECT_EQ(object[QStringLiteral("path")].toString(),
+                          Root() + QStringLiteral("/x\uFFFD"));
+                folders.insert(Base64Member(object, "path_bytes"));
+                folderNames.insert(Base64Member(object, "name_bytes"));
+            }
+        }
+        if (format != ListFormat::DirectoryView) {
+            EXPECT_EQ(files,
+                      (QSet<QByteArray>{root + "/x\xff/same.txt", root + "/x\xfe/same.txt"}));
+        }
+        EXPECT_EQ(folders, (QSet<QByteArray>{root + "/x\xff", root + "/x\xfe"}));
+        EXPECT_EQ(folderNames, (QSet<QByteArray>{"x\xff", "x\xfe"}));
+    }
+    // Only the paths through a name that is not UTF-8 have bytes: the two
+    // folders, their files, and the fixture's bad file, folder and its file.
+    const QString file =
+        Produce(OutputKind::Json, ListFormat::FullPathList, QStringLiteral("a.json"));
+    EXPECT_EQ(Jq(QStringLiteral("[.entries[] | select(.path_bytes) | .name] | length"), file),
+              QStringLiteral("7"));
 }
 
 TEST_F(DataListingTest, JsonFilterIsDataAndACancelledListingStaysOneDocument) {
