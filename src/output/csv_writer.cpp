@@ -8,14 +8,31 @@
 
 namespace zorvel {
 
+namespace {
+
+// The separator Excel splits a file it opens by: the list separator of the
+// user's region, which is ";" wherever the decimal mark is a comma.
+QChar ExcelSeparator(const QLocale& locale) {
+    return locale.decimalPoint() == QStringLiteral(",") ? u';' : u',';
+}
+
+}  // namespace
+
 CsvWriter::CsvWriter(OutputContext context) : FileListingWriter(std::move(context)) {}
 
 void CsvWriter::StartListing() {
     blockFolder_.clear();
     treePath_.clear();
     treeLengths_.clear();
-    if (OpenOutput())
-        Line(HeadRow());
+    const bool forExcel = context_.target.Kind == OutputKind::CsvForExcel;
+    separator_ = forExcel ? ExcelSeparator(context_.locale) : u',';
+    if (!OpenOutput())
+        return;
+    // Excel takes a file for UTF-8 only when it begins with a byte-order
+    // mark; without one it reads names in the system's old code page.
+    if (forExcel)
+        Write(QString(QChar(0xFEFF)));
+    Line(HeadRow());
 }
 
 void CsvWriter::AddText(QString& row, const QString& text) const {

@@ -5,7 +5,8 @@
 // ISO 8601 local times beside their offsets), and nothing else, so that a
 // spreadsheet reads one rectangle. Every text field is quoted and made safe
 // to open (no formula, no control character). Rows are written as the walk
-// hands them over.
+// hands them over. The kind for Excel adds the byte-order mark Excel needs
+// to read UTF-8 and splits by the list separator of the user's region.
 
 #include <QString>
 #include <vector>

@@ -6,7 +6,7 @@ namespace zorvel {
 QString UsageText() {
     return QStringLiteral(
         "Usage: zorvel [FOLDER]\n"
-        "       zorvel /f FILTERFILE [/d FOLDER] [/t p|t|a|h|w|c|j|d] [/o OUTPUTFILE] [/g]\n"
+        "       zorvel /f FILTERFILE [/d FOLDER] [/t p|t|a|h|w|c|e|j|d] [/o OUTPUTFILE] [/g]\n"
         "\n"
         "Lists a folder, and optionally the folders below it, on the printer, into a\n"
         "file or on the screen.\n"

@@ -333,6 +333,34 @@ TEST_F(DataListingTest, CsvOpensInCalcWithItsColumnsAndTypes) {
     EXPECT_EQ(cells[6].toArray()[0].toString(), QStringLiteral("text"));
 }
 
+// The kind for Excel: a byte-order mark, so that Excel reads UTF-8, and the
+// list separator of the user's region; the rows are those of the CSV.
+TEST_F(DataListingTest, CsvForExcelHasItsMarkAndTheRegionsSeparator) {
+    const QJsonArray plain = ReadBack(
+        QStringLiteral("csv"),
+        Produce(OutputKind::Csv, ListFormat::IncludeSubdirectories, QStringLiteral("plain.csv")));
+    const struct {
+        QLocale locale;
+        const char* delimiter;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), ","},
+        {QLocale(QLocale::German, QLocale::Germany), ";"},
+        {QLocale(QLocale::French, QLocale::France), ";"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delimiter);
+        rig.locale = c.locale;
+        const QString file = Produce(OutputKind::CsvForExcel, ListFormat::IncludeSubdirectories,
+                                     QStringLiteral("excel.csv"));
+        const QJsonObject read =
+            QJsonDocument::fromJson(RunTool(kPython, {kReader, QStringLiteral("excel"), file}))
+                .object();
+        EXPECT_EQ(read[QStringLiteral("delimiter")].toString(), QLatin1String(c.delimiter));
+        EXPECT_EQ(read[QStringLiteral("rows")].toArray(), plain);
+        EXPECT_TRUE(ReadBytes(file).endsWith("\r\n"));
+    }
+}
+
 // Names that a spreadsheet would run as formulas or read as numbers,
 // dates or truth values stay the texts they are, with the import choice
 // "quoted field as text" on and "detect special numbers" on too.
