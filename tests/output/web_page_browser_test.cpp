@@ -63,9 +63,15 @@ function inspect(d, w, clicks) {
   var head = d.querySelector('thead th, .tree .h');
   r.headPosition = head ? w.getComputedStyle(head).position : '';
   r.sorted = clicks.map(function (column) {
-    d.querySelectorAll('thead th')[column].click();
+    d.querySelectorAll('thead th button')[column].click();
     return texts(d, 'tbody tr > td:first-child');
   });
+  // What assistive technology is told after the clicks: the sort order on
+  // column heads only, never on a button.
+  r.sortedHeads = Array.prototype.map.call(d.querySelectorAll('[aria-sort]'), function (e) {
+    return e.tagName + ' ' + (e.getAttribute('role') || '') + ' ' + e.getAttribute('aria-sort');
+  });
+  r.headButtons = d.querySelectorAll('thead th > button[type=button]').length;
   return r;
 }
 )JS";
@@ -297,6 +303,8 @@ TEST(WebPageSortTest, AClickOnAHeadSortsByValueAndASecondClickReverses) {
     EXPECT_EQ(Strings(sorted[3]), reversed(byDate));
     EXPECT_EQ(Strings(sorted[4]), byName);
     EXPECT_EQ(Strings(sorted[5]), reversed(byName));
+    EXPECT_EQ(Strings((*found)[u"sortedHeads"]), QStringList{QStringLiteral("TH  descending")});
+    EXPECT_EQ((*found)[u"headButtons"].toInt(), 3);
 }
 
 }  // namespace
