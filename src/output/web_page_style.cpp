@@ -63,7 +63,14 @@ const QString& WebPageStyle() {
         "@media (max-width:40rem){:root{--ws:5.5rem;--wn:4.6rem;--wt:6rem;--wa:2.8rem}"
         "body{padding:.6rem .5rem 1.5rem;font-size:14px}.t,.a{white-space:normal}"
         "th,td,.tree .r>span{padding:.25rem .35rem}.tree .r{font-size:13px}"
-        ".bar{width:3rem}.share{min-width:0}}\n"
+        ".bar{width:3rem}.share{min-width:0}"
+        // The directory view on a phone: the name keeps a readable width,
+        // the numbers may break before their unit, the bar gives way to
+        // its percentage, and a level indents less.
+        ".dirs{font-size:12px}.dirs td:first-child{min-width:7.5rem;"
+        "padding-left:calc(.35rem + var(--d,0) * .6rem)}"
+        ".dirs td.n{white-space:normal;overflow-wrap:normal}.dirs .bar{display:none}"
+        ".dirs .p{min-width:0}.dirs th{white-space:normal}}\n"
         "@media print{:root{color-scheme:light;--bg:#fff;--fg:#000;--muted:#333;--line:#bbb;"
         "--head:#fff;--stripe:#fff;--bar:#555;--track:#ddd}"
         "body{max-width:none;padding:0;font-size:10pt}"
