@@ -38,7 +38,7 @@ void CsvWriter::StartListing() {
 void CsvWriter::AddText(QString& row, const QString& text) const {
     if (!row.isEmpty())
         row += separator_;
-    row += CsvText(text);
+    AppendCsvText(row, text);
 }
 
 void CsvWriter::AddValue(QString& row, const QString& value) const {

@@ -122,11 +122,28 @@ QString CsvField(const QString& text) {
 }
 
 QString CsvText(const QString& text) {
-    QString shown = ListingText(text);
+    QString field;
+    AppendCsvText(field, text);
+    return field;
+}
+
+void AppendCsvText(QString& out, const QString& text) {
+    const QString shown = ListingText(text);
+    out.reserve(out.size() + shown.size() + 3);
+    out += u'"';
     if (!shown.isEmpty() && IsFormulaStart(shown.front()))
-        shown.prepend(u'\'');
-    shown.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + shown + u'"';
+        out += u'\'';
+    // Most names hold no quote: they are appended in one piece.
+    if (!shown.contains(u'"')) {
+        out += shown;
+    } else {
+        for (const QChar c : shown) {
+            if (c == u'"')
+                out += u'"';
+            out += c;
+        }
+    }
+    out += u'"';
 }
 
 QString JsonString(const QString& text) {

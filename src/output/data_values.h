@@ -75,6 +75,8 @@ QString CsvField(const QString& text);
 // always quoted, so that an import that reads quoted fields as text keeps
 // names such as "007", "1e5" or "2020-01-02" as they are.
 QString CsvText(const QString& text);
+// The same, appended to out.
+void AppendCsvText(QString& out, const QString& text);
 
 // text as a JSON string with its quotes (RFC 8259): quote, backslash,
 // control and bidirectional formatting characters escaped, each escape unit
