@@ -8,39 +8,71 @@
 
 namespace zorvel {
 
+namespace {
+
+// The separator Excel splits a file it opens by: the list separator of the
+// user's region, which is ";" wherever the decimal mark is a comma.
+QChar ExcelSeparator(const QLocale& locale) {
+    return locale.decimalPoint() == QStringLiteral(",") ? u';' : u',';
+}
+
+}  // namespace
+
 CsvWriter::CsvWriter(OutputContext context) : FileListingWriter(std::move(context)) {}
 
 void CsvWriter::StartListing() {
     blockFolder_.clear();
     treePath_.clear();
     treeLengths_.clear();
-    if (OpenOutput())
-        WriteRow(HeadRow());
+    const bool forExcel = context_.target.Kind == OutputKind::CsvForExcel;
+    separator_ = forExcel ? ExcelSeparator(context_.locale) : u',';
+    if (!OpenOutput())
+        return;
+    // Excel takes a file for UTF-8 only when it begins with a byte-order
+    // mark; without one it reads names in the system's old code page.
+    if (forExcel)
+        Write(QString(QChar(0xFEFF)));
+    Line(HeadRow());
 }
 
-QStringList CsvWriter::HeadRow() const {
+void CsvWriter::AddText(QString& row, const QString& text) const {
+    if (!row.isEmpty())
+        row += separator_;
+    AppendCsvText(row, text);
+}
+
+void CsvWriter::AddValue(QString& row, const QString& value) const {
+    if (!row.isEmpty())
+        row += separator_;
+    row += CsvField(value);
+}
+
+QString CsvWriter::HeadRow() const {
     const MessageTable& messages = context_.messages;
-    QStringList heads;
+    QString row;
     if (IsFormat(ListFormat::DirectoryView)) {
-        heads << messages.msg(kMsgCsvNameHead);
+        AddText(row, messages.msg(kMsgCsvNameHead));
         const int dirHeads[] = {kMsgCsvFilesHead, kMsgCsvBytesHead, kMsgCsvTotalFilesHead,
                                 kMsgCsvTotalBytesHead};
         for (int column = 0; column < kDirColumnCount; ++column) {
             if (Shows(static_cast<DirColumn>(column)))
-                heads << messages.msg(dirHeads[column]);
+                AddText(row, messages.msg(dirHeads[column]));
         }
-        return heads << messages.msg(kMsgCsvPathHead) << messages.msg(kMsgCsvTypeHead)
-                     << messages.msg(kMsgCsvLevelHead);
+        for (const int head : {kMsgCsvPathHead, kMsgCsvTypeHead, kMsgCsvLevelHead})
+            AddText(row, messages.msg(head));
+        return row;
     }
     const int fileHeads[] = {kMsgCsvNameHead, kMsgCsvShortNameHead, kMsgCsvSizeHead,
                              kMsgCsvModifiedHead, kMsgCsvAttributesHead};
     for (int column = 0; column < kFileColumnCount; ++column) {
         if (Shows(static_cast<FileColumn>(column)))
-            heads << messages.msg(fileHeads[column]);
+            AddText(row, messages.msg(fileHeads[column]));
         if (column == kColDate && Shows(kColDate))
-            heads << messages.msg(kMsgCsvOffsetHead);
+            AddText(row, messages.msg(kMsgCsvOffsetHead));
     }
-    return heads << messages.msg(kMsgCsvPathHead) << messages.msg(kMsgCsvTypeHead);
+    AddText(row, messages.msg(kMsgCsvPathHead));
+    AddText(row, messages.msg(kMsgCsvTypeHead));
+    return row;
 }
 
 void CsvWriter::WriteFolderHeading(const QString& folderPath) {
@@ -81,24 +113,26 @@ void CsvWriter::WriteFullPathEntry(const QString& folder, const FileRecord& entr
 }
 
 void CsvWriter::WriteEntryRow(const QString& folder, const FileRecord& entry) {
-    QStringList fields;
+    QString row;
     const QString name = FoundName(entry);
     if (Shows(kColName))
-        fields << name;
+        AddText(row, name);
     if (Shows(kColShortName))
-        fields << entry.ShortName;
+        AddText(row, entry.ShortName);
     if (Shows(kColSize))
-        fields << (IsFolderRecord(entry) ? QString() : QString::number(entry.Bytes));
+        AddValue(row, IsFolderRecord(entry) ? QString() : QString::number(entry.Bytes));
     if (Shows(kColDate)) {
         // Calc reads a local ISO time as a date and time, but one with its
         // offset only as text: the offset gets a column of its own.
         const IsoTime time = IsoTimeParts(entry.LastWriteTime);
-        fields << time.LocalTime() << time.Offset();
+        AddValue(row, time.LocalTime());
+        AddValue(row, time.Offset());
     }
     if (Shows(kColAttributes))
-        fields << AttributeLetters(entry);
-    fields << folder + name << TypeValue(entry);
-    WriteRow(fields);
+        AddText(row, AttributeLetters(entry));
+    AddText(row, folder + name);
+    AddText(row, TypeValue(entry));
+    Line(row);
 }
 
 void CsvWriter::WriteDirectoryLine(std::int32_t index) {
@@ -106,27 +140,19 @@ void CsvWriter::WriteDirectoryLine(std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= records.size())
         return;
     const DirRecord& folder = records[static_cast<std::size_t>(index)];
-    QStringList fields;
-    fields << folder.Name;
-    if (Shows(kColFiles))
-        fields << QString::number(folder.Files);
-    if (Shows(kColDirSize))
-        fields << ByteTotalDigits(folder.Size);
-    if (Shows(kColTotalFiles))
-        fields << QString::number(folder.TotalFiles);
-    if (Shows(kColTotalSize))
-        fields << ByteTotalDigits(folder.TotalSize);
-    fields << dirPaths_.Next(folder) << QStringLiteral("folder") << QString::number(folder.Level);
-    WriteRow(fields);
-}
-
-void CsvWriter::WriteRow(const QStringList& fields) {
     QString row;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            row += u',';
-        row += CsvField(fields[i]);
-    }
+    AddText(row, folder.Name);
+    if (Shows(kColFiles))
+        AddValue(row, QString::number(folder.Files));
+    if (Shows(kColDirSize))
+        AddValue(row, ByteTotalDigits(folder.Size));
+    if (Shows(kColTotalFiles))
+        AddValue(row, QString::number(folder.TotalFiles));
+    if (Shows(kColTotalSize))
+        AddValue(row, ByteTotalDigits(folder.TotalSize));
+    AddText(row, dirPaths_.Next(folder));
+    AddText(row, QStringLiteral("folder"));
+    AddValue(row, QString::number(folder.Level));
     Line(row);
 }
 

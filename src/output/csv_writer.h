@@ -2,11 +2,13 @@
 #pragma once
 // The writer of CSV listings (RFC 4180): a header row and one row per entry
 // (one per folder in the directory view), values as data (sizes in bytes,
-// ISO 8601 local times beside their offsets), and nothing else, so that a spreadsheet reads one
-// rectangle. Rows are written as the walk hands them over.
+// ISO 8601 local times beside their offsets), and nothing else, so that a
+// spreadsheet reads one rectangle. Every text field is quoted and made safe
+// to open (no formula, no control character). Rows are written as the walk
+// hands them over. The kind for Excel adds the byte-order mark Excel needs
+// to read UTF-8 and splits by the list separator of the user's region.
 
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 #include "output/listing_writer.h"
@@ -34,12 +36,15 @@ class CsvWriter final : public FileListingWriter {
   private:
     bool Shows(FileColumn column) const { return context_.settings.FShow[column]; }
     bool Shows(DirColumn column) const { return context_.settings.TShow[column]; }
-    QStringList HeadRow() const;
+    // Appends one field to row: a text made safe to open, or a value the
+    // program made (a number, a time), after the separator.
+    void AddText(QString& row, const QString& text) const;
+    void AddValue(QString& row, const QString& value) const;
+    QString HeadRow() const;
     // The folder an entry of this line lies in, ending in a separator.
     void StartTree();
     QString FolderOf(const FileRecord& entry);
     void WriteEntryRow(const QString& folder, const FileRecord& entry);
-    void WriteRow(const QStringList& fields);
 
     // Formats 0 and 1: the folder of the block being written. Tree-style:
     // the path of the last folder line on the branch, ending in a separator,
@@ -49,6 +54,7 @@ class CsvWriter final : public FileListingWriter {
     std::vector<qsizetype> treeLengths_;
     // The directory view: the path of each row, from the row before.
     DirRecordPaths dirPaths_;
+    QChar separator_ = u',';
 };
 
 }  // namespace zorvel

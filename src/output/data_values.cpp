@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "output/output_texts.h"
 #include "scan/display_format.h"
 #include "scan/find_record.h"
 #include "util/path_bytes.h"
@@ -28,6 +29,13 @@ bool NeedsQuotes(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) {
         return c == u',' || c == u'"' || c.unicode() < 0x20 || c.unicode() == 0x7F;
     });
+}
+
+// The characters with which a spreadsheet cell begins a formula. A tab or
+// a carriage return is already shown as "?" in a listing text; they are
+// named all the same, as the advice names them.
+bool IsFormulaStart(QChar c) {
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
 }
 
 }  // namespace
@@ -113,6 +121,31 @@ QString CsvField(const QString& text) {
     return u'"' + quoted + u'"';
 }
 
+QString CsvText(const QString& text) {
+    QString field;
+    AppendCsvText(field, text);
+    return field;
+}
+
+void AppendCsvText(QString& out, const QString& text) {
+    const QString shown = ListingText(text);
+    out.reserve(out.size() + shown.size() + 3);
+    out += u'"';
+    if (!shown.isEmpty() && IsFormulaStart(shown.front()))
+        out += u'\'';
+    // Most names hold no quote: they are appended in one piece.
+    if (!shown.contains(u'"')) {
+        out += shown;
+    } else {
+        for (const QChar c : shown) {
+            if (c == u'"')
+                out += u'"';
+            out += c;
+        }
+    }
+    out += u'"';
+}
+
 QString JsonString(const QString& text) {
     QString json;
     json.reserve(text.size() + 2);
@@ -122,14 +155,53 @@ QString JsonString(const QString& text) {
     return json;
 }
 
+bool HoldsNameBytes(QStringView text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); }) &&
+           PathForDisplay(text.toString()) != text;
+}
+
+QString NameInPath(const FileRecord& entry) {
+    return NameBytesIfNotUtf8(entry).isEmpty() ? FoundName(entry) : PathFromBytes(entry.RawName);
+}
+
+QByteArray PathBytesIfNotUtf8(const QString& path) {
+    return HoldsNameBytes(path) ? PathBytes(path) : QByteArray();
+}
+
 void AppendJsonChars(QString& json, QStringView text) {
-    const auto plain = [](QChar c) { return c.unicode() >= 0x20 && c != u'"' && c != u'\\'; };
+    // Control characters, and the bidirectional formatting characters,
+    // which would reorder the text around them where it is shown, are
+    // escaped; surrogates take the careful way, for the escape units.
+    const auto plain = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && c != u'"' && c != u'\\' && u != 0x7F && u != 0x061C && u != 0x200E &&
+               u != 0x200F && !(u >= 0x202A && u <= 0x202E) && !(u >= 0x2066 && u <= 0x2069) &&
+               !c.isSurrogate();
+    };
     // Most names need no escape: they are appended in one piece.
     if (std::all_of(text.begin(), text.end(), plain)) {
         json += text;
         return;
     }
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isSurrogate()) {
+            // A pair is one character; a unit on its own is the escape of
+            // a byte that is not UTF-8, and reads as U+FFFD.
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                json += c;
+                json += text[++i];
+            } else {
+                json += QChar(QChar::ReplacementCharacter);
+            }
+            continue;
+        }
+        if (!plain(c) && c.unicode() >= 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c.unicode());
+            json += QLatin1StringView(escape);
+            continue;
+        }
         switch (c.unicode()) {
             case '"':
                 json += QLatin1StringView("\\\"");

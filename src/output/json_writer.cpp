@@ -7,6 +7,7 @@
 #include "output/data_values.h"
 #include "scan/display_format.h"
 #include "scan/filter.h"
+#include "util/path_bytes.h"
 #include "util/paths.h"
 
 namespace zorvel {
@@ -193,6 +194,11 @@ QString JsonWriter::EntryObject(const QString& folder, const FileRecord& entry) 
         object += QLatin1StringView(rawName.toBase64());
         object += u'"';
     }
+    if (!rawName.isEmpty() || HoldsNameBytes(folder)) {
+        object += QLatin1StringView(",\"path_bytes\":\"");
+        object += QLatin1StringView(PathBytes(folder + NameInPath(entry)).toBase64());
+        object += u'"';
+    }
     object += u'}';
     return object;
 }
@@ -201,10 +207,14 @@ void JsonWriter::OpenFolder(const QString& name, const QString& path, const QByt
     Open(rootWritten_ ? QStringLiteral("{") : QStringLiteral("\"listing\":{"));
     rootWritten_ = true;
     Put(Member("name", JsonString(name)));
-    const QByteArray bytes = NameBytesIfNotUtf8(rawName);
+    const QByteArray bytes =
+        rawName.isEmpty() ? PathBytesIfNotUtf8(name) : NameBytesIfNotUtf8(rawName);
     if (!bytes.isEmpty())
         Put(Member("name_bytes", JsonString(QString::fromLatin1(bytes.toBase64()))));
     Put(Member("path", JsonString(path)));
+    const QByteArray pathBytes = PathBytesIfNotUtf8(path);
+    if (!pathBytes.isEmpty())
+        Put(Member("path_bytes", JsonString(QString::fromLatin1(pathBytes.toBase64()))));
 }
 
 // Whether path lies below the open folder whose path is the first length
@@ -337,7 +347,7 @@ void JsonWriter::WriteTree() {
         }
         frame.next = child + 1;
         // The frame moves when the stack grows: take what the child needs.
-        const QString name = FoundName(lines[child]);
+        const QString name = NameInPath(lines[child]);
         treePath.truncate(frame.folderLength);
         const QString path = treePath + name;
         openTreeFolder(child + 1, frame.level + 1, name, path, lines[child].RawName);

@@ -21,6 +21,8 @@ enum class OutputKind : std::int32_t {
     Json = 5,
     WebPage = 6,
     Pdf = 7,
+    // CSV with what Excel needs to open it on a double click.
+    CsvForExcel = 8,
 };
 
 struct ListingTarget {

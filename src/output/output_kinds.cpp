@@ -89,6 +89,10 @@ constexpr std::array kOutputKinds = {
                     MakeJsonWriter},
     OutputKindEntry{OutputKind::Pdf, 'd', OutputTarget::File, kMsgPdfType, "*.pdf", ".pdf",
                     MakePdfWriter},
+    // Last of the file kinds, so that the save dialog's types keep their
+    // places.
+    OutputKindEntry{OutputKind::CsvForExcel, 'e', OutputTarget::File, kMsgCsvForExcelType, "*.csv",
+                    ".csv", MakeCsvWriter},
     // A file named with "/t p" only presets the save dialog, whose first
     // type is text.
     OutputKindEntry{OutputKind::Printer, 'p', OutputTarget::Printer, kNoFileType, "", ".txt",

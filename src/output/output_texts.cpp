@@ -165,8 +165,14 @@ QString MakeFreeSpaceLine(const OutputContext& context, const QString& folder) {
 
 namespace {
 
+// Control characters, and the invisible formatting characters that steer
+// bidirectional text (the Unicode Bidi_Control set): shown, one of them
+// would let a name such as "evil<U+202E>txt.exe" read "evilexe.txt", or
+// reorder the texts beside it.
 bool IsControl(QChar c) {
-    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+    const char16_t u = c.unicode();
+    return u < 0x20 || u == 0x7F || u == 0x061C || u == 0x200E || u == 0x200F ||
+           (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
 }
 
 }  // namespace
@@ -193,13 +199,13 @@ qsizetype AppendListingUtf8(std::string& line, const QString& text) {
         } else if (u < 0x800) {
             *out++ = static_cast<char>(0xC0 | (u >> 6));
             *out++ = static_cast<char>(0x80 | (u & 0x3F));
-        } else if (!c.isSurrogate()) {
+        } else if (!c.isSurrogate() && !IsControl(c)) {
             *out++ = static_cast<char>(0xE0 | (u >> 12));
             *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
             *out++ = static_cast<char>(0x80 | (u & 0x3F));
         } else {
-            // Pairs and the stand-ins for bytes that were not UTF-8 take
-            // the general way.
+            // Pairs, the stand-ins for bytes that were not UTF-8 and the
+            // bidirectional controls take the general way.
             line.resize(start);
             const QString shown = ListingText(text);
             const QByteArray bytes = shown.toUtf8();

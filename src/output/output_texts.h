@@ -36,8 +36,10 @@ QString MakeTotalsLine(const OutputContext& context);
 // system cannot tell.
 QString MakeFreeSpaceLine(const OutputContext& context, const QString& folder);
 
-// text with every control character (below U+0020, and U+007F) shown as
-// "?", so that no name or path can break a line, a column or a field, and
+// text with every control character (below U+0020, and U+007F) and every
+// bidirectional formatting character (U+061C, U+200E, U+200F, U+202A to
+// U+202E, U+2066 to U+2069) shown as "?", so that no name or path can break
+// a line, a column or a field or reorder the text around it, and
 // every byte of a name that is not UTF-8 as U+FFFD, as the walk shows it.
 QString ListingText(const QString& text);
 

@@ -12,7 +12,9 @@ namespace zorvel {
 const QString& WebPageStyle();
 
 // Lets a click on a column head of a sortable table sort its rows; the page
-// is complete without it.
+// is complete without it. Each head gets a button (the head itself keeps
+// aria-sort, which a button may not carry), and the rows are reordered
+// with their body out of the page, so that a large table is laid out once.
 const QString& WebPageSortScript();
 
 }  // namespace zorvel

@@ -146,8 +146,8 @@ QString WebPageWriter::TreeHeadsRow() const {
 
 void WebPageWriter::WriteFolderHeading(const QString& folderPath) {
     Lines(QStringLiteral("<section>\n<h2><span class=\"label\">") +
-          HtmlText(context_.messages.msg(kMsgFolderHeading)) + QStringLiteral("</span> ") +
-          HtmlText(folderPath) + QStringLiteral("</h2>"));
+          HtmlText(context_.messages.msg(kMsgFolderHeading)) + QStringLiteral("</span> <bdi>") +
+          HtmlText(folderPath) + QStringLiteral("</bdi></h2>"));
     if (IsFormat(ListFormat::TreeStyle)) {
         Lines(TreeHeadsRow());
         treeOpen_ = true;

@@ -226,7 +226,16 @@ CommandLine ParseCommandLine(const QStringList& args) {
     return result;
 }
 
+bool NamesStandardOutput(const QString& name) {
+    return name == QStringLiteral("-") || name == QStringLiteral("/dev/stdout") ||
+           name == QStringLiteral("/dev/fd/1") || name == QStringLiteral("/proc/self/fd/1");
+}
+
 QString WithListingExtension(const QString& name, OutputKind kind) {
+    // Standard output is no file to name: "-" is its usual spelling, and
+    // the kernel's links to it take no extension.
+    if (NamesStandardOutput(name))
+        return QStringLiteral("/dev/stdout");
     if (name.contains(u'.'))
         return name;
     const OutputKindEntry* entry = FindOutputKind(kind);

@@ -44,8 +44,13 @@ struct OutputFilePreset {
     QString fileName;
 };
 
+// Whether a "/o" value names standard output: "-", "/dev/stdout",
+// "/dev/fd/1" or "/proc/self/fd/1".
+bool NamesStandardOutput(const QString& name);
+
 // name with the extension of kind (".txt", ".html") appended when it holds
-// no "." anywhere, folder part included.
+// no "." anywhere, folder part included; a name of standard output as
+// "/dev/stdout", without one.
 QString WithListingExtension(const QString& name, OutputKind kind);
 
 // Why the program ends right after start-up: the message to show and the

@@ -25,6 +25,7 @@ bool WritesInBackground(const OutputContext& context) {
         case OutputKind::Html:
         case OutputKind::WebPage:
         case OutputKind::Csv:
+        case OutputKind::CsvForExcel:
         case OutputKind::Json:
             return true;
         case OutputKind::Printer:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/message_reporter.h"
 
+#include "util/path_bytes.h"
+
 namespace zorvel {
 
 namespace {
@@ -12,7 +14,9 @@ bool IsControl(char16_t c) {
 }  // namespace
 
 QString TerminalText(const QString& text) {
-    QString result = text;
+    // A folder path keeps the bytes of a name that is not UTF-8 as escape
+    // units: they show as U+FFFD, as in the listings.
+    QString result = PathForDisplay(text);
     result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     result.replace(u'\r', u'\n');
     for (QChar& c : result) {

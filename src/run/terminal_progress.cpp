@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "scan/shorten_path.h"
+#include "util/path_bytes.h"
 #include "util/text.h"
 
 namespace zorvel {
@@ -18,7 +19,7 @@ constexpr int kDefaultColumns = 80;
 // Names are shown as they are, but no control character reaches the
 // terminal: a file name could otherwise move the cursor or retitle the window.
 QString Printable(const QString& text) {
-    QString result = text;
+    QString result = PathForDisplay(text);
     for (QChar& c : result) {
         const char16_t u = c.unicode();
         if (u < 0x20 || (u >= 0x7F && u <= 0x9F))

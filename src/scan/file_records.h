@@ -37,7 +37,9 @@ struct FileRecord {
 // A folder's path is not kept (a deep tree would hold depth times path
 // length): DirRecordPath makes it from the names of its ancestors.
 struct DirRecord {
-    QString Name;  // as found; for the listed folder its full path
+    // As found, bytes that are not UTF-8 as escape units (util/path_bytes.h);
+    // for the listed folder its full path.
+    QString Name;
     std::int32_t Level = 0;
     std::int32_t Files = 0;
     ByteTotal Size = 0;

@@ -7,17 +7,25 @@
 
 #include "scan/sort.h"
 #include "settings/message_ids.h"
+#include "util/path_bytes.h"
 #include "util/paths.h"
 
 namespace zorvel {
 
 namespace {
 
-// path followed by name, in place: the walk's path buffer one level down.
-void AppendName(QString& path, const QString& name) {
+// path followed by a subfolder's name, in place: the walk's path buffer
+// one level down. A name that is not valid UTF-8 goes in with its bytes
+// kept as escape units, so that the folder paths handed to the writers
+// tell two such folders apart (the data kinds give their bytes); shown,
+// the units read as U+FFFD, as the name does.
+void AppendName(QString& path, const QString& name, const QByteArray& rawName) {
     if (!path.endsWith(kPathSeparator))
         path += kPathSeparator;
-    path += name;
+    if (name.contains(QChar::ReplacementCharacter))
+        path += PathFromBytes(rawName);
+    else
+        path += name;
 }
 
 // How many sort key texts are turned into collation keys at a time.
@@ -267,7 +275,7 @@ bool Scanner::WalkFiles(const QString& rootPath, std::int32_t level, std::int32_
         frame.waitingForChild = true;
         // The frame moves when the stack grows: take what the child needs.
         const QByteArray rawName = child->rawName;
-        AppendName(path, child->name);
+        AppendName(path, child->name, rawName);
         const std::int32_t childLevel = frame.level + 1;
         const std::int32_t childShare = frame.subShare;
         if (!OpenFileFrame(path, &rawName, childLevel, childShare, stack))
@@ -536,12 +544,15 @@ void Scanner::WalkDirectories(std::int32_t index, std::int32_t share) {
         }
         const Subfolder subfolder = frame.subfolders[frame.next++];
         DirRecord child;
-        child.Name = subfolder.name;
+        // As in the paths: a name that is not UTF-8 keeps its bytes.
+        child.Name = subfolder.name.contains(QChar::ReplacementCharacter)
+                         ? PathFromBytes(subfolder.rawName)
+                         : subfolder.name;
         child.Level = run_.DirRecords[frame.index].Level + 1;
         run_.DirRecords.push_back(std::move(child));
         frame.child = static_cast<std::int32_t>(run_.DirRecords.size() - 1);
         frame.waitingForChild = true;
-        AppendName(path, subfolder.name);
+        AppendName(path, subfolder.name, subfolder.rawName);
         // A child that cannot be read keeps its zeros; its parent, still on
         // top, rolls them up next.
         OpenDirFrame(frame.child, path, &subfolder.rawName, frame.subShare, stack);

@@ -11,13 +11,13 @@
 
 namespace zorvel {
 
-inline constexpr int kMessageCount = 600;
+inline constexpr int kMessageCount = 660;
 inline constexpr int kMessageBuffer = 300;
 inline const QString kMessagesSection = QStringLiteral("Messages");
 inline const QString kFallbackLanguage = QStringLiteral("english.ini");
 inline const QString kFallbackHelpFile = QStringLiteral("zorvel35.html");
 
-// Messages 0 to 599. An entry the language file does not give reads "**N**",
+// Messages 0 to 659. An entry the language file does not give reads "**N**",
 // which marks the gap on screen.
 class MessageTable {
   public:

@@ -233,6 +233,7 @@ inline constexpr int kMsgPreviewUnreadable = 188;  // "The preview pages could n
 // heads of the CSV columns.
 inline constexpr int kMsgCsvType = 190;            // "CSV spreadsheet"
 inline constexpr int kMsgJsonType = 191;           // "JSON data"
+inline constexpr int kMsgCsvForExcelType = 620;    // "CSV for Excel"
 inline constexpr int kMsgCsvNameHead = 192;        // "Name"
 inline constexpr int kMsgCsvShortNameHead = 193;   // "Short name"
 inline constexpr int kMsgCsvSizeHead = 194;        // "Size (bytes)"

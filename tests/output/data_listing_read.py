@@ -4,6 +4,9 @@
 prints what it read as JSON for the data-listing tests.
 
   csv FILE              the rows, by Python's csv module
+  excel FILE            {"delimiter", "rows"} of a CSV for Excel: it must
+                        begin with a byte-order mark; the delimiter is
+                        sniffed from the first line, as Excel's is found
   xlsx FILE             the first sheet's rows, each cell [kind, value,
                         number format] as the spreadsheet stored it
   schema SCHEMA FILE    "valid", or the schema errors, one a line
@@ -20,6 +23,17 @@ NS = {"s": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
 def read_csv(path):
     with open(path, newline="", encoding="utf-8") as f:
         return list(csv.reader(f, strict=True))
+
+
+def read_excel_csv(path):
+    with open(path, "rb") as f:
+        if not f.read(3) == b"\xef\xbb\xbf":
+            sys.exit("no byte-order mark")
+    with open(path, newline="", encoding="utf-8-sig") as f:
+        delimiter = csv.Sniffer().sniff(f.readline(), delimiters=",;").delimiter
+        f.seek(0)
+        return {"delimiter": delimiter,
+                "rows": list(csv.reader(f, delimiter=delimiter, strict=True))}
 
 
 def column_index(reference):
@@ -74,6 +88,8 @@ def main():
     mode = sys.argv[1]
     if mode == "csv":
         print(json.dumps(read_csv(sys.argv[2])))
+    elif mode == "excel":
+        print(json.dumps(read_excel_csv(sys.argv[2])))
     elif mode == "xlsx":
         print(json.dumps(read_xlsx(sys.argv[2])))
     elif mode == "schema":

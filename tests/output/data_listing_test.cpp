@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -24,6 +26,7 @@
 #include "run/command_line.h"
 #include "scan/display_format.h"
 #include "support/test_files.h"
+#include "util/path_bytes.h"
 
 namespace zorvel::test {
 
@@ -81,6 +84,10 @@ QStringList RowWith(const QJsonArray& rows, qsizetype column, const QString& val
     return {};
 }
 
+QString Soffice() {
+    return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
 const QString kBadName = QStringLiteral("bad\uFFFD.bin");
 const QByteArray kBadBytes = "bad\xff.bin";
 
@@ -107,6 +114,27 @@ class DataListingTest : public ::testing::Test {
     }
 
     QString Root() const { return golden.root(); }
+
+    // The cells of a CSV file as Calc reads it with these import options,
+    // each [type, value, number format]. Calc keeps its profile in the home
+    // folder. The options are given as a person picks them in the import
+    // dialog (the separator, the quote, 76 for UTF-8, ...): Calc's own
+    // guess of the character set follows the locale, not the text.
+    QJsonArray OpenInCalc(const QString& csv, const QString& options) {
+        const TempFolder home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        environment.remove(QStringLiteral("LC_ALL"));
+        RunTool(Soffice(),
+                {QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:") + options,
+                 QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
+                 out.path(), csv},
+                environment);
+        const QString sheet =
+            out.path() + u'/' + QFileInfo(csv).completeBaseName() + QStringLiteral(".xlsx");
+        return ReadBack(QStringLiteral("xlsx"), sheet);
+    }
 
     const ScopedTimeZone zone{"Europe/Berlin"};
     GoldenTree golden;
@@ -136,11 +164,38 @@ TEST(DataValuesTest, FieldsQuoteAndEscapeWhatTheirFormatsNeed) {
         {QStringLiteral("esc\x1b\\"), QStringLiteral("\"esc\x1b\\\""),
          QStringLiteral("\"esc\\u001b\\\\\"")},
         {QStringLiteral("café"), QStringLiteral("café"), QStringLiteral("\"café\"")},
+        {QStringLiteral("evil\u202etxt\x7f"), QStringLiteral("\"evil\u202etxt\x7f\""),
+         QStringLiteral("\"evil\\u202etxt\\u007f\"")},
+        {PathFromBytes("x\xff\xf0\x9f\x98\x80"), PathFromBytes("x\xff\xf0\x9f\x98\x80"),
+         QStringLiteral("\"x\uFFFD\U0001F600\"")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CsvField(c.text), c.csv) << c.text.toStdString();
         EXPECT_EQ(JsonString(c.text), c.json) << c.text.toStdString();
     }
+}
+
+// A text field is always quoted, never begins a formula and shows control
+// and bidirectional formatting characters as "?".
+TEST(DataValuesTest, CsvTextsAreQuotedInertAndVisible) {
+    const struct {
+        QString text, csv;
+    } cases[] = {
+        {QStringLiteral("007"), QStringLiteral("\"007\"")},
+        {QString(), QStringLiteral("\"\"")},
+        {QStringLiteral("=1+2"), QStringLiteral("\"'=1+2\"")},
+        {QStringLiteral("+1"), QStringLiteral("\"'+1\"")},
+        {QStringLiteral("-1"), QStringLiteral("\"'-1\"")},
+        {QStringLiteral("@SUM(1)"), QStringLiteral("\"'@SUM(1)\"")},
+        {QStringLiteral("a=b"), QStringLiteral("\"a=b\"")},
+        {QStringLiteral("say \"hi\""), QStringLiteral("\"say \"\"hi\"\"\"")},
+        {QStringLiteral("\tx\r\n\x1b\x7f"), QStringLiteral("\"?x????\"")},
+        {QStringLiteral("evil\u202etxt.exe"), QStringLiteral("\"evil?txt.exe\"")},
+        {QStringLiteral("\u2066a\u2069\u200f\u061c"), QStringLiteral("\"?a???\"")},
+        {PathFromBytes("x\xff/y"), QStringLiteral("\"x\uFFFD/y\"")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CsvText(c.text), c.csv) << c.text.toStdString();
 }
 
 TEST(DataValuesTest, TimesAreLocalWithTheOffsetOfTheirDay) {
@@ -202,8 +257,10 @@ TEST_F(DataListingTest, CsvRowsAreDataInEveryFileFormat) {
         EXPECT_EQ(docs.value(4), QStringLiteral("+02:00"));
         EXPECT_EQ(docs.value(5), QStringLiteral("d"));
         EXPECT_EQ(docs.value(7), QStringLiteral("folder"));
+        // Names come back as they are, but for line breaks, shown as in
+        // every other kind.
         for (const QString& name : {QStringLiteral("a,b \"q\".txt"), QStringLiteral(" lead "),
-                                    QStringLiteral("new\nline"), kBadName})
+                                    QStringLiteral("new?line"), kBadName})
             EXPECT_EQ(RowWith(rows, path, Root() + u'/' + name).value(0), name)
                 << name.toStdString();
         if (format != ListFormat::NoSubdirectories) {
@@ -239,27 +296,12 @@ TEST_F(DataListingTest, CsvDirectoryViewHasOneRowPerFolderWithItsCounts) {
 }
 
 TEST_F(DataListingTest, CsvOpensInCalcWithItsColumnsAndTypes) {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (Soffice().isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed; tools/install-deps.sh installs it";
     const QString file =
         Produce(OutputKind::Csv, ListFormat::IncludeSubdirectories, QStringLiteral("list.csv"));
     const QJsonArray csvRows = ReadBack(QStringLiteral("csv"), file);
-    // Calc keeps its profile in the home folder. Its import's usual choices
-    // are given as a person makes them: comma, double quote, UTF-8 (76);
-    // its own guess of the character set follows the locale, not the text.
-    const TempFolder home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    environment.remove(QStringLiteral("LC_ALL"));
-    RunTool(soffice,
-            {QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76"),
-             QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
-             out.path(), file},
-            environment);
-    const QJsonArray sheet =
-        ReadBack(QStringLiteral("xlsx"), out.path() + QStringLiteral("/list.xlsx"));
+    const QJsonArray sheet = OpenInCalc(file, QStringLiteral("44,34,76"));
     ASSERT_EQ(sheet.size(), csvRows.size());
     for (qsizetype r = 0; r < sheet.size(); ++r) {
         const QJsonArray cells = sheet[r].toArray();
@@ -289,6 +331,76 @@ TEST_F(DataListingTest, CsvOpensInCalcWithItsColumnsAndTypes) {
     EXPECT_EQ(cells[4].toArray()[0].toString(), QStringLiteral("number"));
     EXPECT_NEAR(cells[4].toArray()[1].toString().toDouble(), 1 / 24.0, 1e-9);
     EXPECT_EQ(cells[6].toArray()[0].toString(), QStringLiteral("text"));
+}
+
+// The kind for Excel: a byte-order mark, so that Excel reads UTF-8, and the
+// list separator of the user's region; the rows are those of the CSV.
+TEST_F(DataListingTest, CsvForExcelHasItsMarkAndTheRegionsSeparator) {
+    const QJsonArray plain = ReadBack(
+        QStringLiteral("csv"),
+        Produce(OutputKind::Csv, ListFormat::IncludeSubdirectories, QStringLiteral("plain.csv")));
+    const struct {
+        QLocale locale;
+        const char* delimiter;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), ","},
+        {QLocale(QLocale::German, QLocale::Germany), ";"},
+        {QLocale(QLocale::French, QLocale::France), ";"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delimiter);
+        rig.locale = c.locale;
+        const QString file = Produce(OutputKind::CsvForExcel, ListFormat::IncludeSubdirectories,
+                                     QStringLiteral("excel.csv"));
+        const QJsonObject read =
+            QJsonDocument::fromJson(RunTool(kPython, {kReader, QStringLiteral("excel"), file}))
+                .object();
+        EXPECT_EQ(read[QStringLiteral("delimiter")].toString(), QLatin1String(c.delimiter));
+        EXPECT_EQ(read[QStringLiteral("rows")].toArray(), plain);
+        EXPECT_TRUE(ReadBytes(file).endsWith("\r\n"));
+    }
+}
+
+// Names that a spreadsheet would run as formulas or read as numbers,
+// dates or truth values stay the texts they are, with the import choice
+// "quoted field as text" on and "detect special numbers" on too.
+TEST_F(DataListingTest, CsvNamesStayInertTextInCalc) {
+    if (Soffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed; tools/install-deps.sh installs it";
+    const struct {
+        QString name, shown;
+    } cases[] = {
+        {QStringLiteral("=1+2"), QStringLiteral("'=1+2")},
+        {QStringLiteral("=HYPERLINK(CHAR(104)&B3)"), QStringLiteral("'=HYPERLINK(CHAR(104)&B3)")},
+        {QStringLiteral("@SUM(1)"), QStringLiteral("'@SUM(1)")},
+        {QStringLiteral("+1"), QStringLiteral("'+1")},
+        {QStringLiteral("-1"), QStringLiteral("'-1")},
+        {QStringLiteral("007"), QStringLiteral("007")},
+        {QStringLiteral("1e5"), QStringLiteral("1e5")},
+        {QStringLiteral("2020-01-02"), QStringLiteral("2020-01-02")},
+        {QStringLiteral("TRUE"), QStringLiteral("TRUE")},
+        {QStringLiteral("12:30"), QStringLiteral("12:30")},
+        {QStringLiteral("<script>"), QStringLiteral("<script>")},
+        {QStringLiteral("evil\u202etxt.exe"), QStringLiteral("evil?txt.exe")},
+    };
+    for (const auto& c : cases)
+        golden.tree.File(c.name, 1);
+    rig.settings.FShow = {true, false, true, true, false};
+    const QString file =
+        Produce(OutputKind::Csv, ListFormat::NoSubdirectories, QStringLiteral("inert.csv"));
+    const QJsonArray sheet = OpenInCalc(file, QStringLiteral("44,34,76,1,,0,true,true"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const auto row = std::find_if(sheet.begin(), sheet.end(), [&c](const QJsonValue& cells) {
+            return cells.toArray()[0].toArray()[1].toString() == c.shown;
+        });
+        ASSERT_NE(row, sheet.end());
+        const QJsonArray cells = row->toArray();
+        EXPECT_EQ(cells[0].toArray()[0].toString(), QStringLiteral("text"));
+        EXPECT_EQ(cells[1].toArray()[0].toString(), QStringLiteral("number")) << "the size";
+        EXPECT_EQ(cells[2].toArray()[0].toString(), QStringLiteral("number")) << "the time";
+        EXPECT_EQ(cells[4].toArray()[0].toString(), QStringLiteral("text")) << "the path";
+    }
 }
 
 TEST_F(DataListingTest, JsonListingsMeetTheSchemaAndNestAsTheirFormat) {
@@ -383,6 +495,70 @@ TEST_F(DataListingTest, JsonNamesAreLosslessAndEveryFieldIsThere) {
                                 ".name_bytes | @base64d | length"),
                  json),
               QStringLiteral("8"));
+}
+
+// The objects of a JSON document, depth first, wherever they nest.
+void CollectObjects(const QJsonValue& value, std::vector<QJsonObject>& objects) {
+    if (value.isObject()) {
+        objects.push_back(value.toObject());
+        for (const QJsonValue& member : value.toObject())
+            CollectObjects(member, objects);
+    } else if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            CollectObjects(item, objects);
+    }
+}
+
+QByteArray Base64Member(const QJsonObject& object, const char* key) {
+    return QByteArray::fromBase64(object[QLatin1String(key)].toString().toLatin1());
+}
+
+// Two folders whose names differ only in a byte that is not UTF-8, each
+// with a file of the same name: every format tells which file is where by
+// the bytes of its path, and every folder object gives its name's bytes.
+TEST_F(DataListingTest, JsonPathsBelowAFolderNotInUtf8AreLossless) {
+    const int rootFd = open(QFile::encodeName(Root()).constData(), O_RDONLY);
+    for (const char* folder : {"x\xff", "x\xfe"}) {
+        const int fd = MakeFolderAt(rootFd, folder);
+        MakeFileAt(fd, "same.txt", 1);
+        close(fd);
+    }
+    close(rootFd);
+    const QByteArray root = QFile::encodeName(Root());
+    for (const ListFormat format : {ListFormat::IncludeSubdirectories, ListFormat::TreeStyle,
+                                    ListFormat::DirectoryView, ListFormat::FullPathList}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const QString file = Produce(OutputKind::Json, format, QStringLiteral("raw.json"));
+        EXPECT_EQ(
+            QString::fromUtf8(RunTool(kPython, {kReader, QStringLiteral("schema"), kSchema, file})),
+            QStringLiteral("valid\n"));
+        std::vector<QJsonObject> objects;
+        CollectObjects(QJsonDocument::fromJson(ReadBytes(file)).object(), objects);
+        QSet<QByteArray> files, folders, folderNames;
+        for (const QJsonObject& object : objects) {
+            const QString name = object[QStringLiteral("name")].toString();
+            if (name == QStringLiteral("same.txt") && object.contains(QStringLiteral("path_bytes")))
+                files.insert(Base64Member(object, "path_bytes"));
+            if (name == QStringLiteral("x\uFFFD")) {
+                EXPECT_EQ(object[QStringLiteral("path")].toString(),
+                          Root() + QStringLiteral("/x\uFFFD"));
+                folders.insert(Base64Member(object, "path_bytes"));
+                folderNames.insert(Base64Member(object, "name_bytes"));
+            }
+        }
+        if (format != ListFormat::DirectoryView) {
+            EXPECT_EQ(files,
+                      (QSet<QByteArray>{root + "/x\xff/same.txt", root + "/x\xfe/same.txt"}));
+        }
+        EXPECT_EQ(folders, (QSet<QByteArray>{root + "/x\xff", root + "/x\xfe"}));
+        EXPECT_EQ(folderNames, (QSet<QByteArray>{"x\xff", "x\xfe"}));
+    }
+    // Only the paths through a name that is not UTF-8 have bytes: the two
+    // folders, their files, and the fixture's bad file, folder and its file.
+    const QString file =
+        Produce(OutputKind::Json, ListFormat::FullPathList, QStringLiteral("a.json"));
+    EXPECT_EQ(Jq(QStringLiteral("[.entries[] | select(.path_bytes) | .name] | length"), file),
+              QStringLiteral("7"));
 }
 
 TEST_F(DataListingTest, JsonFilterIsDataAndACancelledListingStaysOneDocument) {

@@ -36,6 +36,8 @@ TEST(OutputKindsTest, EachFileKindIsProducedByItsWriter) {
         // The PDF document's pages come from the printer writer, without a
         // printer.
         {OutputKind::Pdf, [](const OutputSink* s) { return s != nullptr; }},
+        {OutputKind::CsvForExcel,
+         [](const OutputSink* s) { return dynamic_cast<const CsvWriter*>(s) != nullptr; }},
     };
     ASSERT_EQ(FileOutputKinds().size(), std::size(cases));
     for (const auto& c : cases) {

@@ -165,6 +165,18 @@ TEST(ListingTextTest, ControlCharactersAndMarkup) {
     EXPECT_EQ(HtmlText(QStringLiteral("&amp;")), QStringLiteral("&amp;amp;"));
 }
 
+// A bidirectional formatting character would reorder the name and its
+// neighbours: it shows as "?" in the text of every kind, by the general way
+// and by the one-pass way of the text files alike.
+TEST(ListingTextTest, BidirectionalControlsShowAsQuestionMarks) {
+    const QString name = QStringLiteral("evil\u202etxt.exe \u2066x\u2069\u200e\u061c ü\u05d0");
+    const QString shown = QStringLiteral("evil?txt.exe ?x??? ü\u05d0");
+    EXPECT_EQ(ListingText(name), shown);
+    std::string line = "> ";
+    EXPECT_EQ(AppendListingUtf8(line, name), shown.size());
+    EXPECT_EQ(line, "> " + shown.toStdString());
+}
+
 }  // namespace
 }  // namespace zorvel::test
 

@@ -62,20 +62,28 @@ function inspect(d, w, clicks) {
   r.numberDigits = number ? w.getComputedStyle(number).fontVariantNumeric : '';
   var head = d.querySelector('thead th, .tree .h');
   r.headPosition = head ? w.getComputedStyle(head).position : '';
+  r.pageWidth = d.documentElement.scrollWidth;
   r.sorted = clicks.map(function (column) {
-    d.querySelectorAll('thead th')[column].click();
+    d.querySelectorAll('thead th button')[column].click();
     return texts(d, 'tbody tr > td:first-child');
   });
+  // What assistive technology is told after the clicks: the sort order on
+  // column heads only, never on a button.
+  r.sortedHeads = Array.prototype.map.call(d.querySelectorAll('[aria-sort]'), function (e) {
+    return e.tagName + ' ' + (e.getAttribute('role') || '') + ' ' + e.getAttribute('aria-sort');
+  });
+  r.headButtons = d.querySelectorAll('thead th > button[type=button]').length;
   return r;
 }
 )JS";
 
 // A page that opens listing in a frame and writes the inspection into
 // its element "out".
-QString HarnessPage(const QString& listing, const QString& clicks) {
+QString HarnessPage(const QString& listing, const QString& clicks, int width) {
     return QStringLiteral(
                "<!DOCTYPE html><html><body><pre id=\"out\"></pre>"
-               "<iframe id=\"frame\" style=\"width:1000px;height:700px\" src=\"") +
+               "<iframe id=\"frame\" style=\"width:%1px;height:700px\" src=\"")
+               .arg(width) +
            QString::fromUtf8(QUrl::fromLocalFile(listing).toEncoded()) +
            QStringLiteral("\"></iframe><script>") + QString::fromUtf8(kInspector) +
            QStringLiteral(
@@ -107,10 +115,10 @@ QStringList Sorted(QStringList list) {
 
 // What the browser found in the page, read through the harness.
 std::optional<QJsonObject> Inspect(const HeadlessBrowser& browser, const QString& listing,
-                                   const QString& clicks = QStringLiteral("[]")) {
+                                   const QString& clicks = QStringLiteral("[]"), int width = 1000) {
     const TempFolder folder;
     const QString harness =
-        folder.Write(QStringLiteral("harness.html"), HarnessPage(listing, clicks).toUtf8());
+        folder.Write(QStringLiteral("harness.html"), HarnessPage(listing, clicks, width).toUtf8());
     const std::optional<QString> dom =
         browser.DumpDom(harness, {QStringLiteral("--allow-file-access-from-files")});
     if (!dom)
@@ -125,6 +133,8 @@ std::optional<QJsonObject> Inspect(const HeadlessBrowser& browser, const QString
     }
     return document.object();
 }
+
+constexpr int kPhoneWidth = 390;
 
 const QString kAlertName = QStringLiteral("<img src=x onerror=alert(1)>.txt");
 const QString kTitleName = QStringLiteral("<img src=x onerror=\"document.title='pwned'\">.txt");
@@ -251,6 +261,30 @@ TEST_P(WebPageBrowserTest, HostileNamesStayTextAndEachFormatHasItsLayout) {
     }
 }
 
+// On a phone's 390 pixels every format fits the width, long names and a
+// deep folder included: nothing is cut off or needs sideways scrolling.
+TEST_P(WebPageBrowserTest, EveryFormatFitsAPhonesWidth) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    const QString longName = QStringLiteral("Pictures from the summer holidays 2024");
+    tree.File(longName + QStringLiteral("/a sub folder with a long name/b/c/d.bin"), 1'000'000);
+    tree.File(longName + QStringLiteral("/e.bin"), 300'000);
+    tree.File(QStringLiteral("f.bin"), 10);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.settings.TShow = {true, true, true, true};
+    rig.UseFormat(GetParam());
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const std::optional<QJsonObject> found =
+        Inspect(browser, page, QStringLiteral("[]"), kPhoneWidth);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_LE((*found)[u"pageWidth"].toInt(), kPhoneWidth);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryFormat, WebPageBrowserTest,
                          ::testing::Values(ListFormat::NoSubdirectories,
                                            ListFormat::IncludeSubdirectories, ListFormat::TreeStyle,
@@ -297,6 +331,8 @@ TEST(WebPageSortTest, AClickOnAHeadSortsByValueAndASecondClickReverses) {
     EXPECT_EQ(Strings(sorted[3]), reversed(byDate));
     EXPECT_EQ(Strings(sorted[4]), byName);
     EXPECT_EQ(Strings(sorted[5]), reversed(byName));
+    EXPECT_EQ(Strings((*found)[u"sortedHeads"]), QStringList{QStringLiteral("TH  descending")});
+    EXPECT_EQ((*found)[u"headButtons"].toInt(), 3);
 }
 
 }  // namespace

@@ -121,6 +121,12 @@ TEST(ListingExtensionTest, AddsOneOnlyToANameWithoutAnyDot) {
         {"/out/list.lst", OutputKind::Html, "/out/list.lst"},
         // The dot of a folder counts too.
         {"/out.d/list", OutputKind::Html, "/out.d/list"},
+        // Standard output takes no extension, whatever the kind.
+        {"-", OutputKind::Json, "/dev/stdout"},
+        {"/dev/stdout", OutputKind::Csv, "/dev/stdout"},
+        {"/dev/fd/1", OutputKind::Pdf, "/dev/stdout"},
+        {"/proc/self/fd/1", OutputKind::WebPage, "/dev/stdout"},
+        {"/dev/stdoutx", OutputKind::Json, "/dev/stdoutx.json"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WithListingExtension(QString::fromUtf8(c.name), c.kind),

@@ -609,6 +609,40 @@ TEST_F(ProgramTest, AFailedWriteNamesTheSystemsReason) {
     EXPECT_EQ(piped.err, CannotWrite(fifo) + QStringLiteral("Broken pipe\n"));
 }
 
+// "/o -" and "/o /dev/stdout" send every file kind down the pipe, with no
+// file made on the way; a reader that leaves early ends the run with the
+// system's words and status 1.
+TEST_F(ProgramTest, StandardOutputTakesEveryFileKind) {
+    const struct {
+        const char* kind;
+        const char* output;
+        const char* begins;
+    } cases[] = {
+        {"t", "-", "Zorvel"},          {"c", "-", "\"Name\""},         {"j", "/dev/stdout", "{"},
+        {"w", "-", "<!DOCTYPE html>"}, {"h", "/dev/stdout", "<html>"}, {"d", "-", "%PDF-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const Finished run =
+            Run(Args({"/f", "list.zvf", "/d", "data", "/t", c.kind, "/o", c.output, "/g"}));
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith(QLatin1String(c.begins))) << run.out.left(40).toStdString();
+    }
+    EXPECT_EQ(QDir(work_.path()).entryList({QStringLiteral("-*")}), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/dev/stdout.json")));
+
+    // A pipe whose reader has gone already.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const Finished piped = Run(Args({"/f", "list.zvf", "/d", "data", "/t", "j", "/o", "-", "/g"}),
+                               [&ends] { ::dup2(ends[1], STDOUT_FILENO); });
+    ::close(ends[1]);
+    EXPECT_EQ(piped.exitCode, 1);
+    EXPECT_EQ(piped.err,
+              CannotWrite(QStringLiteral("/dev/stdout")) + QStringLiteral("Broken pipe\n"));
+}
+
 // A FIFO without a reader is waited for, but Ctrl+C ends the wait.
 TEST_F(ProgramTest, CtrlCEndsTheWaitForAFifosReader) {
     const QString fifo = work_.file(QStringLiteral("out.fifo"));

@@ -11,6 +11,7 @@
 #include "run/output_file_chooser.h"
 #include "settings/message_ids.h"
 #include "support/qt_printers.h"
+#include "util/path_bytes.h"
 
 namespace zorvel {
 namespace {
@@ -91,6 +92,8 @@ TEST(TerminalTextTest, KeepsLinesAndDefusesControlCharacters) {
         {QStringLiteral("c1") + QChar(0x9B) + QStringLiteral("2J") + QChar(0x7F),
          QStringLiteral("c1?2J?")},
         {QStringLiteral("café ünï"), QStringLiteral("café ünï")},
+        // A folder path keeps a byte that is not UTF-8 as an escape unit.
+        {PathFromBytes("/x\xff/y"), QStringLiteral("/x\uFFFD/y")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TerminalText(c.text), c.expected);

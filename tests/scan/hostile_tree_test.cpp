@@ -22,6 +22,7 @@
 #include "settings/message_ids.h"
 #include "support/qt_printers.h"
 #include "support/unprivileged.h"
+#include "util/path_bytes.h"
 
 namespace zorvel::test {
 namespace {
@@ -83,10 +84,15 @@ TEST(HostileTreeTest, OddNamesAreListedAndEnteredByTheirBytes) {
          {QStringLiteral("trailing  "), QStringLiteral("  leading"), QStringLiteral("new\nline"),
           QStringLiteral("tab\there"), QStringLiteral("<&\"quoted'>"), shown}) {
         EXPECT_TRUE(rig.sink.Block(tree.root())->names.contains(name)) << name.toStdString();
-        const RecordedBlock* block = rig.sink.Block(tree.root() + u'/' + name);
+        // The folder's path keeps the bytes that are not UTF-8 (as escape
+        // units): two such folders never share a path.
+        const QString path =
+            tree.root() + u'/' + (name == shown ? PathFromBytes(kInvalidUtf8) : name);
+        const RecordedBlock* block = rig.sink.Block(path);
         ASSERT_NE(block, nullptr) << name.toStdString();
         EXPECT_EQ(block->names, Names{"f.txt"});
     }
+    EXPECT_EQ(rig.sink.Block(tree.root() + u'/' + shown), nullptr);
     EXPECT_EQ(rig.run.Totals, (RunTotals{18, 12, 7}));
 }
 

@@ -36,7 +36,8 @@ TEST_F(LanguageTest, ReadsTheMessagesWithTheirRules) {
                              "en  \r\n"
                              "15=\"  Hilfe  \"\r\n16=") +
                       longText + QByteArray("\r\n17=vor") + QByteArray(1, '\0') +
-                      QByteArray("nach\r\n600=beyond\r\n[Other]\r\n18=x\r\n"));
+                      QByteArray("nach\r\n") + QByteArray::number(kMessageCount) +
+                      QByteArray("=beyond\r\n[Other]\r\n18=x\r\n"));
     const LanguageTexts texts = Load(QStringLiteral("german.ini"));
     EXPECT_EQ(settings_.Language, QStringLiteral("german.ini"));
     EXPECT_EQ(texts.messages.msg(13), QStringLiteral("OK"));
@@ -46,8 +47,8 @@ TEST_F(LanguageTest, ReadsTheMessagesWithTheirRules) {
     EXPECT_EQ(texts.messages.msg(17), QStringLiteral("vor"));
     EXPECT_EQ(texts.messages.msg(18), QStringLiteral("**18**"));
     EXPECT_EQ(texts.messages.msg(0), QStringLiteral("**0**"));
-    EXPECT_EQ(texts.messages.msg(300), QStringLiteral("**300**"));
-    EXPECT_EQ(texts.messages.msg(600), QStringLiteral("**600**"));
+    EXPECT_EQ(texts.messages.msg(kMessageCount - 1), MessageTable::Placeholder(kMessageCount - 1));
+    EXPECT_EQ(texts.messages.msg(kMessageCount), MessageTable::Placeholder(kMessageCount));
 }
 
 // 100,000 lines: every message, a later duplicate of each (the first

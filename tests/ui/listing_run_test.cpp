@@ -68,9 +68,10 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         {2, "page", OutputKind::Html, "page.html", "<html"},
         {2, "page.htm", OutputKind::Html, "page.htm", "<html"},
         {3, "modern", OutputKind::WebPage, "modern.html", "<!DOCTYPE html>"},
-        {4, "sheet", OutputKind::Csv, "sheet.csv", "alpha.txt,"},
+        {4, "sheet", OutputKind::Csv, "sheet.csv", "\"alpha.txt\","},
         {5, "data", OutputKind::Json, "data.json", "\"name\":\"alpha.txt\""},
         {6, "pages", OutputKind::Pdf, "pages.pdf", "%PDF-"},
+        {7, "excel", OutputKind::CsvForExcel, "excel.csv", "\xEF\xBB\xBF\"Name\""},
     };
     QString previous;
     int previousType = 0;
