@@ -488,7 +488,9 @@ void frmMain::ShowPreview(PreviewPages pages) {
         return;
     }
     preview_ = std::move(preview);
+    // In the middle of the screen the first time, later where it was left.
     CentreOnScreen(*preview_, screen());
+    RememberPlace(*preview_, setup_.store);
     // A closed preview goes with its pages' file once its close is done.
     connect(preview_.get(), &QDialog::finished, this, [this] {
         QTimer::singleShot(0, this, [this] {
