@@ -23,6 +23,7 @@
 #include "ui/accessible_names.h"
 #include "ui/dialog_frame.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_places.h"
 
 namespace zorvel {
 
@@ -200,13 +201,20 @@ void HelpWindow::FilterIndex(const QString& text) {
 }
 
 HelpViewer::~HelpViewer() {
+    // A window still open when the program ends keeps its place too.
+    if (window_ != nullptr && places_ != nullptr && window_->isVisible())
+        StorePlace(*window_, *places_);
     delete window_;
 }
 
 void HelpViewer::ShowHelp() {
     const bool first = window_ == nullptr;
-    if (first)
+    if (first) {
         window_ = new HelpWindow(helpFile_, messages_);
+        // Its first showing goes where the last session left it, if anywhere.
+        if (places_ != nullptr)
+            RememberPlace(*window_, *places_);
+    }
     QWidget* asking = QApplication::activeWindow();
     JoinModalDialog();
     if (!window_->isVisible())

@@ -304,7 +304,7 @@ void frmMain::ApplyCaptions(const LanguageTexts& language) {
     }
     cmdPreview_->setText(m.msg(kMsgPreview));
     NameForReaders(fraTo_, outputToCaption_->text());
-    help_ = std::make_unique<HelpViewer>(language_.helpFile, language_.messages);
+    help_ = std::make_unique<HelpViewer>(language_.helpFile, language_.messages, &setup_.store);
 }
 
 void frmMain::MakePathLabel() {
