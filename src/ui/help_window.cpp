@@ -201,9 +201,6 @@ void HelpWindow::FilterIndex(const QString& text) {
 }
 
 HelpViewer::~HelpViewer() {
-    // A window still open when the program ends keeps its place too.
-    if (window_ != nullptr && places_ != nullptr && window_->isVisible())
-        StorePlace(*window_, *places_);
     delete window_;
 }
 

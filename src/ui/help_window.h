@@ -50,7 +50,8 @@ class HelpWindow final : public QWidget {
 class HelpViewer {
   public:
     // places, when given, keeps the window's place and size from one
-    // session to the next.
+    // session to the next (kept as the window is closed, as Close does when
+    // the program ends).
     HelpViewer(QString helpFile, const MessageTable& messages, SettingsStore* places = nullptr)
         : helpFile_(std::move(helpFile)), messages_(messages), places_(places) {}
     ~HelpViewer();

@@ -220,7 +220,8 @@ TEST(HelpWindowTest, TheNextSessionsHelpOpensWhereItWasLeft) {
         left = QRect(free.topLeft() + QPoint(17, 19), help->size() - QSize(20, 30));
         help->resize(left.size());
         help->move(left.topLeft());
-        // The program ends with the help open.
+        // The main window closes the help as the program ends.
+        viewer.Close();
     }
     HelpViewer viewer(english.helpFile, english.messages, &places);
     viewer.ShowHelp();
