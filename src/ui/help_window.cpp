@@ -84,6 +84,7 @@ HelpWindow::HelpWindow(const QString& helpFile, const MessageTable& messages)
       contents_(new QTreeWidget),
       index_(new QListWidget),
       indexFilter_(new QLineEdit) {
+    UseReaderRoles();
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(DialogTitle(messages.msg(kMsgHelpTitle)));
     browser_->setObjectName(QStringLiteral("txtHelp"));
