@@ -19,7 +19,7 @@ packages=(
     # IPP tool for the tests, a font with fixed metrics, and PDF readers.
     libcups2-dev cups cups-client cups-ipp-utils
     fonts-liberation poppler-utils
-    desktop-file-utils
+    desktop-file-utils xdg-utils
     # CSV and JSON listings: read back by a headless LibreOffice Calc, by
     # Python's csv module and a JSON Schema validator, and by jq.
     libreoffice-calc-nogui python3 python3-jsonschema jq
