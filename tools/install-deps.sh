@@ -44,7 +44,7 @@ test_packages=(
     # fonts for every script (CJK, monochrome emoji), and PDF readers.
     cups cups-client cups-ipp-utils
     fonts-noto-cjk fonts-symbola poppler-utils qpdf
-    desktop-file-utils
+    desktop-file-utils xdg-utils
     # CSV and JSON listings: read back by a headless LibreOffice Calc, by
     # Python's csv module and a JSON Schema validator, and by jq.
     libreoffice-calc-nogui python3 python3-jsonschema jq

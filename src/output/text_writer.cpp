@@ -8,6 +8,7 @@
 
 #include "output/output_texts.h"
 #include "settings/message_ids.h"
+#include "util/display_cells.h"
 #include "util/locale_format.h"
 #include "util/text.h"
 
@@ -40,37 +41,28 @@ void AppendSpaces(QString& line, qsizetype count) {
         line.resize(line.size() + count, u' ');
 }
 
-// The last count characters of text, never splitting a surrogate pair.
-QStringView RightChars(QStringView text, qsizetype count) {
-    qsizetype start = text.size();
-    for (qsizetype taken = 0; taken < count && start > 0; ++taken) {
-        const bool pair =
-            start >= 2 && text[start - 1].isLowSurrogate() && text[start - 2].isHighSurrogate();
-        start -= pair ? 2 : 1;
-    }
-    return text.mid(start);
-}
+// Widths are display cells (see DisplayCells): a wide character takes two
+// and a mark none, so that the columns stay in line on a terminal.
 
-// text cut or padded with spaces to exactly width characters.
+// text cut or padded with spaces to exactly width cells.
 void AppendLeftAligned(QString& line, const QString& text, qsizetype width) {
-    const qsizetype chars = CharCount(text);
-    if (chars > width) {
-        line += LeftChars(text, width);
+    const qsizetype cells = DisplayCells(text);
+    if (cells > width) {
+        const QStringView kept = LeftCells(text, width);
+        line += kept;
+        AppendSpaces(line, width - DisplayCells(kept));
         return;
     }
     line += text;
-    AppendSpaces(line, width - chars);
+    AppendSpaces(line, width - cells);
 }
 
-// text right-aligned in width characters; a longer text keeps its end.
+// text right-aligned in width cells; a longer text keeps its end.
 void AppendRightAligned(QString& line, QStringView text, qsizetype width) {
-    const qsizetype chars = CharCount(text);
-    if (chars > width) {
-        line += RightChars(text, width);
-        return;
-    }
-    AppendSpaces(line, width - chars);
-    line += text;
+    const qsizetype cells = DisplayCells(text);
+    const QStringView kept = cells > width ? RightCells(text, width) : text;
+    AppendSpaces(line, width - (cells > width ? DisplayCells(kept) : cells));
+    line += kept;
 }
 
 void AppendSpaces(std::string& line, qsizetype count) {
@@ -78,45 +70,61 @@ void AppendSpaces(std::string& line, qsizetype count) {
         line.append(static_cast<std::size_t>(count), ' ');
 }
 
-void AppendUtf8(std::string& line, const QString& text) {
+void AppendUtf8(std::string& line, QStringView text) {
     const QByteArray bytes = text.toUtf8();
     line.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-// ListingText(text) cut or padded with spaces to exactly width characters.
-void AppendLeftAligned(std::string& line, const QString& text, qsizetype width) {
-    const std::size_t start = line.size();
-    const qsizetype chars = AppendListingUtf8(line, text);
-    if (chars <= width) {
-        AppendSpaces(line, width - chars);
-        return;
-    }
-    line.resize(start);
-    AppendUtf8(line, LeftChars(ListingText(text), width));
+// The cells of text, whose chars characters AppendListingUtf8 has just
+// appended to line from start on: as many bytes as characters are ASCII
+// only, the common case, which needs no look at the text.
+qsizetype AppendedCells(const std::string& line, std::size_t start, qsizetype chars,
+                        const QString& text) {
+    if (line.size() - start == static_cast<std::size_t>(chars))
+        return chars;
+    return DisplayCells(text);
 }
 
-// ListingText(text) right-aligned in width characters; a longer text keeps
-// its end.
-void AppendRightAligned(std::string& line, const QString& text, qsizetype width) {
+// ListingText(text) cut or padded with spaces to exactly width cells.
+void AppendLeftAligned(std::string& line, const QString& text, qsizetype width) {
     const std::size_t start = line.size();
-    const qsizetype chars = AppendListingUtf8(line, text);
-    if (chars <= width) {
-        line.insert(start, static_cast<std::size_t>(width - chars), ' ');
+    const qsizetype cells = AppendedCells(line, start, AppendListingUtf8(line, text), text);
+    if (cells <= width) {
+        AppendSpaces(line, width - cells);
         return;
     }
     line.resize(start);
-    AppendUtf8(line, RightChars(ListingText(text), width).toString());
+    const QString shown = ListingText(text);
+    const QStringView kept = LeftCells(shown, width);
+    AppendUtf8(line, kept);
+    AppendSpaces(line, width - DisplayCells(kept));
+}
+
+// ListingText(text) right-aligned in width cells; a longer text keeps its
+// end.
+void AppendRightAligned(std::string& line, const QString& text, qsizetype width) {
+    const std::size_t start = line.size();
+    const qsizetype cells = AppendedCells(line, start, AppendListingUtf8(line, text), text);
+    if (cells <= width) {
+        line.insert(start, static_cast<std::size_t>(width - cells), ' ');
+        return;
+    }
+    line.resize(start);
+    const QString shown = ListingText(text);
+    const QStringView kept = RightCells(shown, width);
+    AppendSpaces(line, width - DisplayCells(kept));
+    AppendUtf8(line, kept);
 }
 
 // A column head right-aligned in width characters; a longer head keeps
 // its start, which says what the column holds.
 void AppendRightAlignedHead(QString& line, const QString& head, qsizetype width) {
-    const qsizetype chars = CharCount(head);
-    if (chars > width) {
-        line += LeftChars(head, width);
+    const qsizetype cells = DisplayCells(head);
+    if (cells > width) {
+        AppendLeftAligned(line, head, width);
         return;
     }
-    AppendSpaces(line, width - chars);
+    AppendSpaces(line, width - cells);
     line += head;
 }
 
@@ -152,20 +160,20 @@ int NameWidthFor(const Settings& settings) {
 }
 
 QString ShortenName(const QString& text, int width) {
-    if (CharCount(text) <= width)
+    if (DisplayCells(text) <= width)
         return text;
     // A dot never belongs to a surrogate pair, so cutting at it is safe.
     const int dot = LastPos(text, QStringLiteral("."));
     const QString head = dot > 0 ? text.left(dot - 1) : text;
     QString extension = dot > 0 ? text.mid(dot - 1) : QString();
     const double third = width / 3.0;
-    if (static_cast<double>(CharCount(extension)) > third) {
+    if (static_cast<double>(DisplayCells(extension)) > third) {
         const auto kept = std::max<qsizetype>(0, std::lround(third - 3));
-        extension = LeftChars(extension, kept) + kEllipsis;
+        extension = LeftCells(extension, kept).toString() + kEllipsis;
     }
-    const qsizetype headChars =
-        std::max<qsizetype>(0, width - CharCount(extension) - kEllipsis.size());
-    return LeftChars(head, headChars) + kEllipsis + extension;
+    const qsizetype headCells =
+        std::max<qsizetype>(0, width - DisplayCells(extension) - kEllipsis.size());
+    return LeftCells(head, headCells).toString() + kEllipsis + extension;
 }
 
 TextWriter::TextWriter(OutputContext context)
@@ -210,14 +218,14 @@ void TextWriter::EndField(QString& line, qsizetype fieldStart) const {
 void TextWriter::AppendNameColumn(QString& line, std::int32_t level, const QString& name) const {
     const qsizetype start = line.size();
     const qsizetype indent = kIndentPerLevel * static_cast<qsizetype>(std::max(level, 0));
-    if (indent + CharCount(name) <= nameWidth_) {
+    if (indent + DisplayCells(name) <= nameWidth_) {
         AppendSpaces(line, indent);
         line += name;
     } else {
         // The indentation counts against the width and may be cut away too.
         line += ShortenName(QString(indent, u' ') + name, nameWidth_);
     }
-    AppendSpaces(line, nameWidth_ - CharCount(QStringView(line).mid(start)));
+    AppendSpaces(line, nameWidth_ - DisplayCells(QStringView(line).mid(start)));
 }
 
 QString TextWriter::MakeFileHeads() const {
@@ -392,16 +400,18 @@ void TextWriter::AppendNameColumn(std::string& line, std::int32_t level,
     const std::size_t start = line.size();
     const qsizetype indent = kIndentPerLevel * static_cast<qsizetype>(std::max(level, 0));
     line.append(static_cast<std::size_t>(indent), ' ');
-    const qsizetype chars = indent + AppendListingUtf8(line, name);
-    if (chars <= nameWidth_) {
-        AppendSpaces(line, nameWidth_ - chars);
+    const std::size_t nameStart = line.size();
+    const qsizetype cells =
+        indent + AppendedCells(line, nameStart, AppendListingUtf8(line, name), name);
+    if (cells <= nameWidth_) {
+        AppendSpaces(line, nameWidth_ - cells);
         return;
     }
     // The indentation counts against the width and may be cut away too.
     line.resize(start);
     const QString shortened = ShortenName(QString(indent, u' ') + ListingText(name), nameWidth_);
     AppendUtf8(line, shortened);
-    AppendSpaces(line, nameWidth_ - CharCount(shortened));
+    AppendSpaces(line, nameWidth_ - DisplayCells(shortened));
 }
 
 void TextWriter::AppendCount(QString& line, std::int32_t count) const {

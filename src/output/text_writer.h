@@ -31,9 +31,10 @@ int OtherColumnsWidth(const Settings& settings);
 // with the format's shown columns.
 int SmallestTextWidth(const Settings& settings);
 
-// text cut to at most width characters with "..." in the middle, keeping
-// the extension (from the last dot) where it is short enough. Meant for
-// widths of 9 and more.
+// text cut to at most width display cells with "..." in the middle, keeping
+// the extension (from the last dot) where it is short enough; a wide
+// character that does not fit whole leaves its cell to the padding. Meant
+// for widths of 9 and more.
 QString ShortenName(const QString& text, int width);
 
 class TextWriter final : public FileListingWriter {

@@ -42,7 +42,7 @@ TerminalProgress::TerminalProgress(QString startText, int fd, MonotonicClock clo
       terminal_(isatty(fd) == 1) {}
 
 void TerminalProgress::RunStarted() {
-    units_ = 0;
+    units_.Reset();
     percent_ = 0;
     folder_ = startText_;
     Redraw(true);
@@ -64,8 +64,14 @@ void TerminalProgress::ShowFolder(const QString& path) {
 void TerminalProgress::SetProgress(std::int32_t units) {
     // The whole percents of the units so far; the bar stays at its end when
     // the shares add up to more.
-    units_ = std::clamp<std::int64_t>(units_ + units, 0, kProgressUnits);
-    percent_ = static_cast<std::int32_t>(units_ * 100 / kProgressUnits);
+    units_.Add(units);
+    percent_ = static_cast<std::int32_t>(units_.Shown(100));
+    Redraw(false);
+}
+
+void TerminalProgress::ShowWithinFolder(std::int32_t units) {
+    units_.ShowWithinFolder(units);
+    percent_ = static_cast<std::int32_t>(units_.Shown(100));
     Redraw(false);
 }
 

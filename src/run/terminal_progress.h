@@ -29,6 +29,7 @@ class TerminalProgress final : public ProgressView {
     void RunFinished() override;
     void ShowFolder(const QString& path) override;
     void SetProgress(std::int32_t units) override;
+    void ShowWithinFolder(std::int32_t units) override;
     void ProcessEvents() override;
     void KeepAlive() override;
 
@@ -44,7 +45,7 @@ class TerminalProgress final : public ProgressView {
     int fd_;
     MonotonicClock clock_;
     bool terminal_;
-    std::int64_t units_ = 0;  // of kProgressUnits
+    BarUnits units_;
     std::int32_t percent_ = 0;
     QString folder_;
     qsizetype shownLength_ = 0;

@@ -298,7 +298,10 @@ bool Scanner::OpenFileFrame(const QString& path, const QByteArray* rawName, std:
     frame.level = level;
     frame.share = share;
     frame.entered = rawName != nullptr;
-    if (!ReadFolder(level, frame.content)) {
+    const bool subfoldersShare =
+        DescentAllowed(level) && settings_.Format != ListFormat::NoSubdirectories;
+    EntryProgress shown(progress_, share, subfoldersShare);
+    if (!ReadFolder(level, shown, frame.content)) {
         NoteUnreadable(path);
         if (frame.entered)
             reader_.Leave();
@@ -369,7 +372,7 @@ void Scanner::AnnounceSubfolders(const std::vector<Subfolder>& subfolders,
     reader_.WillEnter(names, levelsBelow);
 }
 
-bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
+bool Scanner::ReadFolder(std::int32_t level, EntryProgress& shown, FolderContent& content) {
     const bool treeStyle = IsTreeStyle();
     std::size_t seen = 0;
     // Each record's collation key is made once; the key texts are turned
@@ -393,6 +396,7 @@ bool Scanner::ReadFolder(std::int32_t level, FolderContent& content) {
                 ranks.reserve(entry.folderEntries);
         }
         KeepAliveStep(seen, progress_);
+        shown.Step(entry.folderEntries, entry.IsWalkable());
         if (entry.IsWalkable() && !treeStyle) {
             content.subfolders.push_back({entry.name, entry.rawName});
         }
@@ -573,8 +577,10 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QString& path, const QByteA
     std::int32_t files = 0;
     ByteTotal size = 0;
     std::size_t seen = 0;
+    EntryProgress shown(progress_, share, true);
     const bool readable = reader_.ReadEntries([&](FindRecord& entry) {
         KeepAliveStep(seen, progress_);
+        shown.Step(entry.folderEntries, entry.IsWalkable());
         if (entry.IsWalkable())
             frame.subfolders.push_back({entry.name, entry.rawName});
         if (entry.IsFolder() || !filter_->MatchesFilter(entry))

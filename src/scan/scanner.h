@@ -79,7 +79,7 @@ class Scanner {
     bool WalkFiles(const QString& rootPath, std::int32_t level, std::int32_t share);
     bool OpenFileFrame(const QString& path, const QByteArray* rawName, std::int32_t level,
                        std::int32_t share, std::vector<FileFrame>& stack);
-    bool ReadFolder(std::int32_t level, FolderContent& content);
+    bool ReadFolder(std::int32_t level, EntryProgress& shown, FolderContent& content);
     Step NextFileStep(std::vector<FileFrame>& stack, const Subfolder*& child);
     static const Subfolder* WalkableFolder(const FolderContent& content, std::int32_t index);
     void WriteTreeLine(const std::vector<FileFrame>& stack, const FileRecord& record);

@@ -1,11 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/accessible_names.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QWidget>
 
 namespace zorvel {
+
+namespace {
+
+// Asked for each class of an object, most derived first: a class the
+// toolkit names itself (a label is a frame too) never reaches these.
+QAccessibleInterface* ReaderRole(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr)
+        return nullptr;
+    if (className == u"QWidget" && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == u"QFrame") {
+        const QFrame::Shape shape = static_cast<QFrame*>(widget)->frameShape();
+        if (shape == QFrame::HLine || shape == QFrame::VLine)
+            return new QAccessibleWidget(widget, QAccessible::Separator);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void UseReaderRoles() {
+    QAccessible::installFactory(ReaderRole);
+}
 
 QString SpokenCaption(const QString& caption) {
     QString spoken;

@@ -21,4 +21,10 @@ void NameForReaders(QWidget* control, const QString& caption);
 // control and the caption's shortcut letter (if any) reaches the control.
 void TieCaption(QLabel* caption, QWidget* control);
 
+// Gives readers the roles the toolkit leaves wrong: a window made of a plain
+// widget (the help) is a window, not a "filler", and a line between groups
+// a separator, not an unnamed frame. Called by each window that has such a
+// widget; installing it again changes nothing.
+void UseReaderRoles();
+
 }  // namespace zorvel

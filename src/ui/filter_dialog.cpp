@@ -88,6 +88,7 @@ QRadioButton* ArrayOption(const char* name, int index) {
 }
 
 QFrame* VerticalLine() {
+    UseReaderRoles();
     auto* line = Named<QFrame>("Line1");
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);

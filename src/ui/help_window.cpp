@@ -23,6 +23,7 @@
 #include "ui/accessible_names.h"
 #include "ui/dialog_frame.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_places.h"
 
 namespace zorvel {
 
@@ -83,6 +84,7 @@ HelpWindow::HelpWindow(const QString& helpFile, const MessageTable& messages)
       contents_(new QTreeWidget),
       index_(new QListWidget),
       indexFilter_(new QLineEdit) {
+    UseReaderRoles();
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(DialogTitle(messages.msg(kMsgHelpTitle)));
     browser_->setObjectName(QStringLiteral("txtHelp"));
@@ -205,8 +207,12 @@ HelpViewer::~HelpViewer() {
 
 void HelpViewer::ShowHelp() {
     const bool first = window_ == nullptr;
-    if (first)
+    if (first) {
         window_ = new HelpWindow(helpFile_, messages_);
+        // Its first showing goes where the last session left it, if anywhere.
+        if (places_ != nullptr)
+            RememberPlace(*window_, *places_);
+    }
     QWidget* asking = QApplication::activeWindow();
     JoinModalDialog();
     if (!window_->isVisible())

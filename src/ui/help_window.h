@@ -18,6 +18,8 @@ class QTreeWidget;
 
 namespace zorvel {
 
+class SettingsStore;
+
 class HelpWindow final : public QWidget {
   public:
     HelpWindow(const QString& helpFile, const MessageTable& messages);
@@ -47,8 +49,11 @@ class HelpWindow final : public QWidget {
 // Opens the help window, one for the whole program, on demand.
 class HelpViewer {
   public:
-    HelpViewer(QString helpFile, const MessageTable& messages)
-        : helpFile_(std::move(helpFile)), messages_(messages) {}
+    // places, when given, keeps the window's place and size from one
+    // session to the next (kept as the window is closed, as Close does when
+    // the program ends).
+    HelpViewer(QString helpFile, const MessageTable& messages, SettingsStore* places = nullptr)
+        : helpFile_(std::move(helpFile)), messages_(messages), places_(places) {}
     ~HelpViewer();
     HelpViewer(const HelpViewer&) = delete;
     HelpViewer& operator=(const HelpViewer&) = delete;
@@ -70,6 +75,7 @@ class HelpViewer {
 
     QString helpFile_;
     const MessageTable& messages_;
+    SettingsStore* places_;
     QPointer<HelpWindow> window_;
 };
 

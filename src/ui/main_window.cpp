@@ -132,8 +132,29 @@ std::optional<ChosenOutputFile> OutputFileDialog::Choose(const OutputFilePreset&
     return ChosenOutputFile{answer->path, kinds[kind]->kind};
 }
 
+namespace {
+
+const QString kFileDialogsSection = QStringLiteral("File dialogs");
+const QString kLastFolderKey = QStringLiteral("LastFolder");
+
+}  // namespace
+
+OutputFileDialog::OutputFileDialog(UserDialogs& dialogs, QWidget* owner,
+                                   const MessageTable& messages, SettingsStore& store,
+                                   const QString& folder)
+    : dialogs_(dialogs), owner_(owner), messages_(messages), store_(store), folder_(folder) {
+    const QString kept =
+        store_.ReadUserSetting(kAppName, kFileDialogsSection, kLastFolderKey, QString());
+    if (!kept.isEmpty() && QFileInfo(kept).isDir())
+        folder_ = kept;
+}
+
 void OutputFileDialog::UseFolderOf(const QString& path) {
     folder_ = QFileInfo(path).absolutePath();
+    store_.WriteUserSetting(kAppName, kFileDialogsSection, kLastFolderKey, folder_);
+    // A folder that cannot be kept is not worth a message.
+    QString ignored;
+    store_.Commit(&ignored);
 }
 
 // The path label, the one place of the window that takes a dropped folder.
@@ -170,7 +191,7 @@ frmMain::frmMain(const MainWindowSetup& setup, UserDialogs& dialogs)
                            Qt::WindowCloseButtonHint),
       setup_(setup),
       dialogs_(dialogs),
-      outputDialog_(dialogs, this, language_.messages, setup.currentFolder),
+      outputDialog_(dialogs, this, language_.messages, setup.store, setup.currentFolder),
       screenSource_(ScreenFolderFromEnvironment()),
       programFolder_(ProgramFolder(ExecutableFolder())) {
     setObjectName(QStringLiteral("frmMain"));
@@ -304,7 +325,7 @@ void frmMain::ApplyCaptions(const LanguageTexts& language) {
     }
     cmdPreview_->setText(m.msg(kMsgPreview));
     NameForReaders(fraTo_, outputToCaption_->text());
-    help_ = std::make_unique<HelpViewer>(language_.helpFile, language_.messages);
+    help_ = std::make_unique<HelpViewer>(language_.helpFile, language_.messages, &setup_.store);
 }
 
 void frmMain::MakePathLabel() {
@@ -488,7 +509,9 @@ void frmMain::ShowPreview(PreviewPages pages) {
         return;
     }
     preview_ = std::move(preview);
+    // In the middle of the screen the first time, later where it was left.
     CentreOnScreen(*preview_, screen());
+    RememberPlace(*preview_, setup_.store);
     // A closed preview goes with its pages' file once its close is done.
     connect(preview_.get(), &QDialog::finished, this, [this] {
         QTimer::singleShot(0, this, [this] {

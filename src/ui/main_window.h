@@ -33,13 +33,14 @@ class frmPreview;
 // the language of the window.
 class OutputFileDialog final : public OutputFileChooser {
   public:
+    // The folder last used is kept in store from one session to the next;
+    // until there is one, or when it is gone, dialogs start in folder.
     OutputFileDialog(UserDialogs& dialogs, QWidget* owner, const MessageTable& messages,
-                     QString folder)
-        : dialogs_(dialogs), owner_(owner), messages_(messages), folder_(std::move(folder)) {}
+                     SettingsStore& store, const QString& folder);
 
     std::optional<ChosenOutputFile> Choose(const OutputFilePreset& preset) override;
     // Where the next file dialog of the window starts: the folder of the
-    // file last chosen, at first the working folder.
+    // file last chosen, in this session or the last one.
     const QString& Folder() const { return folder_; }
     void UseFolderOf(const QString& path);
 
@@ -47,6 +48,7 @@ class OutputFileDialog final : public OutputFileChooser {
     UserDialogs& dialogs_;
     QWidget* owner_;
     const MessageTable& messages_;
+    SettingsStore& store_;
     QString folder_;
 };
 

@@ -64,7 +64,7 @@ frmProgress::frmProgress(QWidget* mainWindow, CancelToken& cancel, const Message
 
 void frmProgress::RunStarted() {
     finished_ = false;
-    units_ = 0;
+    units_.Reset();
     bar_->setValue(0);
     adjustSize();
     const QRect over = mainWindow_ != nullptr && mainWindow_->isVisible()
@@ -95,8 +95,13 @@ void frmProgress::ShowFolder(const QString& path) {
 }
 
 void frmProgress::SetProgress(std::int32_t units) {
-    units_ = std::clamp<qint64>(units_ + units, 0, kProgressUnits);
-    bar_->setValue(static_cast<int>(units_ * bar_->maximum() / kProgressUnits));
+    units_.Add(units);
+    bar_->setValue(static_cast<int>(units_.Shown(bar_->maximum())));
+}
+
+void frmProgress::ShowWithinFolder(std::int32_t units) {
+    units_.ShowWithinFolder(units);
+    bar_->setValue(static_cast<int>(units_.Shown(bar_->maximum())));
 }
 
 void frmProgress::ProcessEvents() {

@@ -28,6 +28,7 @@ class frmProgress final : public QDialog, public ProgressView {
     void RunFinished() override;
     void ShowFolder(const QString& path) override;
     void SetProgress(std::int32_t units) override;
+    void ShowWithinFolder(std::int32_t units) override;
     void ProcessEvents() override;
     void KeepAlive() override;
 
@@ -52,7 +53,7 @@ class frmProgress final : public QDialog, public ProgressView {
     QProgressBar* bar_;
     QPushButton* cancel_;
     QElapsedTimer sinceEvents_;
-    qint64 units_ = 0;  // of kProgressUnits
+    BarUnits units_;
     bool finished_ = false;
 };
 

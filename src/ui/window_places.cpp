@@ -53,11 +53,17 @@ class PlaceKeeper final : public QObject {
             PlaceFromText(store_.ReadUserSetting(kAppName, kPlacesSection, Key(), QString()));
         if (!frame || !MostlyOnAScreen(*frame))
             return;
-        if (window_.minimumSize() != window_.maximumSize())
-            window_.resize(frame->size());
-        // Wholly on the screen it is mostly on.
+        const QScreen* screen = QGuiApplication::screenAt(frame->center());
+        // No larger than the screen it is mostly on (a size kept at another
+        // scale or on a larger screen), and never below what its controls
+        // need in the language of today, which the window's layout keeps.
+        if (window_.minimumSize() != window_.maximumSize()) {
+            window_.resize(screen != nullptr ? frame->size().boundedTo(screen->availableSize())
+                                             : frame->size());
+        }
+        // Wholly on that screen.
         QRect place(frame->topLeft(), window_.size());
-        if (const QScreen* screen = QGuiApplication::screenAt(place.center())) {
+        if (screen != nullptr) {
             const QRect free = screen->availableGeometry();
             place.moveLeft(std::clamp(place.left(), free.left(),
                                       std::max(free.left(), free.right() + 1 - place.width())));

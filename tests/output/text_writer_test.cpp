@@ -12,6 +12,7 @@
 #include "settings/message_ids.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
+#include "util/display_cells.h"
 #include "util/text.h"
 
 namespace zorvel::test {
@@ -61,13 +62,18 @@ TEST(ShortenNameTest, CutsLongNamesAndKeepsShortExtensions) {
     }
 }
 
-TEST(ShortenNameTest, CountsCharactersAndNeverSplitsAPair) {
+// Widths are display cells: the emoji takes two, a combining mark none.
+TEST(ShortenNameTest, CountsDisplayCellsAndNeverSplitsACharacter) {
     const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
+    const QString accented = QStringLiteral("e\u0301");
     EXPECT_EQ(ShortenName(grin.repeated(12) + QStringLiteral(".txt"), 13),
-              grin.repeated(6) + QStringLiteral("....txt"));
-    EXPECT_EQ(ShortenName(grin.repeated(10), 10), grin.repeated(10));
-    EXPECT_EQ(ShortenName(grin.repeated(11), 10), grin.repeated(7) + QStringLiteral("..."));
-    EXPECT_EQ(ShortenName(QStringLiteral("x.") + grin.repeated(20), 15),
+              grin.repeated(3) + QStringLiteral("....txt"));
+    EXPECT_EQ(ShortenName(grin.repeated(5), 10), grin.repeated(5));
+    // The cut falls inside the fourth emoji: it goes, its cell stays free.
+    EXPECT_EQ(ShortenName(grin.repeated(6), 10), grin.repeated(3) + QStringLiteral("..."));
+    EXPECT_EQ(ShortenName(accented.repeated(10), 10), accented.repeated(10));
+    EXPECT_EQ(ShortenName(accented.repeated(12), 10), accented.repeated(7) + QStringLiteral("..."));
+    EXPECT_EQ(ShortenName(QStringLiteral("x.") + grin.repeated(20), 18),
               QStringLiteral("x....") + grin + QStringLiteral("..."));
 }
 
@@ -292,9 +298,14 @@ TEST_F(TextListing, ControlCharactersInNamesKeepLinesAndFields) {
 // (shown as U+FFFD); a long one is shortened by characters.
 TEST_F(TextListing, NamesBeyondAsciiKeepTheColumns) {
     const QString longName = QString(40, QChar(0x3A9)) + QStringLiteral(".txt");
+    // Wide characters take two cells and marks none, as on a terminal; the
+    // last two are shortened, the wide one with a cell of padding.
     const QStringList names = {QStringLiteral("Ωmega naïve.txt"),
                                QStringLiteral("日本語のファイル.txt"),
-                               QStringLiteral("emoji 😀 file.txt"), longName};
+                               QStringLiteral("emoji 😀 file.txt"),
+                               QStringLiteral("cafe\u0301 menu\u0308.txt"),
+                               longName,
+                               u'a' + QString(20, QChar(0x6F22)) + QStringLiteral(".txt")};
     for (const QString& name : names)
         tree.File(name, 5);
     const QByteArray badName = QFile::encodeName(tree.root()) + "/bad\xff.txt";
@@ -309,12 +320,11 @@ TEST_F(TextListing, NamesBeyondAsciiKeepTheColumns) {
     const QStringList fixed = Lines(Produce(OutputKind::FixedText));
     const QString shownBad = QStringLiteral("bad\uFFFD.txt");
     for (const QString& name : names + QStringList{shownBad}) {
-        const QString shown = CharCount(name) > 31 ? ShortenName(name, 31) : name;
+        const QString shown = DisplayCells(name) > 31 ? ShortenName(name, 31) : name;
         const QString line = LineWith(fixed, shown);
         ASSERT_FALSE(line.isEmpty()) << name.toStdString();
-        EXPECT_EQ(CharCount(line), 80) << line.toStdString();
-        EXPECT_EQ(CharCount(line.left(line.indexOf(shown) + shown.size())), CharCount(shown))
-            << line.toStdString();
+        EXPECT_EQ(DisplayCells(line), 80) << line.toStdString();
+        EXPECT_TRUE(line.startsWith(shown)) << line.toStdString();
         EXPECT_TRUE(line.endsWith(QStringLiteral("  5 b   2001/07/15 12:00       ")))
             << line.toStdString();
     }

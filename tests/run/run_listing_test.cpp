@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <new>
@@ -421,6 +422,78 @@ TEST(RunListingProgressTest, TheBarMovesWithEveryFolderOfAWideTree) {
         }
         EXPECT_EQ(sum, kProgressUnits);
     }
+}
+
+}  // namespace
+}  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// A folder of many files and no subfolders moved the bar once, at its end;
+// its entries now move it while they are read. The shares the walk adds
+// stay what they were, with subfolders or without.
+TEST(RunListingProgressTest, TheEntriesOfALargeFolderMoveTheBar) {
+    const std::size_t files = 4 * kEntriesPerProgressStep;
+    for (const int subfolders : {0, 2}) {
+        Tree tree;
+        for (std::size_t n = 0; n < files; ++n)
+            tree.File(QStringLiteral("f%1.txt").arg(n), 1);
+        for (int n = 0; n < subfolders; ++n)
+            tree.File(QStringLiteral("sub%1/a.txt").arg(n), 1);
+        for (const ListFormat format : {ListFormat::IncludeSubdirectories, ListFormat::TreeStyle,
+                                        ListFormat::DirectoryView, ListFormat::FullPathList}) {
+            SCOPED_TRACE(std::to_string(subfolders) + " subfolders, format " +
+                         std::to_string(static_cast<int>(format)));
+            RunRig rig(tree.root());
+            rig.scan.UseFormat(format);
+            rig.scan.settings.ReadThreads = 4;
+            ASSERT_EQ(rig.Run(), RunOutcome::Done);
+            const RecordingProgress& progress = rig.scan.progress;
+            const std::vector<std::int32_t> added =
+                subfolders == 0 ? std::vector{kProgressUnits}
+                                : std::vector{kProgressUnits / 2, kProgressUnits / 2};
+            EXPECT_EQ(progress.shares, added);
+            ASSERT_GE(progress.withinFolder.size(), 3u);
+            EXPECT_TRUE(std::is_sorted(progress.withinFolder.begin(), progress.withinFolder.end()));
+            EXPECT_LE(progress.withinFolder.back(), kProgressUnits);
+            if (subfolders == 0) {
+                // A quarter of the entries read, a quarter of the bar.
+                EXPECT_NEAR(std::int64_t{progress.withinFolder.front()} * 100 / kProgressUnits, 25,
+                            1);
+            }
+        }
+    }
+}
+
+// What a window or terminal shows: the units added, or further while a
+// folder is read, and never back.
+TEST(RunListingProgressTest, TheBarShownNeverMovesBack) {
+    struct Step {
+        bool within;
+        std::int32_t percent;
+        std::int64_t shown;
+    };
+    const std::vector<Step> steps = {
+        {true, 30, 30},   // a folder's entries read so far
+        {false, 10, 30},  // its first subfolder done: the bar waits
+        {true, 5, 30},    // the next folder's entries, still behind
+        {false, 40, 50},  // added units pass the bar
+        {true, 80, 100},  // never past the end
+        {false, 70, 100},
+    };
+    BarUnits bar;
+    for (const Step& step : steps) {
+        const auto units =
+            static_cast<std::int32_t>(std::int64_t{kProgressUnits} * step.percent / 100);
+        if (step.within)
+            bar.ShowWithinFolder(units);
+        else
+            bar.Add(units);
+        EXPECT_EQ(bar.Shown(100), step.shown) << step.within << ' ' << step.percent;
+    }
+    bar.Reset();
+    EXPECT_EQ(bar.Shown(100), 0);
 }
 
 }  // namespace

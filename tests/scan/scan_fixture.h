@@ -115,9 +115,11 @@ class RecordingProgress final : public ProgressView {
             onEvents(eventRounds);
     }
     void KeepAlive() override { ++keepAlives; }
+    void ShowWithinFolder(std::int32_t units) override { withinFolder.push_back(units); }
 
     QStringList folders;
     std::vector<std::int32_t> shares;
+    std::vector<std::int32_t> withinFolder;
     std::int64_t total = 0;
     int eventRounds = 0;
     int keepAlives = 0;

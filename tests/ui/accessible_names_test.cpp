@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -107,6 +108,25 @@ QString LabelledBy(QWidget* control) {
 QStringList ShippedLanguages() {
     return QDir(QStringLiteral(ZORVEL_SHIPPED_DATA_DIR))
         .entryList({QStringLiteral("*.ini")}, QDir::Files);
+}
+
+// The help window was a "filler" to readers and the filter dialog's line
+// an unnamed frame.
+TEST(AccessibleNamesTest, TheHelpIsAWindowAndTheFilterLineASeparator) {
+    WindowRig rig;
+    HelpWindow help(rig.language.helpFile, rig.language.messages);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&help);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), help.windowTitle());
+
+    frmFilter filter(rig.window->DialogSetupNow(), rig.window.get());
+    auto* line = filter.findChild<QFrame*>(QStringLiteral("Line1"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->role(), QAccessible::Separator);
+    // A label, a frame too, stays a label.
+    auto* label = filter.findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->role(), QAccessible::StaticText);
 }
 
 TEST(AccessibleNamesTest, EveryControlOfEveryWindowIsNamedInEveryShippedLanguage) {

@@ -17,6 +17,8 @@
 
 #include "settings/language.h"
 #include "settings/message_ids.h"
+#include "settings/settings_store.h"
+#include "settings/user_store.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
 #include "ui/help_window.h"
@@ -200,6 +202,31 @@ TEST(HelpWindowTest, TheHelpOpensInTheMiddleOfTheScreenAndIsKeptOnIt) {
     viewer.Close();
     viewer.ShowHelp();
     EXPECT_EQ(help->frameGeometry().topLeft(), inside);
+}
+
+// The next session's help opens where this one's was left, and as large.
+TEST(HelpWindowTest, TheNextSessionsHelpOpensWhereItWasLeft) {
+    const LanguageTexts english = ShippedEnglish();
+    ScopedConfigHome config;
+    IniUserStore userStore;
+    SettingsStore places(userStore);
+    QRect left;
+    {
+        HelpViewer viewer(english.helpFile, english.messages, &places);
+        viewer.ShowHelp();
+        HelpWindow* help = viewer.Window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+        const QRect free = help->screen()->availableGeometry();
+        left = QRect(free.topLeft() + QPoint(17, 19), help->size() - QSize(20, 30));
+        help->resize(left.size());
+        help->move(left.topLeft());
+        // The main window closes the help as the program ends.
+        viewer.Close();
+    }
+    HelpViewer viewer(english.helpFile, english.messages, &places);
+    viewer.ShowHelp();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.Window()));
+    EXPECT_EQ(QRect(viewer.Window()->pos(), viewer.Window()->size()), left);
 }
 
 TEST(HelpWindowTest, EscapeAndCtrlWCloseTheHelp) {

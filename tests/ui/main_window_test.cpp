@@ -389,6 +389,16 @@ TEST_F(MainWindowTest, FileDialogsStartInTheLastFolderUsed) {
     rig.Click("cmdLoad");
     EXPECT_EQ(rig.dialogs.openRequests.back().folder, lists);
     EXPECT_TRUE(QFileInfo::exists(lists + QStringLiteral("/list.txt")));
+
+    // The next session starts there too, and in the working folder once
+    // that folder is gone.
+    rig.MakeWindow(nullptr);
+    rig.Click("cmdLoad");
+    EXPECT_EQ(rig.dialogs.openRequests.back().folder, lists);
+    ASSERT_TRUE(QDir(lists).removeRecursively());
+    rig.MakeWindow(nullptr);
+    rig.Click("cmdLoad");
+    EXPECT_EQ(rig.dialogs.openRequests.back().folder, rig.work.path());
 }
 
 // The window comes back where the user left it, when that is on a screen.

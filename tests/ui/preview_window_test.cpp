@@ -18,6 +18,7 @@
 #include "print/print_rig.h"
 #include "settings/message_ids.h"
 #include "ui/preview_window.h"
+#include "ui/window_places.h"
 #include "window_rig.h"
 
 namespace zorvel::test {
@@ -124,6 +125,9 @@ TEST_F(PreviewWindowTest, InEveryShippedLanguageTheWindowAndEveryButtonAreOnTheS
     rig.window->move(rig.window->screen()->availableGeometry().topLeft());
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
+        // Each language's first preview, as on a fresh profile.
+        rig.Store().WriteUserSetting(kAppName, QStringLiteral("Windows"),
+                                     QStringLiteral("frmPreview"), QString());
         Settings chosen;
         chosen.Language = file;
         rig.language = LoadLanguage(chosen, dataDir);
@@ -142,6 +146,32 @@ TEST_F(PreviewWindowTest, InEveryShippedLanguageTheWindowAndEveryButtonAreOnTheS
         }
         preview->close();
     }
+}
+
+// The next preview comes back where the last one was left and as large; a
+// frame kept larger than the screen (another scale, a larger screen) comes
+// back on the screen.
+TEST_F(PreviewWindowTest, ComesBackWhereItWasLeftAndNoLargerThanTheScreen) {
+    frmPreview* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    const QRect free = preview->screen()->availableGeometry();
+    const QRect left(free.topLeft() + QPoint(23, 31), preview->size() - QSize(0, 40));
+    preview->resize(left.size());
+    preview->move(left.topLeft());
+    preview->close();
+
+    preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(QRect(preview->pos(), preview->size()), left);
+    preview->close();
+
+    const QRect huge(free.topLeft() + QPoint(10, 10), free.size() * 2);
+    rig.Store().WriteUserSetting(kAppName, QStringLiteral("Windows"), QStringLiteral("frmPreview"),
+                                 PlaceText(huge));
+    preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(free.contains(QRect(preview->pos(), preview->size())));
+    preview->close();
 }
 
 TEST_F(PreviewWindowTest, PrintSendsThesePagesWithTheJobValues) {

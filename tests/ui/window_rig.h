@@ -146,6 +146,9 @@ class WindowRig {
         dialogs.saves.push_back(FileDialogAnswer{path, typeIndex});
     }
 
+    // The store of the user's settings, which the windows' places are kept in.
+    SettingsStore& Store() { return store_; }
+
     ScopedConfigHome config;
     TempFolder work;
     QString dataFolder;
