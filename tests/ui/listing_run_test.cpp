@@ -293,10 +293,10 @@ TEST_F(ListingRunTest, ATypedExtensionDecidesTheKindOverTheChosenType) {
         const char* mark;
     } cases[] = {
         {0, "typed.pdf", OutputKind::Pdf, "%PDF-"},
-        {6, "typed.CSV", OutputKind::Csv, "alpha.txt,"},
+        {6, "typed.CSV", OutputKind::Csv, "\"alpha.txt\","},
         {1, "typed.txt", OutputKind::TabText, "alpha.txt\t"},
         {3, "typed.htm", OutputKind::Html, "<html"},
-        {4, "typed.notes", OutputKind::Csv, "alpha.txt,"},
+        {4, "typed.notes", OutputKind::Csv, "\"alpha.txt\","},
     };
     for (const auto& c : cases) {
         const QString file = rig.work.file(QString::fromLatin1(c.name));
