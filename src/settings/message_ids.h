@@ -305,4 +305,9 @@ inline constexpr int kMsgDisplayUnreachable = 323;  // "The display cannot be re
 // So few file descriptors left at the start that the program cannot begin.
 inline constexpr int kMsgNoDescriptorsToStart = 324;  // "Too few file descriptors are left ..."
 
+// The catalogue of kept listings.
+inline constexpr int kMsgCatalogueUnusable = 660;  // "The catalogue cannot be used:"
+inline constexpr int kMsgNoKeptListing = 661;      // "The catalogue keeps no listing ..."
+inline constexpr int kMsgListingNotKept = 662;     // "The listing was made, but it ..."
+
 }  // namespace zorvel

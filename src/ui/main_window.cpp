@@ -348,7 +348,7 @@ void frmMain::cmdOK_Click() {
         [this, &messages](CancelToken& cancel) {
             return std::make_unique<frmProgress>(this, cancel, messages, dialogs_);
         },
-        reporter, UnreadableReport::Count, &viewers_});
+        reporter, UnreadableReport::Count, &viewers_, std::nullopt});
     running_ = false;
     // A Screen listing stays open in its viewer.
     if (end == ListingEnd::Done && target.RunTarget != OutputTarget::Screen &&

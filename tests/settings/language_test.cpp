@@ -36,7 +36,7 @@ TEST_F(LanguageTest, ReadsTheMessagesWithTheirRules) {
                              "en  \r\n"
                              "15=\"  Hilfe  \"\r\n16=") +
                       longText + QByteArray("\r\n17=vor") + QByteArray(1, '\0') +
-                      QByteArray("nach\r\n360=beyond\r\n[Other]\r\n18=x\r\n"));
+                      QByteArray("nach\r\n720=beyond\r\n[Other]\r\n18=x\r\n"));
     const LanguageTexts texts = Load(QStringLiteral("german.ini"));
     EXPECT_EQ(settings_.Language, QStringLiteral("german.ini"));
     EXPECT_EQ(texts.messages.msg(13), QStringLiteral("OK"));
@@ -46,8 +46,8 @@ TEST_F(LanguageTest, ReadsTheMessagesWithTheirRules) {
     EXPECT_EQ(texts.messages.msg(17), QStringLiteral("vor"));
     EXPECT_EQ(texts.messages.msg(18), QStringLiteral("**18**"));
     EXPECT_EQ(texts.messages.msg(0), QStringLiteral("**0**"));
-    EXPECT_EQ(texts.messages.msg(359), QStringLiteral("**359**"));
-    EXPECT_EQ(texts.messages.msg(360), QStringLiteral("**360**"));
+    EXPECT_EQ(texts.messages.msg(719), QStringLiteral("**719**"));
+    EXPECT_EQ(texts.messages.msg(720), QStringLiteral("**720**"));
 }
 
 // 100,000 lines: every message, a later duplicate of each (the first
