@@ -22,6 +22,8 @@ build_packages=(
     # Printing goes through libcups; "Courier New" is drawn with its metric
     # twin Liberation Mono.
     libcups2-dev fonts-liberation
+    # Kept listings go into an SQLite catalogue.
+    libsqlite3-dev
     # A Release build takes Debian's hardening flags from dpkg-buildflags.
     dpkg-dev
 )
