@@ -21,6 +21,8 @@ enum class OutputKind : std::int32_t {
     Json = 5,
     WebPage = 6,
     Pdf = 7,
+    // Nothing is written: the listing is only kept in the catalogue.
+    CatalogueOnly = 8,
 };
 
 struct ListingTarget {

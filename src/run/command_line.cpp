@@ -114,6 +114,8 @@ std::optional<StartFailure> ApplyKindLetter(const QString& letter, const StartCo
     context.settings.OutputTo = entry->target;
     if (entry->IsFileType())
         preset.kind = entry->kind;
+    if (entry->kind == OutputKind::CatalogueOnly)
+        context.settings.KeepInCatalogue = true;
     return std::nullopt;
 }
 

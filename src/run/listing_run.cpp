@@ -34,6 +34,9 @@ Preparation PrepareTarget(const ListingRequest& request) {
             target.OutputNoFollow = false;
             return Preparation::Ready;
         case OutputTarget::File:
+            // A listing only kept in the catalogue needs no file.
+            if (target.Kind == OutputKind::CatalogueOnly)
+                return Preparation::Ready;
             return PrepareFile(request);
         case OutputTarget::Screen: {
             // A listing that no viewer can show is not made at all.

@@ -6,7 +6,7 @@ namespace zorvel {
 QString UsageText() {
     return QStringLiteral(
         "Usage: zorvel [FOLDER]\n"
-        "       zorvel /f FILTERFILE [/d FOLDER] [/t p|t|a|h|w|c|j|d] [/o OUTPUTFILE] [/g]\n"
+        "       zorvel /f FILTERFILE [/d FOLDER] [/t p|t|a|h|w|c|j|d|k] [/o OUTPUTFILE] [/g]\n"
         "              [/k | /r ID]\n"
         "       zorvel [/f FILTERFILE] /l | /s PATTERN [/t j]\n"
         "\n"
@@ -20,7 +20,8 @@ QString UsageText() {
         "  /t LETTER      output kind: p printer, t text in fixed columns,\n"
         "                 a tab-delimited text, h classic HTML page, w web page,\n"
         "                 c CSV spreadsheet, j JSON data, d PDF document of the\n"
-        "                 printed pages (default: printer)\n"
+        "                 printed pages, k only kept in the catalogue (default:\n"
+        "                 printer)\n"
         "  /o OUTPUTFILE  the output file for t, a, h, w, c, j and d, from the current\n"
         "                 folder (\".txt\", \".html\", \".csv\", \".json\" or \".pdf\" is\n"
         "                 added when the name has no \".\"); not used by p\n"

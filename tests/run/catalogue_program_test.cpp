@@ -235,6 +235,20 @@ TEST_F(CatalogueProgramTest, ListsAndSearchesTheKeptListings) {
     EXPECT_EQ(array[1].toObject()[QStringLiteral("listing")].toInt(), 2);
 }
 
+// "/t k" keeps the listing and writes nothing else: no "/o" is needed.
+TEST_F(CatalogueProgramTest, CatalogueOnlyKindKeepsWithoutAnyFile) {
+    const QStringList before =
+        QDir(work_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const Finished kept =
+        Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/d"), tree_,
+             QStringLiteral("/t"), QStringLiteral("k"), QStringLiteral("/g")});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    EXPECT_EQ(kept.err, QString());
+    EXPECT_EQ(QDir(work_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    ASSERT_EQ(KeptLines().size(), 1);
+    EXPECT_EQ(KeptLines()[0].section(u'\t', 3, 3), tree_);
+}
+
 // A search with a filter file applies its size and date tests.
 TEST_F(CatalogueProgramTest, SearchTakesTheSizeTestOfAFilterFile) {
     work_.Write(QStringLiteral("tree/big.txt"), QByteArray(4096, 'b'));
