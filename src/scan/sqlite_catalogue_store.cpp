@@ -181,6 +181,8 @@ class SqliteWriter final : public CatalogueWriter {
   public:
     explicit SqliteWriter(sqlite3* db) : db_(db) {
         Execute(db_, "DROP TABLE IF EXISTS temp.staged");
+        // The staged rows need no journal: a run that fails drops them all.
+        Execute(db_, "PRAGMA temp.journal_mode = OFF");
         Execute(db_,
                 "CREATE TEMP TABLE staged(id INTEGER PRIMARY KEY, parent INTEGER, name BLOB, "
                 "attributes INTEGER, size INTEGER, mtime INTEGER, link INTEGER, state INTEGER)");
@@ -276,6 +278,9 @@ class SqliteStore final : public CatalogueStore {
             Execute(db_, "PRAGMA journal_mode = WAL");
             Execute(db_, "PRAGMA foreign_keys = ON");
             Execute(db_, "PRAGMA temp_store = FILE");
+            // One commit a listing: the log is synced at a checkpoint, which
+            // keeps the file whole after a crash of the system too.
+            Execute(db_, "PRAGMA synchronous = NORMAL");
             Migrate(db_);
         } catch (const CatalogueError& error) {
             sqlite3_close(db_);
