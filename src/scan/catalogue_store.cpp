@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include "scan/postgres_catalogue_store.h"
 #include "scan/sqlite_catalogue_store.h"
 
 namespace zorvel {
@@ -17,10 +18,8 @@ QString DefaultCataloguePath() {
 
 std::unique_ptr<CatalogueStore> OpenCatalogue(const QString& where) {
     const QString trimmed = where.trimmed();
-    if (trimmed.startsWith(QStringLiteral("postgresql://")) ||
-        trimmed.startsWith(QStringLiteral("postgres://")) || trimmed.contains(u'=')) {
-        throw CatalogueError("a catalogue on a PostgreSQL server cannot be used by this build");
-    }
+    if (NamesPostgresServer(trimmed))
+        return OpenPostgresCatalogue(trimmed);
     return OpenSqliteCatalogue(trimmed.isEmpty() ? DefaultCataloguePath() : trimmed);
 }
 

@@ -6,6 +6,7 @@
 // copies it into the file. Every value is a bound parameter.
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -177,9 +178,13 @@ const char* const kListingColumns =
     "SELECT id, time, host, user_name, root, filter_file, volume, note, entries, free_bytes, "
     "total_bytes FROM listings";
 
+sqlite3* OpenFile(const QString& path);
+
+// Each listing being kept has a connection of its own, and so a temporary
+// database of its own: two runs of one program may keep listings at once.
 class SqliteWriter final : public CatalogueWriter {
   public:
-    explicit SqliteWriter(sqlite3* db) : db_(db) {
+    explicit SqliteWriter(const QString& path) : db_(OpenFile(path)) {
         Execute(db_, "DROP TABLE IF EXISTS temp.staged");
         // The staged rows need no journal: a run that fails drops them all.
         Execute(db_, "PRAGMA temp.journal_mode = OFF");
@@ -199,6 +204,7 @@ class SqliteWriter final : public CatalogueWriter {
         if (open_)
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "DROP TABLE IF EXISTS temp.staged", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
     }
 
     void Add(const CatalogueEntry& entry) override {
@@ -264,23 +270,8 @@ class SqliteWriter final : public CatalogueWriter {
 
 class SqliteStore final : public CatalogueStore {
   public:
-    explicit SqliteStore(const QString& path) {
-        const QByteArray file = QFile::encodeName(path);
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(file.constData(), &db_, flags, nullptr) != SQLITE_OK) {
-            const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            throw CatalogueError(path.toStdString() + ": " + reason);
-        }
+    explicit SqliteStore(const QString& path) : path_(path), db_(OpenFile(path)) {
         try {
-            sqlite3_busy_timeout(db_, kBusyMilliseconds);
-            sqlite3_extended_result_codes(db_, 1);
-            Execute(db_, "PRAGMA journal_mode = WAL");
-            Execute(db_, "PRAGMA foreign_keys = ON");
-            Execute(db_, "PRAGMA temp_store = FILE");
-            // One commit a listing: the log is synced at a checkpoint, which
-            // keeps the file whole after a crash of the system too.
-            Execute(db_, "PRAGMA synchronous = NORMAL");
             Migrate(db_);
         } catch (const CatalogueError& error) {
             sqlite3_close(db_);
@@ -290,7 +281,7 @@ class SqliteStore final : public CatalogueStore {
     ~SqliteStore() override { sqlite3_close(db_); }
 
     std::unique_ptr<CatalogueWriter> BeginListing() override {
-        return std::make_unique<SqliteWriter>(db_);
+        return std::make_unique<SqliteWriter>(path_);
     }
 
     std::vector<CatalogueListing> Listings() override {
@@ -381,8 +372,47 @@ class SqliteStore final : public CatalogueStore {
     }
 
   private:
+    QString path_;
     sqlite3* db_ = nullptr;
 };
+
+// A new file turns to the log under a lock that SQLite's busy handler does
+// not wait for: a second program opening it at that moment tries again.
+void SwitchToWriteAheadLog(sqlite3* db) {
+    for (int waited = 0;; waited += 10) {
+        const int result = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (result == SQLITE_OK)
+            return;
+        const int primary = result & 0xff;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited >= kBusyMilliseconds)
+            throw CatalogueError(sqlite3_errmsg(db));
+        ::usleep(10000);
+    }
+}
+
+sqlite3* OpenFile(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const std::string reason = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw CatalogueError(path.toStdString() + ": " + reason);
+    }
+    try {
+        sqlite3_busy_timeout(db, kBusyMilliseconds);
+        sqlite3_extended_result_codes(db, 1);
+        SwitchToWriteAheadLog(db);
+        Execute(db, "PRAGMA temp_store = FILE");
+        // One commit a listing: the log is synced at a checkpoint, which
+        // keeps the file whole after a crash of the system too.
+        Execute(db, "PRAGMA synchronous = NORMAL");
+    } catch (const CatalogueError& error) {
+        sqlite3_close(db);
+        throw CatalogueError(path.toStdString() + ": " + error.what());
+    }
+    return db;
+}
 
 }  // namespace
 
