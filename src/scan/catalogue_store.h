@@ -105,7 +105,8 @@ class CatalogueStore {
 QString DefaultCataloguePath();
 
 // Opens (and makes, where it is missing) the catalogue that the per-user
-// setting names: "" for the default file, else the path of a file.
+// setting names: "" for the default file, a postgresql:// URI or a key=value
+// connection string for a server, else the path of a file.
 std::unique_ptr<CatalogueStore> OpenCatalogue(const QString& where);
 
 }  // namespace zorvel

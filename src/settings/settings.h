@@ -72,7 +72,8 @@ struct Settings {
     QString Footer = QStringLiteral("- %n -");
     QString Language = QStringLiteral("english.ini");
     // Where listings are kept: "" for the default catalogue file, else the
-    // path of another.
+    // path of another, or a postgresql:// URI or key=value string naming a
+    // PostgreSQL server.
     QString Catalogue;
 
     // Columns group.
