@@ -4,6 +4,7 @@
 // anyone before its commit and drops it all when the connection is lost.
 // Entries go in by COPY, as data; every other value is a bound parameter.
 
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
 #include <cstring>
@@ -14,6 +15,80 @@
 namespace zorvel {
 
 namespace {
+
+// libpq and the libraries it needs (TLS, Kerberos, LDAP) are loaded only
+// when a catalogue on a server is used: a program that never uses one does
+// not carry them, nor the address space they take.
+struct LibPq {
+    decltype(&::PQclear) clear = nullptr;
+    decltype(&::PQcmdTuples) cmdTuples = nullptr;
+    decltype(&::PQconnectdb) connectdb = nullptr;
+    decltype(&::PQconninfoFree) conninfoFree = nullptr;
+    decltype(&::PQconninfoParse) conninfoParse = nullptr;
+    decltype(&::PQerrorMessage) errorMessage = nullptr;
+    decltype(&::PQexec) exec = nullptr;
+    decltype(&::PQexecParams) execParams = nullptr;
+    decltype(&::PQfinish) finish = nullptr;
+    decltype(&::PQfreemem) freemem = nullptr;
+    decltype(&::PQgetResult) getResult = nullptr;
+    decltype(&::PQgetlength) getlength = nullptr;
+    decltype(&::PQgetvalue) getvalue = nullptr;
+    decltype(&::PQntuples) ntuples = nullptr;
+    decltype(&::PQputCopyData) putCopyData = nullptr;
+    decltype(&::PQputCopyEnd) putCopyEnd = nullptr;
+    decltype(&::PQresultStatus) resultStatus = nullptr;
+    decltype(&::PQsendQuery) sendQuery = nullptr;
+    decltype(&::PQsetSingleRowMode) setSingleRowMode = nullptr;
+    decltype(&::PQstatus) status = nullptr;
+    decltype(&::PQunescapeBytea) unescapeBytea = nullptr;
+};
+
+template <class Function>
+bool LoadSymbol(void* handle, Function& function, const char* name) {
+    function = reinterpret_cast<Function>(::dlsym(handle, name));
+    return function != nullptr;
+}
+
+const LibPq* LoadLibPq() {
+    void* handle = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        return nullptr;
+    static LibPq library;
+    bool loaded = true;
+    const auto Load = [&](auto& function, const char* name) {
+        loaded = LoadSymbol(handle, function, name) && loaded;
+    };
+    Load(library.clear, "PQclear");
+    Load(library.cmdTuples, "PQcmdTuples");
+    Load(library.connectdb, "PQconnectdb");
+    Load(library.conninfoFree, "PQconninfoFree");
+    Load(library.conninfoParse, "PQconninfoParse");
+    Load(library.errorMessage, "PQerrorMessage");
+    Load(library.exec, "PQexec");
+    Load(library.execParams, "PQexecParams");
+    Load(library.finish, "PQfinish");
+    Load(library.freemem, "PQfreemem");
+    Load(library.getResult, "PQgetResult");
+    Load(library.getlength, "PQgetlength");
+    Load(library.getvalue, "PQgetvalue");
+    Load(library.ntuples, "PQntuples");
+    Load(library.putCopyData, "PQputCopyData");
+    Load(library.putCopyEnd, "PQputCopyEnd");
+    Load(library.resultStatus, "PQresultStatus");
+    Load(library.sendQuery, "PQsendQuery");
+    Load(library.setSingleRowMode, "PQsetSingleRowMode");
+    Load(library.status, "PQstatus");
+    Load(library.unescapeBytea, "PQunescapeBytea");
+    return loaded ? &library : nullptr;
+}
+
+// The loaded library; throws CatalogueError when it is not there.
+const LibPq& Pq() {
+    static const LibPq* const library = LoadLibPq();
+    if (library == nullptr)
+        throw CatalogueError("the PostgreSQL client library (libpq.so.5) cannot be loaded");
+    return *library;
+}
 
 constexpr int kSchemaVersion = 1;
 // Any number the program alone takes the advisory lock of its migration by.
@@ -50,26 +125,26 @@ CREATE INDEX IF NOT EXISTS entries_by_parent ON entries(listing, parent);
 class Result {
   public:
     explicit Result(PGresult* result) : result_(result) {}
-    ~Result() { PQclear(result_); }
+    ~Result() { Pq().clear(result_); }
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
     PGresult* get() const { return result_; }
-    int Rows() const { return PQntuples(result_); }
+    int Rows() const { return Pq().ntuples(result_); }
     std::int64_t Int(int row, int column) const {
-        return std::strtoll(PQgetvalue(result_, row, column), nullptr, 10);
+        return std::strtoll(Pq().getvalue(result_, row, column), nullptr, 10);
     }
     QString Text(int row, int column) const {
-        return QString::fromUtf8(PQgetvalue(result_, row, column),
-                                 PQgetlength(result_, row, column));
+        return QString::fromUtf8(Pq().getvalue(result_, row, column),
+                                 Pq().getlength(result_, row, column));
     }
     QByteArray Bytes(int row, int column) const {
         std::size_t length = 0;
-        unsigned char* bytes = PQunescapeBytea(
-            reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row, column)), &length);
+        unsigned char* bytes = Pq().unescapeBytea(
+            reinterpret_cast<const unsigned char*>(Pq().getvalue(result_, row, column)), &length);
         if (bytes == nullptr)
             throw std::bad_alloc();
         QByteArray value(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
-        PQfreemem(bytes);
+        Pq().freemem(bytes);
         return value;
     }
 
@@ -82,23 +157,23 @@ class Connection {
     explicit Connection(const QString& connection) {
         const QByteArray info = connection.toUtf8();
         RefuseWrittenPassword(info);
-        connection_ = PQconnectdb(info.constData());
+        connection_ = Pq().connectdb(info.constData());
         if (connection_ == nullptr)
             throw std::bad_alloc();
-        if (PQstatus(connection_) != CONNECTION_OK) {
-            const std::string reason = PQerrorMessage(connection_);
-            PQfinish(connection_);
+        if (Pq().status(connection_) != CONNECTION_OK) {
+            const std::string reason = Pq().errorMessage(connection_);
+            Pq().finish(connection_);
             throw CatalogueError(reason);
         }
     }
-    ~Connection() { PQfinish(connection_); }
+    ~Connection() { Pq().finish(connection_); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     PGconn* get() const { return connection_; }
 
     void Execute(const char* sql) const {
-        Result result(PQexec(connection_, sql));
+        Result result(Pq().exec(connection_, sql));
         Check(result, PGRES_COMMAND_OK);
     }
 
@@ -111,27 +186,27 @@ class Connection {
             lengths.push_back(static_cast<int>(value.size()));
         }
         auto result = std::make_unique<Result>(
-            PQexecParams(connection_, sql, static_cast<int>(values.size()), nullptr,
-                         pointers.data(), lengths.data(), nullptr, 0));
-        const ExecStatusType status = PQresultStatus(result->get());
+            Pq().execParams(connection_, sql, static_cast<int>(values.size()), nullptr,
+                            pointers.data(), lengths.data(), nullptr, 0));
+        const ExecStatusType status = Pq().resultStatus(result->get());
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-            throw CatalogueError(PQerrorMessage(connection_));
+            throw CatalogueError(Pq().errorMessage(connection_));
         return result;
     }
 
     void Check(const Result& result, ExecStatusType wanted) const {
-        if (PQresultStatus(result.get()) != wanted)
-            throw CatalogueError(PQerrorMessage(connection_));
+        if (Pq().resultStatus(result.get()) != wanted)
+            throw CatalogueError(Pq().errorMessage(connection_));
     }
 
   private:
     // A password belongs in ~/.pgpass or PGPASSFILE, never in the setting.
     static void RefuseWrittenPassword(const QByteArray& info) {
         char* error = nullptr;
-        PQconninfoOption* options = PQconninfoParse(info.constData(), &error);
+        PQconninfoOption* options = Pq().conninfoParse(info.constData(), &error);
         if (options == nullptr) {
             const std::string reason = error != nullptr ? error : "bad connection string";
-            PQfreemem(error);
+            Pq().freemem(error);
             throw CatalogueError(reason);
         }
         bool password = false;
@@ -140,7 +215,7 @@ class Connection {
                 option->val[0] != '\0')
                 password = true;
         }
-        PQconninfoFree(options);
+        Pq().conninfoFree(options);
         if (password)
             throw CatalogueError(
                 "the connection setting holds a password: put it in ~/.pgpass or PGPASSFILE");
@@ -169,7 +244,7 @@ void Migrate(const Connection& db) {
         }
         db.Execute("COMMIT");
     } catch (...) {
-        PQclear(PQexec(db.get(), "ROLLBACK"));
+        Pq().clear(Pq().exec(db.get(), "ROLLBACK"));
         throw;
     }
 }
@@ -222,9 +297,9 @@ class PostgresWriter final : public CatalogueWriter {
             "RETURNING id",
             {});
         id_ = row->Int(0, 0);
-        Result copy(PQexec(db_.get(),
-                           "COPY entries(listing, id, parent, name, attributes, size, mtime, "
-                           "link, state) FROM STDIN"));
+        Result copy(Pq().exec(db_.get(),
+                              "COPY entries(listing, id, parent, name, attributes, size, mtime, "
+                              "link, state) FROM STDIN"));
         db_.Check(copy, PGRES_COPY_IN);
     }
 
@@ -245,12 +320,12 @@ class PostgresWriter final : public CatalogueWriter {
 
     std::int64_t Commit(const CatalogueListing& info) override {
         Send();
-        if (PQputCopyEnd(db_.get(), nullptr) != 1)
-            throw CatalogueError(PQerrorMessage(db_.get()));
-        Result ended(PQgetResult(db_.get()));
+        if (Pq().putCopyEnd(db_.get(), nullptr) != 1)
+            throw CatalogueError(Pq().errorMessage(db_.get()));
+        Result ended(Pq().getResult(db_.get()));
         db_.Check(ended, PGRES_COMMAND_OK);
-        while (PGresult* more = PQgetResult(db_.get()))
-            PQclear(more);
+        while (PGresult* more = Pq().getResult(db_.get()))
+            Pq().clear(more);
         for (const auto& [folder, state] : states_) {
             db_.Query("UPDATE entries SET state = $3 WHERE listing = $1 AND id = $2",
                       {Number(id_), Number(folder), Number(static_cast<std::int64_t>(state))});
@@ -270,8 +345,8 @@ class PostgresWriter final : public CatalogueWriter {
     void Send() {
         if (chunk_.isEmpty())
             return;
-        if (PQputCopyData(db_.get(), chunk_.constData(), static_cast<int>(chunk_.size())) != 1)
-            throw CatalogueError(PQerrorMessage(db_.get()));
+        if (Pq().putCopyData(db_.get(), chunk_.constData(), static_cast<int>(chunk_.size())) != 1)
+            throw CatalogueError(Pq().errorMessage(db_.get()));
         chunk_.clear();
     }
 
@@ -331,19 +406,19 @@ class PostgresStore final : public CatalogueStore {
         // Row by row: the result is never held whole.
         const std::string sql =
             std::string("SELECT listing, ") + kEntryColumns + " FROM entries ORDER BY listing, id";
-        if (PQsendQuery(db_.get(), sql.c_str()) != 1 || PQsetSingleRowMode(db_.get()) != 1)
-            throw CatalogueError(PQerrorMessage(db_.get()));
+        if (Pq().sendQuery(db_.get(), sql.c_str()) != 1 || Pq().setSingleRowMode(db_.get()) != 1)
+            throw CatalogueError(Pq().errorMessage(db_.get()));
         std::vector<CatalogueHit> hits;
         std::unordered_map<std::int64_t, QByteArray> folders;
         std::int64_t current = -1;
         std::string failure;
-        while (PGresult* raw = PQgetResult(db_.get())) {
+        while (PGresult* raw = Pq().getResult(db_.get())) {
             const Result rows(raw);
-            const ExecStatusType status = PQresultStatus(raw);
+            const ExecStatusType status = Pq().resultStatus(raw);
             if (status == PGRES_TUPLES_OK)
                 continue;
             if (status != PGRES_SINGLE_TUPLE) {
-                failure = PQerrorMessage(db_.get());
+                failure = Pq().errorMessage(db_.get());
                 continue;
             }
             const std::int64_t listing = rows.Int(0, 0);
@@ -378,11 +453,11 @@ class PostgresStore final : public CatalogueStore {
             db_.Query("DELETE FROM entries WHERE listing = $1", {Number(id)});
             const std::unique_ptr<Result> deleted =
                 db_.Query("DELETE FROM listings WHERE id = $1", {Number(id)});
-            const bool any = std::strcmp(PQcmdTuples(deleted->get()), "0") != 0;
+            const bool any = std::strcmp(Pq().cmdTuples(deleted->get()), "0") != 0;
             db_.Execute("COMMIT");
             return any;
         } catch (...) {
-            PQclear(PQexec(db_.get(), "ROLLBACK"));
+            Pq().clear(Pq().exec(db_.get(), "ROLLBACK"));
             throw;
         }
     }
@@ -390,7 +465,7 @@ class PostgresStore final : public CatalogueStore {
     bool SetNote(std::int64_t id, const QString& note) override {
         const std::unique_ptr<Result> updated =
             db_.Query("UPDATE listings SET note = $2 WHERE id = $1", {Number(id), note.toUtf8()});
-        return std::strcmp(PQcmdTuples(updated->get()), "0") != 0;
+        return std::strcmp(Pq().cmdTuples(updated->get()), "0") != 0;
     }
 
   private:
