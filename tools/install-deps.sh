@@ -24,6 +24,8 @@ build_packages=(
     # Printing goes through libcups; "Courier New" is drawn with its metric
     # twin Liberation Mono.
     libcups2-dev fonts-liberation
+    # Kept listings go into an SQLite catalogue or onto a PostgreSQL server.
+    libsqlite3-dev libpq-dev
     # A Release build takes Debian's hardening flags from dpkg-buildflags.
     dpkg-dev
 )
@@ -45,6 +47,8 @@ test_packages=(
     cups cups-client cups-ipp-utils
     fonts-noto-cjk fonts-symbola poppler-utils qpdf
     desktop-file-utils xdg-utils
+    # The catalogue's tests start a private PostgreSQL server.
+    postgresql
     # CSV and JSON listings: read back by a headless LibreOffice Calc, by
     # Python's csv module and a JSON Schema validator, and by jq.
     libreoffice-calc-nogui python3 python3-jsonschema jq

@@ -23,6 +23,8 @@ enum class OutputKind : std::int32_t {
     Pdf = 7,
     // CSV with what Excel needs to open it on a double click.
     CsvForExcel = 8,
+    // Nothing is written: the listing is only kept in the catalogue.
+    CatalogueOnly = 9,
 };
 
 struct ListingTarget {

@@ -41,6 +41,29 @@ class UnavailableOutput final : public OutputSink {
     OutputStatus status_;
 };
 
+// The output of a listing that is only kept in the catalogue: it takes
+// every line and writes none.
+class NoOutput final : public OutputSink {
+  public:
+    void BeginListing() override { status_.Clear(); }
+    void WriteFolderBlock(const QString&, std::span<const FileRecord>,
+                          std::span<const std::int32_t>, const QString&) override {}
+    void WriteFolderHeading(const QString&) override {}
+    void WriteFileLine(const FileRecord&) override {}
+    void WriteDirectoryLine(std::int32_t) override {}
+    void EndListing() override {}
+    void CancelListing() override {}
+    void AbandonListing() override {}
+    const OutputStatus& Status() const override { return status_; }
+
+  private:
+    OutputStatus status_;
+};
+
+std::unique_ptr<OutputSink> MakeNoOutput(const OutputContext&, PrinterDevice*) {
+    return std::make_unique<NoOutput>();
+}
+
 std::unique_ptr<OutputSink> MakeTextWriter(const OutputContext& context, PrinterDevice*) {
     // One writer for both text kinds; it reads which one from the target.
     return std::make_unique<TextWriter>(context);
@@ -97,6 +120,9 @@ constexpr std::array kOutputKinds = {
     // type is text.
     OutputKindEntry{OutputKind::Printer, 'p', OutputTarget::Printer, kNoFileType, "", ".txt",
                     MakePrinterWriter},
+    // "/t k" keeps the listing in the catalogue and writes no file.
+    OutputKindEntry{OutputKind::CatalogueOnly, 'k', OutputTarget::File, kNoFileType, "", "",
+                    MakeNoOutput},
 };
 
 }  // namespace

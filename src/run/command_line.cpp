@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "output/output_kinds.h"
+#include "run/catalogue_run.h"
 #include "run/exit_status.h"
 #include "scan/set_path.h"
 #include "settings/message_ids.h"
@@ -29,6 +30,10 @@ char SwitchLetter(const QString& arg) {
         case u't':
         case u'o':
         case u'g':
+        case u'k':
+        case u'r':
+        case u'l':
+        case u's':
             return static_cast<char>(letter);
         default:
             return 0;
@@ -135,14 +140,29 @@ std::optional<StartFailure> ApplyKindLetter(const QString& letter, const StartCo
     context.settings.OutputTo = entry->target;
     if (entry->IsFileType())
         preset.kind = entry->kind;
+    if (entry->kind == OutputKind::CatalogueOnly)
+        context.settings.KeepInCatalogue = true;
     return std::nullopt;
 }
 
 AppliedCommandLine ApplySwitches(const CommandLine& commandLine, const StartContext& context) {
     AppliedCommandLine applied;
     applied.go = commandLine.go;
+    if (commandLine.QueriesCatalogue() && !commandLine.filterFile)
+        return applied;
     if ((applied.failure = LoadCommandLineFilterFile(commandLine, context, applied)))
         return applied;
+    if (commandLine.keep)
+        context.settings.KeepInCatalogue = true;
+    if (commandLine.keptListing) {
+        applied.keptListing = KeptListingNumber(*commandLine.keptListing);
+        if (!applied.keptListing) {
+            applied.failure =
+                CommandLineError(context.messages, context.messages.msg(kMsgNoKeptListing) + u' ' +
+                                                       *commandLine.keptListing);
+            return applied;
+        }
+    }
 
     if (commandLine.listedFolder) {
         if (const auto path = SetPath(*commandLine.listedFolder, context.currentFolder)) {
@@ -218,6 +238,18 @@ CommandLine ParseCommandLine(const QStringList& args) {
                 break;
             case 'g':
                 result.go = true;
+                break;
+            case 'k':
+                result.keep = true;
+                break;
+            case 'r':
+                take(result.keptListing);
+                break;
+            case 'l':
+                result.listKept = true;
+                break;
+            case 's':
+                take(result.search);
                 break;
         }
     }

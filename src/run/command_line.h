@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 #include "output/listing_target.h"
@@ -20,7 +21,7 @@ namespace zorvel {
 QString Unquote(const QString& text);
 
 // What the arguments say. A switch is an argument that is exactly "/f",
-// "/d", "/t", "/o" or "/g" (or the same with "-"); its value is the
+// "/d", "/t", "/o", "/g", "/k", "/r", "/l" or "/s" (or the same with "-"); its value is the
 // arguments after it up to the next switch, joined by single spaces and
 // unquoted. Of a switch given twice, the first counts.
 struct CommandLine {
@@ -31,8 +32,15 @@ struct CommandLine {
     std::optional<QString> listedFolder;  // /d
     // /t: the first character of its value; "" when the value is empty.
     std::optional<QString> kindLetter;
-    std::optional<QString> outputFile;  // /o
-    bool go = false;                    // /g
+    std::optional<QString> outputFile;   // /o
+    bool go = false;                     // /g
+    bool keep = false;                   // /k: keep the listing in the catalogue
+    std::optional<QString> keptListing;  // /r: list this kept listing again
+    bool listKept = false;               // /l: print the kept listings
+    std::optional<QString> search;       // /s: print the kept entries that match
+
+    // "/l" and "/s" only read the catalogue: they need no filter file.
+    bool QueriesCatalogue() const { return listKept || search.has_value(); }
 };
 
 CommandLine ParseCommandLine(const QStringList& args);
@@ -79,6 +87,8 @@ struct StartContext {
 
 struct AppliedCommandLine {
     bool go = false;
+    // "/r": the kept listing the run lists again.
+    std::optional<std::int64_t> keptListing;
     OutputFilePreset preset;
     // Set when the program must end now instead.
     std::optional<StartFailure> failure;

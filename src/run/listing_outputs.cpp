@@ -30,6 +30,7 @@ bool WritesInBackground(const OutputContext& context) {
             return true;
         case OutputKind::Printer:
         case OutputKind::Pdf:
+        case OutputKind::CatalogueOnly:
             return false;
     }
     return false;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/listing_run.h"
 
+#include "run/catalogue_run.h"
 #include "run/listed_folder.h"
 #include "run/listing_outputs.h"
 #include "run/run_listing.h"
+#include "scan/catalogue_readers.h"
+#include "scan/prefetching_directory_reader.h"
 #include "settings/message_ids.h"
 
 namespace zorvel {
@@ -31,6 +34,9 @@ Preparation PrepareTarget(const ListingRequest& request) {
             target.OutputNoFollow = false;
             return Preparation::Ready;
         case OutputTarget::File:
+            // A listing only kept in the catalogue needs no file.
+            if (target.Kind == OutputKind::CatalogueOnly)
+                return Preparation::Ready;
             return PrepareFile(request);
         case OutputTarget::Screen: {
             // A listing that no viewer can show is not made at all.
@@ -82,13 +88,44 @@ class SignalWatchingProgress final : public ProgressView {
     CancelToken& cancel_;
 };
 
-RunResult Run(const ListingRequest& request, const RunSignals& signals) {
+// What the run reads its folders from, and where it keeps its listing.
+struct RunSource {
+    std::unique_ptr<CatalogueStore> store;
+    std::unique_ptr<DirectoryReader> folders;
+    std::unique_ptr<CatalogueWriter> writer;
+    std::unique_ptr<KeepingDirectoryReader> keeping;
+    // A kept listing shows the free space it found; a listing being kept
+    // keeps the free space its output shows.
+    std::optional<CatalogueListing> kept;
+    std::optional<DiskSpace> space;
+
+    DirectoryReader& Reader() { return keeping ? *keeping : *folders; }
+};
+
+DiskSpaceQuery SpaceQuery(RunSource& source) {
+    if (source.kept) {
+        return [kept = *source.kept](const QString&) -> std::optional<DiskSpace> {
+            if (kept.freeBytes < 0 || kept.totalBytes < 0)
+                return std::nullopt;
+            return DiskSpace{static_cast<std::uint64_t>(kept.freeBytes),
+                             static_cast<std::uint64_t>(kept.totalBytes)};
+        };
+    }
+    return [&source](const QString& folder) {
+        std::optional<DiskSpace> space = QueryDiskSpace(folder);
+        source.space = space;
+        return space;
+    };
+}
+
+RunResult Run(const ListingRequest& request, const RunSignals& signals, RunSource& source) {
     CancelToken cancel;
     const std::unique_ptr<ProgressView> progress =
         std::make_unique<SignalWatchingProgress>(request.makeProgress(cancel), signals, cancel);
     ListingData listing;
     OutputContext context{request.settings, request.messages, listing, request.target};
     context.keepAlive = [&progress] { progress->KeepAlive(); };
+    context.diskSpace = SpaceQuery(source);
     context.stopRequested = [&progress, &cancel] {
         progress->KeepAlive();
         return cancel.Requested();
@@ -96,7 +133,77 @@ RunResult Run(const ListingRequest& request, const RunSignals& signals) {
     ListingOutputs outputs(context, request.printer);
     ListingJob job{request.settings, request.messages, listing, outputs.Sink(), *progress, cancel};
     job.signals = &signals;
-    return RunListing(job);
+    return RunListing(job, source.Reader());
+}
+
+// Opens the catalogue where the run needs one and settles the listed
+// folder: a kept listing's own, or the settings' checked. False when the
+// run cannot be made; the reason has been shown.
+bool PrepareSource(const ListingRequest& request, RunSource& source) {
+    const bool keep = request.settings.KeepInCatalogue && !request.keptListing;
+    QString error;
+    try {
+        if (keep || request.keptListing) {
+            source.store = OpenRunCatalogue(request.settings, request.messages, &error);
+            if (!source.store) {
+                request.reporter.Show(MessageKind::Warning, error);
+                return false;
+            }
+        }
+        if (request.keptListing) {
+            const std::optional<CatalogueListing> kept =
+                source.store->Listing(*request.keptListing);
+            if (!kept) {
+                request.reporter.Show(MessageKind::Warning,
+                                      request.messages.msg(kMsgNoKeptListing) + u' ' +
+                                          QString::number(*request.keptListing));
+                return false;
+            }
+            request.settings.Path = kept->root;
+            source.kept = kept;
+            source.folders =
+                std::make_unique<CatalogueDirectoryReader>(*source.store, kept->id, kept->root);
+            return true;
+        }
+        if (!SettleListedFolder(request.settings, request.messages, &error)) {
+            request.reporter.Show(MessageKind::Warning, error);
+            return false;
+        }
+        source.folders = MakeFolderReader(request.settings.ReadThreads);
+        if (keep) {
+            source.writer = source.store->BeginListing();
+            source.keeping =
+                std::make_unique<KeepingDirectoryReader>(*source.folders, *source.writer);
+        }
+        return true;
+    } catch (const CatalogueError& failure) {
+        request.reporter.Show(MessageKind::Warning, request.messages.msg(kMsgCatalogueUnusable) +
+                                                        u' ' +
+                                                        QString::fromLocal8Bit(failure.what()));
+        return false;
+    }
+}
+
+// A listing made whole goes into the catalogue; should that fail, the run
+// fails with the reason.
+void KeepListing(const ListingRequest& request, RunSource& source, RunResult& result) {
+    if (!source.writer || result.outcome != RunOutcome::Done)
+        return;
+    try {
+        CatalogueListing facts = ListingFacts(request.settings);
+        if (!source.space)
+            source.space = QueryDiskSpace(request.settings.Path);
+        if (source.space) {
+            facts.freeBytes = static_cast<std::int64_t>(source.space->freeBytes);
+            facts.totalBytes = static_cast<std::int64_t>(source.space->totalBytes);
+        }
+        source.writer->Commit(facts);
+    } catch (const CatalogueError& failure) {
+        result.outcome = RunOutcome::Failed;
+        result.failure = request.messages.msg(kMsgListingNotKept) + u' ' +
+                         QString::fromLocal8Bit(failure.what());
+    }
+    source.writer.reset();
 }
 
 // After a listing: the folders whose contents it lacks, named or counted.
@@ -147,11 +254,9 @@ void ShowInViewer(const ListingRequest& request) {
 }  // namespace
 
 ListingEnd MakeListing(const ListingRequest& request) {
-    QString folderError;
-    if (!SettleListedFolder(request.settings, request.messages, &folderError)) {
-        request.reporter.Show(MessageKind::Warning, folderError);
+    RunSource source;
+    if (!PrepareSource(request, source))
         return ListingEnd::NotProduced;
-    }
     switch (PrepareTarget(request)) {
         case Preparation::Ready:
             break;
@@ -161,7 +266,8 @@ ListingEnd MakeListing(const ListingRequest& request) {
             return ListingEnd::NotProduced;
     }
     RunSignals signals;
-    const RunResult result = Run(request, signals);
+    RunResult result = Run(request, signals, source);
+    KeepListing(request, source, result);
     // The run is over and its listing either whole or dropped: a SIGTERM or
     // SIGHUP now ends the program, as it asked.
     if (signals.Ending() != 0) {

@@ -5,8 +5,10 @@
 // target prepared, the outputs built, the listing run and its end told. The
 // two hand in their own file chooser, progress view and message reporter.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "output/listing_target.h"
 #include "output/printer_device.h"
@@ -52,6 +54,9 @@ struct ListingRequest {
     // Remembers the Screen files made, to remove them when the program
     // ends; nullptr leaves them.
     ScreenFiles* screenFiles = nullptr;
+    // The kept listing to list again in place of walking the folder: its
+    // folder becomes settings.Path. Nothing: the folder is walked.
+    std::optional<std::int64_t> keptListing;
 };
 
 enum class ListingEnd {

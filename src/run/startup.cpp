@@ -7,6 +7,7 @@
 #include <new>
 
 #include "output/output_kinds.h"
+#include "run/catalogue_run.h"
 #include "run/output_file_chooser.h"
 #include "run/unattended_run.h"
 #include "run/usage.h"
@@ -58,6 +59,36 @@ bool PrinterInstalled(const PrinterDevice* printer) {
 }
 
 namespace {
+
+// "/l" and "/s": the kept listings, or the kept entries whose names match,
+// on standard output. Without a filter file a search applies no size or
+// date test.
+int PrintCatalogue(const CommandLine& commandLine, const Settings& settings,
+                   const MessageTable& messages, MessageReporter& reporter) {
+    QString error;
+    const std::unique_ptr<CatalogueStore> store = OpenRunCatalogue(settings, messages, &error);
+    if (!store) {
+        reporter.Show(MessageKind::Warning, error);
+        return kExitNotProduced;
+    }
+    Settings searchSettings;
+    if (commandLine.filterFile)
+        searchSettings = settings;
+    try {
+        if (commandLine.listKept)
+            WriteText(stdout, KeptListingsText(*store));
+        if (commandLine.search) {
+            const bool json = commandLine.kindLetter == QStringLiteral("j");
+            WriteText(stdout,
+                      CatalogueSearchText(*store, searchSettings, *commandLine.search, json));
+        }
+    } catch (const CatalogueError& failure) {
+        reporter.Show(MessageKind::Warning, messages.msg(kMsgCatalogueUnusable) + u' ' +
+                                                QString::fromLocal8Bit(failure.what()));
+        return kExitNotProduced;
+    }
+    return kExitDone;
+}
 
 // What Qt needs free to load its platform, and the walk at least one.
 constexpr int kStartDescriptors = 2;
@@ -118,6 +149,8 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
         streamReporter.Show(MessageKind::Information, *applied.notice);
     if (applied.folderNotice)
         reporter.Show(MessageKind::Warning, *applied.folderNotice);
+    if (commandLine.QueriesCatalogue())
+        return PrintCatalogue(commandLine, state.settings, language.messages, streamReporter);
     if (!applied.go) {
         if (interactive != nullptr)
             return interactive->Run(applied.preset);
@@ -139,7 +172,8 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
         };
     }
     return RunUnattended(UnattendedRun{state.settings, language.messages, state.target, reporter,
-                                       chooser, applied.preset, printer, makeProgressWindow});
+                                       chooser, applied.preset, printer, makeProgressWindow,
+                                       applied.keptListing});
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ struct UnattendedRun {
     // Makes the progress window when there is a display; without one the
     // progress goes to the terminal, with Ctrl+C as Cancel.
     ProgressViewMaker makeProgressWindow;
+    // "/r": the kept listing to list again; nothing lists the folder.
+    std::optional<std::int64_t> keptListing;
 };
 
 // Makes the listing of the target that the command line set, and returns

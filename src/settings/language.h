@@ -11,7 +11,7 @@
 
 namespace zorvel {
 
-inline constexpr int kMessageCount = 660;
+inline constexpr int kMessageCount = 720;
 inline constexpr int kMessageBuffer = 300;
 inline const QString kMessagesSection = QStringLiteral("Messages");
 inline const QString kFallbackLanguage = QStringLiteral("english.ini");

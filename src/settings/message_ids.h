@@ -352,4 +352,9 @@ inline constexpr int kMsgFirstQuality = 448;         // "Draft", "Low", "Medium"
 inline constexpr int kMsgFirstPaperBin = 452;        // "Upper", "Lower", "Middle", "Manual"
 inline constexpr int kMsgPrinterDefaultPaper = 456;  // "Printer default"
 
+// The catalogue of kept listings.
+inline constexpr int kMsgCatalogueUnusable = 660;  // "The catalogue cannot be used:"
+inline constexpr int kMsgNoKeptListing = 661;      // "The catalogue keeps no listing ..."
+inline constexpr int kMsgListingNotKept = 662;     // "The listing was made, but it ..."
+
 }  // namespace zorvel

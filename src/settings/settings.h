@@ -71,6 +71,10 @@ struct Settings {
     QString Header = QStringLiteral("Zorvel - %d %t   %p (%g)");
     QString Footer = QStringLiteral("- %n -");
     QString Language = QStringLiteral("english.ini");
+    // Where listings are kept: "" for the default catalogue file, else the
+    // path of another, or a postgresql:// URI or key=value string naming a
+    // PostgreSQL server.
+    QString Catalogue;
 
     // Columns group.
     std::int32_t SubLevel = 0;
@@ -101,6 +105,8 @@ struct Settings {
 
     // Format group.
     ListFormat Format = ListFormat::IncludeSubdirectories;
+    // Whether a run keeps its listing in the catalogue too.
+    bool KeepInCatalogue = false;
 
     // Only in filter files: the folder to list (the root of the file system
     // when a filter file names none).

@@ -198,6 +198,7 @@ void GeneralKeys(Io& io) {
     io.Text(Route::User, QStringLiteral("Language"), &Settings::Language);
     io.Bool(Route::User, QStringLiteral("CapitalizeNames"), &Settings::CapitalizeNames);
     io.Int(Route::User, QStringLiteral("ReadThreads"), &Settings::ReadThreads, 0, 1024);
+    io.Text(Route::User, QStringLiteral("Catalogue"), &Settings::Catalogue);
     io.Real(Route::Both, QStringLiteral("MarginLeft"), &Settings::MarginLeft);
     io.Real(Route::Both, QStringLiteral("MarginRight"), &Settings::MarginRight);
     io.Real(Route::Both, QStringLiteral("MarginTop"), &Settings::MarginTop);
@@ -248,6 +249,7 @@ void FilterKeys(Io& io) {
 template <class Io>
 void FormatKeys(Io& io) {
     io.Choice(Route::Both, QStringLiteral("Format"), &Settings::Format, 0, 4);
+    io.Bool(Route::Both, QStringLiteral("KeepInCatalogue"), &Settings::KeepInCatalogue);
 }
 
 // Path and OutputTo, only in filter files: the folder as stored, without any

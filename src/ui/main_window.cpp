@@ -423,7 +423,7 @@ void frmMain::cmdOK_Click() {
         [this, &messages](CancelToken& cancel) {
             return std::make_unique<frmProgress>(this, cancel, messages, dialogs_);
         },
-        reporter, UnreadableReport::Count, &viewers_, &screenFiles_});
+        reporter, UnreadableReport::Count, &viewers_, &screenFiles_, std::nullopt});
     running_ = false;
     // A Screen listing stays open in its viewer.
     const bool closing = end == ListingEnd::Done && target.RunTarget != OutputTarget::Screen &&

@@ -34,9 +34,12 @@ ListingEnd DrawPages(const PreviewRequest& request, const QString& pdfPath) {
     target.RunTarget = OutputTarget::Printer;
     NoFileChooser chooser;
     OutputFilePreset preset;
-    return MakeListing(ListingRequest{request.settings, request.messages, target, &device, chooser,
-                                      preset, ScreenFolderSource{}, request.makeProgress,
-                                      request.reporter, UnreadableReport::Count, nullptr});
+    // A preview is never kept in the catalogue.
+    Settings settings = request.settings;
+    settings.KeepInCatalogue = false;
+    return MakeListing(ListingRequest{settings, request.messages, target, &device, chooser, preset,
+                                      ScreenFolderSource{}, request.makeProgress, request.reporter,
+                                      UnreadableReport::Count, nullptr, nullptr, std::nullopt});
 }
 
 }  // namespace

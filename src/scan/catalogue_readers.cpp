@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scan/catalogue_readers.h"
+
+#include <QFile>
+
+#include "util/path_bytes.h"
+
+namespace zorvel {
+
+namespace {
+
+QString WithoutClosingSeparator(const QString& path) {
+    QString result = path;
+    while (result.size() > 1 && result.endsWith(u'/'))
+        result.chop(1);
+    return result;
+}
+
+}  // namespace
+
+KeepingDirectoryReader::KeepingDirectoryReader(DirectoryReader& inner, CatalogueWriter& writer)
+    : inner_(inner), writer_(writer) {}
+
+bool KeepingDirectoryReader::OpenRoot(const QString& path) {
+    if (!inner_.OpenRoot(path))
+        return false;
+    chain_.clear();
+    chain_.push_back(OpenFolder{nextId_, false, {}});
+    CatalogueEntry root;
+    root.id = nextId_++;
+    root.parent = -1;
+    root.rawName = QFile::encodeName(path);
+    root.attributes = kAttrBitDirectory;
+    writer_.Add(root);
+    return true;
+}
+
+bool KeepingDirectoryReader::Enter(const QByteArray& rawName) {
+    if (!inner_.Enter(rawName))
+        return false;
+    std::int64_t id = -1;
+    if (!chain_.empty()) {
+        const auto found = chain_.back().folders.find(rawName);
+        if (found != chain_.back().folders.end())
+            id = found->second;
+    }
+    chain_.push_back(OpenFolder{id, false, {}});
+    return true;
+}
+
+void KeepingDirectoryReader::Leave() {
+    inner_.Leave();
+    if (!chain_.empty())
+        chain_.pop_back();
+}
+
+bool KeepingDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& visit) {
+    // A folder read twice, or one the keeping never saw, is kept once.
+    OpenFolder* folder = chain_.empty() ? nullptr : &chain_.back();
+    const bool keep = folder != nullptr && folder->id >= 0 && !folder->read;
+    const bool readable = inner_.ReadEntries([&](FindRecord& record) {
+        if (keep) {
+            CatalogueEntry entry;
+            entry.id = nextId_++;
+            entry.parent = folder->id;
+            entry.rawName = record.rawName;
+            entry.attributes = record.attributes;
+            entry.size = record.size;
+            entry.lastWriteTime = record.lastWriteTime;
+            entry.isLink = record.isLink;
+            writer_.Add(entry);
+            if (record.IsWalkable())
+                folder->folders.emplace(record.rawName, entry.id);
+        }
+        visit(record);
+    });
+    if (keep) {
+        folder->read = true;
+        writer_.SetFolderState(
+            folder->id, readable ? CatalogueFolderState::Read : CatalogueFolderState::NotReadable);
+    }
+    return readable;
+}
+
+void KeepingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNames,
+                                       std::int32_t levelsBelow) {
+    inner_.WillEnter(rawNames, levelsBelow);
+}
+
+void KeepingDirectoryReader::RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) {
+    inner_.RankEntriesBy(std::move(makers), foldersOnly);
+}
+
+bool KeepingDirectoryReader::OutOfDescriptors() const {
+    return inner_.OutOfDescriptors();
+}
+
+CatalogueDirectoryReader::CatalogueDirectoryReader(CatalogueStore& store, std::int64_t listingId,
+                                                   QString rootPath)
+    : store_(store), listingId_(listingId), rootPath_(std::move(rootPath)) {}
+
+CatalogueDirectoryReader::OpenFolder CatalogueDirectoryReader::Load(std::int64_t id,
+                                                                    CatalogueFolderState state) {
+    OpenFolder folder;
+    folder.state = state;
+    if (state != CatalogueFolderState::NotRead)
+        folder.entries = store_.Children(listingId_, id);
+    return folder;
+}
+
+bool CatalogueDirectoryReader::OpenRoot(const QString& path) {
+    if (WithoutClosingSeparator(path) != WithoutClosingSeparator(rootPath_))
+        return false;
+    const std::vector<CatalogueEntry> roots = store_.Children(listingId_, -1);
+    if (roots.empty() || roots.front().state == CatalogueFolderState::NotRead)
+        return false;
+    chain_.clear();
+    chain_.push_back(Load(roots.front().id, roots.front().state));
+    return true;
+}
+
+bool CatalogueDirectoryReader::Enter(const QByteArray& rawName) {
+    if (chain_.empty())
+        return false;
+    for (const CatalogueEntry& entry : chain_.back().entries) {
+        if (entry.rawName != rawName)
+            continue;
+        const bool walkable = (entry.attributes & kAttrBitDirectory) != 0 && !entry.isLink;
+        if (!walkable || entry.state == CatalogueFolderState::NotRead)
+            return false;
+        OpenFolder folder = Load(entry.id, entry.state);
+        chain_.push_back(std::move(folder));
+        return true;
+    }
+    return false;
+}
+
+void CatalogueDirectoryReader::Leave() {
+    if (!chain_.empty())
+        chain_.pop_back();
+}
+
+bool CatalogueDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& visit) {
+    if (chain_.empty() || chain_.back().state != CatalogueFolderState::Read)
+        return false;
+    const std::vector<CatalogueEntry>& entries = chain_.back().entries;
+    for (const CatalogueEntry& entry : entries) {
+        FindRecord record;
+        record.rawName = entry.rawName;
+        record.name = DecodeUtf8(entry.rawName);
+        record.attributes = entry.attributes;
+        record.size = entry.size;
+        record.lastWriteTime = entry.lastWriteTime;
+        record.isLink = entry.isLink;
+        record.folderEntries = entries.size();
+        visit(record);
+    }
+    return true;
+}
+
+}  // namespace zorvel

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The two readers between a walk and the catalogue: one that keeps every
+// entry another reader hands the walk, and one that serves a kept listing
+// to a walk as if its folder were on disk.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "scan/catalogue_store.h"
+#include "scan/directory_reader.h"
+
+namespace zorvel {
+
+// Passes every call on to inner and writes every entry read, as it is read,
+// to writer. The walk decides what is read; a failing writer throws
+// CatalogueError, which fails the run.
+class KeepingDirectoryReader final : public DirectoryReader {
+  public:
+    KeepingDirectoryReader(DirectoryReader& inner, CatalogueWriter& writer);
+
+    bool OpenRoot(const QString& path) override;
+    bool Enter(const QByteArray& rawName) override;
+    void Leave() override;
+    bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
+    void WillEnter(const std::vector<QByteArray>& rawNames, std::int32_t levelsBelow) override;
+    void RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) override;
+    bool OutOfDescriptors() const override;
+
+    // The entries written so far, the listed folder included.
+    std::int64_t Written() const { return nextId_; }
+
+  private:
+    struct OpenFolder {
+        std::int64_t id = 0;
+        bool read = false;
+        // The subfolders read, by name: what Enter finds.
+        std::unordered_map<QByteArray, std::int64_t> folders;
+    };
+
+    DirectoryReader& inner_;
+    CatalogueWriter& writer_;
+    std::vector<OpenFolder> chain_;
+    std::int64_t nextId_ = 0;
+};
+
+// Serves kept listing listingId under the path it was listed from: only
+// that path opens. A folder the kept walk did not read cannot be opened.
+class CatalogueDirectoryReader final : public DirectoryReader {
+  public:
+    CatalogueDirectoryReader(CatalogueStore& store, std::int64_t listingId, QString rootPath);
+
+    bool OpenRoot(const QString& path) override;
+    bool Enter(const QByteArray& rawName) override;
+    void Leave() override;
+    bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
+
+  private:
+    struct OpenFolder {
+        CatalogueFolderState state = CatalogueFolderState::NotRead;
+        std::vector<CatalogueEntry> entries;
+    };
+    OpenFolder Load(std::int64_t id, CatalogueFolderState state);
+
+    CatalogueStore& store_;
+    std::int64_t listingId_;
+    QString rootPath_;
+    std::vector<OpenFolder> chain_;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The catalogue: listings kept after their run, with every entry the walk
+// read, so that they can be searched and listed again without the disk.
+// The rest of the program sees only this interface; how and where the
+// entries are stored is the store's own business.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace zorvel {
+
+// A store that cannot be opened, read or written; what() holds the reason.
+class CatalogueError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// What became of a folder during the walk that was kept.
+enum class CatalogueFolderState : std::int32_t {
+    NotRead = 0,      // never entered, or it could not be opened
+    NotReadable = 2,  // entered, its entries could not be read
+    Read = 3,
+};
+
+// One kept entry. The listed folder itself is entry 0, its raw name the
+// folder's path; every other entry names its folder by parent.
+struct CatalogueEntry {
+    std::int64_t id = 0;
+    std::int64_t parent = -1;
+    QByteArray rawName;
+    std::uint32_t attributes = 0;
+    std::uint64_t size = 0;
+    std::int64_t lastWriteTime = 0;
+    bool isLink = false;
+    CatalogueFolderState state = CatalogueFolderState::NotRead;
+};
+
+// The facts of one kept listing.
+struct CatalogueListing {
+    std::int64_t id = 0;
+    std::int64_t time = 0;  // seconds since 1970-01-01 00:00 UTC
+    QString host;
+    QString user;
+    QString root;
+    QString filterFile;  // the filter file of the run; "" for none
+    QString volume;      // what the listed folder's file system was
+    QString note;
+    std::int64_t entries = 0;
+    // The free and total bytes of the file system as the listing found
+    // them; -1 when it could not tell.
+    std::int64_t freeBytes = -1;
+    std::int64_t totalBytes = -1;
+};
+
+// One listing being kept. Nothing of it is in the store until Commit; a
+// writer destroyed without one leaves the store as it was.
+class CatalogueWriter {
+  public:
+    virtual ~CatalogueWriter() = default;
+    virtual void Add(const CatalogueEntry& entry) = 0;
+    virtual void SetFolderState(std::int64_t id, CatalogueFolderState state) = 0;
+    // Keeps the listing with the facts of info (its id and entries are set
+    // here); returns the new listing's id.
+    virtual std::int64_t Commit(const CatalogueListing& info) = 0;
+};
+
+// An entry whose name a search matched, with its full path.
+struct CatalogueHit {
+    std::int64_t listing = 0;
+    QString volume;
+    QByteArray path;
+    std::uint64_t size = 0;
+    std::int64_t lastWriteTime = 0;
+    std::uint32_t attributes = 0;
+};
+
+// Every method throws CatalogueError when the store fails.
+class CatalogueStore {
+  public:
+    virtual ~CatalogueStore() = default;
+    virtual std::unique_ptr<CatalogueWriter> BeginListing() = 0;
+    // Oldest first.
+    virtual std::vector<CatalogueListing> Listings() = 0;
+    virtual std::optional<CatalogueListing> Listing(std::int64_t id) = 0;
+    // The entries of folder parent of a listing, in the order they were read.
+    virtual std::vector<CatalogueEntry> Children(std::int64_t listing, std::int64_t parent) = 0;
+    // Every kept entry but the listed folders themselves, with its full
+    // path, for which keep says yes (given the entry and its listing).
+    virtual std::vector<CatalogueHit> Search(
+        const std::function<bool(const CatalogueEntry&)>& keep) = 0;
+    // False when there is no such listing.
+    virtual bool DeleteListing(std::int64_t id) = 0;
+    virtual bool SetNote(std::int64_t id, const QString& note) = 0;
+};
+
+// Where the catalogue is by default: catalogue.sqlite in the program's
+// folder under $XDG_DATA_HOME (~/.local/share when unset).
+QString DefaultCataloguePath();
+
+// Opens (and makes, where it is missing) the catalogue that the per-user
+// setting names: "" for the default file, a postgresql:// URI or a key=value
+// connection string for a server, else the path of a file.
+std::unique_ptr<CatalogueStore> OpenCatalogue(const QString& where);
+
+}  // namespace zorvel
