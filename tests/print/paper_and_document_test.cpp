@@ -131,7 +131,7 @@ TEST_F(PaperTest, AQueueSetToLetterThroughItsDriverGetsLetterWhateverItsMediaDef
     rig_.locale = QLocale(QLocale::German, QLocale::Germany);
     rig_.device.SetPaperLocale(rig_.locale);
     for (const char* mediaDefault : {"media-default=", "media-default=none"}) {
-        const QString queue = QStringLiteral("LetterByDriver");
+        const QString queue = kOwnQueuePrefix + QStringLiteral("LetterByDriver");
         ASSERT_NO_FATAL_FAILURE(
             AddQueue(queue, {QStringLiteral("-o"), QStringLiteral("PageSize=Letter"),
                              QStringLiteral("-o"), QString::fromLatin1(mediaDefault)}));

@@ -120,7 +120,7 @@ TEST_F(PrintJobTest, AQueueThatRefusesTheJobFailsTheRun) {
 
 TEST_F(PrintJobTest, APausedQueueTakesTheJobAndTheUserIsToldItWaits) {
     // A queue of its own, so that no other test finds it paused.
-    const QString queue = QStringLiteral("Paused");
+    const QString queue = kOwnQueuePrefix + QStringLiteral("Paused");
     ASSERT_NO_FATAL_FAILURE(AddQueue(queue));
     ASSERT_EQ(RunTool(QStringLiteral("cupsdisable"), {queue}).exitCode, 0);
     rig_.settings.PrinterName = queue;

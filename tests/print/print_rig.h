@@ -37,6 +37,11 @@ inline ToolResult RunTool(const QString& program, const QStringList& args) {
 
 // Adds the queue name of the sample driver, printing into /dev/null, to the
 // private spooler, with lpadmin's options ("-o", "PageSize=Letter", ...).
+// A queue that a test adds for itself and removes again: its name begins
+// with kOwnQueuePrefix, so that tests that list the spooler's standing
+// queues beside it can leave it out.
+inline const QString kOwnQueuePrefix = QStringLiteral("Own-");
+
 inline void AddQueue(const QString& name, const QStringList& options = {}) {
     const ToolResult added =
         RunTool(QStringLiteral("lpadmin"),

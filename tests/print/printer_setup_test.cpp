@@ -8,6 +8,7 @@
 #include "output/cups_spooler.h"
 #include "output/pdf_printer_device.h"
 #include "output/printer_setup.h"
+#include "print/print_rig.h"
 #include "support/qt_printers.h"
 
 namespace zorvel::test {
@@ -28,8 +29,13 @@ class PrinterSetupTest : public ::testing::Test {
     PrinterOffsets offsets_;
 };
 
+// The spooler's standing queues; a queue another test adds for itself while
+// this one runs is left out.
 TEST_F(PrinterSetupTest, SeesTheSpoolersPrintersAndItsDefault) {
-    EXPECT_EQ(device_.ReadPrinters(),
+    std::optional<QStringList> printers = device_.ReadPrinters();
+    ASSERT_TRUE(printers.has_value());
+    printers->removeIf([](const QString& name) { return name.startsWith(kOwnQueuePrefix); });
+    EXPECT_EQ(*printers,
               (QStringList{QStringLiteral("A4"), QStringLiteral("Closed"), QStringLiteral("Letter"),
                            QStringLiteral("Second"), QStringLiteral("Test")}));
     EXPECT_EQ(device_.DefaultPrinterName(), QStringLiteral("Test"));
