@@ -75,11 +75,48 @@ function inspect(d, w, clicks) {
   r.headButtons = d.querySelectorAll('thead th > button[type=button]').length;
   return r;
 }
+// A folder drawn from data: what is in the DOM, then after sorting,
+// searching and scrolling to the end.
+function drawnRows(d) {
+  return texts(d, 'table.data tbody tr:not(.gap) > td:first-child');
+}
+function inspectDrawn(d, w) {
+  var r = {}, t = d.querySelector('table.data'), find = d.querySelector('input.find');
+  var win = t.parentNode;
+  r.external = d.querySelectorAll('link,[src],[href]').length;
+  r.foreign = d.querySelectorAll('img,svg,iframe,object,embed,a,b,font').length;
+  r.findShown = !find.hidden;
+  r.findName = find.getAttribute('aria-label');
+  r.rowCount = t.getAttribute('aria-rowcount');
+  r.first = drawnRows(d);
+  r.firstIndex = t.tBodies[0].querySelector('tr:not(.gap)').getAttribute('aria-rowindex');
+  var size = d.querySelectorAll('thead th button')[1];
+  size.click();
+  size.click();
+  r.bySizeDown = drawnRows(d).slice(0, 2);
+  function search(q) {
+    find.value = q;
+    find.dispatchEvent(new w.Event('input'));
+    return drawnRows(d);
+  }
+  r.byPart = search('<SCRIPT');
+  r.byPattern = search('f 000?.bin');
+  r.patternCount = t.getAttribute('aria-rowcount');
+  search('');
+  win.scrollTop = win.scrollHeight;
+  win.dispatchEvent(new w.Event('scroll'));
+  var drawn = drawnRows(d);
+  r.last = drawn[drawn.length - 1];
+  r.sortedHeads = Array.prototype.map.call(d.querySelectorAll('[aria-sort]'), function (e) {
+    return e.tagName + ' ' + e.getAttribute('aria-sort');
+  });
+  return r;
+}
 )JS";
 
 // A page that opens listing in a frame and writes the inspection into
 // its element "out".
-QString HarnessPage(const QString& listing, const QString& clicks, int width) {
+QString HarnessPage(const QString& listing, const QString& call, int width) {
     return QStringLiteral(
                "<!DOCTYPE html><html><body><pre id=\"out\"></pre>"
                "<iframe id=\"frame\" style=\"width:%1px;height:700px\" src=\"")
@@ -90,8 +127,8 @@ QString HarnessPage(const QString& listing, const QString& clicks, int width) {
                "document.getElementById('frame').addEventListener('load', function () {"
                "var w = this.contentWindow;"
                "document.getElementById('out').textContent = "
-               "JSON.stringify(inspect(w.document, w, ") +
-           clicks + QStringLiteral("));});</script></body></html>");
+               "JSON.stringify(") +
+           call + QStringLiteral(");});</script></body></html>");
 }
 
 QString Unescaped(QString text) {
@@ -113,12 +150,16 @@ QStringList Sorted(QStringList list) {
     return list;
 }
 
-// What the browser found in the page, read through the harness.
+// What the browser found in the page, read through the harness: clicks is
+// a list of heads to click for inspect, or the name of another inspector.
 std::optional<QJsonObject> Inspect(const HeadlessBrowser& browser, const QString& listing,
                                    const QString& clicks = QStringLiteral("[]"), int width = 1000) {
     const TempFolder folder;
+    const QString call = clicks.startsWith(u'[')
+                             ? QStringLiteral("inspect(w.document, w, ") + clicks + u')'
+                             : clicks + QStringLiteral("(w.document, w)");
     const QString harness =
-        folder.Write(QStringLiteral("harness.html"), HarnessPage(listing, clicks, width).toUtf8());
+        folder.Write(QStringLiteral("harness.html"), HarnessPage(listing, call, width).toUtf8());
     const std::optional<QString> dom =
         browser.DumpDom(harness, {QStringLiteral("--allow-file-access-from-files")});
     if (!dom)
@@ -333,6 +374,49 @@ TEST(WebPageSortTest, AClickOnAHeadSortsByValueAndASecondClickReverses) {
     EXPECT_EQ(Strings(sorted[5]), reversed(byName));
     EXPECT_EQ(Strings((*found)[u"sortedHeads"]), QStringList{QStringLiteral("TH  descending")});
     EXPECT_EQ((*found)[u"headButtons"].toInt(), 3);
+}
+
+// A folder past the static table's bound comes as data: only a window of
+// its rows is in the DOM, and sorting, searching and scrolling work on
+// the data, names staying text throughout.
+TEST(WebPageLargeFolderTest, ADrawnFolderShowsAWindowAndSortsAndSearchesItsData) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    constexpr int kFiles = 5'001;
+    Tree tree;
+    for (int i = 0; i < kFiles; ++i)
+        tree.File(QStringLiteral("f %1.bin").arg(i, 4, 10, QChar(u'0')), i);
+    tree.File(kScriptName, 1'000'000);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.UseFormat(ListFormat::NoSubdirectories);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+
+    const std::optional<QJsonObject> found = Inspect(browser, page, QStringLiteral("inspectDrawn"));
+    ASSERT_TRUE(found.has_value());
+    const QJsonObject& r = *found;
+    EXPECT_EQ(r[u"external"].toInt(), 0);
+    EXPECT_EQ(r[u"foreign"].toInt(), 0);
+    EXPECT_TRUE(r[u"findShown"].toBool());
+    EXPECT_EQ(r[u"findName"].toString(),
+              QStringLiteral("Search this folder (* and ? as in a pattern)"));
+    EXPECT_EQ(r[u"rowCount"].toString(), QString::number(kFiles + 2));
+    const QStringList first = Strings(r[u"first"]);
+    EXPECT_GT(first.size(), 10);
+    EXPECT_LT(first.size(), 200);
+    EXPECT_EQ(first.front(), kScriptName);
+    EXPECT_EQ(r[u"firstIndex"].toString(), QStringLiteral("2"));
+    EXPECT_EQ(Strings(r[u"bySizeDown"]), (QStringList{kScriptName, QStringLiteral("f 5000.bin")}));
+    EXPECT_EQ(Strings(r[u"byPart"]), QStringList{kScriptName});
+    const QStringList byPattern = Strings(r[u"byPattern"]);
+    ASSERT_EQ(byPattern.size(), 10);
+    EXPECT_EQ(byPattern.front(), QStringLiteral("f 0009.bin"));
+    EXPECT_EQ(r[u"patternCount"].toString(), QStringLiteral("11"));
+    EXPECT_EQ(r[u"last"].toString(), QStringLiteral("f 0000.bin"));
+    EXPECT_EQ(Strings(r[u"sortedHeads"]), QStringList{QStringLiteral("TH descending")});
 }
 
 }  // namespace
