@@ -385,15 +385,24 @@ TEST(WebPageLargeFolderTest, ADrawnFolderShowsAWindowAndSortsAndSearchesItsData)
         GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
     constexpr int kFiles = 5'001;
     Tree tree;
-    for (int i = 0; i < kFiles; ++i)
+    for (int i = 0; i < kFiles - 1; ++i)
         tree.File(QStringLiteral("f %1.bin").arg(i, 4, 10, QChar(u'0')), i);
-    tree.File(kScriptName, 1'000'000);
     ListingRig rig;
     rig.settings.Path = tree.root();
     rig.UseFormat(ListFormat::NoSubdirectories);
     const TempFolder pages;
     const QString page = pages.file(QStringLiteral("listing.html"));
+
+    // 5,000 rows are still a static table, which shows with scripts off.
     ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const QString staticPage = QString::fromUtf8(ReadBytes(page));
+    EXPECT_FALSE(staticPage.contains(QStringLiteral("application/json")));
+    EXPECT_EQ(staticPage.count(QStringLiteral("<tr>")), kFiles);  // the head's row and 5,000
+
+    tree.File(QStringLiteral("f 5000.bin"), 5'000);
+    tree.File(kScriptName, 1'000'000);
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    EXPECT_TRUE(QString::fromUtf8(ReadBytes(page)).contains(QStringLiteral("<noscript>")));
 
     const std::optional<QJsonObject> found = Inspect(browser, page, QStringLiteral("inspectDrawn"));
     ASSERT_TRUE(found.has_value());
