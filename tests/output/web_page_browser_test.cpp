@@ -397,7 +397,7 @@ TEST(WebPageLargeFolderTest, ADrawnFolderShowsAWindowAndSortsAndSearchesItsData)
     ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
     const QString staticPage = QString::fromUtf8(ReadBytes(page));
     EXPECT_FALSE(staticPage.contains(QStringLiteral("application/json")));
-    EXPECT_EQ(staticPage.count(QStringLiteral("<tr>")), kFiles);  // the head's row and 5,000
+    EXPECT_EQ(staticPage.count(QStringLiteral("<tr>")), kFiles + 1);  // 5,000, head, summary
 
     tree.File(QStringLiteral("f 5000.bin"), 5'000);
     tree.File(kScriptName, 1'000'000);
