@@ -139,13 +139,20 @@ const QString& WebPageSortScript() {
         "return tr}\n"
         // Draws the rows on screen and a screen's worth either side; the
         // gaps above and below keep the scroll bar true to the whole.
+        // Past some millions of pixels a browser no longer lays out a box, so a
+        // longer folder scrolls through a window of that height, each pixel
+        // of it standing for more than one of the rows.
         "function draw(force){var top=Math.max(0,win.scrollTop-t.tHead.offsetHeight),"
-        "first=Math.max(0,Math.floor(top/rowHeight)-20);"
-        "if(!force&&first===drawn)return;drawn=first;"
-        "var last=Math.min(shown.length,first+Math.ceil(win.clientHeight/rowHeight)+40),"
-        "f=document.createDocumentFragment();if(first)f.appendChild(gap(first*rowHeight));"
+        "whole=shown.length*rowHeight,view=win.clientHeight,tall=Math.min(whole,8e6),"
+        "scale=whole>tall&&tall>view?(whole-view)/(tall-view):1,at=top*scale/rowHeight,"
+        "first=Math.max(0,Math.floor(at)-20);"
+        "if(!force&&scale===1&&first===drawn)return;drawn=first;"
+        "var last=Math.min(shown.length,first+Math.ceil(view/rowHeight)+40),"
+        "above=Math.max(0,top-(at-first)*rowHeight),"
+        "below=Math.max(0,tall-above-(last-first)*rowHeight),"
+        "f=document.createDocumentFragment();if(above)f.appendChild(gap(above));"
         "for(var i=first;i<last;i++)f.appendChild(row(i));"
-        "if(last<shown.length)f.appendChild(gap((shown.length-last)*rowHeight));"
+        "if(below)f.appendChild(gap(below));"
         "body.replaceChildren(f);t.setAttribute('aria-rowcount',shown.length+1)}\n"
         // A text column is ranked by the collator once; every later sort
         // of it, either way, compares the ranks as numbers.
