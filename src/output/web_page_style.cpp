@@ -82,7 +82,10 @@ const QString& WebPageStyle() {
         ".dirs{font-size:12px}.dirs td:first-child{min-width:7.5rem;"
         "padding-left:calc(.35rem + var(--d,0) * .6rem)}"
         ".dirs td.n{white-space:normal;overflow-wrap:normal}.dirs .bar{display:none}"
-        ".dirs .p{min-width:0}.dirs th{white-space:normal}}\n"
+        ".dirs .p{min-width:0}.dirs th{white-space:normal}"
+        // A drawn folder on a phone: every row two lines high, so that its
+        // date and time break as in a static table and rows keep one height.
+        ".win td{height:3.1rem}.win td.t{white-space:normal}}\n"
         "@media print{:root{color-scheme:light;--bg:#fff;--fg:#000;--muted:#333;--line:#bbb;"
         "--head:#fff;--stripe:#fff;--bar:#555;--track:#ddd}"
         "body{max-width:none;padding:0;font-size:10pt}"
