@@ -67,6 +67,9 @@ const QString& WebPageStyle() {
         ".find{font:inherit;margin:.2rem 0 .5rem;padding:.3rem .5rem;width:min(100%,28rem);"
         "color:inherit;background:var(--bg);border:1px solid var(--muted);border-radius:.25rem}\n"
         ".needs{font-weight:600}\n"
+        ".tools{margin:.2rem 0 .5rem}.tools button{font:inherit;color:inherit;"
+        "background:var(--head);border:1px solid var(--muted);border-radius:.25rem;"
+        "padding:.2rem .7rem;cursor:pointer}\n"
         "table.sorting th button{font:inherit;color:inherit;background:none;border:0;"
         "padding:0;margin:0;text-align:inherit;cursor:pointer}\n"
         "table.sorting th button:focus-visible{outline:2px solid var(--bar);outline-offset:2px}\n"
@@ -196,6 +199,16 @@ const QString& WebPageSortScript() {
         "addEventListener('beforeprint',function(){"
         "document.querySelectorAll('details').forEach(function(d){d.open=true})});\n"
         "})();\n");
+    return script;
+}
+
+const QString& WebPageTreeScript() {
+    static const QString script = QStringLiteral(
+        "document.addEventListener('DOMContentLoaded',function(){\n"
+        "document.querySelectorAll('p.tools').forEach(function(p){p.hidden=false;"
+        "var tree=p.nextElementSibling;p.querySelectorAll('button').forEach(function(b){"
+        "b.addEventListener('click',function(){var open=b.dataset.open==='1';"
+        "tree.querySelectorAll('details').forEach(function(d){d.open=open})})})})});\n");
     return script;
 }
 

@@ -110,6 +110,8 @@ void WebPageWriter::WriteHead() {
         IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::IncludeSubdirectories);
     if (sortable) {
         Lines(QStringLiteral("<script>\n") + WebPageSortScript() + QStringLiteral("</script>"));
+    } else if (IsFormat(ListFormat::TreeStyle)) {
+        Lines(QStringLiteral("<script>\n") + WebPageTreeScript() + QStringLiteral("</script>"));
     }
     Lines(QStringLiteral("</head>\n<body>"));
 }
@@ -181,6 +183,11 @@ void WebPageWriter::WriteFolderHeading(const QString& folderPath) {
           HtmlText(context_.messages.msg(kMsgFolderHeading)) + QStringLiteral("</span> <bdi>") +
           HtmlText(folderPath) + QStringLiteral("</bdi></h2>"));
     if (IsFormat(ListFormat::TreeStyle)) {
+        // Shown by the script, which alone can make them work.
+        Line(QStringLiteral("<p class=\"tools\" hidden><button type=\"button\" data-open=\"1\">") +
+             HtmlText(context_.messages.msg(kMsgExpandAll)) +
+             QStringLiteral("</button> <button type=\"button\" data-open=\"0\">") +
+             HtmlText(context_.messages.msg(kMsgCollapseAll)) + QStringLiteral("</button></p>"));
         Lines(TreeHeadsRow());
         treeOpen_ = true;
         return;

@@ -75,6 +75,21 @@ function inspect(d, w, clicks) {
   r.headButtons = d.querySelectorAll('thead th > button[type=button]').length;
   return r;
 }
+// The tree's folders after "Collapse all", then after "Expand all".
+function inspectTree(d) {
+  var r = {}, buttons = d.querySelectorAll('p.tools button');
+  r.buttons = texts(d, 'p.tools:not([hidden]) button');
+  function open() {
+    return Array.prototype.map.call(d.querySelectorAll('details'), function (e) {
+      return e.open;
+    });
+  }
+  buttons[1].click();
+  r.collapsed = open();
+  buttons[0].click();
+  r.expanded = open();
+  return r;
+}
 // A folder drawn from data: what is in the DOM, then after sorting,
 // searching and scrolling to the end.
 function drawnRows(d) {
@@ -251,7 +266,7 @@ TEST_P(WebPageBrowserTest, HostileNamesStayTextAndEachFormatHasItsLayout) {
     EXPECT_EQ(r[u"foreign"].toInt(), 0);
     EXPECT_EQ(r[u"styles"].toInt(), 1);
     EXPECT_EQ(r[u"external"].toInt(), 0);
-    EXPECT_EQ(r[u"scripts"].toInt(), IsTable(format) ? 1 : 0);
+    EXPECT_EQ(r[u"scripts"].toInt(), IsTable(format) || format == ListFormat::TreeStyle ? 1 : 0);
     const QStringList headings =
         format == ListFormat::FullPathList ? QStringList() : QStringList{header};
     EXPECT_EQ(Strings(r[u"h1"]), headings);
@@ -333,6 +348,35 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, WebPageBrowserTest,
                          [](const ::testing::TestParamInfo<ListFormat>& info) {
                              return "Format" + std::to_string(static_cast<int>(info.param));
                          });
+
+// Folders listed below the deepest open level start closed; the buttons
+// close and open them all.
+TEST(WebPageTreeTest, ExpandAllAndCollapseAllOpenAndCloseEveryFolder) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    tree.File(QStringLiteral("a/b/c/d.bin"), 1);
+    tree.File(QStringLiteral("e/f.bin"), 2);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.settings.SubLevel = 1;
+    rig.UseFormat(ListFormat::TreeStyle);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const std::optional<QJsonObject> found = Inspect(browser, page, QStringLiteral("inspectTree"));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(Strings((*found)[u"buttons"]), (QStringList{"Expand all", "Collapse all"}));
+    const auto all = [](const QJsonValue& value, bool open) {
+        const QJsonArray list = value.toArray();
+        return !list.isEmpty() &&
+               std::all_of(list.begin(), list.end(),
+                           [open](const QJsonValue& item) { return item.toBool() == open; });
+    };
+    EXPECT_TRUE(all((*found)[u"collapsed"], false));
+    EXPECT_TRUE(all((*found)[u"expanded"], true));
+}
 
 // Sizes in mixed units and dates written day first: as texts they would
 // sort otherwise than as values.
