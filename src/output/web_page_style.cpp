@@ -67,6 +67,8 @@ const QString& WebPageStyle() {
         ".find{font:inherit;margin:.2rem 0 .5rem;padding:.3rem .5rem;width:min(100%,28rem);"
         "color:inherit;background:var(--bg);border:1px solid var(--muted);border-radius:.25rem}\n"
         ".needs{font-weight:600}\n"
+        ".sr{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);"
+        "white-space:nowrap}\n"
         ".tools{margin:.2rem 0 .5rem}.tools button{font:inherit;color:inherit;"
         "background:var(--head);border:1px solid var(--muted);border-radius:.25rem;"
         "padding:.2rem .7rem;cursor:pointer}\n"

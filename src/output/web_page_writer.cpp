@@ -84,10 +84,11 @@ void WebPageWriter::StartListing() {
     if (!OpenOutput())
         return;
     WriteHead();
-    if (!IsFormat(ListFormat::FullPathList)) {
-        Line(QStringLiteral("<h1>") + HtmlText(ExpandHeaderFooter(context_, true)) +
-             QStringLiteral("</h1>"));
-    }
+    // The path list shows nothing but paths; its heading is there for
+    // assistive technology alone.
+    Line((IsFormat(ListFormat::FullPathList) ? QStringLiteral("<h1 class=\"sr\">")
+                                             : QStringLiteral("<h1>")) +
+         HtmlText(ExpandHeaderFooter(context_, true)) + QStringLiteral("</h1>"));
     if (IsFormat(ListFormat::DirectoryView))
         Lines(DirectoryHeadsRow());
 }
@@ -113,7 +114,7 @@ void WebPageWriter::WriteHead() {
     } else if (IsFormat(ListFormat::TreeStyle)) {
         Lines(QStringLiteral("<script>\n") + WebPageTreeScript() + QStringLiteral("</script>"));
     }
-    Lines(QStringLiteral("</head>\n<body>"));
+    Lines(QStringLiteral("</head>\n<body>\n<main>"));
 }
 
 int WebPageWriter::ShownFileColumns() const {
@@ -424,7 +425,7 @@ void WebPageWriter::WriteFreeSpaceLine(const QString& line) {
 void WebPageWriter::FinishListing() {
     if (pathListOpen_)
         Line(QStringLiteral("</ul>"));
-    Lines(QStringLiteral("</body>\n</html>"));
+    Lines(QStringLiteral("</main>\n</body>\n</html>"));
     FileListingWriter::FinishListing();
 }
 

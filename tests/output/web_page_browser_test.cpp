@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,6 +41,9 @@ function inspect(d, w, clicks) {
   r.lang = d.documentElement.lang;
   r.title = d.title;
   r.h1 = texts(d, 'h1');
+  r.h1Shown = Array.prototype.filter.call(d.querySelectorAll('h1'), function (e) {
+    return e.offsetWidth > 1;
+  }).length;
   r.h2 = texts(d, 'h2');
   r.foreign = d.querySelectorAll('img,svg,iframe,object,embed,a,b,font').length;
   r.styles = d.querySelectorAll('style').length;
@@ -75,6 +79,42 @@ function inspect(d, w, clicks) {
   r.headButtons = d.querySelectorAll('thead th > button[type=button]').length;
   return r;
 }
+// What axe-core finds in the page as loaded, and again after a sort and a
+// search where the page has them: each violation with the first of the
+// elements it was found on.
+function inspectAxe(d, w, axeUrl) {
+  return new Promise(function (done) {
+    var s = d.createElement('script');
+    s.src = axeUrl;
+    s.onload = done;
+    d.head.appendChild(s);
+  }).then(function () {
+    function check() {
+      return w.axe.run(d, {resultTypes: ['violations']}).then(function (found) {
+        return found.violations.map(function (v) {
+          return v.id + ' ' + v.impact + ' ' + JSON.stringify(v.nodes[0].target);
+        });
+      });
+    }
+    var r = {};
+    return check().then(function (before) {
+      r.before = before;
+      var head = d.querySelector('thead th button'), find = d.querySelector('input.find');
+      if (head) head.click();
+      if (find) {
+        find.value = 'f';
+        find.dispatchEvent(new w.Event('input'));
+      }
+      var collapse = d.querySelectorAll('p.tools button')[1];
+      if (collapse) collapse.click();
+      return check();
+    }).then(function (after) {
+      r.after = after;
+      return r;
+    });
+  });
+}
+
 // The tree's folders after "Collapse all", then after "Expand all".
 function inspectTree(d) {
   var r = {}, buttons = d.querySelectorAll('p.tools button');
@@ -141,9 +181,12 @@ QString HarnessPage(const QString& listing, const QString& call, int width) {
            QStringLiteral(
                "document.getElementById('frame').addEventListener('load', function () {"
                "var w = this.contentWindow;"
-               "document.getElementById('out').textContent = "
-               "JSON.stringify(") +
-           call + QStringLiteral(");});</script></body></html>");
+               "Promise.resolve(") +
+           call +
+           QStringLiteral(
+               ").then(function (r) {"
+               "document.getElementById('out').textContent = JSON.stringify(r);});"
+               "});</script></body></html>");
 }
 
 QString Unescaped(QString text) {
@@ -168,15 +211,17 @@ QStringList Sorted(QStringList list) {
 // What the browser found in the page, read through the harness: clicks is
 // a list of heads to click for inspect, or the name of another inspector.
 std::optional<QJsonObject> Inspect(const HeadlessBrowser& browser, const QString& listing,
-                                   const QString& clicks = QStringLiteral("[]"), int width = 1000) {
+                                   const QString& clicks = QStringLiteral("[]"), int width = 1000,
+                                   const QStringList& arguments = {}) {
     const TempFolder folder;
     const QString call = clicks.startsWith(u'[')
                              ? QStringLiteral("inspect(w.document, w, ") + clicks + u')'
-                             : clicks + QStringLiteral("(w.document, w)");
+                         : clicks.contains(u'(') ? clicks
+                                                 : clicks + QStringLiteral("(w.document, w)");
     const QString harness =
         folder.Write(QStringLiteral("harness.html"), HarnessPage(listing, call, width).toUtf8());
-    const std::optional<QString> dom =
-        browser.DumpDom(harness, {QStringLiteral("--allow-file-access-from-files")});
+    const std::optional<QString> dom = browser.DumpDom(
+        harness, QStringList{QStringLiteral("--allow-file-access-from-files")} + arguments);
     if (!dom)
         return std::nullopt;
     const QRegularExpression out(QStringLiteral("<pre id=\"out\">(.*?)</pre>"),
@@ -267,9 +312,9 @@ TEST_P(WebPageBrowserTest, HostileNamesStayTextAndEachFormatHasItsLayout) {
     EXPECT_EQ(r[u"styles"].toInt(), 1);
     EXPECT_EQ(r[u"external"].toInt(), 0);
     EXPECT_EQ(r[u"scripts"].toInt(), IsTable(format) || format == ListFormat::TreeStyle ? 1 : 0);
-    const QStringList headings =
-        format == ListFormat::FullPathList ? QStringList() : QStringList{header};
-    EXPECT_EQ(Strings(r[u"h1"]), headings);
+    EXPECT_EQ(Strings(r[u"h1"]), QStringList{header});
+    // The path list's heading is for assistive technology alone.
+    EXPECT_EQ(r[u"h1Shown"].toInt(), format == ListFormat::FullPathList ? 0 : 1);
 
     EXPECT_EQ(Sorted(Strings(r[u"rows"])), ExpectedRows(format, tree.root()));
     if (format != ListFormat::FullPathList) {
@@ -342,6 +387,64 @@ TEST_P(WebPageBrowserTest, EveryFormatFitsAPhonesWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, WebPageBrowserTest,
+                         ::testing::Values(ListFormat::NoSubdirectories,
+                                           ListFormat::IncludeSubdirectories, ListFormat::TreeStyle,
+                                           ListFormat::DirectoryView, ListFormat::FullPathList),
+                         [](const ::testing::TestParamInfo<ListFormat>& info) {
+                             return "Format" + std::to_string(static_cast<int>(info.param));
+                         });
+
+// axe-core, the accessibility checker, finds nothing to object to in any
+// format, in light and dark colours, as loaded and after a sort, a search
+// and a collapse; a folder drawn from data included.
+class WebPageAxeTest : public ::testing::TestWithParam<ListFormat> {};
+
+TEST_P(WebPageAxeTest, NoViolationInLightOrDarkBeforeOrAfterSortingAndSearching) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    const QString axe = QStringLiteral(ZORVEL_AXE_SCRIPT);
+    if (!QFileInfo::exists(axe))
+        GTEST_SKIP() << "axe-core is not installed; tools/install-deps.sh test installs it";
+    Tree tree;
+    tree.File(kScriptName, 30);
+    tree.File(kSvgFolder + u'/' + kInnerName, 1000);
+    tree.File(kUnicodeFolder + u'/' + kJapaneseName, 3000);
+    // Format 0 comes a second time with a folder drawn from data.
+    const bool drawn = GetParam() == ListFormat::NoSubdirectories;
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.settings.TShow = {true, true, true, true};
+    rig.UseFormat(GetParam());
+    const TempFolder pages;
+    QStringList listings = {pages.file(QStringLiteral("listing.html"))};
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, listings[0]), RunOutcome::Done);
+    if (drawn) {
+        for (int i = 0; i < 5'001; ++i)
+            tree.File(QStringLiteral("f %1.bin").arg(i), i);
+        listings.append(pages.file(QStringLiteral("drawn.html")));
+        ASSERT_EQ(rig.Produce(OutputKind::WebPage, listings[1]), RunOutcome::Done);
+    }
+    const QString call = QStringLiteral("inspectAxe(w.document, w, '") +
+                         QString::fromUtf8(QUrl::fromLocalFile(axe).toEncoded()) +
+                         QStringLiteral("')");
+    for (const QString& listing : listings) {
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(
+                (QFileInfo(listing).fileName() + (dark ? " dark" : " light")).toStdString());
+            QStringList arguments = {QStringLiteral("--virtual-time-budget=60000")};
+            if (dark)
+                arguments.append(QStringLiteral("--force-dark-mode"));
+            const std::optional<QJsonObject> found =
+                Inspect(browser, listing, call, 1000, arguments);
+            ASSERT_TRUE(found.has_value());
+            EXPECT_EQ(Strings((*found)[u"before"]).join(u'\n').toStdString(), "");
+            EXPECT_EQ(Strings((*found)[u"after"]).join(u'\n').toStdString(), "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, WebPageAxeTest,
                          ::testing::Values(ListFormat::NoSubdirectories,
                                            ListFormat::IncludeSubdirectories, ListFormat::TreeStyle,
                                            ListFormat::DirectoryView, ListFormat::FullPathList),
