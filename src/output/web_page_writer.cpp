@@ -202,7 +202,16 @@ QString WebPageWriter::DataBlockId() const {
     return QStringLiteral("rows") + QString::number(folderNumber_);
 }
 
+// The search box of a folder's table, shown by the script that makes it
+// work.
+QString WebPageWriter::SearchBox() const {
+    const QString label = HtmlText(context_.messages.msg(kMsgFolderSearch));
+    return QStringLiteral("<input type=\"search\" class=\"find\" hidden aria-label=\"") + label +
+           QStringLiteral("\" placeholder=\"") + label + QStringLiteral("\">");
+}
+
 void WebPageWriter::WriteStaticRows() {
+    Line(SearchBox());
     Lines(FileHeadsRow());
     for (const FileRecord& entry : heldRows_) {
         Line((IsFolderRecord(entry) ? QStringLiteral("<tr class=\"d\">") : QStringLiteral("<tr>")) +
@@ -380,12 +389,9 @@ void WebPageWriter::WriteFolderSummary(const QString& summaryLine) {
         Line(QStringLiteral("]</script>"));
         const MessageTable& messages = context_.messages;
         Lines(QStringLiteral("<noscript><p class=\"needs\">") +
-              HtmlText(messages.msg(kMsgScriptsNeeded)) +
-              QStringLiteral(
-                  "</p></noscript>\n<input type=\"search\" class=\"find\" hidden aria-label=\"") +
-              HtmlText(messages.msg(kMsgFolderSearch)) + QStringLiteral("\" placeholder=\"") +
-              HtmlText(messages.msg(kMsgFolderSearch)) +
-              QStringLiteral("\">\n<div class=\"win\" tabindex=\"0\">"));
+              HtmlText(messages.msg(kMsgScriptsNeeded)) + QStringLiteral("</p></noscript>"));
+        Line(SearchBox());
+        Line(QStringLiteral("<div class=\"win\" tabindex=\"0\">"));
         Lines(FileHeadsRow(DataBlockId(), dataRows_));
         dataBlockOpen_ = false;
     } else {

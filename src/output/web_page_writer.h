@@ -57,6 +57,7 @@ class WebPageWriter final : public FileListingWriter {
     void StartDataBlock();
     void WriteDataRow(const FileRecord& entry);
     QString DataBlockId() const;
+    QString SearchBox() const;
 
     // The tree: a folder's row waits for the next entry, which tells
     // whether it opens a branch or stands alone.

@@ -115,6 +115,14 @@ function inspectAxe(d, w, axeUrl) {
   });
 }
 
+// The names a static table still shows after a search for q.
+function searchStatic(d, w, q) {
+  var find = d.querySelector('input.find');
+  find.value = q;
+  find.dispatchEvent(new w.Event('input'));
+  return {shown: !find.hidden, rows: texts(d, 'tbody tr:not([hidden]) > td:first-child')};
+}
+
 // The tree's folders after "Collapse all", then after "Expand all".
 function inspectTree(d) {
   var r = {}, buttons = d.querySelectorAll('p.tools button');
@@ -451,6 +459,43 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, WebPageAxeTest,
                          [](const ::testing::TestParamInfo<ListFormat>& info) {
                              return "Format" + std::to_string(static_cast<int>(info.param));
                          });
+
+// A static table is searched too: by a pattern, matching whole names, or
+// by a part of a name, case ignored either way.
+TEST(WebPageSearchTest, AStaticTableKeepsTheRowsThatMatch) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    for (const char* name : {"a.bin", "ab.bin", "B.txt", "cab.bin"})
+        tree.File(QString::fromLatin1(name), 1);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.UseFormat(ListFormat::NoSubdirectories);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const struct {
+        const char* query;
+        QStringList rows;
+    } cases[] = {
+        {"?.bin", {"a.bin"}},
+        {"a*", {"a.bin", "ab.bin"}},
+        {"AB", {"ab.bin", "cab.bin"}},
+        {"b.*", {"B.txt"}},
+        {"", {"a.bin", "ab.bin", "B.txt", "cab.bin"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const std::optional<QJsonObject> found = Inspect(
+            browser, page,
+            QStringLiteral("searchStatic(w.document, w, '%1')").arg(QLatin1StringView(c.query)));
+        ASSERT_TRUE(found.has_value());
+        EXPECT_TRUE((*found)[u"shown"].toBool());
+        EXPECT_EQ(Strings((*found)[u"rows"]).join(u' ').toStdString(),
+                  c.rows.join(u' ').toStdString());
+    }
+}
 
 // Folders listed below the deepest open level start closed; the buttons
 // close and open them all.
