@@ -5,6 +5,9 @@
 #   test     the test suite and CI: sanitizers, the printing system, the
 #            readers of the listings, fuzzing (includes build)
 #   package  the Debian package and its checks (includes build)
+# The test group also puts a pinned axe-core, the accessibility checker the
+# browser tests inject into web pages, into $ZORVEL_AXE_DIR (default
+# /usr/local/share/zorvel-tests); the program never uses it.
 # With no group named, all three. Run as root; packages already present are
 # left as they are. When another apt or dpkg holds the lock, it waits for it
 # (up to ten minutes) instead of failing.
@@ -57,6 +60,10 @@ test_packages=(
     "${package_packages[@]}" debootstrap
 )
 
+# npm fetches the pinned axe-core for the browser tests; an npm that came
+# with another Node.js is used as it is.
+command -v npm >/dev/null || test_packages+=(npm)
+
 groups=("$@")
 ((${#groups[@]})) || groups=(build test package)
 wanted=("${build_packages[@]}")
@@ -77,7 +84,18 @@ for package in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
         missing+=("$package")
 done
-((${#missing[@]})) || exit 0
+# axe-core from the npm registry, pinned, into a folder of its own.
+install_axe() {
+    [[ " ${groups[*]} " == *" test "* ]] || return 0
+    local folder=${ZORVEL_AXE_DIR:-/usr/local/share/zorvel-tests}
+    [[ -f $folder/node_modules/axe-core/axe.min.js ]] && return 0
+    npm install --prefix "$folder" --no-save --ignore-scripts --no-audit --no-fund \
+        axe-core@4.10.2
+}
+((${#missing[@]})) || {
+    install_axe
+    exit 0
+}
 
 # Another apt or dpkg may hold the locks: installing waits for the dpkg
 # lock (DPkg::Lock::Timeout); apt-get update does not wait for the lock of
@@ -98,3 +116,4 @@ for ((waited = 0; ; waited += 5)); do
 done
 mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+install_axe

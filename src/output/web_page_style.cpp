@@ -55,6 +55,23 @@ const QString& WebPageStyle() {
         ".paths li{padding:.15rem 0;border-bottom:1px solid var(--line);overflow-wrap:anywhere}\n"
         ".totals{margin:1.4rem 0 .2rem;font-weight:600}\n"
         ".free{margin:.2rem 0;color:var(--muted)}\n"
+        // A table drawn from data scrolls in its own window of rows of
+        // one height, so that a row's place follows from its number.
+        ".win{max-height:75vh;overflow:auto;border-bottom:1px solid var(--line)}\n"
+        ".win td{height:2.1rem;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}\n"
+        ".win tr.gap td{padding:0;border:0;background:none}\n"
+        // Stripes follow the row's number, not its place among the drawn.
+        ".win tbody tr:nth-child(even) td{background:none}.win tbody tr.e "
+        "td{background:var(--stripe)}\n"
+        ".win tfoot td{height:auto}\n"
+        ".find{font:inherit;margin:.2rem 0 .5rem;padding:.3rem .5rem;width:min(100%,28rem);"
+        "color:inherit;background:var(--bg);border:1px solid var(--muted);border-radius:.25rem}\n"
+        ".needs{font-weight:600}\n"
+        ".sr{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);"
+        "white-space:nowrap}\n"
+        ".tools{margin:.2rem 0 .5rem}.tools button{font:inherit;color:inherit;"
+        "background:var(--head);border:1px solid var(--muted);border-radius:.25rem;"
+        "padding:.2rem .7rem;cursor:pointer}\n"
         "table.sorting th button{font:inherit;color:inherit;background:none;border:0;"
         "padding:0;margin:0;text-align:inherit;cursor:pointer}\n"
         "table.sorting th button:focus-visible{outline:2px solid var(--bar);outline-offset:2px}\n"
@@ -70,7 +87,10 @@ const QString& WebPageStyle() {
         ".dirs{font-size:12px}.dirs td:first-child{min-width:7.5rem;"
         "padding-left:calc(.35rem + var(--d,0) * .6rem)}"
         ".dirs td.n{white-space:normal;overflow-wrap:normal}.dirs .bar{display:none}"
-        ".dirs .p{min-width:0}.dirs th{white-space:normal}}\n"
+        ".dirs .p{min-width:0}.dirs th{white-space:normal}"
+        // A drawn folder on a phone: every row two lines high, so that its
+        // date and time break as in a static table and rows keep one height.
+        ".win td{height:3.1rem}.win td.t{white-space:normal}}\n"
         "@media print{:root{color-scheme:light;--bg:#fff;--fg:#000;--muted:#333;--line:#bbb;"
         "--head:#fff;--stripe:#fff;--bar:#555;--track:#ddd}"
         "body{max-width:none;padding:0;font-size:10pt}"
@@ -110,16 +130,99 @@ const QString& WebPageSortScript() {
         "th.setAttribute('aria-sort',down?'descending':'ascending');\n"
         "var next=body.nextSibling;t.removeChild(body);\n"
         "keyed.forEach(function(e){body.appendChild(e.r)});t.insertBefore(body,next)}\n"
+        // The search: a pattern with * or ? matches whole names as the
+        // program's own patterns do, any other text is a part of a name;
+        // case is ignored in both. Nothing to look for gives no matcher.
+        "function matcher(q){q=q.trim();if(!q)return null;if(/[*?]/.test(q)){"
+        "var re=new RegExp('^'+q.replace(/[.+^${}()|[\\]\\\\]/g,'\\\\$&')"
+        ".replace(/\\*/g,'.*').replace(/\\?/g,'.')+'$','i');"
+        "return function(s){return re.test(s)}}var l=q.toLowerCase();"
+        "return function(s){return s.toLowerCase().indexOf(l)>=0}}\n"
+        "function nameColumn(t){var heads=t.tHead.rows[0].cells;"
+        "for(var c=0;c<heads.length;c++)if(!heads[c].className)return c;return 0}\n"
+        // A static table is searched by hiding the rows that do not match.
+        "function searchRows(t){var find=t.previousElementSibling,col=nameColumn(t);"
+        "find.hidden=false;find.addEventListener('input',function(){var m=matcher(find.value);"
+        "Array.prototype.forEach.call(t.tBodies[0].rows,function(r){"
+        "r.hidden=!!m&&!m(r.cells[col].textContent)})})}\n"
+        "function drawFromData(t){"
+        "var rows=JSON.parse(document.getElementById(t.dataset.rows).textContent),"
+        "heads=t.tHead.rows[0].cells,classes=[],nameCol=nameColumn(t),win=t.parentNode,"
+        "body=t.tBodies[0],"
+        "find=win.previousElementSibling,shown=rows.map(function(r,i){return i}),all=shown,"
+        "rowHeight=30,drawn=-1;\n"
+        "Array.prototype.forEach.call(heads,function(th){classes.push(th.className)});\n"
+        "function gap(h){var tr=document.createElement('tr'),td=document.createElement('td');"
+        "tr.className='gap';tr.setAttribute('aria-hidden','true');td.colSpan=heads.length;"
+        "td.style.height=h+'px';tr.appendChild(td);return tr}\n"
+        "function row(at){var r=rows[shown[at]],tr=document.createElement('tr');"
+        "tr.className=(r[0]?'d':'')+(at%2?' e':'');tr.setAttribute('aria-rowindex',at+2);"
+        "for(var c=0;c<classes.length;c++){var td=document.createElement('td');"
+        "if(classes[c])td.className=classes[c];td.textContent=r[3+c];tr.appendChild(td)}"
+        "return tr}\n"
+        // Draws the rows on screen and a screen's worth either side; the
+        // gaps above and below keep the scroll bar true to the whole.
+        // Past some millions of pixels a browser no longer lays out a box, so a
+        // longer folder scrolls through a window of that height, each pixel
+        // of it standing for more than one of the rows.
+        "function draw(force){var top=Math.max(0,win.scrollTop-t.tHead.offsetHeight),"
+        "whole=shown.length*rowHeight,view=win.clientHeight,tall=Math.min(whole,8e6),"
+        "scale=whole>tall&&tall>view?(whole-view)/(tall-view):1,at=top*scale/rowHeight,"
+        "first=Math.max(0,Math.floor(at)-20);"
+        "if(!force&&scale===1&&first===drawn)return;drawn=first;"
+        "var last=Math.min(shown.length,first+Math.ceil(view/rowHeight)+40),"
+        "above=Math.max(0,top-(at-first)*rowHeight),"
+        "below=Math.max(0,tall-above-(last-first)*rowHeight),"
+        "f=document.createDocumentFragment();if(above)f.appendChild(gap(above));"
+        "for(var i=first;i<last;i++)f.appendChild(row(i));"
+        "if(below)f.appendChild(gap(below));"
+        "body.replaceChildren(f);t.setAttribute('aria-rowcount',shown.length+1)}\n"
+        // A text column is ranked by the collator once; every later sort
+        // of it, either way, compares the ranks as numbers.
+        "var ranks={};\n"
+        "function keysOf(at,kind){if(kind!=='text')return rows.map(function(r){return r[at]});"
+        "if(ranks[at])return ranks[at];var order=rows.map(function(r,i){return i}),"
+        "rank=new Array(rows.length),last=-1;"
+        "order.sort(function(a,b){return text.compare(rows[a][at],rows[b][at])||a-b});"
+        "order.forEach(function(i,n){rank[i]=last>=0&&text.compare(rows[last][at],rows[i][at])"
+        "===0?rank[last]:n;last=i});return ranks[at]=rank}\n"
+        "t.sortData=function(t,th,col){var down=th.getAttribute('aria-sort')==='ascending',"
+        "kind=th.dataset.kind,at=kind==='size'?1:kind==='date'?2:3+col,keys=keysOf(at,kind);\n"
+        "all=all.slice().sort(function(a,b){var c=keys[a]-keys[b];"
+        "return (down?-c:c)||a-b});\n"
+        "Array.prototype.forEach.call(heads,function(c){c.removeAttribute('aria-sort')});"
+        "th.setAttribute('aria-sort',down?'descending':'ascending');filter()};\n"
+        // The search: a pattern with * or ? matches whole names as the
+        // program's own patterns do, any other text is a part of a name;
+        // case is ignored in both.
+        "function filter(){var m=matcher(find.value);"
+        "shown=m?all.filter(function(i){return m(rows[i][3+nameCol])}):all;draw(true)}\n"
+        "find.hidden=false;find.addEventListener('input',filter);"
+        "win.addEventListener('scroll',function(){draw(false)});draw(true);"
+        "var one=body.querySelector('tr:not(.gap)');"
+        "if(one&&one.offsetHeight){rowHeight=one.offsetHeight;draw(true)}}\n"
         "document.addEventListener('DOMContentLoaded',function(){\n"
         "document.querySelectorAll('table.sortable').forEach(function(t){\n"
         "Array.prototype.forEach.call(t.tHead.rows[0].cells,function(th,col){\n"
         "var b=document.createElement('button');b.type='button';b.title=t.dataset.hint;\n"
         "while(th.firstChild)b.appendChild(th.firstChild);th.appendChild(b);\n"
-        "b.addEventListener('click',function(){sort(t,th,col)})});"
-        "t.classList.add('sorting')})});\n"
+        "b.addEventListener('click',function(){(t.sortData||sort)(t,th,col)})});"
+        "t.classList.add('sorting')});\n"
+        "document.querySelectorAll('table.sortable:not(.data)').forEach(searchRows);\n"
+        "document.querySelectorAll('table.data').forEach(drawFromData)});\n"
         "addEventListener('beforeprint',function(){"
         "document.querySelectorAll('details').forEach(function(d){d.open=true})});\n"
         "})();\n");
+    return script;
+}
+
+const QString& WebPageTreeScript() {
+    static const QString script = QStringLiteral(
+        "document.addEventListener('DOMContentLoaded',function(){\n"
+        "document.querySelectorAll('p.tools').forEach(function(p){p.hidden=false;"
+        "var tree=p.nextElementSibling;p.querySelectorAll('button').forEach(function(b){"
+        "b.addEventListener('click',function(){var open=b.dataset.open==='1';"
+        "tree.querySelectorAll('details').forEach(function(d){d.open=open})})})})});\n");
     return script;
 }
 

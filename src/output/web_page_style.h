@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The fixed parts of a web page listing: its style sheet and its small sort
-// script. Both go into the page itself, so that it needs nothing else.
+// The fixed parts of a web page listing: its style sheet and its small
+// scripts. Both go into the page itself, so that it needs nothing else.
 
 #include <QString>
 
@@ -16,5 +16,9 @@ const QString& WebPageStyle();
 // aria-sort, which a button may not carry), and the rows are reordered
 // with their body out of the page, so that a large table is laid out once.
 const QString& WebPageSortScript();
+
+// Shows the tree's "Expand all" and "Collapse all" buttons and opens or
+// closes every folder of their tree at a click.
+const QString& WebPageTreeScript();
 
 }  // namespace zorvel

@@ -29,6 +29,30 @@ constexpr std::array<const char*, kFileColumnCount> kTreeColumnWidths = {
 // The size units in the order the size texts use them, for the sort script;
 // the size texts' last unit, "Tb", is no message.
 constexpr std::array<int, 4> kUnitMessages = {kMsgBytesUnit, kMsgKbUnit, kMsgMbUnit, kMsgGbUnit};
+// The most rows a folder's table is written with as markup: such a page
+// opens in well under a second and still shows with scripts off. A larger
+// folder is written as data for the page's script to draw.
+constexpr std::size_t kStaticRowLimit = 5000;
+
+// A text as a JSON string that is inert inside a script element: no
+// character of it can end the element or start markup, and the line
+// separators some parsers take as line ends are escaped too.
+void AppendJsonString(QString& out, const QString& text) {
+    out += u'"';
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code == u'"' || code == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (code < 0x20 || code == u'<' || code == u'>' || code == u'&' || code == 0x2028 ||
+                   code == 0x2029 || c.isSurrogate()) {
+            out += QStringLiteral("\\u") + QString::number(code, 16).rightJustified(4, u'0');
+        } else {
+            out += c;
+        }
+    }
+    out += u'"';
+}
 
 bool IsFolderRecord(const FileRecord& entry) {
     return (entry.Attributes & kAttrBitDirectory) != 0;
@@ -49,7 +73,9 @@ void WebPageWriter::Lines(const QString& text) {
 
 void WebPageWriter::StartListing() {
     sizes_.emplace(context_.messages, context_.locale);
-    fileHeadsRow_ = FileHeadsRow();
+    heldRows_.clear();
+    dataBlockOpen_ = false;
+    folderNumber_ = 0;
     pendingFolder_.reset();
     openBranches_.clear();
     levelTotals_.clear();
@@ -58,10 +84,11 @@ void WebPageWriter::StartListing() {
     if (!OpenOutput())
         return;
     WriteHead();
-    if (!IsFormat(ListFormat::FullPathList)) {
-        Line(QStringLiteral("<h1>") + HtmlText(ExpandHeaderFooter(context_, true)) +
-             QStringLiteral("</h1>"));
-    }
+    // The path list shows nothing but paths; its heading is there for
+    // assistive technology alone.
+    Line((IsFormat(ListFormat::FullPathList) ? QStringLiteral("<h1 class=\"sr\">")
+                                             : QStringLiteral("<h1>")) +
+         HtmlText(ExpandHeaderFooter(context_, true)) + QStringLiteral("</h1>"));
     if (IsFormat(ListFormat::DirectoryView))
         Lines(DirectoryHeadsRow());
 }
@@ -84,8 +111,10 @@ void WebPageWriter::WriteHead() {
         IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::IncludeSubdirectories);
     if (sortable) {
         Lines(QStringLiteral("<script>\n") + WebPageSortScript() + QStringLiteral("</script>"));
+    } else if (IsFormat(ListFormat::TreeStyle)) {
+        Lines(QStringLiteral("<script>\n") + WebPageTreeScript() + QStringLiteral("</script>"));
     }
-    Lines(QStringLiteral("</head>\n<body>"));
+    Lines(QStringLiteral("</head>\n<body>\n<main>"));
 }
 
 int WebPageWriter::ShownFileColumns() const {
@@ -95,13 +124,19 @@ int WebPageWriter::ShownFileColumns() const {
     return shown;
 }
 
-QString WebPageWriter::FileHeadsRow() const {
+QString WebPageWriter::FileHeadsRow(const QString& dataBlock, std::size_t rows) const {
     const MessageTable& messages = context_.messages;
     QString units;
     for (const int unit : kUnitMessages)
         units += messages.msg(unit) + u'|';
     units += QStringLiteral("Tb");
-    QString row = QStringLiteral("<table class=\"list sortable\" data-units=\"") + HtmlText(units) +
+    const QString data = dataBlock.isEmpty() ? QString()
+                                             : QStringLiteral(" data-rows=\"") + dataBlock +
+                                                   QStringLiteral("\" aria-rowcount=\"") +
+                                                   QString::number(rows + 1) + u'"';
+    QString row = QStringLiteral("<table class=\"list sortable") +
+                  (dataBlock.isEmpty() ? QString() : QStringLiteral(" data")) + u'"' + data +
+                  QStringLiteral(" data-units=\"") + HtmlText(units) +
                   QStringLiteral("\" data-dates=\"") +
                   HtmlText(context_.listing.DatePattern + QStringLiteral(" hh:nn")) +
                   QStringLiteral("\" data-hint=\"") + HtmlText(messages.msg(kMsgSortHint)) +
@@ -149,11 +184,70 @@ void WebPageWriter::WriteFolderHeading(const QString& folderPath) {
           HtmlText(context_.messages.msg(kMsgFolderHeading)) + QStringLiteral("</span> <bdi>") +
           HtmlText(folderPath) + QStringLiteral("</bdi></h2>"));
     if (IsFormat(ListFormat::TreeStyle)) {
+        // Shown by the script, which alone can make them work.
+        Line(QStringLiteral("<p class=\"tools\" hidden><button type=\"button\" data-open=\"1\">") +
+             HtmlText(context_.messages.msg(kMsgExpandAll)) +
+             QStringLiteral("</button> <button type=\"button\" data-open=\"0\">") +
+             HtmlText(context_.messages.msg(kMsgCollapseAll)) + QStringLiteral("</button></p>"));
         Lines(TreeHeadsRow());
         treeOpen_ = true;
         return;
     }
-    Lines(fileHeadsRow_);
+    ++folderNumber_;
+    heldRows_.clear();
+    dataBlockOpen_ = false;
+}
+
+QString WebPageWriter::DataBlockId() const {
+    return QStringLiteral("rows") + QString::number(folderNumber_);
+}
+
+// The search box of a folder's table, shown by the script that makes it
+// work.
+QString WebPageWriter::SearchBox() const {
+    const QString label = HtmlText(context_.messages.msg(kMsgFolderSearch));
+    return QStringLiteral("<input type=\"search\" class=\"find\" hidden aria-label=\"") + label +
+           QStringLiteral("\" placeholder=\"") + label + QStringLiteral("\">");
+}
+
+void WebPageWriter::WriteStaticRows() {
+    Line(SearchBox());
+    Lines(FileHeadsRow());
+    for (const FileRecord& entry : heldRows_) {
+        Line((IsFolderRecord(entry) ? QStringLiteral("<tr class=\"d\">") : QStringLiteral("<tr>")) +
+             FileCells(entry, false) + QStringLiteral("</tr>"));
+    }
+    heldRows_.clear();
+}
+
+void WebPageWriter::StartDataBlock() {
+    Line(QStringLiteral("<script type=\"application/json\" id=\"") + DataBlockId() +
+         QStringLiteral("\">["));
+    dataBlockOpen_ = true;
+    dataRows_ = 0;
+    for (const FileRecord& entry : heldRows_)
+        WriteDataRow(entry);
+    heldRows_.clear();
+    heldRows_.shrink_to_fit();
+}
+
+// One row of data: whether it is a folder, its size and time as numbers to
+// sort by, then the texts of the shown columns as the table shows them.
+void WebPageWriter::WriteDataRow(const FileRecord& entry) {
+    const bool folder = IsFolderRecord(entry);
+    QString row = dataRows_ == 0 ? QStringLiteral("[") : QStringLiteral(",[");
+    row += folder ? QStringLiteral("1,-1,")
+                  : QStringLiteral("0,") + QString::number(entry.Bytes) + u',';
+    row += QString::number(entry.LastWriteTime);
+    for (int column = 0; column < kFileColumnCount; ++column) {
+        if (!context_.settings.FShow[column])
+            continue;
+        const QString value = CellText(entry, column);
+        row += u',';
+        AppendJsonString(row, ListingText(column == kColSize ? value.trimmed() : value));
+    }
+    Line(row + u']');
+    ++dataRows_;
 }
 
 QString WebPageWriter::CellText(const FileRecord& entry, int column) const {
@@ -195,8 +289,13 @@ void WebPageWriter::WriteFileLine(const FileRecord& entry) {
         WriteTreeEntry(entry);
         return;
     }
-    Line((IsFolderRecord(entry) ? QStringLiteral("<tr class=\"d\">") : QStringLiteral("<tr>")) +
-         FileCells(entry, false) + QStringLiteral("</tr>"));
+    if (dataBlockOpen_) {
+        WriteDataRow(entry);
+        return;
+    }
+    heldRows_.push_back(entry);
+    if (heldRows_.size() > kStaticRowLimit)
+        StartDataBlock();
 }
 
 void WebPageWriter::WriteTreeEntry(const FileRecord& entry) {
@@ -285,9 +384,23 @@ void WebPageWriter::WriteDirectoryLine(std::int32_t index) {
 }
 
 void WebPageWriter::WriteFolderSummary(const QString& summaryLine) {
+    const bool drawn = dataBlockOpen_;
+    if (drawn) {
+        Line(QStringLiteral("]</script>"));
+        const MessageTable& messages = context_.messages;
+        Lines(QStringLiteral("<noscript><p class=\"needs\">") +
+              HtmlText(messages.msg(kMsgScriptsNeeded)) + QStringLiteral("</p></noscript>"));
+        Line(SearchBox());
+        Line(QStringLiteral("<div class=\"win\" tabindex=\"0\">"));
+        Lines(FileHeadsRow(DataBlockId(), dataRows_));
+        dataBlockOpen_ = false;
+    } else {
+        WriteStaticRows();
+    }
     Lines(QStringLiteral("</tbody>\n<tfoot><tr><td colspan=\"") +
           QString::number(std::max(ShownFileColumns(), 1)) + QStringLiteral("\">") +
-          HtmlText(summaryLine) + QStringLiteral("</td></tr></tfoot>\n</table>\n</section>"));
+          HtmlText(summaryLine) + QStringLiteral("</td></tr></tfoot>\n</table>"));
+    Line(drawn ? QStringLiteral("</div>\n</section>") : QStringLiteral("</section>"));
 }
 
 void WebPageWriter::WriteFullPathLine(const QString& fullPath) {
@@ -318,7 +431,7 @@ void WebPageWriter::WriteFreeSpaceLine(const QString& line) {
 void WebPageWriter::FinishListing() {
     if (pathListOpen_)
         Line(QStringLiteral("</ul>"));
-    Lines(QStringLiteral("</body>\n</html>"));
+    Lines(QStringLiteral("</main>\n</body>\n</html>"));
     FileListingWriter::FinishListing();
 }
 

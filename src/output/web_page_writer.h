@@ -7,7 +7,10 @@
 // each folder's share of its parent, format 4 a list of paths. Every text
 // from a name, a path, a message or a setting goes through the same
 // escaping as the classic HTML page, so no name can inject markup. The page
-// is written as the walk hands its pieces over.
+// is written as the walk hands its pieces over. A folder of formats 0 and 1
+// with more rows than a static table loads quickly goes into the page as a
+// JSON data block instead, which the page's script draws a window of rows
+// at a time, sorts and searches.
 
 #include <optional>
 #include <vector>
@@ -38,13 +41,23 @@ class WebPageWriter final : public FileListingWriter {
     // Writes text that holds line breaks as one line per piece.
     void Lines(const QString& text);
     void WriteHead();
-    QString FileHeadsRow() const;
+    // The opening of a folder's table up to its tbody; a table drawn from
+    // data names its data block and the number of its rows.
+    QString FileHeadsRow(const QString& dataBlock = {}, std::size_t rows = 0) const;
     QString DirectoryHeadsRow() const;
     QString TreeHeadsRow() const;
     // The cells of one entry: td elements for a table, spans for the tree.
     QString CellText(const FileRecord& entry, int column) const;
     QString FileCells(const FileRecord& entry, bool inTree) const;
     int ShownFileColumns() const;
+
+    // A folder's rows are held until they pass kStaticRowLimit; from then
+    // on they are written as data, and the table follows the data block.
+    void WriteStaticRows();
+    void StartDataBlock();
+    void WriteDataRow(const FileRecord& entry);
+    QString DataBlockId() const;
+    QString SearchBox() const;
 
     // The tree: a folder's row waits for the next entry, which tells
     // whether it opens a branch or stands alone.
@@ -55,7 +68,10 @@ class WebPageWriter final : public FileListingWriter {
 
     // Made at the start of each listing, with the texts of that moment.
     std::optional<SizeFormatter> sizes_;
-    QString fileHeadsRow_;
+    std::vector<FileRecord> heldRows_;
+    bool dataBlockOpen_ = false;
+    std::size_t dataRows_ = 0;
+    int folderNumber_ = 0;
     std::optional<FileRecord> pendingFolder_;
     // The levels of the folders whose branches are open, innermost last.
     std::vector<std::int32_t> openBranches_;

@@ -254,6 +254,11 @@ inline constexpr int kMsgPageLanguage = 210;  // "en"
 inline constexpr int kMsgWebPageType = 211;   // "Web page"
 inline constexpr int kMsgShareHead = 212;     // "Share"
 inline constexpr int kMsgSortHint = 213;      // "Sort by this column"
+// A large folder of the web page, drawn by its script.
+inline constexpr int kMsgScriptsNeeded = 621;  // "This folder holds too many entries..."
+inline constexpr int kMsgFolderSearch = 622;   // "Search this folder (* and ? ...)"
+inline constexpr int kMsgExpandAll = 623;      // "Expand all"
+inline constexpr int kMsgCollapseAll = 624;    // "Collapse all"
 
 // Output files and settings files that are not what they seem.
 inline constexpr int kMsgForeignLink = 220;         // "it is a link another user put in ..."

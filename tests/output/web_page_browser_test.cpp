@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,6 +41,9 @@ function inspect(d, w, clicks) {
   r.lang = d.documentElement.lang;
   r.title = d.title;
   r.h1 = texts(d, 'h1');
+  r.h1Shown = Array.prototype.filter.call(d.querySelectorAll('h1'), function (e) {
+    return e.offsetWidth > 1;
+  }).length;
   r.h2 = texts(d, 'h2');
   r.foreign = d.querySelectorAll('img,svg,iframe,object,embed,a,b,font').length;
   r.styles = d.querySelectorAll('style').length;
@@ -75,11 +79,107 @@ function inspect(d, w, clicks) {
   r.headButtons = d.querySelectorAll('thead th > button[type=button]').length;
   return r;
 }
+// What axe-core finds in the page as loaded, and again after a sort and a
+// search where the page has them: each violation with the first of the
+// elements it was found on.
+function inspectAxe(d, w, axeUrl) {
+  return new Promise(function (done) {
+    var s = d.createElement('script');
+    s.src = axeUrl;
+    s.onload = done;
+    d.head.appendChild(s);
+  }).then(function () {
+    function check() {
+      return w.axe.run(d, {resultTypes: ['violations']}).then(function (found) {
+        return found.violations.map(function (v) {
+          return v.id + ' ' + v.impact + ' ' + JSON.stringify(v.nodes[0].target);
+        });
+      });
+    }
+    var r = {};
+    return check().then(function (before) {
+      r.before = before;
+      var head = d.querySelector('thead th button'), find = d.querySelector('input.find');
+      if (head) head.click();
+      if (find) {
+        find.value = 'f';
+        find.dispatchEvent(new w.Event('input'));
+      }
+      var collapse = d.querySelectorAll('p.tools button')[1];
+      if (collapse) collapse.click();
+      return check();
+    }).then(function (after) {
+      r.after = after;
+      return r;
+    });
+  });
+}
+
+// The names a static table still shows after a search for q.
+function searchStatic(d, w, q) {
+  var find = d.querySelector('input.find');
+  find.value = q;
+  find.dispatchEvent(new w.Event('input'));
+  return {shown: !find.hidden, rows: texts(d, 'tbody tr:not([hidden]) > td:first-child')};
+}
+
+// The tree's folders after "Collapse all", then after "Expand all".
+function inspectTree(d) {
+  var r = {}, buttons = d.querySelectorAll('p.tools button');
+  r.buttons = texts(d, 'p.tools:not([hidden]) button');
+  function open() {
+    return Array.prototype.map.call(d.querySelectorAll('details'), function (e) {
+      return e.open;
+    });
+  }
+  buttons[1].click();
+  r.collapsed = open();
+  buttons[0].click();
+  r.expanded = open();
+  return r;
+}
+// A folder drawn from data: what is in the DOM, then after sorting,
+// searching and scrolling to the end.
+function drawnRows(d) {
+  return texts(d, 'table.data tbody tr:not(.gap) > td:first-child');
+}
+function inspectDrawn(d, w) {
+  var r = {}, t = d.querySelector('table.data'), find = d.querySelector('input.find');
+  var win = t.parentNode;
+  r.external = d.querySelectorAll('link,[src],[href]').length;
+  r.foreign = d.querySelectorAll('img,svg,iframe,object,embed,a,b,font').length;
+  r.findShown = !find.hidden;
+  r.findName = find.getAttribute('aria-label');
+  r.rowCount = t.getAttribute('aria-rowcount');
+  r.first = drawnRows(d);
+  r.firstIndex = t.tBodies[0].querySelector('tr:not(.gap)').getAttribute('aria-rowindex');
+  var size = d.querySelectorAll('thead th button')[1];
+  size.click();
+  size.click();
+  r.bySizeDown = drawnRows(d).slice(0, 2);
+  function search(q) {
+    find.value = q;
+    find.dispatchEvent(new w.Event('input'));
+    return drawnRows(d);
+  }
+  r.byPart = search('<SCRIPT');
+  r.byPattern = search('f 000?.bin');
+  r.patternCount = t.getAttribute('aria-rowcount');
+  search('');
+  win.scrollTop = win.scrollHeight;
+  win.dispatchEvent(new w.Event('scroll'));
+  var drawn = drawnRows(d);
+  r.last = drawn[drawn.length - 1];
+  r.sortedHeads = Array.prototype.map.call(d.querySelectorAll('[aria-sort]'), function (e) {
+    return e.tagName + ' ' + e.getAttribute('aria-sort');
+  });
+  return r;
+}
 )JS";
 
 // A page that opens listing in a frame and writes the inspection into
 // its element "out".
-QString HarnessPage(const QString& listing, const QString& clicks, int width) {
+QString HarnessPage(const QString& listing, const QString& call, int width) {
     return QStringLiteral(
                "<!DOCTYPE html><html><body><pre id=\"out\"></pre>"
                "<iframe id=\"frame\" style=\"width:%1px;height:700px\" src=\"")
@@ -89,9 +189,12 @@ QString HarnessPage(const QString& listing, const QString& clicks, int width) {
            QStringLiteral(
                "document.getElementById('frame').addEventListener('load', function () {"
                "var w = this.contentWindow;"
-               "document.getElementById('out').textContent = "
-               "JSON.stringify(inspect(w.document, w, ") +
-           clicks + QStringLiteral("));});</script></body></html>");
+               "Promise.resolve(") +
+           call +
+           QStringLiteral(
+               ").then(function (r) {"
+               "document.getElementById('out').textContent = JSON.stringify(r);});"
+               "});</script></body></html>");
 }
 
 QString Unescaped(QString text) {
@@ -113,14 +216,20 @@ QStringList Sorted(QStringList list) {
     return list;
 }
 
-// What the browser found in the page, read through the harness.
+// What the browser found in the page, read through the harness: clicks is
+// a list of heads to click for inspect, or the name of another inspector.
 std::optional<QJsonObject> Inspect(const HeadlessBrowser& browser, const QString& listing,
-                                   const QString& clicks = QStringLiteral("[]"), int width = 1000) {
+                                   const QString& clicks = QStringLiteral("[]"), int width = 1000,
+                                   const QStringList& arguments = {}) {
     const TempFolder folder;
+    const QString call = clicks.startsWith(u'[')
+                             ? QStringLiteral("inspect(w.document, w, ") + clicks + u')'
+                         : clicks.contains(u'(') ? clicks
+                                                 : clicks + QStringLiteral("(w.document, w)");
     const QString harness =
-        folder.Write(QStringLiteral("harness.html"), HarnessPage(listing, clicks, width).toUtf8());
-    const std::optional<QString> dom =
-        browser.DumpDom(harness, {QStringLiteral("--allow-file-access-from-files")});
+        folder.Write(QStringLiteral("harness.html"), HarnessPage(listing, call, width).toUtf8());
+    const std::optional<QString> dom = browser.DumpDom(
+        harness, QStringList{QStringLiteral("--allow-file-access-from-files")} + arguments);
     if (!dom)
         return std::nullopt;
     const QRegularExpression out(QStringLiteral("<pre id=\"out\">(.*?)</pre>"),
@@ -210,10 +319,10 @@ TEST_P(WebPageBrowserTest, HostileNamesStayTextAndEachFormatHasItsLayout) {
     EXPECT_EQ(r[u"foreign"].toInt(), 0);
     EXPECT_EQ(r[u"styles"].toInt(), 1);
     EXPECT_EQ(r[u"external"].toInt(), 0);
-    EXPECT_EQ(r[u"scripts"].toInt(), IsTable(format) ? 1 : 0);
-    const QStringList headings =
-        format == ListFormat::FullPathList ? QStringList() : QStringList{header};
-    EXPECT_EQ(Strings(r[u"h1"]), headings);
+    EXPECT_EQ(r[u"scripts"].toInt(), IsTable(format) || format == ListFormat::TreeStyle ? 1 : 0);
+    EXPECT_EQ(Strings(r[u"h1"]), QStringList{header});
+    // The path list's heading is for assistive technology alone.
+    EXPECT_EQ(r[u"h1Shown"].toInt(), format == ListFormat::FullPathList ? 0 : 1);
 
     EXPECT_EQ(Sorted(Strings(r[u"rows"])), ExpectedRows(format, tree.root()));
     if (format != ListFormat::FullPathList) {
@@ -293,6 +402,130 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, WebPageBrowserTest,
                              return "Format" + std::to_string(static_cast<int>(info.param));
                          });
 
+// axe-core, the accessibility checker, finds nothing to object to in any
+// format, in light and dark colours, as loaded and after a sort, a search
+// and a collapse; a folder drawn from data included.
+class WebPageAxeTest : public ::testing::TestWithParam<ListFormat> {};
+
+TEST_P(WebPageAxeTest, NoViolationInLightOrDarkBeforeOrAfterSortingAndSearching) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    const QString axe = QStringLiteral(ZORVEL_AXE_SCRIPT);
+    if (!QFileInfo::exists(axe))
+        GTEST_SKIP() << "axe-core is not installed; tools/install-deps.sh test installs it";
+    Tree tree;
+    tree.File(kScriptName, 30);
+    tree.File(kSvgFolder + u'/' + kInnerName, 1000);
+    tree.File(kUnicodeFolder + u'/' + kJapaneseName, 3000);
+    // Format 0 comes a second time with a folder drawn from data.
+    const bool drawn = GetParam() == ListFormat::NoSubdirectories;
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.settings.TShow = {true, true, true, true};
+    rig.UseFormat(GetParam());
+    const TempFolder pages;
+    QStringList listings = {pages.file(QStringLiteral("listing.html"))};
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, listings[0]), RunOutcome::Done);
+    if (drawn) {
+        for (int i = 0; i < 5'001; ++i)
+            tree.File(QStringLiteral("f %1.bin").arg(i), i);
+        listings.append(pages.file(QStringLiteral("drawn.html")));
+        ASSERT_EQ(rig.Produce(OutputKind::WebPage, listings[1]), RunOutcome::Done);
+    }
+    const QString call = QStringLiteral("inspectAxe(w.document, w, '") +
+                         QString::fromUtf8(QUrl::fromLocalFile(axe).toEncoded()) +
+                         QStringLiteral("')");
+    for (const QString& listing : listings) {
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(
+                (QFileInfo(listing).fileName() + (dark ? " dark" : " light")).toStdString());
+            QStringList arguments = {QStringLiteral("--virtual-time-budget=60000")};
+            if (dark)
+                arguments.append(QStringLiteral("--force-dark-mode"));
+            const std::optional<QJsonObject> found =
+                Inspect(browser, listing, call, 1000, arguments);
+            ASSERT_TRUE(found.has_value());
+            EXPECT_EQ(Strings((*found)[u"before"]).join(u'\n').toStdString(), "");
+            EXPECT_EQ(Strings((*found)[u"after"]).join(u'\n').toStdString(), "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, WebPageAxeTest,
+                         ::testing::Values(ListFormat::NoSubdirectories,
+                                           ListFormat::IncludeSubdirectories, ListFormat::TreeStyle,
+                                           ListFormat::DirectoryView, ListFormat::FullPathList),
+                         [](const ::testing::TestParamInfo<ListFormat>& info) {
+                             return "Format" + std::to_string(static_cast<int>(info.param));
+                         });
+
+// A static table is searched too: by a pattern, matching whole names, or
+// by a part of a name, case ignored either way.
+TEST(WebPageSearchTest, AStaticTableKeepsTheRowsThatMatch) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    for (const char* name : {"a.bin", "ab.bin", "B.txt", "cab.bin"})
+        tree.File(QString::fromLatin1(name), 1);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.UseFormat(ListFormat::NoSubdirectories);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const struct {
+        const char* query;
+        QStringList rows;
+    } cases[] = {
+        {"?.bin", {"a.bin"}},
+        {"a*", {"a.bin", "ab.bin"}},
+        {"AB", {"ab.bin", "cab.bin"}},
+        {"b.*", {"B.txt"}},
+        {"", {"a.bin", "ab.bin", "B.txt", "cab.bin"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const std::optional<QJsonObject> found = Inspect(
+            browser, page,
+            QStringLiteral("searchStatic(w.document, w, '%1')").arg(QLatin1StringView(c.query)));
+        ASSERT_TRUE(found.has_value());
+        EXPECT_TRUE((*found)[u"shown"].toBool());
+        EXPECT_EQ(Strings((*found)[u"rows"]).join(u' ').toStdString(),
+                  c.rows.join(u' ').toStdString());
+    }
+}
+
+// Folders listed below the deepest open level start closed; the buttons
+// close and open them all.
+TEST(WebPageTreeTest, ExpandAllAndCollapseAllOpenAndCloseEveryFolder) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    tree.File(QStringLiteral("a/b/c/d.bin"), 1);
+    tree.File(QStringLiteral("e/f.bin"), 2);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.settings.SubLevel = 1;
+    rig.UseFormat(ListFormat::TreeStyle);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const std::optional<QJsonObject> found = Inspect(browser, page, QStringLiteral("inspectTree"));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(Strings((*found)[u"buttons"]), (QStringList{"Expand all", "Collapse all"}));
+    const auto all = [](const QJsonValue& value, bool open) {
+        const QJsonArray list = value.toArray();
+        return !list.isEmpty() &&
+               std::all_of(list.begin(), list.end(),
+                           [open](const QJsonValue& item) { return item.toBool() == open; });
+    };
+    EXPECT_TRUE(all((*found)[u"collapsed"], false));
+    EXPECT_TRUE(all((*found)[u"expanded"], true));
+}
+
 // Sizes in mixed units and dates written day first: as texts they would
 // sort otherwise than as values.
 TEST(WebPageSortTest, AClickOnAHeadSortsByValueAndASecondClickReverses) {
@@ -333,6 +566,58 @@ TEST(WebPageSortTest, AClickOnAHeadSortsByValueAndASecondClickReverses) {
     EXPECT_EQ(Strings(sorted[5]), reversed(byName));
     EXPECT_EQ(Strings((*found)[u"sortedHeads"]), QStringList{QStringLiteral("TH  descending")});
     EXPECT_EQ((*found)[u"headButtons"].toInt(), 3);
+}
+
+// A folder past the static table's bound comes as data: only a window of
+// its rows is in the DOM, and sorting, searching and scrolling work on
+// the data, names staying text throughout.
+TEST(WebPageLargeFolderTest, ADrawnFolderShowsAWindowAndSortsAndSearchesItsData) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    constexpr int kFiles = 5'001;
+    Tree tree;
+    for (int i = 0; i < kFiles - 1; ++i)
+        tree.File(QStringLiteral("f %1.bin").arg(i, 4, 10, QChar(u'0')), i);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.UseFormat(ListFormat::NoSubdirectories);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+
+    // 5,000 rows are still a static table, which shows with scripts off.
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const QString staticPage = QString::fromUtf8(ReadBytes(page));
+    EXPECT_FALSE(staticPage.contains(QStringLiteral("application/json")));
+    EXPECT_EQ(staticPage.count(QStringLiteral("<tr>")), kFiles + 1);  // 5,000, head, summary
+
+    tree.File(QStringLiteral("f 5000.bin"), 5'000);
+    tree.File(kScriptName, 1'000'000);
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    EXPECT_TRUE(QString::fromUtf8(ReadBytes(page)).contains(QStringLiteral("<noscript>")));
+
+    const std::optional<QJsonObject> found = Inspect(browser, page, QStringLiteral("inspectDrawn"));
+    ASSERT_TRUE(found.has_value());
+    const QJsonObject& r = *found;
+    EXPECT_EQ(r[u"external"].toInt(), 0);
+    EXPECT_EQ(r[u"foreign"].toInt(), 0);
+    EXPECT_TRUE(r[u"findShown"].toBool());
+    EXPECT_EQ(r[u"findName"].toString(),
+              QStringLiteral("Search this folder (* and ? as in a pattern)"));
+    EXPECT_EQ(r[u"rowCount"].toString(), QString::number(kFiles + 2));
+    const QStringList first = Strings(r[u"first"]);
+    EXPECT_GT(first.size(), 10);
+    EXPECT_LT(first.size(), 200);
+    EXPECT_EQ(first.front(), kScriptName);
+    EXPECT_EQ(r[u"firstIndex"].toString(), QStringLiteral("2"));
+    EXPECT_EQ(Strings(r[u"bySizeDown"]), (QStringList{kScriptName, QStringLiteral("f 5000.bin")}));
+    EXPECT_EQ(Strings(r[u"byPart"]), QStringList{kScriptName});
+    const QStringList byPattern = Strings(r[u"byPattern"]);
+    ASSERT_EQ(byPattern.size(), 10);
+    EXPECT_EQ(byPattern.front(), QStringLiteral("f 0009.bin"));
+    EXPECT_EQ(r[u"patternCount"].toString(), QStringLiteral("11"));
+    EXPECT_EQ(r[u"last"].toString(), QStringLiteral("f 0000.bin"));
+    EXPECT_EQ(Strings(r[u"sortedHeads"]), QStringList{QStringLiteral("TH descending")});
 }
 
 }  // namespace
