@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "output/output_texts.h"
 #include "run/catalogue_run.h"
@@ -26,6 +27,7 @@ namespace {
 
 // The listing id a row of the listings tree stands for; volumes have none.
 constexpr int kIdRole = Qt::UserRole;
+constexpr int kWidestListingColumn = 330;
 
 template <class W>
 W* Named(const char* name) {
@@ -77,7 +79,7 @@ void frmCatalogue::BuildControls() {
     tvwListings_ = Named<QTreeWidget>("tvwListings");
     tvwListings_->setColumnCount(3);
     tvwListings_->setSelectionMode(QAbstractItemView::SingleSelection);
-    tvwListings_->setMinimumWidth(360);
+    tvwListings_->setMinimumWidth(480);
     noteCaption_ = Named<QLabel>("lblNote");
     txtNote_ = Named<QLineEdit>("txtNote");
     cmdSaveNote_ = Named<QPushButton>("cmdSaveNote");
@@ -174,7 +176,12 @@ void frmCatalogue::ApplyCaptions() {
 void frmCatalogue::ConnectControls() {
     connect(tvwListings_, &QTreeWidget::itemSelectionChanged, this, &frmCatalogue::ShowSelected);
     connect(cmdSearch_, &QPushButton::clicked, this, &frmCatalogue::cmdSearch_Click);
+    // Return does what its box is for: no button is the window's default,
+    // or Return in the search box would save the note as well.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
     connect(txtSearch_, &QLineEdit::returnPressed, this, &frmCatalogue::cmdSearch_Click);
+    connect(txtNote_, &QLineEdit::returnPressed, this, &frmCatalogue::cmdSaveNote_Click);
     connect(cmdDelete_, &QPushButton::clicked, this, &frmCatalogue::cmdDelete_Click);
     connect(cmdSaveNote_, &QPushButton::clicked, this, &frmCatalogue::cmdSaveNote_Click);
     connect(cmdShow_, &QPushButton::clicked, this, &frmCatalogue::cmdShow_Click);
@@ -213,9 +220,14 @@ void frmCatalogue::FillListings() {
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setToolTip(0, OneLine(listing.root));
     }
+    // The listing's column as wide as it needs, short of hiding the others.
     tvwListings_->resizeColumnToContents(0);
+    tvwListings_->setColumnWidth(0, std::min(tvwListings_->columnWidth(0), kWidestListingColumn));
+    tvwListings_->resizeColumnToContents(1);
     if (selected)
         SelectListing(*selected);
+    else if (!listings.empty())
+        SelectListing(listings.back().id);
 }
 
 std::optional<std::int64_t> frmCatalogue::SelectedListing() const {
@@ -267,6 +279,9 @@ void frmCatalogue::cmdSearch_Click() {
         rows.append(row);
     }
     lvwResults_->addTopLevelItems(rows);
+    // The whole path shows; the list scrolls sideways when it must.
+    for (int column = 0; column < lvwResults_->columnCount(); ++column)
+        lvwResults_->resizeColumnToContents(column);
     lblFound_->setText(messages_.msg(kMsgEntriesFound).arg(locale.toString(rows.size())));
 }
 

@@ -86,8 +86,8 @@ TEST_F(CatalogueWindowTest, TheTickedChoiceKeepsAListingThatIsShownAgainWithoutI
     rig.settings.Path = rig.work.path();
     const auto window = Open(*store);
     EXPECT_EQ(ListingRows(*window), 1);
-    EXPECT_FALSE(Find<QPushButton>(*window, "cmdShow")->isEnabled());
-    window->SelectListing(listings[0].id);
+    // The newest listing is selected from the start.
+    EXPECT_EQ(window->SelectedListing(), listings[0].id);
     ASSERT_TRUE(Find<QPushButton>(*window, "cmdShow")->isEnabled());
     rig.AnswerSave(rig.work.file(QStringLiteral("again.txt")), 1);
     Find<QPushButton>(*window, "cmdShow")->click();
