@@ -98,8 +98,8 @@ QString KeptListingsText(CatalogueStore& store) {
     return text;
 }
 
-QString CatalogueSearchText(CatalogueStore& store, const Settings& settings, const QString& pattern,
-                            bool json) {
+std::vector<CatalogueHit> CatalogueSearch(CatalogueStore& store, const Settings& settings,
+                                          const QString& pattern) {
     // The filter's own tests, the name test always on and the attribute
     // test off: a search looks at folders and hidden entries too.
     Settings searchSettings = settings;
@@ -109,7 +109,7 @@ QString CatalogueSearchText(CatalogueStore& store, const Settings& settings, con
     ListingData patterns;
     BuildNamePatterns(searchSettings, patterns);
     const EntryFilter filter(searchSettings, patterns.NamePatterns, QLocale::system());
-    const std::vector<CatalogueHit> hits = store.Search([&filter](const CatalogueEntry& entry) {
+    return store.Search([&filter](const CatalogueEntry& entry) {
         FindRecord record;
         record.name = DecodeUtf8(entry.rawName);
         record.attributes = entry.attributes;
@@ -118,6 +118,11 @@ QString CatalogueSearchText(CatalogueStore& store, const Settings& settings, con
         record.isLink = entry.isLink;
         return filter.MatchesFilter(record);
     });
+}
+
+QString CatalogueSearchText(CatalogueStore& store, const Settings& settings, const QString& pattern,
+                            bool json) {
+    const std::vector<CatalogueHit> hits = CatalogueSearch(store, settings, pattern);
     if (json) {
         QJsonArray array;
         for (const CatalogueHit& hit : hits) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "scan/catalogue_store.h"
 #include "settings/language.h"
@@ -29,6 +30,11 @@ std::optional<std::int64_t> KeptListingNumber(const QString& text);
 // Every kept listing, one a line: id, time (UTC), volume, root, entries,
 // note, separated by tabs.
 QString KeptListingsText(CatalogueStore& store);
+
+// Every kept entry whose name matches pattern (the filter's pattern
+// language) and that passes the size and date tests settings switch on.
+std::vector<CatalogueHit> CatalogueSearch(CatalogueStore& store, const Settings& settings,
+                                          const QString& pattern);
 
 // Every kept entry whose name matches pattern (the filter's pattern
 // language) and that passes the size and date tests settings switch on,

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <libpq-fe.h>
 
+#include <QRegularExpression>
 #include <cstring>
 #include <unordered_map>
 
@@ -480,6 +481,19 @@ bool NamesPostgresServer(const QString& where) {
     return trimmed.startsWith(QStringLiteral("postgresql://")) ||
            trimmed.startsWith(QStringLiteral("postgres://")) ||
            (!trimmed.startsWith(u'/') && trimmed.contains(u'='));
+}
+
+bool WritesPassword(const QString& where) {
+    if (!NamesPostgresServer(where))
+        return false;
+    // A key=value string or a URI's query names it; a URI's user part may
+    // carry it after a colon ("postgresql://me:secret@host/db").
+    static const QRegularExpression keyed(QStringLiteral("(^|[\\s?&])password\\s*="),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression userPart(QStringLiteral("^postgres(ql)?://[^/@?]*:[^/@?]*@"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QString trimmed = where.trimmed();
+    return keyed.match(trimmed).hasMatch() || userPart.match(trimmed).hasMatch();
 }
 
 std::unique_ptr<CatalogueStore> OpenPostgresCatalogue(const QString& connection) {

@@ -13,6 +13,10 @@ namespace zorvel {
 // connection string.
 bool NamesPostgresServer(const QString& where);
 
+// Whether a server setting writes a password in itself, which Zorvel's
+// files must never keep.
+bool WritesPassword(const QString& where);
+
 // Connects with the connection string (its password, if any, comes from
 // ~/.pgpass, PGPASSFILE or PGPASSWORD: one written in the string itself is
 // refused) and brings the schema up to date; throws CatalogueError when it

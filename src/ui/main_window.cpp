@@ -2,6 +2,7 @@
 #include "ui/main_window.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -26,6 +27,7 @@
 #include "output/output_texts.h"
 #include "output/pdf_printer_device.h"
 #include "output/printer_setup.h"
+#include "run/catalogue_run.h"
 #include "run/listing_run.h"
 #include "run/output_file_chooser.h"
 #include "scan/set_path.h"
@@ -33,10 +35,12 @@
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "ui/accessible_names.h"
+#include "ui/catalogue_window.h"
 #include "ui/dialog_frame.h"
 #include "ui/filter_dialog.h"
 #include "ui/font_measure.h"
 #include "ui/format_dialog.h"
+#include "ui/mnemonics.h"
 #include "ui/options_dialog.h"
 #include "ui/preview_window.h"
 #include "ui/progress_window.h"
@@ -245,6 +249,9 @@ void frmMain::BuildControls() {
     TieCaption(filterCaption_, lblFilter_);
     TieCaption(formatCaption_, lblFormat_);
 
+    chkKeep_ = new QCheckBox;
+    chkKeep_->setObjectName(QStringLiteral("chkKeep"));
+    cmdCatalogue_ = Button("cmdCatalogue");
     cmdLoad_ = Button("cmdLoad");
     cmdSave_ = Button("cmdSave");
     cmdOptions_ = Button("cmdOptions");
@@ -271,18 +278,20 @@ void frmMain::BuildControls() {
     grid->addWidget(cmdFormat_, 2, 2);
     grid->addWidget(outputToCaption_, 3, 0);
     grid->addWidget(fraTo_, 3, 1, 1, 2);
+    grid->addWidget(chkKeep_, 4, 1, 1, 2);
     auto* fileButtons = new QHBoxLayout;
     fileButtons->addWidget(cmdLoad_);
     fileButtons->addWidget(cmdSave_);
     fileButtons->addWidget(cmdOptions_);
-    grid->addLayout(fileButtons, 4, 1, 1, 2);
+    fileButtons->addWidget(cmdCatalogue_);
+    grid->addLayout(fileButtons, 5, 1, 1, 2);
     auto* runButtons = new QHBoxLayout;
     runButtons->addWidget(cmdOK_);
     runButtons->addWidget(cmdPreview_);
     runButtons->addWidget(cmdCancel_);
     runButtons->addWidget(cmdHelp_);
-    grid->addLayout(runButtons, 5, 1, 1, 2);
-    grid->addWidget(lblStatus_, 6, 0, 1, 3);
+    grid->addLayout(runButtons, 6, 1, 1, 2);
+    grid->addWidget(lblStatus_, 7, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -297,6 +306,9 @@ void frmMain::ConnectControls() {
     connect(cmdFilter_, &QPushButton::clicked, this, &frmMain::cmdFilter_Click);
     connect(cmdFormat_, &QPushButton::clicked, this, &frmMain::cmdFormat_Click);
     connect(cmdOptions_, &QPushButton::clicked, this, &frmMain::cmdOptions_Click);
+    connect(cmdCatalogue_, &QPushButton::clicked, this, &frmMain::cmdCatalogue_Click);
+    connect(chkKeep_, &QCheckBox::toggled, this,
+            [this](bool checked) { setup_.settings.KeepInCatalogue = checked; });
     // The selected option is the settings' output choice.
     connect(outputGroup_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
@@ -324,6 +336,12 @@ void frmMain::ApplyCaptions(const LanguageTexts& language) {
             button->setText(text);
     }
     cmdPreview_->setText(m.msg(kMsgPreview));
+    // The catalogue's two controls underline a letter the window leaves free.
+    chkKeep_->setText(QString());
+    cmdCatalogue_->setText(QString());
+    QSet<QChar> taken = TakenMnemonics(*this);
+    chkKeep_->setText(WithFreeMnemonic(m.msg(kMsgKeepInCatalogue), taken));
+    cmdCatalogue_->setText(WithFreeMnemonic(m.msg(kMsgCatalogueButton), taken));
     NameForReaders(fraTo_, outputToCaption_->text());
     help_ = std::make_unique<HelpViewer>(language_.helpFile, language_.messages, &setup_.store);
 }
@@ -360,6 +378,7 @@ void frmMain::ShowSettings() {
     MakeFilterLabel();
     MakeFormatLabel();
     SetOutputTo(setup_.settings.OutputTo);
+    chkKeep_->setChecked(setup_.settings.KeepInCatalogue);
 }
 
 DialogSetup frmMain::DialogSetupNow() {
@@ -380,6 +399,20 @@ void frmMain::cmdFormat_Click() {
 void frmMain::cmdOptions_Click() {
     frmOptions dialog(DialogSetupNow(), this);
     dialog.exec();
+}
+
+void frmMain::cmdCatalogue_Click() {
+    QString error;
+    const std::unique_ptr<CatalogueStore> store =
+        OpenRunCatalogue(setup_.settings, language_.messages, &error);
+    if (store == nullptr) {
+        ShowWarning(error);
+        return;
+    }
+    frmCatalogue window(
+        *store, setup_.settings, language_.messages, dialogs_,
+        [this](std::int64_t id) { RunListing(id); }, this);
+    window.exec();
 }
 
 void frmMain::ShowHelp() {
@@ -407,14 +440,22 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::cmdOK_Click() {
+    RunListing(std::nullopt);
+}
+
+void frmMain::RunListing(std::optional<std::int64_t> kept) {
     if (running_)
         return;
     Settings& settings = setup_.settings;
     ListingTarget& target = setup_.target;
     const MessageTable& messages = language_.messages;
     lblStatus_->hide();
-    if (GetOutputTo() == OutputTarget::Printer && !ConfirmPrint())
+    // The pages of a kept listing are not laid out beforehand: the question
+    // would count the live folder's.
+    if (!kept && GetOutputTo() == OutputTarget::Printer && !ConfirmPrint())
         return;
+    // A kept listing's folder is the run's, not the window's.
+    const QString folder = settings.Path;
     target.RunTarget = GetOutputTo();
     WindowMessages reporter(dialogs_, this);
     running_ = true;
@@ -423,11 +464,12 @@ void frmMain::cmdOK_Click() {
         [this, &messages](CancelToken& cancel) {
             return std::make_unique<frmProgress>(this, cancel, messages, dialogs_);
         },
-        reporter, UnreadableReport::Count, &viewers_, &screenFiles_, std::nullopt});
+        reporter, UnreadableReport::Count, &viewers_, &screenFiles_, kept});
     running_ = false;
+    settings.Path = folder;
     // A Screen listing stays open in its viewer.
-    const bool closing = end == ListingEnd::Done && target.RunTarget != OutputTarget::Screen &&
-                         settings.ExitWhenDone;
+    const bool closing = !kept && end == ListingEnd::Done &&
+                         target.RunTarget != OutputTarget::Screen && settings.ExitWhenDone;
     if (end == ListingEnd::Done && target.RunTarget == OutputTarget::Printer)
         TellJobTaken(closing);
     if (closing)

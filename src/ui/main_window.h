@@ -20,6 +20,7 @@
 #include "ui/user_dialogs.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -81,6 +82,9 @@ class frmMain final : public QDialog, public SummaryLabels {
     // The save dialog of File runs, also for "/g" without "/o".
     OutputFileChooser& OutputFileDialogNow() { return outputDialog_; }
 
+    // Lists kept listing id again (as "/r" does) to the chosen output.
+    void ShowKeptListing(std::int64_t id) { RunListing(id); }
+
     void ShowHelp();
     HelpViewer* Help() const { return help_.get(); }
 
@@ -106,6 +110,9 @@ class frmMain final : public QDialog, public SummaryLabels {
     void cmdFilter_Click();
     void cmdFormat_Click();
     void cmdOptions_Click();
+    void cmdCatalogue_Click();
+    // Lists the folder, or kept listing kept in its place.
+    void RunListing(std::optional<std::int64_t> kept);
     void TakeDroppedFolder(const QString& firstEntry);
 
     // Before a printer run: the pages laid out, and the question that names
@@ -153,6 +160,8 @@ class frmMain final : public QDialog, public SummaryLabels {
     QRadioButton* optFile_;
     QRadioButton* optScreen_;
     QButtonGroup* outputGroup_;
+    QCheckBox* chkKeep_;
+    QPushButton* cmdCatalogue_;
     QPushButton* cmdLoad_;
     QPushButton* cmdSave_;
     QPushButton* cmdOptions_;

@@ -22,6 +22,7 @@
 
 #include "output/printer_setup.h"
 #include "output/text_writer.h"
+#include "scan/postgres_catalogue_store.h"
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "ui/pictures.h"
@@ -133,6 +134,7 @@ void frmOptions::SelectStoredTab() {
 void frmOptions::FillControls() {
     const Settings& s = setup_.settings;
     txtViewer_->setText(s.TextViewer);
+    txtCatalogue_->setText(s.Catalogue);
     txtWidth_->setText(QString::number(s.TextWidth));
     txtHeight_->setText(QString::number(s.TextHeight));
     cmbDate_->setCurrentIndex(s.DateFormat >= 0 && s.DateFormat < cmbDate_->count() ? s.DateFormat
@@ -277,6 +279,12 @@ void frmOptions::cmdOK_Click() {
         return;
     if (!CheckMargins(*margins))
         return;
+    if (WritesPassword(txtCatalogue_->text())) {
+        ShowWarning(setup_.messages.msg(kMsgCataloguePassword));
+        SelectTab(0);
+        txtCatalogue_->setFocus();
+        return;
+    }
     StoreControls(*margins, *width);
     SaveOptions();
     accept();
@@ -357,6 +365,7 @@ bool frmOptions::CheckMargins(const Margins& margins) {
 void frmOptions::StoreControls(const Margins& margins, std::int32_t width) {
     Settings& s = setup_.settings;
     s.TextViewer = txtViewer_->text();
+    s.Catalogue = txtCatalogue_->text().trimmed();
     s.TextWidth = width;
     s.TextHeight = WholeNumber(LeadingNumber(txtHeight_->text()));
     s.DateFormat = static_cast<std::int16_t>(Clamp(cmbDate_->currentIndex(), 0, 5));

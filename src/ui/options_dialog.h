@@ -112,6 +112,8 @@ class frmOptions final : public FixedDialog {
     QCheckBox* chkExit_ = nullptr;
     QCheckBox* chkFilesFirst_ = nullptr;
     QCheckBox* chkCapitalize_ = nullptr;
+    QLabel* catalogueCaption_ = nullptr;
+    QLineEdit* txtCatalogue_ = nullptr;
 
     QLabel* lblPrinter_ = nullptr;
     QPushButton* cmdPrinter_ = nullptr;

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <functional>
 
+#include "scan/catalogue_store.h"
 #include "settings/message_ids.h"
 #include "ui/accessible_names.h"
 #include "ui/mnemonics.h"
@@ -109,6 +110,8 @@ QWidget* frmOptions::BuildGeneralPage() {
     chkExit_ = Named<QCheckBox>("chkExit");
     chkFilesFirst_ = Named<QCheckBox>("chkFF");
     chkCapitalize_ = Named<QCheckBox>("chkCapitalize");
+    txtCatalogue_ = TextBox("txtCatalogue");
+    catalogueCaption_ = CaptionFor("lblCatalogue", txtCatalogue_);
 
     auto* grid = new QGridLayout(tabPages_[0]);
     grid->addWidget(viewerCaption_, 0, 0);
@@ -131,7 +134,9 @@ QWidget* frmOptions::BuildGeneralPage() {
     grid->addWidget(chkExit_, 5, 0, 1, 4);
     grid->addWidget(chkFilesFirst_, 6, 0, 1, 4);
     grid->addWidget(chkCapitalize_, 7, 0, 1, 4);
-    grid->setRowStretch(8, 1);
+    grid->addWidget(catalogueCaption_, 8, 0);
+    grid->addWidget(txtCatalogue_, 8, 1, 1, 3);
+    grid->setRowStretch(9, 1);
     return tabPages_[0];
 }
 
@@ -276,6 +281,9 @@ void frmOptions::ApplyOptionsCaptions() {
     chkExit_->setText(m.msg(kMsgExitAfterPrinting));
     chkFilesFirst_->setText(m.msg(kMsgFilesFirst));
     chkCapitalize_->setText(m.msg(kMsgCapitalize));
+    catalogueCaption_->setText(m.msg(kMsgCatalogueSetting));
+    txtCatalogue_->setToolTip(m.msg(kMsgCatalogueSettingTip));
+    txtCatalogue_->setPlaceholderText(DefaultCataloguePath());
 
     cmdPrinter_->setText(m.msg(kMsgPrinter));
     for (std::size_t i = 0; i < marginLabels_.size(); ++i)

@@ -20,7 +20,9 @@
 
 #include "output/cups_spooler.h"
 #include "output/pdf_printer_device.h"
+#include "scan/catalogue_store.h"
 #include "settings/message_ids.h"
+#include "ui/catalogue_window.h"
 #include "ui/columns_dialog.h"
 #include "ui/filter_dialog.h"
 #include "ui/format_dialog.h"
@@ -157,6 +159,12 @@ TEST(AccessibleNamesTest, EveryControlOfEveryWindowIsNamedInEveryShippedLanguage
         ExpectAllNamed(progress);
         HelpWindow help(rig.language.helpFile, rig.language.messages);
         ExpectAllNamed(help);
+        const std::unique_ptr<CatalogueStore> store =
+            OpenCatalogue(rig.work.file(QStringLiteral("kept.sqlite")));
+        frmCatalogue catalogue(
+            *store, rig.settings, rig.language.messages, rig.dialogs, [](std::int64_t) {},
+            rig.window.get());
+        ExpectAllNamed(catalogue);
     }
 }
 

@@ -367,6 +367,42 @@ TEST_F(OptionsDialogTest, TheUnitFollowsAtOnceAndOnlyCancelTakesItBack) {
     EXPECT_EQ(Find<QLabel>(*dialog, "LabelMM3")->text(), Msg(kMsgUnitMm));
 }
 
+TEST_F(OptionsDialogTest, TheCatalogueSettingIsStoredButNeverWithAPassword) {
+    const struct {
+        const char* setting;
+        bool refused;
+    } cases[] = {
+        {"", false},
+        {"/srv/lists/catalogue.sqlite", false},
+        {"host=db.example dbname=lists user=me", false},
+        {"postgresql://me@db.example/lists", false},
+        {"host=db.example password=s3cret dbname=lists", true},
+        {"postgresql://me:s3cret@db.example/lists", true},
+        {"postgresql://me@db.example/lists?PASSWORD=s3cret", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        rig.settings.Catalogue = QStringLiteral("before");
+        rig.dialogs.messages.clear();
+        const auto dialog = Open();
+        EXPECT_EQ(Box(*dialog, "txtCatalogue")->text(), QStringLiteral("before"));
+        Type(*dialog, "txtCatalogue", QString::fromLatin1(c.setting));
+        Click(*dialog, "cmdOK");
+        if (c.refused) {
+            ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+            EXPECT_EQ(rig.dialogs.messages[0].text, Msg(kMsgCataloguePassword));
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(rig.settings.Catalogue, QStringLiteral("before"));
+            EXPECT_FALSE(Stored("Catalogue").contains(QStringLiteral("s3cret")));
+        } else {
+            EXPECT_TRUE(rig.dialogs.messages.empty());
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_EQ(rig.settings.Catalogue, QString::fromLatin1(c.setting));
+            EXPECT_EQ(Stored("Catalogue"), QString::fromLatin1(c.setting));
+        }
+    }
+}
+
 // The margin check against the test printer, whose strips are 4.2328 mm.
 class MarginCheckTest : public OptionsDialogTest {
   protected:
