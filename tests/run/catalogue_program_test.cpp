@@ -49,7 +49,8 @@ class CatalogueProgramTest : public ::testing::Test {
         work_.Write(QStringLiteral("tree/sub/'); DROP TABLE entries;--"), "xy");
         work_.Write(QStringLiteral("tree/sub/deeper/c.txt"), "c");
         MakeHostileNames(tree_ + QStringLiteral("/hostile"));
-        ::symlink("a.txt", QFile::encodeName(tree_ + QStringLiteral("/link")).constData());
+        EXPECT_EQ(
+            ::symlink("a.txt", QFile::encodeName(tree_ + QStringLiteral("/link")).constData()), 0);
         SetOldTimes(tree_);
         // A fixed header: the time a listing is made is no part of it.
         WriteFilterFile(QStringLiteral("list.zvf"), "Format=1\r\nHeader=Listing of %p\r\n");
