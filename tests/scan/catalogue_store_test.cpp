@@ -175,7 +175,10 @@ class PrivatePostgres {
             }
             for (const char* name : {"server", "pw"}) {
                 const QByteArray path = QFile::encodeName(folder_.file(QString::fromLatin1(name)));
-                ::chown(path.constData(), nobody->pw_uid, nobody->pw_gid);
+                if (::chown(path.constData(), nobody->pw_uid, nobody->pw_gid) != 0) {
+                    skipped_ = "running as root, and the server's folder cannot be given to nobody";
+                    return;
+                }
             }
         }
         const QString data = folder_.file(QStringLiteral("server/data"));
