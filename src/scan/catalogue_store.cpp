@@ -8,6 +8,27 @@
 
 namespace zorvel {
 
+void CatalogueHitCollector::Add(std::int64_t listing, const CatalogueEntry& entry) {
+    if (listing != current_) {
+        folders_.clear();
+        current_ = listing;
+    }
+    if (entry.parent < 0) {
+        folders_[entry.id] = entry.rawName;
+        return;
+    }
+    const auto parent = folders_.find(entry.parent);
+    QByteArray path = parent != folders_.end() ? parent->second : QByteArray();
+    if (!path.endsWith('/'))
+        path += '/';
+    path += entry.rawName;
+    if ((entry.attributes & 0x10) != 0 && !entry.isLink)
+        folders_[entry.id] = path;
+    if (keep_(entry))
+        hits_.push_back(CatalogueHit{listing, volumes_[listing], path, entry.size,
+                                     entry.lastWriteTime, entry.attributes});
+}
+
 QString DefaultCataloguePath() {
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     // The base directory rules take only an absolute path.

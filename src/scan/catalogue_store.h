@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zorvel {
@@ -79,6 +81,25 @@ struct CatalogueHit {
     std::uint64_t size = 0;
     std::int64_t lastWriteTime = 0;
     std::uint32_t attributes = 0;
+};
+
+// The hits of a search, from a store's entries read listing by listing in
+// the order they were kept: a folder's entry comes before its entries, so
+// the paths of the folders of the listing at hand name every hit.
+class CatalogueHitCollector {
+  public:
+    CatalogueHitCollector(std::unordered_map<std::int64_t, QString> volumes,
+                          const std::function<bool(const CatalogueEntry&)>& keep)
+        : volumes_(std::move(volumes)), keep_(keep) {}
+    void Add(std::int64_t listing, const CatalogueEntry& entry);
+    std::vector<CatalogueHit> Take() { return std::move(hits_); }
+
+  private:
+    std::unordered_map<std::int64_t, QString> volumes_;
+    const std::function<bool(const CatalogueEntry&)>& keep_;
+    std::unordered_map<std::int64_t, QByteArray> folders_;
+    std::int64_t current_ = -1;
+    std::vector<CatalogueHit> hits_;
 };
 
 // Every method throws CatalogueError when the store fails.

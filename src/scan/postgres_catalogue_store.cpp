@@ -409,9 +409,7 @@ class PostgresStore final : public CatalogueStore {
             std::string("SELECT listing, ") + kEntryColumns + " FROM entries ORDER BY listing, id";
         if (Pq().sendQuery(db_.get(), sql.c_str()) != 1 || Pq().setSingleRowMode(db_.get()) != 1)
             throw CatalogueError(Pq().errorMessage(db_.get()));
-        std::vector<CatalogueHit> hits;
-        std::unordered_map<std::int64_t, QByteArray> folders;
-        std::int64_t current = -1;
+        CatalogueHitCollector hits(std::move(volumes), keep);
         std::string failure;
         while (PGresult* raw = Pq().getResult(db_.get())) {
             const Result rows(raw);
@@ -422,30 +420,11 @@ class PostgresStore final : public CatalogueStore {
                 failure = Pq().errorMessage(db_.get());
                 continue;
             }
-            const std::int64_t listing = rows.Int(0, 0);
-            if (listing != current) {
-                folders.clear();
-                current = listing;
-            }
-            const CatalogueEntry entry = EntryFrom(rows, 0, 1);
-            if (entry.parent < 0) {
-                folders[entry.id] = entry.rawName;
-                continue;
-            }
-            const auto parent = folders.find(entry.parent);
-            QByteArray path = parent != folders.end() ? parent->second : QByteArray();
-            if (!path.endsWith('/'))
-                path += '/';
-            path += entry.rawName;
-            if ((entry.attributes & 0x10) != 0 && !entry.isLink)
-                folders[entry.id] = path;
-            if (keep(entry))
-                hits.push_back(CatalogueHit{listing, volumes[listing], path, entry.size,
-                                            entry.lastWriteTime, entry.attributes});
+            hits.Add(rows.Int(0, 0), EntryFrom(rows, 0, 1));
         }
         if (!failure.empty())
             throw CatalogueError(failure);
-        return hits;
+        return hits.Take();
     }
 
     bool DeleteListing(std::int64_t id) override {

@@ -316,37 +316,13 @@ class SqliteStore final : public CatalogueStore {
         std::unordered_map<std::int64_t, QString> volumes;
         for (const CatalogueListing& listing : Listings())
             volumes[listing.id] = listing.volume;
-        // A folder's entry comes before its entries: the paths of the
-        // folders of the listing at hand are enough to name every hit.
         Statement rows(db_,
                        "SELECT listing, id, parent, name, attributes, size, mtime, link, state "
                        "FROM entries ORDER BY listing, id");
-        std::vector<CatalogueHit> hits;
-        std::unordered_map<std::int64_t, QByteArray> folders;
-        std::int64_t current = -1;
-        while (rows.Step()) {
-            const std::int64_t listing = rows.Int(0);
-            if (listing != current) {
-                folders.clear();
-                current = listing;
-            }
-            const CatalogueEntry entry = EntryFrom(rows, 1);
-            if (entry.parent < 0) {
-                folders[entry.id] = entry.rawName;
-                continue;
-            }
-            const auto parent = folders.find(entry.parent);
-            QByteArray path = parent != folders.end() ? parent->second : QByteArray();
-            if (!path.endsWith('/'))
-                path += '/';
-            path += entry.rawName;
-            if ((entry.attributes & 0x10) != 0 && !entry.isLink)
-                folders[entry.id] = path;
-            if (keep(entry))
-                hits.push_back(CatalogueHit{listing, volumes[listing], path, entry.size,
-                                            entry.lastWriteTime, entry.attributes});
-        }
-        return hits;
+        CatalogueHitCollector hits(std::move(volumes), keep);
+        while (rows.Step())
+            hits.Add(rows.Int(0), EntryFrom(rows, 1));
+        return hits.Take();
     }
 
     bool DeleteListing(std::int64_t id) override {
