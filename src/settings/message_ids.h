@@ -387,4 +387,17 @@ inline constexpr int kMsgEntriesFound = 685;          // "Entries found: %1"
 inline constexpr int kMsgSearchUsesFilter = 686;      // "The search uses the size and date ..."
 inline constexpr int kMsgCataloguePassword = 687;  // "The catalogue setting holds a password ..."
 
+// Checksums: files that could not be hashed, the progress of the hashing,
+// the column headings and the Columns dialog's choice of kind.
+inline constexpr int kMsgUnhashedFiles = 540;      // "These files could not be read; ..."
+inline constexpr int kMsgOneUnhashedFile = 541;    // "file could not be read; ..."
+inline constexpr int kMsgManyUnhashedFiles = 542;  // "files could not be read; ..."
+inline constexpr int kMsgHashedOf = 543;           // "Checksums: %1 of %2"
+inline constexpr int kMsgHashRate = 544;           // "%1 per second"
+inline constexpr int kMsgHashTimeLeft = 545;       // "%1 left"
+inline constexpr int kMsgChecksumHeading = 546;    // "Checksum"
+inline constexpr int kMsgDuplicateHeading = 547;   // "Duplicate"
+inline constexpr int kMsgChecksumKindLabel = 548;  // "Checksum &kind:"
+inline constexpr int kMsgChecksumKindName = 549;   // "The kind of checksum"
+
 }  // namespace zorvel

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "util/checksum.h"
+
 namespace zorvel {
 
 // The main window's output choice (key OutputTo).
@@ -80,6 +82,11 @@ struct Settings {
     std::int32_t SubLevel = 0;
     std::array<bool, kFileColumnCount> FShow = {true, false, true, true, false};
     std::array<bool, kDirColumnCount> TShow = {true, true, true, true};
+    // The file view's further columns by id, comma-separated, in display
+    // order; "" for none.
+    QString MoreColumns;
+    // The checksum a checksum column shows.
+    zorvel::ChecksumKind ChecksumKind = zorvel::ChecksumKind::Sha256;
 
     // Printer group.
     QString PrinterName = QStringLiteral("(no printer)");
@@ -121,5 +128,10 @@ struct Settings {
 
     bool operator==(const Settings&) const = default;
 };
+
+// Whether the file view has a checksum column.
+inline bool ShowsChecksums(const Settings& settings) {
+    return settings.MoreColumns.split(u',').contains(QStringLiteral("checksum"));
+}
 
 }  // namespace zorvel

@@ -96,6 +96,12 @@ class KeyLoader {
                ValueCodec::DecodeAttrStates);
     }
 
+    void Checksum(Route route, const QString& key, ChecksumKind Settings::*field) {
+        const QString defaultText = ChecksumKindId(kDefaults.*field);
+        Decode(route, key, field, defaultText, defaultText,
+               [](const QString& text) { return ChecksumKindFromId(text); });
+    }
+
     // An older key that is only read, to serve as another key's default.
     std::optional<QString> Legacy(const QString& key, const QString& defaultText) {
         return Read(Route::Both, key, defaultText);
@@ -167,6 +173,9 @@ class KeySaver {
                     const std::optional<QString>&) {
         Write(route, key, ValueCodec::EncodeAttrStates(settings_.*field));
     }
+    void Checksum(Route route, const QString& key, ChecksumKind Settings::*field) {
+        Write(route, key, ChecksumKindId(settings_.*field));
+    }
     std::optional<QString> Legacy(const QString&, const QString&) { return std::nullopt; }
 
   private:
@@ -216,6 +225,8 @@ void ColumnKeys(Io& io) {
     const std::optional<QString> show = io.Legacy(QStringLiteral("Show"), QStringLiteral("10110"));
     io.Flags(Route::Both, QStringLiteral("FShow"), &Settings::FShow, show);
     io.Flags(Route::Both, QStringLiteral("TShow"), &Settings::TShow);
+    io.Text(Route::Both, QStringLiteral("MoreColumns"), &Settings::MoreColumns);
+    io.Checksum(Route::Both, QStringLiteral("ChecksumKind"), &Settings::ChecksumKind);
 }
 
 template <class Io>
