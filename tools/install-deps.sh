@@ -29,6 +29,9 @@ build_packages=(
     libcups2-dev fonts-liberation
     # Kept listings go into an SQLite catalogue or onto a PostgreSQL server.
     libsqlite3-dev libpq-dev
+    # Checksum columns: SHA-256, SHA-1 and MD5 from OpenSSL, XXH3 from
+    # libxxhash.
+    libssl-dev libxxhash-dev
     # A Release build takes Debian's hardening flags from dpkg-buildflags.
     dpkg-dev
 )
@@ -55,6 +58,8 @@ test_packages=(
     # CSV and JSON listings: read back by a headless LibreOffice Calc, by
     # Python's csv module and a JSON Schema validator, and by jq.
     libreoffice-calc-nogui python3 python3-jsonschema jq
+    # Checksum columns are checked against xxhsum (coreutils has the rest).
+    xxhash
     # The package check runs with the tests, and CI installs the package
     # into a minimal Debian root.
     "${package_packages[@]}" debootstrap

@@ -59,6 +59,8 @@ class HashingSink final : public OutputSink {
     // showing the progress and letting a Cancel in. False when stopped
     // early; a failure a hashing thread kept is thrown here.
     bool Finish();
+    // Bytes read and hashed so far.
+    std::uint64_t BytesHashed() const { return hashed_.load(std::memory_order_relaxed); }
     // The files that could not be read, by path, in the listing's order.
     std::vector<QString> UnreadableFiles() EXCLUDES(mutex_);
 
