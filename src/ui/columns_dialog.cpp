@@ -2,6 +2,7 @@
 #include "ui/columns_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
+#include "ui/accessible_names.h"
 #include "ui/mnemonics.h"
 #include "util/number_text.h"
 
@@ -55,6 +57,8 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
       levelHint_(Named<QLabel>("Label34")),
       fileViewFrame_(Named<QGroupBox>("Frame2")),
       dirViewFrame_(Named<QGroupBox>("Frame1")),
+      checksumCaption_(Named<QLabel>("lblChecksumKind")),
+      cmbChecksum_(Named<QComboBox>("cmbChecksumKind")),
       cmdOK_(Named<QPushButton>("cmdOK")),
       cmdCancel_(Named<QPushButton>("cmdCancel")),
       cmdHelp_(Named<QPushButton>("cmdHelp")) {
@@ -75,6 +79,15 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
     frames->addWidget(fileViewFrame_);
     frames->addWidget(dirViewFrame_);
 
+    // The kinds' own names, the same in every language.
+    for (std::size_t kind = 0; kind < kChecksumKindCount; ++kind)
+        cmbChecksum_->addItem(ChecksumKindTitle(static_cast<ChecksumKind>(kind)));
+    checksumCaption_->setBuddy(cmbChecksum_);
+    auto* checksumRow = new QHBoxLayout;
+    checksumRow->addWidget(checksumCaption_);
+    checksumRow->addWidget(cmbChecksum_);
+    checksumRow->addStretch();
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK_);
@@ -84,6 +97,7 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
     auto* layout = new QVBoxLayout;
     layout->addLayout(levelRow);
     layout->addLayout(frames);
+    layout->addLayout(checksumRow);
     layout->addLayout(buttons);
     SetFixedLayout(layout);
 
@@ -106,6 +120,8 @@ void frmColumns::ApplyCaptions() {
         fileBoxes_[i]->setText(messages.msg(kFileBoxCaptions[i]));
     for (std::size_t i = 0; i < dirBoxes_.size(); ++i)
         dirBoxes_[i]->setText(messages.msg(kDirBoxCaptions[i]));
+    checksumCaption_->setText(messages.msg(kMsgChecksumKindLabel));
+    NameForReaders(cmbChecksum_, messages.msg(kMsgChecksumKindLabel));
     cmdOK_->setText(messages.msg(kMsgOK));
     cmdCancel_->setText(messages.msg(kMsgCancel));
     cmdHelp_->setText(messages.msg(kMsgHelp));
@@ -123,6 +139,7 @@ void frmColumns::ShowSettings() {
         fileBoxes_[i]->setChecked(settings.FShow[i]);
     for (std::size_t i = 0; i < dirBoxes_.size(); ++i)
         dirBoxes_[i]->setChecked(settings.TShow[i]);
+    cmbChecksum_->setCurrentIndex(static_cast<int>(settings.ChecksumKind));
 }
 
 void frmColumns::cmdOK_Click() {
@@ -143,6 +160,7 @@ void frmColumns::cmdOK_Click() {
         settings.FShow[i] = fileBoxes_[i]->isChecked();
     for (std::size_t i = 0; i < dirBoxes_.size(); ++i)
         settings.TShow[i] = dirBoxes_[i]->isChecked();
+    settings.ChecksumKind = static_cast<ChecksumKind>(cmbChecksum_->currentIndex());
     QString error;
     if (!SaveColumnSettings(settings, setup_.store, &error))
         setup_.dialogs.ShowMessage(this, MessageKind::Warning, error);

@@ -8,6 +8,7 @@
 #include "ui/dialog_setup.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -35,6 +36,9 @@ class frmColumns final : public FixedDialog {
     QGroupBox* dirViewFrame_;
     std::array<QCheckBox*, kFileColumnCount> fileBoxes_{};
     std::array<QCheckBox*, kDirColumnCount> dirBoxes_{};
+    // The checksum a checksum column shows.
+    QLabel* checksumCaption_;
+    QComboBox* cmbChecksum_;
     QPushButton* cmdOK_;
     QPushButton* cmdCancel_;
     QPushButton* cmdHelp_;
