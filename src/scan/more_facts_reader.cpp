@@ -125,8 +125,7 @@ bool ContentTypes::ExtensionDiffers(const QString& name, const QString& type) co
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot <= 0 || dot == name.size() - 1)
         return false;
-    const QList<QMimeType> named =
-        mimeTypes_.mimeTypesForFileName(name);
+    const QList<QMimeType> named = mimeTypes_.mimeTypesForFileName(name);
     if (named.isEmpty())
         return false;
     const QMimeType found = mimeTypes_.mimeTypeForName(type);
