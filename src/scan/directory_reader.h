@@ -63,6 +63,10 @@ class DirectoryReader {
     // Whether the last failure came from the process's descriptor limit
     // rather than from the folder: then the walk cannot go on completely.
     virtual bool OutOfDescriptors() const { return false; }
+    // A descriptor of the folder being read, valid until the chain moves,
+    // for reading more facts of its entries by name; -1 for a reader with
+    // no folders on disk.
+    virtual int CurrentFolderDescriptor() { return -1; }
 };
 
 }  // namespace zorvel

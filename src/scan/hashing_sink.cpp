@@ -144,7 +144,9 @@ void HashingSink::RunJob(std::size_t index, const QByteArray& path, FileRecord& 
                          const std::function<void(std::uint64_t)>& progressed) {
     FileHash hash = HashFile(path, kind_, buffer, stop_, progressed);
     // The record is this thread's until the job is marked done.
-    record.Checksum = std::move(hash.hex);
+    MoreFacts& facts = record.More.Edit();
+    facts.checksumTaken = hash.outcome != HashOutcome::Stopped;
+    facts.checksum = std::move(hash.hex);
     const MutexLock lock(mutex_);
     jobs_[index].outcome = hash.outcome;
     jobs_[index].done = hash.outcome != HashOutcome::Stopped;
@@ -310,23 +312,25 @@ void HashingSink::MarkDuplicates(std::size_t events) {
             }
         }
     };
-    const auto counted = [](const FileRecord& record) {
-        return !record.Checksum.isEmpty() && record.Bytes > 0;
+    const auto checksum = [](const FileRecord& record) {
+        const MoreFacts* facts = record.More.get();
+        return facts != nullptr && record.Bytes > 0 ? facts->checksum : QByteArray();
     };
     QHash<QByteArray, std::int32_t> counts;
     eachShown([&](FileRecord& record) {
-        if (counted(record))
-            ++counts[record.Checksum];
+        if (const QByteArray sum = checksum(record); !sum.isEmpty())
+            ++counts[sum];
     });
     QHash<QByteArray, std::int32_t> groups;
     std::int32_t lastGroup = 0;
     eachShown([&](FileRecord& record) {
-        if (!counted(record) || counts.value(record.Checksum) < 2)
+        const QByteArray sum = checksum(record);
+        if (sum.isEmpty() || counts.value(sum) < 2)
             return;
-        auto found = groups.find(record.Checksum);
+        auto found = groups.find(sum);
         if (found == groups.end())
-            found = groups.insert(record.Checksum, ++lastGroup);
-        record.DuplicateGroup = *found;
+            found = groups.insert(sum, ++lastGroup);
+        record.More.Edit().duplicateGroup = *found;
     });
 }
 

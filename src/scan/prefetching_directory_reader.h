@@ -88,6 +88,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     void WillEnter(const std::vector<QByteArray>& rawNames, std::int32_t levelsBelow) override;
     void RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) override;
     bool OutOfDescriptors() const override { return chain_.OutOfDescriptors(); }
+    int CurrentFolderDescriptor() override { return chain_.CurrentFolderDescriptor(); }
 
     std::size_t Workers() const { return team_.Size(); }
 

@@ -135,6 +135,19 @@ Scanner::Scanner(const Settings& settings, const MessageTable& messages, Listing
 // The filter is taken from the run as it stands when a walk starts.
 void Scanner::Prepare() {
     filter_.emplace(settings_, run_.NamePatterns, locale_);
+    if (const MoreFactsWanted wanted = FactsFor(settings_.MoreColumns); wanted.Any())
+        moreFacts_.emplace(wanted);
+    else
+        moreFacts_.reset();
+}
+
+void Scanner::AddMoreFacts(const FindRecord& entry, FileRecord& record) {
+    if (!moreFacts_)
+        return;
+    const int folderFd = reader_.CurrentFolderDescriptor();
+    if (folderFd < 0)
+        return;
+    record.More = MoreFactsBox(moreFacts_->Read(folderFd, entry.rawName, entry.name, entry.isLink));
 }
 
 bool Scanner::IsTreeStyle() const {
@@ -406,6 +419,7 @@ bool Scanner::ReadFolder(std::int32_t level, EntryProgress& shown, FolderContent
         const bool ranked = entry.rank >= 0;
         QString sortKey;
         content.records.push_back(MakeRecord(entry, level, ranked ? nullptr : &sortKey));
+        AddMoreFacts(entry, content.records.back());
         if (ranked) {
             ranks.push_back(entry.rank);
         } else {

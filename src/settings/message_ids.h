@@ -387,6 +387,28 @@ inline constexpr int kMsgEntriesFound = 685;          // "Entries found: %1"
 inline constexpr int kMsgSearchUsesFilter = 686;      // "The search uses the size and date ..."
 inline constexpr int kMsgCataloguePassword = 687;  // "The catalogue setting holds a password ..."
 
+// The more columns of the file view: the listings' heads (and the CSV
+// heads, with Mode and Type differs), the Columns dialog's frame and boxes.
+inline constexpr int kMsgOwnerHead = 500;          // "Owner"
+inline constexpr int kMsgGroupHead = 501;          // "Group"
+inline constexpr int kMsgPermissionsHead = 502;    // "Permissions"
+inline constexpr int kMsgModeHead = 503;           // "Mode"
+inline constexpr int kMsgCreatedHead = 504;        // "Created"
+inline constexpr int kMsgAccessedHead = 505;       // "Accessed"
+inline constexpr int kMsgChangedHead = 506;        // "Status changed"
+inline constexpr int kMsgLinkTargetHead = 507;     // "Link target"
+inline constexpr int kMsgContentTypeHead = 508;    // "Content type"
+inline constexpr int kMsgTypeDiffersHead = 509;    // "Type differs"
+inline constexpr int kMsgMoreColumns = 510;        // "More columns"
+inline constexpr int kMsgOwnerColumn = 511;        // "&Owner"
+inline constexpr int kMsgGroupColumn = 512;        // "&Group"
+inline constexpr int kMsgPermissionsColumn = 513;  // "&Permissions"
+inline constexpr int kMsgCreatedColumn = 514;      // "&Created"
+inline constexpr int kMsgAccessedColumn = 515;     // "Acc&essed"
+inline constexpr int kMsgChangedColumn = 516;      // "Status c&hanged"
+inline constexpr int kMsgLinkTargetColumn = 517;   // "Lin&k target"
+inline constexpr int kMsgContentTypeColumn = 518;  // "Content t&ype"
+
 // Checksums: files that could not be hashed, the progress of the hashing,
 // the column headings and the Columns dialog's choice of kind.
 inline constexpr int kMsgUnhashedFiles = 540;      // "These files could not be read; ..."
@@ -397,7 +419,6 @@ inline constexpr int kMsgHashRate = 544;           // "%1 per second"
 inline constexpr int kMsgHashTimeLeft = 545;       // "%1 left"
 inline constexpr int kMsgChecksumHeading = 546;    // "Checksum"
 inline constexpr int kMsgDuplicateHeading = 547;   // "Duplicate"
-inline constexpr int kMsgChecksumKindLabel = 548;  // "Checksum &kind:"
-inline constexpr int kMsgChecksumKindName = 549;   // "The kind of checksum"
+inline constexpr int kMsgChecksumKindLabel = 548;  // "Checksum kind:" (its letter is picked)
 
 }  // namespace zorvel

@@ -7,8 +7,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "util/checksum.h"
 
@@ -46,6 +48,26 @@ enum AttrIndex {
     kAttrCount
 };
 
+// The file-view columns beyond the five of FShow (key MoreColumns: their ids,
+// comma-separated, in display order). What each one shows, its heads and
+// widths are described once in output/more_columns.h; a new column is a new
+// value here, an id in kMoreColumnIds and a row of that table.
+enum class MoreColumn : std::uint8_t {
+    Owner,
+    Group,
+    Permissions,
+    Created,
+    Accessed,
+    Changed,
+    Link,
+    Type,
+    Checksum,
+};
+inline constexpr std::size_t kMoreColumnCount = 9;
+// The stored ids, in the order of MoreColumn.
+inline constexpr std::array<const char*, kMoreColumnCount> kMoreColumnIds = {
+    "owner", "group", "permissions", "created", "accessed", "changed", "link", "type", "checksum"};
+
 inline QDateTime LocalMidnight(int year, int month, int day) {
     return QDateTime(QDate(year, month, day), QTime(0, 0));
 }
@@ -82,9 +104,8 @@ struct Settings {
     std::int32_t SubLevel = 0;
     std::array<bool, kFileColumnCount> FShow = {true, false, true, true, false};
     std::array<bool, kDirColumnCount> TShow = {true, true, true, true};
-    // The file view's further columns by id, comma-separated, in display
-    // order; "" for none.
-    QString MoreColumns;
+    // The more columns shown, in display order, each once; none by default.
+    std::vector<MoreColumn> MoreColumns;
     // The checksum a checksum column shows.
     zorvel::ChecksumKind ChecksumKind = zorvel::ChecksumKind::Sha256;
 
@@ -131,7 +152,8 @@ struct Settings {
 
 // Whether the file view has a checksum column.
 inline bool ShowsChecksums(const Settings& settings) {
-    return settings.MoreColumns.split(u',').contains(QStringLiteral("checksum"));
+    return std::find(settings.MoreColumns.begin(), settings.MoreColumns.end(),
+                     MoreColumn::Checksum) != settings.MoreColumns.end();
 }
 
 }  // namespace zorvel

@@ -88,6 +88,11 @@ class KeyLoader {
                ValueCodec::DecodeFlags<N>);
     }
 
+    void MoreColumns(Route route, const QString& key, std::vector<MoreColumn> Settings::*field) {
+        const QString defaultText = ValueCodec::EncodeMoreColumns(kDefaults.*field);
+        Decode(route, key, field, defaultText, defaultText, ValueCodec::DecodeMoreColumns);
+    }
+
     void AttrStates(Route route, const QString& key,
                     std::array<AttrState, kAttrCount> Settings::*field,
                     const std::optional<QString>& fallback) {
@@ -168,12 +173,27 @@ class KeySaver {
                const std::optional<QString>& = std::nullopt) {
         Write(route, key, ValueCodec::EncodeFlags(settings_.*field));
     }
+    // A filter file that shows none of the more columns keeps the form it
+    // always had: the key goes in only with columns, or to clear old ones.
+    void MoreColumns(Route route, const QString& key, std::vector<MoreColumn> Settings::*field) {
+        const QString text = ValueCodec::EncodeMoreColumns(settings_.*field);
+        const QString absent(u'\n');  // no stored value holds a line break
+        if (text.isEmpty() && store_.IsFilterFile() &&
+            store_.ReadSetting(kAppName, kUserSection, key, absent) == absent)
+            return;
+        Write(route, key, text);
+    }
     void AttrStates(Route route, const QString& key,
                     std::array<AttrState, kAttrCount> Settings::*field,
                     const std::optional<QString>&) {
         Write(route, key, ValueCodec::EncodeAttrStates(settings_.*field));
     }
+    // Likewise a filter file keeps its form while the kind is the default.
     void Checksum(Route route, const QString& key, ChecksumKind Settings::*field) {
+        const QString absent(u'\n');
+        if (settings_.*field == kDefaults.*field && store_.IsFilterFile() &&
+            store_.ReadSetting(kAppName, kUserSection, key, absent) == absent)
+            return;
         Write(route, key, ChecksumKindId(settings_.*field));
     }
     std::optional<QString> Legacy(const QString&, const QString&) { return std::nullopt; }
@@ -225,7 +245,7 @@ void ColumnKeys(Io& io) {
     const std::optional<QString> show = io.Legacy(QStringLiteral("Show"), QStringLiteral("10110"));
     io.Flags(Route::Both, QStringLiteral("FShow"), &Settings::FShow, show);
     io.Flags(Route::Both, QStringLiteral("TShow"), &Settings::TShow);
-    io.Text(Route::Both, QStringLiteral("MoreColumns"), &Settings::MoreColumns);
+    io.MoreColumns(Route::Both, QStringLiteral("MoreColumns"), &Settings::MoreColumns);
     io.Checksum(Route::Both, QStringLiteral("ChecksumKind"), &Settings::ChecksumKind);
 }
 

@@ -43,8 +43,9 @@ class ChecksumSink final : public OutputSink {
     const OutputStatus& Status() const override { return status; }
 
     void Add(const QString& name, const FileRecord& record) {
-        lines.append(name + u' ' + QString::fromLatin1(record.Checksum) + u' ' +
-                     QString::number(record.DuplicateGroup));
+        const MoreFacts* facts = record.More.get();
+        lines.append(name + u' ' + QString::fromLatin1(facts ? facts->checksum : QByteArray()) +
+                     u' ' + QString::number(facts ? facts->duplicateGroup : 0));
     }
 
     QStringList lines;
@@ -84,7 +85,7 @@ QString Sha256Sum(const QString& path) {
 struct ChecksumRun {
     explicit ChecksumRun(const QString& root) {
         scan.settings.Path = root;
-        scan.settings.MoreColumns = QStringLiteral("checksum");
+        scan.settings.MoreColumns = {MoreColumn::Checksum};
     }
     RunResult Run(OutputSink& sink, ProgressView& progress) {
         return RunListing(ListingJob{scan.settings, scan.messages, scan.run, sink, progress,
