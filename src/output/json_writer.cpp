@@ -127,6 +127,9 @@ void JsonWriter::StartListing() {
     Put(Member("format", QString::number(static_cast<int>(settings.Format))));
     Put(Member("filter", FilterObject()));
     Put(Member("generated", JsonString(IsoLocalTime(context_.now().toSecsSinceEpoch()))));
+    // The kind the entries' checksums are of.
+    if (ShowsChecksums(settings))
+        Put(Member("checksum_kind", JsonString(ChecksumKindId(settings.ChecksumKind))));
     if (IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::FullPathList))
         Open(QStringLiteral("\"entries\":["));
 }

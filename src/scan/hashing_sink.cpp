@@ -191,6 +191,10 @@ bool HashingSink::LookIn() {
     {
         const MutexLock lock(mutex_);
         shown.toHash = std::max(toHash_, shown.hashed);
+        while (firstOpen_ < jobs_.size() && jobs_[firstOpen_].done)
+            ++firstOpen_;
+        if (firstOpen_ < jobs_.size())
+            shown.file = PathFromBytes(jobs_[firstOpen_].path);
     }
     shown.walkDone = walkDone_;
     const double seconds = static_cast<double>(sinceStart_.elapsed()) / 1000.0;

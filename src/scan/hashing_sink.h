@@ -134,6 +134,8 @@ class HashingSink final : public OutputSink {
     std::deque<Job> jobs_ GUARDED_BY(mutex_);
     std::size_t nextJob_ GUARDED_BY(mutex_) = 0;
     std::size_t jobsDone_ GUARDED_BY(mutex_) = 0;
+    // Every job before this one is done.
+    std::size_t firstOpen_ GUARDED_BY(mutex_) = 0;
     bool closed_ GUARDED_BY(mutex_) = false;
     std::atomic<bool> stop_ = false;
     std::atomic<std::uint64_t> hashed_ = 0;

@@ -25,6 +25,9 @@ struct HashingProgress {
     bool walkDone = false;
     double bytesPerSecond = 0;
     std::optional<std::int64_t> secondsLeft;
+    // The first file in the listing's order still being hashed; "" when
+    // none is.
+    QString file;
 };
 
 class ProgressView {

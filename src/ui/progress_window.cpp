@@ -118,8 +118,12 @@ void frmProgress::ShowHashing(const HashingProgress& hashing) {
         hashing_->show();
         adjustSize();
     }
-    if (hashing.walkDone)
-        bar_->setValue(static_cast<int>(HashedShare(hashing, bar_->maximum())));
+    if (!hashing.walkDone)
+        return;
+    bar_->setValue(static_cast<int>(HashedShare(hashing, bar_->maximum())));
+    // Once every folder is read, the first file still being hashed.
+    if (!hashing.file.isEmpty())
+        ShowFolder(hashing.file);
 }
 
 void frmProgress::ProcessEvents() {
