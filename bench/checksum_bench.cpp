@@ -10,6 +10,7 @@
 //
 // Usage: checksum_bench [--folders N] [--files M] [--cap BYTES]
 //                       [--large BYTES] [--reps R] [--baseline PROGRAM]
+//                       [--plain-only 1]
 // The tree is made in a temporary folder and removed at the end.
 
 #include <fcntl.h>
@@ -34,6 +35,7 @@ struct Options {
     long long large = 2LL << 30;
     int reps = 5;
     std::string baseline;
+    bool plainOnly = false;  // only the listings without the column
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -53,6 +55,8 @@ Options ParseOptions(int argc, char** argv) {
             options.reps = std::atoi(value);
         else if (key == "--baseline")
             options.baseline = value;
+        else if (key == "--plain-only")
+            options.plainOnly = std::atoi(value) != 0;
     }
     return options;
 }
@@ -131,20 +135,35 @@ int main(int argc, char** argv) {
     // A first round of each puts the files in the page cache.
     bench::RunChild(serial);
     std::vector<double> zorvel, xargs, one, bare, base;
-    for (int round = 0; round < options.reps; ++round) {
+    for (int round = 0; round < options.reps && !options.plainOnly; ++round) {
         zorvel.push_back(bench::RunChild(Listing(ZORVEL_EXECUTABLE, hashed, root, out)).ms);
         xargs.push_back(bench::RunChild(parallel).ms);
         one.push_back(bench::RunChild(serial).ms);
     }
-    const double xargsMedian = bench::Summarise(xargs).median;
-    Report("zorvel, SHA-256 column, automatic threads", zorvel, xargsMedian);
-    Report("find | xargs -P<cores> sha256sum", xargs, xargsMedian);
-    Report("find | xargs sha256sum (one at a time)", one, xargsMedian);
+    if (!options.plainOnly) {
+        const double xargsMedian = bench::Summarise(xargs).median;
+        Report("zorvel, SHA-256 column, automatic threads", zorvel, xargsMedian);
+        Report("find | xargs -P<cores> sha256sum", xargs, xargsMedian);
+        Report("find | xargs sha256sum (one at a time)", one, xargsMedian);
+    }
 
-    for (int round = 0; round < options.reps * 2; ++round) {
-        bare.push_back(bench::RunChild(Listing(ZORVEL_EXECUTABLE, plain, root, out)).ms);
-        if (!options.baseline.empty())
-            base.push_back(bench::RunChild(Listing(options.baseline, plain, root, out)).ms);
+    // A, B, then B, A: neither program always runs on the cache the other
+    // left.
+    for (int round = 0; round < options.reps * 4; ++round) {
+        const auto own = [&] {
+            bare.push_back(bench::RunChild(Listing(ZORVEL_EXECUTABLE, plain, root, out)).ms);
+        };
+        const auto other = [&] {
+            if (!options.baseline.empty())
+                base.push_back(bench::RunChild(Listing(options.baseline, plain, root, out)).ms);
+        };
+        if (round % 2 == 0) {
+            own();
+            other();
+        } else {
+            other();
+            own();
+        }
     }
     const double baseMedian = base.empty() ? 0 : bench::Summarise(base).median;
     Report("zorvel, no checksum column (format 4, CSV)", bare, baseMedian);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "output/data_values.h"
+#include "output/more_columns.h"
 #include "scan/display_format.h"
 #include "scan/filter.h"
 #include "util/path_bytes.h"
@@ -127,8 +128,19 @@ void JsonWriter::StartListing() {
     Put(Member("format", QString::number(static_cast<int>(settings.Format))));
     Put(Member("filter", FilterObject()));
     Put(Member("generated", JsonString(IsoLocalTime(context_.now().toSecsSinceEpoch()))));
+    // The directory view lists folders only, which carry none of them.
+    moreColumns_.clear();
+    if (!IsFormat(ListFormat::DirectoryView))
+        moreColumns_ = ShownMoreColumns(settings);
+    if (!moreColumns_.empty()) {
+        QStringList ids;
+        for (const MoreColumnInfo* more : moreColumns_)
+            ids << JsonString(
+                QLatin1StringView(kMoreColumnIds[static_cast<std::size_t>(more->column)]));
+        Put(Member("more_columns", u'[' + ids.join(u',') + u']'));
+    }
     // The kind the entries' checksums are of.
-    if (ShowsChecksums(settings))
+    if (ShowsChecksums(settings) && !IsFormat(ListFormat::DirectoryView))
         Put(Member("checksum_kind", JsonString(ChecksumKindId(settings.ChecksumKind))));
     if (IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::FullPathList))
         Open(QStringLiteral("\"entries\":["));
@@ -202,6 +214,8 @@ QString JsonWriter::EntryObject(const QString& folder, const FileRecord& entry) 
         object += QLatin1StringView(PathBytes(folder + NameInPath(entry)).toBase64());
         object += u'"';
     }
+    if (!moreColumns_.empty())
+        AppendMoreJsonMembers(object, entry, moreColumns_);
     object += u'}';
     return object;
 }

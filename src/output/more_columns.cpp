@@ -87,7 +87,7 @@ DataValue Number(std::uint32_t value) {
 }
 
 DataValue Time(std::int64_t utcSeconds) {
-    return Text(IsoLocalTime(utcSeconds));
+    return {DataValue::Kind::Made, IsoLocalTime(utcSeconds)};
 }
 
 DataValue OwnerValue(const FileRecord& entry) {
@@ -279,6 +279,7 @@ void AppendMoreJsonMembers(QString& object, const FileRecord& entry,
                     object += QLatin1StringView("null");
                     break;
                 case DataValue::Kind::Text:
+                case DataValue::Kind::Made:
                     object += JsonString(value.text);
                     break;
                 case DataValue::Kind::Number:

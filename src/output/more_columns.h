@@ -28,7 +28,9 @@ namespace zorvel {
 
 // One value of the data kinds.
 struct DataValue {
-    enum class Kind { Null, Text, Number, Bool };
+    // Text comes from the file system (a name) and is guarded as names are;
+    // Made is a value the program makes (a time), as the date column's.
+    enum class Kind { Null, Text, Made, Number, Bool };
     Kind kind = Kind::Null;
     QString text;  // the text, the digits, or "true"/"false"
 };

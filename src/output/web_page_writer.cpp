@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "output/more_columns.h"
 #include "output/output_texts.h"
 #include "output/web_page_style.h"
 #include "settings/message_ids.h"
@@ -73,6 +74,7 @@ void WebPageWriter::Lines(const QString& text) {
 
 void WebPageWriter::StartListing() {
     sizes_.emplace(context_.messages, context_.locale);
+    moreColumns_ = ShownMoreColumns(context_.settings);
     heldRows_.clear();
     dataBlockOpen_ = false;
     folderNumber_ = 0;
@@ -121,7 +123,7 @@ int WebPageWriter::ShownFileColumns() const {
     int shown = 0;
     for (const bool column : context_.settings.FShow)
         shown += column ? 1 : 0;
-    return shown;
+    return shown + static_cast<int>(moreColumns_.size());
 }
 
 QString WebPageWriter::FileHeadsRow(const QString& dataBlock, std::size_t rows) const {
@@ -147,6 +149,12 @@ QString WebPageWriter::FileHeadsRow(const QString& dataBlock, std::size_t rows) 
         row += QStringLiteral("<th data-kind=\"") + QLatin1StringView(kFileKinds[column]) + u'"' +
                QLatin1StringView(kFileClasses[column]) + u'>' +
                HtmlText(messages.msg(kFileHeads[column])) + QStringLiteral("</th>");
+    }
+    // The more columns sort as text: their times too, which in the default
+    // date form (year first) is their order.
+    for (const MoreColumnInfo* more : moreColumns_) {
+        row += QStringLiteral("<th data-kind=\"text\">") + HtmlText(messages.msg(more->head)) +
+               QStringLiteral("</th>");
     }
     return row + QStringLiteral("</tr></thead>\n<tbody>");
 }
@@ -174,6 +182,11 @@ QString WebPageWriter::TreeHeadsRow() const {
         widths += QLatin1StringView(kTreeColumnWidths[column]) + u' ';
         heads += QStringLiteral("<span") + QLatin1StringView(kFileClasses[column]) + u'>' +
                  HtmlText(context_.messages.msg(kFileHeads[column])) + QStringLiteral("</span>");
+    }
+    for (const MoreColumnInfo* more : moreColumns_) {
+        widths += QStringLiteral("max-content ");
+        heads += QStringLiteral("<span>") + HtmlText(context_.messages.msg(more->head)) +
+                 QStringLiteral("</span>");
     }
     return QStringLiteral("<div class=\"tree\" style=\"--cols:") + widths.trimmed() +
            QStringLiteral("\">\n<div class=\"r h\">") + heads + QStringLiteral("</div>");
@@ -246,6 +259,10 @@ void WebPageWriter::WriteDataRow(const FileRecord& entry) {
         row += u',';
         AppendJsonString(row, ListingText(column == kColSize ? value.trimmed() : value));
     }
+    for (const MoreColumnInfo* more : moreColumns_) {
+        row += u',';
+        AppendJsonString(row, ListingText(more->text(entry, Texts())));
+    }
     Line(row + u']');
     ++dataRows_;
 }
@@ -279,6 +296,12 @@ QString WebPageWriter::FileCells(const FileRecord& entry, bool inTree) const {
         cells += QLatin1StringView(kFileClasses[column]);
         cells += u'>';
         cells += HtmlText(column == kColSize ? value.trimmed() : value);
+        cells += close;
+    }
+    for (const MoreColumnInfo* more : moreColumns_) {
+        cells += open;
+        cells += u'>';
+        cells += HtmlText(more->text(entry, Texts()));
         cells += close;
     }
     return cells;

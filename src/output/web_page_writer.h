@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "output/listing_writer.h"
+#include "output/more_columns.h"
 #include "scan/display_format.h"
 
 namespace zorvel {
@@ -68,6 +69,7 @@ class WebPageWriter final : public FileListingWriter {
 
     // Made at the start of each listing, with the texts of that moment.
     std::optional<SizeFormatter> sizes_;
+    std::vector<const MoreColumnInfo*> moreColumns_;  // the chosen ones, in order
     std::vector<FileRecord> heldRows_;
     bool dataBlockOpen_ = false;
     std::size_t dataRows_ = 0;

@@ -405,7 +405,7 @@ inline constexpr int kMsgGroupColumn = 512;        // "&Group"
 inline constexpr int kMsgPermissionsColumn = 513;  // "&Permissions"
 inline constexpr int kMsgCreatedColumn = 514;      // "&Created"
 inline constexpr int kMsgAccessedColumn = 515;     // "Acc&essed"
-inline constexpr int kMsgChangedColumn = 516;      // "Status c&hanged"
+inline constexpr int kMsgChangedColumn = 516;      // "Stat&us changed"
 inline constexpr int kMsgLinkTargetColumn = 517;   // "Lin&k target"
 inline constexpr int kMsgContentTypeColumn = 518;  // "Content t&ype"
 

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +11,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "output/more_columns.h"
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "ui/accessible_names.h"
@@ -33,6 +36,9 @@ constexpr std::array<const char*, kDirColumnCount> kDirBoxNames = {"chkTFiles", 
                                                                    "chkTTFiles", "chkTTSize"};
 constexpr std::array<int, kDirColumnCount> kDirBoxCaptions = {
     kMsgFilesColumn, kMsgDirSizeColumn, kMsgTotalFilesColumn, kMsgTotalSizeColumn};
+
+// The more columns' boxes stand in two columns.
+constexpr int kMoreBoxColumns = 2;
 
 // Fills the frame with its boxes, one under the other.
 template <std::size_t N>
@@ -57,6 +63,7 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
       levelHint_(Named<QLabel>("Label34")),
       fileViewFrame_(Named<QGroupBox>("Frame2")),
       dirViewFrame_(Named<QGroupBox>("Frame1")),
+      moreFrame_(Named<QGroupBox>("FrameMore")),
       checksumCaption_(Named<QLabel>("lblChecksumKind")),
       cmbChecksum_(Named<QComboBox>("cmbChecksumKind")),
       cmdOK_(Named<QPushButton>("cmdOK")),
@@ -66,6 +73,7 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
     // the boxes must exist before the boxes go into them.
     FillBoxFrame(fileViewFrame_, kFileBoxNames, fileBoxes_);
     FillBoxFrame(dirViewFrame_, kDirBoxNames, dirBoxes_);
+    FillMoreFrame();
     levelCaption_->setBuddy(txtLevel_);
     txtLevel_->setFixedWidth(
         txtLevel_->fontMetrics().horizontalAdvance(QString(kLevelBoxChars, u'0')));
@@ -78,6 +86,7 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
     auto* frames = new QHBoxLayout;
     frames->addWidget(fileViewFrame_);
     frames->addWidget(dirViewFrame_);
+    frames->addWidget(moreFrame_);
 
     // The kinds' own names, the same in every language.
     for (std::size_t kind = 0; kind < kChecksumKindCount; ++kind)
@@ -102,6 +111,8 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
     SetFixedLayout(layout);
 
     cmdOK_->setDefault(true);
+    if (QCheckBox* box = MoreBox(MoreColumn::Checksum))
+        connect(box, &QCheckBox::toggled, this, &frmColumns::FollowChecksumBox);
     connect(cmdOK_, &QPushButton::clicked, this, &frmColumns::cmdOK_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmColumns::reject);
     connect(cmdHelp_, &QPushButton::clicked, this, &frmColumns::ShowHelp);
@@ -120,6 +131,9 @@ void frmColumns::ApplyCaptions() {
         fileBoxes_[i]->setText(messages.msg(kFileBoxCaptions[i]));
     for (std::size_t i = 0; i < dirBoxes_.size(); ++i)
         dirBoxes_[i]->setText(messages.msg(kDirBoxCaptions[i]));
+    moreFrame_->setTitle(messages.msg(kMsgMoreColumns));
+    for (const auto& [column, box] : moreBoxes_)
+        box->setText(messages.msg(MoreColumnInfoOf(column)->caption));
     checksumCaption_->setText(messages.msg(kMsgChecksumKindLabel));
     NameForReaders(cmbChecksum_, messages.msg(kMsgChecksumKindLabel));
     cmdOK_->setText(messages.msg(kMsgOK));
@@ -130,6 +144,27 @@ void frmColumns::ApplyCaptions() {
     QSet<QChar> taken = TakenMnemonics(*this);
     for (std::size_t column : {0U, 1U, 3U})
         fileBoxes_[column]->setText(WithFreeMnemonic(fileBoxes_[column]->text(), taken));
+    // So are the checksum's head and the kinds' caption, whose letters the
+    // other boxes took in one language or another.
+    if (QCheckBox* box = MoreBox(MoreColumn::Checksum))
+        box->setText(WithFreeMnemonic(box->text(), taken));
+    checksumCaption_->setText(WithFreeMnemonic(checksumCaption_->text(), taken));
+}
+
+QCheckBox* frmColumns::MoreBox(MoreColumn column) const {
+    for (const auto& [boxColumn, box] : moreBoxes_) {
+        if (boxColumn == column)
+            return box;
+    }
+    return nullptr;
+}
+
+// The kind matters only with a checksum column.
+void frmColumns::FollowChecksumBox() {
+    const QCheckBox* box = MoreBox(MoreColumn::Checksum);
+    const bool chosen = box != nullptr && box->isChecked();
+    checksumCaption_->setEnabled(chosen);
+    cmbChecksum_->setEnabled(chosen);
 }
 
 void frmColumns::ShowSettings() {
@@ -139,7 +174,47 @@ void frmColumns::ShowSettings() {
         fileBoxes_[i]->setChecked(settings.FShow[i]);
     for (std::size_t i = 0; i < dirBoxes_.size(); ++i)
         dirBoxes_[i]->setChecked(settings.TShow[i]);
+    for (const auto& [column, box] : moreBoxes_) {
+        const auto& chosen = settings.MoreColumns;
+        box->setChecked(std::find(chosen.begin(), chosen.end(), column) != chosen.end());
+    }
     cmbChecksum_->setCurrentIndex(static_cast<int>(settings.ChecksumKind));
+    FollowChecksumBox();
+}
+
+void frmColumns::FillMoreFrame() {
+    auto* layout = new QGridLayout(moreFrame_);
+    for (std::size_t i = 0; i < kMoreColumnCount; ++i) {
+        const MoreColumnInfo* info = MoreColumnInfoOf(static_cast<MoreColumn>(i));
+        if (info == nullptr)
+            continue;
+        auto* box = Named<QCheckBox>(info->boxName);
+        const int at = static_cast<int>(moreBoxes_.size());
+        layout->addWidget(box, at / kMoreBoxColumns, at % kMoreBoxColumns);
+        moreBoxes_.emplace_back(info->column, box);
+    }
+    layout->setRowStretch(layout->rowCount(), 1);
+}
+
+std::vector<MoreColumn> frmColumns::TickedMoreColumns() const {
+    // A column this build has no box for stays as it was stored.
+    const auto ticked = [this](MoreColumn column) {
+        for (const auto& [boxColumn, box] : moreBoxes_) {
+            if (boxColumn == column)
+                return box->isChecked();
+        }
+        return true;
+    };
+    std::vector<MoreColumn> columns;
+    for (const MoreColumn column : setup_.settings.MoreColumns) {
+        if (ticked(column))
+            columns.push_back(column);
+    }
+    for (const auto& [column, box] : moreBoxes_) {
+        if (box->isChecked() && std::find(columns.begin(), columns.end(), column) == columns.end())
+            columns.push_back(column);
+    }
+    return columns;
 }
 
 void frmColumns::cmdOK_Click() {
@@ -160,6 +235,7 @@ void frmColumns::cmdOK_Click() {
         settings.FShow[i] = fileBoxes_[i]->isChecked();
     for (std::size_t i = 0; i < dirBoxes_.size(); ++i)
         settings.TShow[i] = dirBoxes_[i]->isChecked();
+    settings.MoreColumns = TickedMoreColumns();
     settings.ChecksumKind = static_cast<ChecksumKind>(cmbChecksum_->currentIndex());
     QString error;
     if (!SaveColumnSettings(settings, setup_.store, &error))

@@ -3,6 +3,7 @@
 // Which columns a listing shows, and how deep it goes.
 
 #include <array>
+#include <vector>
 
 #include "ui/dialog_frame.h"
 #include "ui/dialog_setup.h"
@@ -27,6 +28,12 @@ class frmColumns final : public FixedDialog {
   private:
     void ApplyCaptions();
     void ShowSettings();
+    void FillMoreFrame();
+    QCheckBox* MoreBox(MoreColumn column) const;
+    void FollowChecksumBox();
+    // The chosen more columns: those still ticked in the order they had,
+    // then those newly ticked in the boxes' order.
+    std::vector<MoreColumn> TickedMoreColumns() const;
 
     DialogSetup setup_;
     QLabel* levelCaption_;
@@ -34,6 +41,9 @@ class frmColumns final : public FixedDialog {
     QLabel* levelHint_;
     QGroupBox* fileViewFrame_;
     QGroupBox* dirViewFrame_;
+    QGroupBox* moreFrame_;
+    // The more columns' boxes with the column each stands for.
+    std::vector<std::pair<MoreColumn, QCheckBox*>> moreBoxes_;
     std::array<QCheckBox*, kFileColumnCount> fileBoxes_{};
     std::array<QCheckBox*, kDirColumnCount> dirBoxes_{};
     // The checksum a checksum column shows.
