@@ -241,6 +241,12 @@ int MoreColumnWidth(const MoreColumnInfo& column, const Settings& settings) {
     return ChecksumHexLength(settings.ChecksumKind) + kDuplicateMarkWidth;
 }
 
+QString MoreColumnSample(const MoreColumnInfo& column, const Settings& settings) {
+    if (column.column != MoreColumn::Checksum)
+        return QLatin1StringView(column.printSample);
+    return QString(ChecksumHexLength(settings.ChecksumKind), u'0') + QStringLiteral(" [000]");
+}
+
 QString PermissionText(std::uint32_t mode) {
     QString text(9, u'-');
     constexpr std::array<std::uint32_t, 9> kBits = {S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP,

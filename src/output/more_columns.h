@@ -72,6 +72,8 @@ inline constexpr int kDuplicateMarkWidth = 6;
 // The width of column in fixed columns: the table's, but the checksum's
 // follows its kind.
 int MoreColumnWidth(const MoreColumnInfo& column, const Settings& settings);
+// Likewise the sample of its widest usual value on the printed page.
+QString MoreColumnSample(const MoreColumnInfo& column, const Settings& settings);
 
 // "rwxr-x---" with the setuid, setgid and sticky letters (s, S, t, T).
 QString PermissionText(std::uint32_t mode);
