@@ -219,5 +219,22 @@ TEST_F(MoreColumnsTest, FixedColumnsStayInLine) {
     EXPECT_EQ(heads->size(), 250);
 }
 
+TEST(PermissionTextTest, SpecialBitsTakeTheirColumnsPlace) {
+    const struct {
+        std::uint32_t mode;
+        const char* text;
+        const char* octal;
+    } cases[] = {
+        {0755, "rwxr-xr-x", "0755"},  {0640, "rw-r-----", "0640"},  {0, "---------", "0000"},
+        {04755, "rwsr-xr-x", "4755"}, {04644, "rwSr--r--", "4644"}, {02750, "rwxr-s---", "2750"},
+        {02640, "rw-r-S---", "2640"}, {01777, "rwxrwxrwt", "1777"}, {01776, "rwxrwxrwT", "1776"},
+        {07777, "rwsrwsrwt", "7777"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PermissionText(c.mode), QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(ModeText(c.mode), QString::fromLatin1(c.octal)) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace zorvel::test
