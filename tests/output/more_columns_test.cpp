@@ -219,6 +219,23 @@ TEST_F(MoreColumnsTest, FixedColumnsStayInLine) {
     EXPECT_EQ(heads->size(), 250);
 }
 
+// The facts are read on the walk's own thread, in its order: a listing is
+// the same byte for byte whatever the number of reading threads.
+TEST_F(MoreColumnsTest, ReadingThreadsChangeNothing) {
+    folder_.Write(QStringLiteral("deeper/one/a.txt"), "a\n");
+    folder_.Write(QStringLiteral("deeper/two/b.png"), kPng);
+    rig_.settings.Format = ListFormat::IncludeSubdirectories;
+    rig_.settings.ReadThreads = 1;
+    const QString json = Listing(OutputKind::Json);
+    const QString text = Listing(OutputKind::FixedText);
+    ASSERT_TRUE(json.contains(QStringLiteral("\"content_type\":\"image/png\"")));
+    for (const int threads : {2, 8}) {
+        rig_.settings.ReadThreads = threads;
+        EXPECT_EQ(Listing(OutputKind::Json), json) << threads;
+        EXPECT_EQ(Listing(OutputKind::FixedText), text) << threads;
+    }
+}
+
 TEST(PermissionTextTest, SpecialBitsTakeTheirColumnsPlace) {
     const struct {
         std::uint32_t mode;
