@@ -27,6 +27,12 @@ constexpr std::array<const char*, kFileColumnCount> kFileClasses = {
 // The width of each file column in the tree's grid; the name takes the rest.
 constexpr std::array<const char*, kFileColumnCount> kTreeColumnWidths = {
     "minmax(0,1fr)", "var(--ws)", "var(--wn)", "var(--wt)", "var(--wa)"};
+// The width of a more column: so much per cell of its width in fixed
+// columns, and the padding.
+constexpr double kTreeRemPerCell = 0.55;
+constexpr double kTreeRemPadding = 1.2;
+// The room a table with more columns keeps for the name and the five.
+constexpr double kRoomForNameAndFive = 50;
 // The size units in the order the size texts use them, for the sort script;
 // the size texts' last unit, "Tb", is no message.
 constexpr std::array<int, 4> kUnitMessages = {kMsgBytesUnit, kMsgKbUnit, kMsgMbUnit, kMsgGbUnit};
@@ -53,6 +59,13 @@ void AppendJsonString(QString& out, const QString& text) {
         }
     }
     out += u'"';
+}
+
+// The width of a more column in tables and in the tree, from its width in
+// fixed columns.
+QString MoreColumnWidth(const MoreColumnInfo& column) {
+    return QString::number(kTreeRemPerCell * column.textWidth + kTreeRemPadding, 'f', 1) +
+           QStringLiteral("rem");
 }
 
 bool IsFolderRecord(const FileRecord& entry) {
@@ -137,8 +150,8 @@ QString WebPageWriter::FileHeadsRow(const QString& dataBlock, std::size_t rows) 
                                                    QStringLiteral("\" aria-rowcount=\"") +
                                                    QString::number(rows + 1) + u'"';
     QString row = QStringLiteral("<table class=\"list sortable") +
-                  (dataBlock.isEmpty() ? QString() : QStringLiteral(" data")) + u'"' + data +
-                  QStringLiteral(" data-units=\"") + HtmlText(units) +
+                  (dataBlock.isEmpty() ? QString() : QStringLiteral(" data")) + u'"' +
+                  MoreColumnsRoom() + data + QStringLiteral(" data-units=\"") + HtmlText(units) +
                   QStringLiteral("\" data-dates=\"") +
                   HtmlText(context_.listing.DatePattern + QStringLiteral(" hh:nn")) +
                   QStringLiteral("\" data-hint=\"") + HtmlText(messages.msg(kMsgSortHint)) +
@@ -153,10 +166,23 @@ QString WebPageWriter::FileHeadsRow(const QString& dataBlock, std::size_t rows) 
     // The more columns sort as text: their times too, which in the default
     // date form (year first) is their order.
     for (const MoreColumnInfo* more : moreColumns_) {
-        row += QStringLiteral("<th data-kind=\"text\">") + HtmlText(messages.msg(more->head)) +
-               QStringLiteral("</th>");
+        row += QStringLiteral("<th data-kind=\"text\" style=\"width:") + MoreColumnWidth(*more) +
+               QStringLiteral("\">") + HtmlText(messages.msg(more->head)) + QStringLiteral("</th>");
     }
     return row + QStringLiteral("</tr></thead>\n<tbody>");
+}
+
+// With more columns a table of fixed layout would give the name what they
+// leave of the page, nothing on a narrow one: it is made wide enough for
+// them, the five and a name column, and the page scrolls across instead.
+QString WebPageWriter::MoreColumnsRoom() const {
+    if (moreColumns_.empty())
+        return QString();
+    double rem = kRoomForNameAndFive;
+    for (const MoreColumnInfo* more : moreColumns_)
+        rem += kTreeRemPerCell * more->textWidth + kTreeRemPadding;
+    return QStringLiteral(" style=\"min-width:") + QString::number(rem, 'f', 1) +
+           QStringLiteral("rem\"");
 }
 
 QString WebPageWriter::DirectoryHeadsRow() const {
@@ -184,7 +210,9 @@ QString WebPageWriter::TreeHeadsRow() const {
                  HtmlText(context_.messages.msg(kFileHeads[column])) + QStringLiteral("</span>");
     }
     for (const MoreColumnInfo* more : moreColumns_) {
-        widths += QStringLiteral("max-content ");
+        // Every row of the tree is a grid of its own: the columns line up
+        // only at fixed widths.
+        widths += MoreColumnWidth(*more) + u' ';
         heads += QStringLiteral("<span>") + HtmlText(context_.messages.msg(more->head)) +
                  QStringLiteral("</span>");
     }

@@ -51,6 +51,7 @@ class WebPageWriter final : public FileListingWriter {
     QString CellText(const FileRecord& entry, int column) const;
     QString FileCells(const FileRecord& entry, bool inTree) const;
     int ShownFileColumns() const;
+    QString MoreColumnsRoom() const;
 
     // A folder's rows are held until they pass kStaticRowLimit; from then
     // on they are written as data, and the table follows the data block.

@@ -144,10 +144,8 @@ void Scanner::Prepare() {
 void Scanner::AddMoreFacts(const FindRecord& entry, FileRecord& record) {
     if (!moreFacts_)
         return;
-    const int folderFd = reader_.CurrentFolderDescriptor();
-    if (folderFd < 0)
-        return;
-    record.More = MoreFactsBox(moreFacts_->Read(folderFd, entry.rawName, entry.name, entry.isLink));
+    if (std::optional<MoreFacts> facts = reader_.ExamineMore(entry, *moreFacts_))
+        record.More = MoreFactsBox(std::move(*facts));
 }
 
 bool Scanner::IsTreeStyle() const {
