@@ -22,6 +22,7 @@
 #include "scan/listing_data.h"
 #include "scan/output_sink.h"
 #include "scan/progress_view.h"
+#include "scan/walk_rules.h"
 #include "settings/language.h"
 #include "settings/settings.h"
 
@@ -50,6 +51,7 @@ class Scanner {
     struct Subfolder {
         QString name;
         QByteArray rawName;
+        bool enter = true;  // the directory view lists some it does not enter
     };
     struct FolderContent;
     struct FileFrame;
@@ -95,6 +97,7 @@ class Scanner {
     bool OpenDirFrame(std::int32_t index, const QString& path, const QByteArray* rawName,
                       std::int32_t share, std::vector<DirFrame>& stack);
     void FinishDirFrame(const DirFrame& frame);
+    void AnnounceDirSubfolders(const std::vector<Subfolder>& subfolders);
 
     const Settings& settings_;
     const MessageTable& messages_;
@@ -108,6 +111,7 @@ class Scanner {
     QCollator collator_;
     SizeFormatter sizes_;
     std::optional<EntryFilter> filter_;
+    WalkRules rules_;
     // Tree-style: how many frames of the file walk, from the listed folder
     // down, have had their folder's line written.
     std::size_t linedFrames_ = 0;

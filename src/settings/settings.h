@@ -102,6 +102,14 @@ struct Settings {
                                               AttrState::Either};
     SortOrder OrderBy = SortOrder::Name;
     bool OrderAZ = true;
+    // Which folders a walk leaves out or does not enter: folder-name
+    // patterns left out whole (comma-separated, as FilterName), folders the
+    // attribute filter leaves out left out whole, folders on another file
+    // system and mounted system file systems (/proc, /sys) not entered.
+    QString SkipFolders;
+    bool SkipFilteredFolders = false;
+    bool OneFileSystem = false;
+    bool SkipSystemFolders = true;
 
     // Format group.
     ListFormat Format = ListFormat::IncludeSubdirectories;

@@ -244,6 +244,10 @@ void FilterKeys(Io& io) {
     // 0 keeps the order the system returned the entries in.
     io.Choice(Route::Both, QStringLiteral("OrderBy"), &Settings::OrderBy, 0, 5);
     io.Bool(Route::Both, QStringLiteral("OrderAZ"), &Settings::OrderAZ);
+    io.Text(Route::Both, QStringLiteral("SkipFolders"), &Settings::SkipFolders);
+    io.Bool(Route::Both, QStringLiteral("SkipFilteredFolders"), &Settings::SkipFilteredFolders);
+    io.Bool(Route::Both, QStringLiteral("OneFileSystem"), &Settings::OneFileSystem);
+    io.Bool(Route::Both, QStringLiteral("SkipSystemFolders"), &Settings::SkipSystemFolders);
 }
 
 template <class Io>
