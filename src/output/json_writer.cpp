@@ -7,6 +7,7 @@
 #include "output/data_values.h"
 #include "scan/display_format.h"
 #include "scan/filter.h"
+#include "scan/walk_rules.h"
 #include "util/path_bytes.h"
 #include "util/paths.h"
 
@@ -131,6 +132,22 @@ void JsonWriter::StartListing() {
         Open(QStringLiteral("\"entries\":["));
 }
 
+namespace {
+
+// The folders left out whole, only when there are any, so that a listing
+// without them keeps its shape.
+QString SkippedFoldersMember(const Settings& settings) {
+    const QStringList skipped = SkipFolderPatterns(settings.SkipFolders);
+    if (skipped.isEmpty())
+        return QString();
+    QStringList names;
+    for (const QString& name : skipped)
+        names << JsonString(name);
+    return u',' + Member("skip_folders", u'[' + names.join(u',') + u']');
+}
+
+}  // namespace
+
 QString JsonWriter::FilterObject() const {
     const Settings& settings = context_.settings;
     QString names = QStringLiteral("null");
@@ -165,7 +182,7 @@ QString JsonWriter::FilterObject() const {
     return u'{' + Member("names", names) + u',' + Member("size", size) + u',' +
            Member("date", date) + u',' + Member("attributes", attributes) + u',' +
            Member("max_level", QString::number(settings.SubLevel)) + u',' + Member("order", order) +
-           u'}';
+           SkippedFoldersMember(settings) + u'}';
 }
 
 QString JsonWriter::EntryObject(const QString& folder, const FileRecord& entry) const {

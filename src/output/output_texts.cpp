@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "scan/display_format.h"
+#include "scan/walk_rules.h"
 #include "settings/message_ids.h"
 #include "util/locale_format.h"
 #include "util/path_bytes.h"
@@ -136,6 +137,12 @@ QString DescribeFilter(const Settings& settings, const MessageTable& messages,
             QStringLiteral(" - ") +
             WithAsciiDigits(locale.toString(settings.FilterDateMax.date(), QLocale::ShortFormat)) +
             QStringLiteral(", ");
+    }
+    // The folders left out whole come last: their list holds commas too.
+    const QStringList skipped = SkipFolderPatterns(settings.SkipFolders);
+    if (!skipped.isEmpty()) {
+        text += messages.msg(kMsgWithoutFolders) + u' ' + skipped.join(QStringLiteral(", ")) +
+                QStringLiteral(", ");
     }
     const qsizetype lastComma = text.lastIndexOf(u',');
     return lastComma < 0 ? QString() : text.left(lastComma);

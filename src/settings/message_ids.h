@@ -387,4 +387,12 @@ inline constexpr int kMsgEntriesFound = 685;          // "Entries found: %1"
 inline constexpr int kMsgSearchUsesFilter = 686;      // "The search uses the size and date ..."
 inline constexpr int kMsgCataloguePassword = 687;  // "The catalogue setting holds a password ..."
 
+// Which folders a walk leaves out or does not enter (Filter dialog).
+inline constexpr int kMsgSkipFolders = 460;          // "Leave out folders:"
+inline constexpr int kMsgSkipFoldersExample = 461;   // "for example @eaDir, .snapshot, ..."
+inline constexpr int kMsgSkipFilteredFolders = 462;  // "Leave out the contents of folders ..."
+inline constexpr int kMsgOneFileSystem = 463;        // "Stay on the listed folder's file system"
+inline constexpr int kMsgSkipSystemFolders = 464;    // "Skip system folders (/proc, /sys)"
+inline constexpr int kMsgWithoutFolders = 465;       // "without folders", in %g
+
 }  // namespace zorvel
