@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "scan/posix_directory_reader.h"
@@ -207,6 +208,54 @@ TEST(PrefetchingReaderTest, EverySortOrderIsTheOneThreadOrder) {
                     << (ascending ? " ascending" : " descending");
             }
         }
+    }
+}
+
+// The reading threads read ahead no folder the walk leaves out, however
+// deep below a folder read ahead it is found, and the walk lists what one
+// thread alone lists: the thumbnail folders in every album, and whole
+// albums named in the skip list.
+TEST(PrefetchingReaderTest, FoldersTheWalkLeavesOutAreNeverReadAhead) {
+    Tree tree;
+    for (int i = 0; i < 24; ++i) {
+        const QString album = QStringLiteral("%1%2").arg(i % 3 == 0 ? u"old" : u"album").arg(i);
+        tree.File(album + QStringLiteral("/sub/inner/photo.jpg"), 5);
+        tree.File(album + QStringLiteral("/@eaDir/thumbs/t.jpg"), 1);
+    }
+    std::mutex mutex;
+    QStringList readAhead;
+    const auto walk = [&tree](DirectoryReader& reader, ListFormat format) {
+        ScanRig rig;
+        rig.settings.SkipFolders = QStringLiteral("@EADIR, old*");
+        rig.UseFormat(format);
+        if (format == ListFormat::DirectoryView) {
+            rig.run.DirRecords = {DirRecord{tree.root(), 0, 0, 0, 0, 0}};
+            rig.MakeScanner(reader).ScanDirTree(0, 100);
+            return (rig.DirectoryRows().join(u'\n') + TotalsOf(rig)).toStdString();
+        }
+        rig.MakeScanner(reader).ScanFolder(tree.root(), 0, 100);
+        return (rig.TreeLines().join(u'\n') + TotalsOf(rig)).toStdString();
+    };
+    for (const ListFormat format : {ListFormat::TreeStyle, ListFormat::DirectoryView}) {
+        PosixDirectoryReader alone;
+        PrefetchingDirectoryReader workers(
+            4, ReadAheadLimits{1024, std::size_t{64} << 20, [&](const QByteArray& name) {
+                                   const std::lock_guard lock(mutex);
+                                   readAhead.append(QString::fromUtf8(name));
+                               }});
+        ASSERT_GT(workers.Workers(), 0u);
+        const std::string expected = walk(alone, format);
+        EXPECT_EQ(walk(workers, format), expected);
+        EXPECT_EQ(expected.find("thumbs"), std::string::npos) << expected;
+        EXPECT_EQ(expected.find("old3"), std::string::npos) << expected;
+        EXPECT_NE(expected.find("album1"), std::string::npos) << expected;
+    }
+    const std::lock_guard lock(mutex);
+    EXPECT_TRUE(readAhead.contains(QStringLiteral("inner"))) << readAhead.join(u' ').toStdString();
+    for (const QString& name : readAhead) {
+        EXPECT_FALSE(name == QStringLiteral("@eaDir") || name == QStringLiteral("thumbs") ||
+                     name.startsWith(QStringLiteral("old")))
+            << name.toStdString();
     }
 }
 
