@@ -67,8 +67,14 @@ void FillFacts(const struct stat& st, FindRecord& record) {
     record.systemMount = false;
 }
 
-// Magic numbers of the system file systems a walk does not enter
-// (linux/magic.h). devtmpfs has tmpfs's, and is told apart by its mount.
+// The kernel's own file systems, which a walk does not enter unless asked.
+constexpr const char* kSystemTypes[] = {
+    "proc",    "sysfs",      "devtmpfs", "cgroup", "cgroup2",  "debugfs",
+    "tracefs", "securityfs", "pstore",   "bpf",    "configfs", "fusectl",
+};
+
+// Their statfs magic numbers (linux/magic.h), for a system without a mount
+// table to read; devtmpfs has tmpfs's and is not told apart then.
 constexpr std::uint32_t kSystemMagics[] = {
     PROC_SUPER_MAGIC,
     SYSFS_MAGIC,
@@ -83,23 +89,45 @@ constexpr std::uint32_t kSystemMagics[] = {
     0x65735543 /* fusectl */,
 };
 
-// Whether the file system mounted as device is a devtmpfs, by the mount
-// table: the fourth field's major:minor, the type after the " - ".
-bool IsDevtmpfs(dev_t device) {
+enum class MountKind { System, Other, Unknown };
+
+// The kind of the file system mounted as device, by this process's mount
+// table: the third field is its major:minor, the type follows the " - ".
+// Nothing is opened on the mounted file system itself, so that neither a
+// descriptor on it nor an automount is ever made.
+MountKind KindByMountTable(std::uint64_t device) {
     QFile table(QStringLiteral("/proc/self/mountinfo"));
     if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray wanted =
-        QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));
+        return MountKind::Unknown;
+    const QByteArray wanted = QByteArray::number(major(static_cast<dev_t>(device))) + ':' +
+                              QByteArray::number(minor(static_cast<dev_t>(device)));
+    bool found = false;
     for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() < 3 || fields[2] != wanted)
             continue;
+        found = true;
         const qsizetype dash = fields.indexOf("-");
-        if (dash > 0 && dash + 1 < fields.size() && fields[dash + 1] == "devtmpfs")
-            return true;
+        if (dash <= 0 || dash + 1 >= fields.size())
+            continue;
+        for (const char* type : kSystemTypes) {
+            if (fields[dash + 1] == type)
+                return MountKind::System;
+        }
     }
-    return false;
+    return found ? MountKind::Other : MountKind::Unknown;
+}
+
+bool IsSystemMagic(int dirFd, const char* name) {
+    const int fd = openat(dirFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct statfs fs {};
+    const bool known = fstatfs(fd, &fs) == 0;
+    close(fd);
+    const auto magic = static_cast<std::uint32_t>(fs.f_type);
+    return known && std::find(std::begin(kSystemMagics), std::end(kSystemMagics), magic) !=
+                        std::end(kSystemMagics);
 }
 
 bool SameFolder(int fd, unsigned long long device, unsigned long long inode) {
@@ -145,21 +173,16 @@ bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint,
     return true;
 }
 
-bool IsSystemMountAt(int dirFd, const char* name) {
-    const int fd = openat(dirFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct statfs fs {};
-    struct stat st {};
-    const bool known = fstatfs(fd, &fs) == 0 && fstat(fd, &st) == 0;
-    close(fd);
-    if (!known)
-        return false;
-    const auto magic = static_cast<std::uint32_t>(fs.f_type);
-    if (std::find(std::begin(kSystemMagics), std::end(kSystemMagics), magic) !=
-        std::end(kSystemMagics))
-        return true;
-    return magic == TMPFS_MAGIC && IsDevtmpfs(st.st_dev);
+bool IsSystemMountAt(int dirFd, const char* name, std::uint64_t device) {
+    switch (KindByMountTable(device)) {
+        case MountKind::System:
+            return true;
+        case MountKind::Other:
+            return false;
+        case MountKind::Unknown:
+            break;
+    }
+    return IsSystemMagic(dirFd, name);
 }
 
 void MountMarks::Mark(FindRecord& record) {
@@ -173,7 +196,7 @@ void MountMarks::Mark(FindRecord& record) {
     if (record.device == device_)
         return;
     record.otherDevice = true;
-    record.systemMount = IsSystemMountAt(dirFd_, record.rawName.constData());
+    record.systemMount = IsSystemMountAt(dirFd_, record.rawName.constData(), record.device);
 }
 
 namespace {

@@ -24,15 +24,18 @@ namespace zorvel {
 // (DT_UNKNOWN when it gave none).
 bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint, FindRecord& record);
 
-// Whether the folder name in dirFd is the root of a mounted system file
-// system: proc, sysfs, devtmpfs, cgroup (both versions), debugfs, tracefs,
-// securityfs, pstore, bpf, configfs or fusectl.
-bool IsSystemMountAt(int dirFd, const char* name);
+// Whether the folder name in dirFd, examined to be on device, is the root
+// of a mounted system file system: proc, sysfs, devtmpfs, cgroup (both
+// versions), debugfs, tracefs, securityfs, pstore, bpf, configfs or
+// fusectl. Told by the mount table's type for the device; only where the
+// device is not in it (a btrfs subvolume, no /proc) by the folder's statfs
+// magic.
+bool IsSystemMountAt(int dirFd, const char* name, std::uint64_t device);
 
 // Marks the entries of one folder, open as dirFd, that are folders on
 // another device (mount points), and which of those are system file
 // systems: the one fstat of the folder is made only once a folder entry
-// needs it, and the one statfs only for a mount point.
+// needs it, and the mount table is read only for a mount point.
 class MountMarks {
   public:
     explicit MountMarks(int dirFd) : dirFd_(dirFd) {}
