@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+
+#include "scan/posix_directory_reader.h"
 #include "scan/walk_rules.h"
 
 namespace zorvel::test {
@@ -80,6 +83,29 @@ TEST(WalkRulesTest, AttributeFilterFileSystemsAndSystemMounts) {
                                c.systemMount),
                   c.fate)
             << c.label;
+    }
+}
+
+// The reader marks the mount points among a folder's entries, and the
+// kernel's file systems among them, as the root folder of this system
+// shows them: /proc is always one; /sys is one where it is mounted; a
+// folder of the root's own file system is neither.
+TEST(MountMarksTest, TheKernelsFileSystemsAreMarkedAmongTheRootsFolders) {
+    PosixDirectoryReader reader;
+    ASSERT_TRUE(reader.OpenRoot(QStringLiteral("/")));
+    QMap<QString, std::pair<bool, bool>> marks;
+    ASSERT_TRUE(reader.ReadEntries([&](FindRecord& entry) {
+        marks.insert(entry.name, {entry.otherDevice, entry.systemMount});
+    }));
+    ASSERT_TRUE(marks.contains(QStringLiteral("proc")));
+    EXPECT_EQ(marks.value(QStringLiteral("proc")), std::pair(true, true));
+    if (marks.value(QStringLiteral("sys")).first) {
+        EXPECT_TRUE(marks.value(QStringLiteral("sys")).second);
+    }
+    for (const char* own : {"etc", "usr"}) {
+        if (marks.contains(QString::fromUtf8(own))) {
+            EXPECT_FALSE(marks.value(QString::fromUtf8(own)).second) << own;
+        }
     }
 }
 
