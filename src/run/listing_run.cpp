@@ -102,16 +102,17 @@ struct RunSource {
     DirectoryReader& Reader() { return keeping ? *keeping : *folders; }
 };
 
+// A kept listing knows the free space of its first folder only; the
+// catalogue keeps the free space of the first folder.
 DiskSpaceQuery SpaceQuery(RunSource& source, const Settings& settings) {
     if (source.kept) {
-        return [kept = *source.kept](const QString&) -> std::optional<DiskSpace> {
-            if (kept.freeBytes < 0 || kept.totalBytes < 0)
+        return [kept = *source.kept](const QString& folder) -> std::optional<DiskSpace> {
+            if (kept.freeBytes < 0 || kept.totalBytes < 0 || folder != kept.root)
                 return std::nullopt;
             return DiskSpace{static_cast<std::uint64_t>(kept.freeBytes),
                              static_cast<std::uint64_t>(kept.totalBytes)};
         };
     }
-    // The catalogue keeps the free space of the first folder.
     return [&source, &settings](const QString& folder) {
         std::optional<DiskSpace> space = QueryDiskSpace(folder);
         if (folder == settings.Path)
