@@ -145,7 +145,7 @@ std::optional<StartFailure> ApplyKindLetter(const QString& letter, const StartCo
     return std::nullopt;
 }
 
-// The folders of "/d" replace every folder of the filter file. The window
+// The folders of "/d" replace every folder of the filter file, each once. The window
 // opens on those that are there (on the filter file's when none is); an
 // unattended run would list other folders than the ones named, and fails.
 std::optional<StartFailure> ApplyListedFolders(const CommandLine& commandLine,
@@ -161,6 +161,8 @@ std::optional<StartFailure> ApplyListedFolders(const CommandLine& commandLine,
     }
     if (folders.isEmpty())
         return std::nullopt;
+    // A folder named twice is listed once, where it was first named.
+    folders.removeDuplicates();
     context.settings.Path = folders.takeFirst();
     context.settings.MorePaths = folders;
     return std::nullopt;

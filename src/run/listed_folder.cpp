@@ -32,6 +32,10 @@ bool SettleListedFolder(Settings& settings, const MessageTable& messages, QStrin
         if (!SettleFolder(folder, messages, error))
             return false;
     }
+    // A folder named twice is listed once, where it was first named.
+    QStringList folders = ListedFolders(settings);
+    folders.removeDuplicates();
+    settings.MorePaths = folders.mid(1);
     return true;
 }
 

@@ -12,7 +12,8 @@ namespace zorvel {
 // Puts settings.Path and every folder of settings.MorePaths into their
 // normal form when each names an existing folder and returns true; else
 // false, with the message for the user in *error naming the first that
-// does not. A filter file may name any text as its folder.
+// does not; a folder named twice is kept where it was first named. A filter
+// file may name any text as its folder.
 bool SettleListedFolder(Settings& settings, const MessageTable& messages, QString* error);
 
 }  // namespace zorvel

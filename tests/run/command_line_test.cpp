@@ -329,6 +329,9 @@ TEST_F(ApplyCommandLineTest, SeveralFoldersComeFromTheFilterFileOrFromEveryD) {
         {Args({"/f", "roots.zvf", "/d", "other"}), {other}},
         {Args({"/f", "list.zvf", "/d", "other", "/d", "listed", "/d", "named"}),
          {other, listed_, named_}},
+        // A folder named twice, however it is written, is listed once.
+        {Args({"/f", "list.zvf", "/d", "other", "/d", "listed", "/d", "./other/"}),
+         {other, listed_}},
         // Without /g a folder that is not there is left out.
         {Args({"/f", "list.zvf", "/d", "other", "/d", "nowhere", "/d", "listed"}),
          {other, listed_}},
