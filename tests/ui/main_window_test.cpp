@@ -250,7 +250,9 @@ TEST_F(MainWindowTest, AddFolderListsOneMoreAndBrowseStartsAgain) {
     const QString all = QStringList({rig.dataFolder, second, third}).join(u'\n');
     EXPECT_EQ(label->toolTip(), all);
     EXPECT_EQ(label->accessibleName(), all);
-    EXPECT_FALSE(rig.Find<QPushButton>("cmdAddFolder")->text().isEmpty());
+    // It has a letter of its own for Alt.
+    EXPECT_TRUE(rig.Find<QPushButton>("cmdAddFolder")->text().contains(u'&'))
+        << rig.Find<QPushButton>("cmdAddFolder")->text().toStdString();
 
     rig.Click("cmdBrowse");
     EXPECT_EQ(ListedFolders(rig.settings), QStringList{second});
