@@ -215,6 +215,9 @@ TEST_F(CatalogueProgramTest, AKeptListingOfSeveralFoldersIsShownAgainWithEach) {
                      QStringLiteral("/o"), live, QStringLiteral("/k"), QStringLiteral("/g")});
             ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
             const QString id = KeptLines().last().section(u'\t', 0, 0);
+            // The tree's 264 entries and the other's two; the folders
+            // themselves are no entries of the listing.
+            EXPECT_EQ(KeptLines().last().section(u'\t', 4, 4), QStringLiteral("%1").arg(264 + 2));
             const QString again = QStringLiteral("again-%1.%2").arg(format, kind);
             const Finished shown =
                 Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/t"),
