@@ -386,6 +386,8 @@ inline constexpr int kMsgConfirmDeleteListing = 684;  // "Delete the kept listin
 inline constexpr int kMsgEntriesFound = 685;          // "Entries found: %1"
 inline constexpr int kMsgSearchUsesFilter = 686;      // "The search uses the size and date ..."
 inline constexpr int kMsgCataloguePassword = 687;  // "The catalogue setting holds a password ..."
+inline constexpr int kMsgAddFolder = 480;          // "Add folder..."
+inline constexpr int kMsgChooseFolderToAdd = 481;  // "Choose a directory to add to the listing:"
 
 // Which folders a walk leaves out or does not enter (Filter dialog).
 inline constexpr int kMsgSkipFolders = 460;          // "Leave out folders:"

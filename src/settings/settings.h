@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -119,6 +120,9 @@ struct Settings {
     // Only in filter files: the folder to list (the root of the file system
     // when a filter file names none).
     QString Path = QStringLiteral("/");
+    // Only in filter files too: the folders listed after Path, in order,
+    // each in a block of its own (keys Path2, Path3 and so on).
+    QStringList MorePaths;
 
     // The main window's output choice. Only in filter files, like Path; a
     // fresh start offers the printer.
@@ -129,5 +133,12 @@ struct Settings {
 
     bool operator==(const Settings&) const = default;
 };
+
+// Every folder a listing lists, in order: Path first, then MorePaths.
+inline QStringList ListedFolders(const Settings& settings) {
+    QStringList folders{settings.Path};
+    folders.append(settings.MorePaths);
+    return folders;
+}
 
 }  // namespace zorvel

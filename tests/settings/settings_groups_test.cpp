@@ -281,6 +281,37 @@ TEST_F(SettingsTest, FilterFileRoundTripByButtonAndByCommandLine) {
     EXPECT_EQ(settings_.OutputTo, OutputTarget::File);
 }
 
+// The folders after the first follow Path as Path2, Path3 and so on; a
+// file saved over one with more folders keeps none of the extra, and the
+// button's load leaves the window's folders alone.
+TEST_F(SettingsTest, FurtherFoldersAreKeptAfterPathAndEndAtAnEmptyKey) {
+    settings_.Path = QStringLiteral("/srv/a");
+    settings_.MorePaths = {QStringLiteral("/srv/b b"), QStringLiteral("/srv/c")};
+    const QString file = folder_.file(QStringLiteral("roots.zvf"));
+    ASSERT_TRUE(SaveFile(file));
+    EXPECT_TRUE(ReadBytes(file).endsWith(
+        "Path=/srv/a\r\nOutputTo=0\r\nPath2=/srv/b b\r\nPath3=/srv/c\r\n"));
+    const Settings saved = settings_;
+    settings_ = Settings{};
+    LoadFile(file, true);
+    EXPECT_EQ(ListedFolders(settings_), ListedFolders(saved));
+
+    settings_.MorePaths = {QStringLiteral("/srv/d")};
+    ASSERT_TRUE(SaveFile(file));
+    EXPECT_TRUE(ReadBytes(file).endsWith("Path2=/srv/d\r\nPath3=\r\n"));
+    settings_ = Settings{};
+    LoadFile(file, true);
+    EXPECT_EQ(settings_.MorePaths, QStringList{QStringLiteral("/srv/d")});
+
+    settings_.MorePaths = {QStringLiteral("/home/mine")};
+    LoadFile(file, false);
+    EXPECT_EQ(settings_.MorePaths, QStringList{QStringLiteral("/home/mine")});
+    // A file that names one folder gives one, whatever was listed before.
+    const QString one = folder_.Write(QStringLiteral("one.zvf"), "[Zorvel 3.5]\r\nPath=/srv\r\n");
+    LoadFile(one, true);
+    EXPECT_EQ(ListedFolders(settings_), QStringList{QStringLiteral("/srv")});
+}
+
 TEST_F(SettingsTest, FilterFileNeverHoldsNorChangesUserKeys) {
     settings_.TextViewer = QStringLiteral("my-viewer");
     settings_.Language = QStringLiteral("german.ini");
