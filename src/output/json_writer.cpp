@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "output/data_values.h"
+#include "output/more_columns.h"
 #include "scan/display_format.h"
 #include "scan/filter.h"
 #include "scan/walk_rules.h"
@@ -133,6 +134,17 @@ void JsonWriter::StartListing() {
     Put(Member("format", QString::number(static_cast<int>(settings.Format))));
     Put(Member("filter", FilterObject()));
     Put(Member("generated", JsonString(IsoLocalTime(context_.now().toSecsSinceEpoch()))));
+    // The directory view lists folders only, which carry none of them.
+    moreColumns_.clear();
+    if (!IsFormat(ListFormat::DirectoryView))
+        moreColumns_ = ShownMoreColumns(settings);
+    if (!moreColumns_.empty()) {
+        QStringList ids;
+        for (const MoreColumnInfo* more : moreColumns_)
+            ids << JsonString(
+                QLatin1StringView(kMoreColumnIds[static_cast<std::size_t>(more->column)]));
+        Put(Member("more_columns", u'[' + ids.join(u',') + u']'));
+    }
     if (severalRoots_)
         Open(QStringLiteral("\"roots\":["));
     else if (IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::FullPathList))
@@ -264,6 +276,8 @@ QString JsonWriter::EntryObject(const QString& folder, const FileRecord& entry) 
         object += QLatin1StringView(PathBytes(folder + NameInPath(entry)).toBase64());
         object += u'"';
     }
+    if (!moreColumns_.empty())
+        AppendMoreJsonMembers(object, entry, moreColumns_);
     object += u'}';
     return object;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "output/listing_writer.h"
+#include "output/more_columns.h"
 #include "scan/file_records.h"
 
 namespace zorvel {
@@ -90,6 +91,8 @@ class JsonWriter final : public FileListingWriter {
     // The tree style: the lines handed over so far.
     std::vector<FileRecord> treeLines_;
     bool ended_ = false;
+    // The more columns chosen, whose members each entry object carries.
+    std::vector<const MoreColumnInfo*> moreColumns_;
 };
 
 }  // namespace zorvel

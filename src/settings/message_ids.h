@@ -397,4 +397,26 @@ inline constexpr int kMsgOneFileSystem = 463;        // "Stay on the listed fold
 inline constexpr int kMsgSkipSystemFolders = 464;    // "Skip system folders (/proc, /sys)"
 inline constexpr int kMsgWithoutFolders = 465;       // "without folders", in %g
 
+// The more columns of the file view: the listings' heads (and the CSV
+// heads, with Mode and Type differs), the Columns dialog's frame and boxes.
+inline constexpr int kMsgOwnerHead = 500;          // "Owner"
+inline constexpr int kMsgGroupHead = 501;          // "Group"
+inline constexpr int kMsgPermissionsHead = 502;    // "Permissions"
+inline constexpr int kMsgModeHead = 503;           // "Mode"
+inline constexpr int kMsgCreatedHead = 504;        // "Created"
+inline constexpr int kMsgAccessedHead = 505;       // "Accessed"
+inline constexpr int kMsgChangedHead = 506;        // "Status changed"
+inline constexpr int kMsgLinkTargetHead = 507;     // "Link target"
+inline constexpr int kMsgContentTypeHead = 508;    // "Content type"
+inline constexpr int kMsgTypeDiffersHead = 509;    // "Type differs"
+inline constexpr int kMsgMoreColumns = 510;        // "More columns"
+inline constexpr int kMsgOwnerColumn = 511;        // "&Owner"
+inline constexpr int kMsgGroupColumn = 512;        // "&Group"
+inline constexpr int kMsgPermissionsColumn = 513;  // "&Permissions"
+inline constexpr int kMsgCreatedColumn = 514;      // "&Created"
+inline constexpr int kMsgAccessedColumn = 515;     // "Acc&essed"
+inline constexpr int kMsgChangedColumn = 516;      // "Stat&us changed"
+inline constexpr int kMsgLinkTargetColumn = 517;   // "Lin&k target"
+inline constexpr int kMsgContentTypeColumn = 518;  // "Content t&ype"
+
 }  // namespace zorvel

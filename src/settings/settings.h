@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace zorvel {
 
@@ -44,6 +45,26 @@ enum AttrIndex {
     kAttrDirectory,
     kAttrCount
 };
+
+// The file-view columns beyond the five of FShow (key MoreColumns: their ids,
+// comma-separated, in display order). What each one shows, its heads and
+// widths are described once in output/more_columns.h; a new column is a new
+// value here, an id in kMoreColumnIds and a row of that table.
+enum class MoreColumn : std::uint8_t {
+    Owner,
+    Group,
+    Permissions,
+    Created,
+    Accessed,
+    Changed,
+    Link,
+    Type,
+    Checksum,
+};
+inline constexpr std::size_t kMoreColumnCount = 9;
+// The stored ids, in the order of MoreColumn.
+inline constexpr std::array<const char*, kMoreColumnCount> kMoreColumnIds = {
+    "owner", "group", "permissions", "created", "accessed", "changed", "link", "type", "checksum"};
 
 inline QDateTime LocalMidnight(int year, int month, int day) {
     return QDateTime(QDate(year, month, day), QTime(0, 0));
@@ -81,6 +102,8 @@ struct Settings {
     std::int32_t SubLevel = 0;
     std::array<bool, kFileColumnCount> FShow = {true, false, true, true, false};
     std::array<bool, kDirColumnCount> TShow = {true, true, true, true};
+    // The more columns shown, in display order, each once; none by default.
+    std::vector<MoreColumn> MoreColumns;
 
     // Printer group.
     QString PrinterName = QStringLiteral("(no printer)");

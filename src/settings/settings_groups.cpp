@@ -88,6 +88,11 @@ class KeyLoader {
                ValueCodec::DecodeFlags<N>);
     }
 
+    void MoreColumns(Route route, const QString& key, std::vector<MoreColumn> Settings::*field) {
+        const QString defaultText = ValueCodec::EncodeMoreColumns(kDefaults.*field);
+        Decode(route, key, field, defaultText, defaultText, ValueCodec::DecodeMoreColumns);
+    }
+
     void AttrStates(Route route, const QString& key,
                     std::array<AttrState, kAttrCount> Settings::*field,
                     const std::optional<QString>& fallback) {
@@ -162,6 +167,16 @@ class KeySaver {
                const std::optional<QString>& = std::nullopt) {
         Write(route, key, ValueCodec::EncodeFlags(settings_.*field));
     }
+    // A filter file that shows none of the more columns keeps the form it
+    // always had: the key goes in only with columns, or to clear old ones.
+    void MoreColumns(Route route, const QString& key, std::vector<MoreColumn> Settings::*field) {
+        const QString text = ValueCodec::EncodeMoreColumns(settings_.*field);
+        const QString absent(u'\n');  // no stored value holds a line break
+        if (text.isEmpty() && store_.IsFilterFile() &&
+            store_.ReadSetting(kAppName, kUserSection, key, absent) == absent)
+            return;
+        Write(route, key, text);
+    }
     void AttrStates(Route route, const QString& key,
                     std::array<AttrState, kAttrCount> Settings::*field,
                     const std::optional<QString>&) {
@@ -216,6 +231,7 @@ void ColumnKeys(Io& io) {
     const std::optional<QString> show = io.Legacy(QStringLiteral("Show"), QStringLiteral("10110"));
     io.Flags(Route::Both, QStringLiteral("FShow"), &Settings::FShow, show);
     io.Flags(Route::Both, QStringLiteral("TShow"), &Settings::TShow);
+    io.MoreColumns(Route::Both, QStringLiteral("MoreColumns"), &Settings::MoreColumns);
 }
 
 template <class Io>

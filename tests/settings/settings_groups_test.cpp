@@ -394,6 +394,37 @@ TEST_F(SettingsTest, FilterFileValuesThatCannotBeReadAreNamed) {
     EXPECT_EQ(settings_.FilterDateMax, QDateTime(QDate(2024, 5, 1), QTime(14, 30)));
 }
 
+TEST_F(SettingsTest, MoreColumnsGoThroughFilterFilesAndTheUserStore) {
+    const QString file = folder_.file(QStringLiteral("more.zvf"));
+    settings_.MoreColumns = {MoreColumn::Type, MoreColumn::Owner};
+    ASSERT_TRUE(SaveFile(file));
+    EXPECT_TRUE(ReadBytes(file).contains("\r\nTShow=1111\r\nMoreColumns=type,owner\r\n"));
+    settings_ = Settings{};
+    EXPECT_TRUE(LoadFile(file, false).empty());
+    EXPECT_EQ(settings_.MoreColumns, (std::vector{MoreColumn::Type, MoreColumn::Owner}));
+
+    // Cleared, the old value does not linger in the file it is saved over.
+    settings_.MoreColumns.clear();
+    ASSERT_TRUE(SaveFile(file));
+    EXPECT_TRUE(ReadBytes(file).contains("\r\nMoreColumns=\r\n"));
+    settings_.MoreColumns = {MoreColumn::Link};
+    LoadFile(file, false);
+    EXPECT_TRUE(settings_.MoreColumns.empty());
+
+    // The per-user store keeps them too; an id it does not know is named.
+    settings_.MoreColumns = {MoreColumn::Checksum, MoreColumn::Changed};
+    ASSERT_TRUE(SaveColumnSettings(settings_, store_, nullptr));
+    settings_ = Settings{};
+    LoadUser();
+    EXPECT_EQ(settings_.MoreColumns, (std::vector{MoreColumn::Checksum, MoreColumn::Changed}));
+    const QString odd = folder_.Write(QStringLiteral("odd-more.zvf"),
+                                      "[Zorvel 3.5]\r\nMoreColumns=owner,colour\r\n");
+    const std::vector<UnreadableValue> expected = {
+        {QStringLiteral("MoreColumns"), QStringLiteral("owner,colour"), QString()}};
+    EXPECT_EQ(LoadFile(odd, false), expected);
+    EXPECT_TRUE(settings_.MoreColumns.empty());
+}
+
 TEST_F(SettingsTest, OneKeyFileResetsEveryOtherListingSetting) {
     settings_.SubLevel = 4;
     settings_.Port = false;
