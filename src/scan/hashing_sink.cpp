@@ -95,11 +95,21 @@ void HashingSink::HandOverFolderBlock(const QString& folderPath, std::vector<Fil
     LookIn();
 }
 
-void HashingSink::WriteFolderHeading(const QString& folderPath) {
+// An event without files: it waits for the files before it.
+HashingSink::Event& HashingSink::AddPlainEvent(EventKind kind, const QString& path) {
     Event& event = events_.emplace_back();
-    event.kind = EventKind::Heading;
-    event.path = folderPath;
+    event.kind = kind;
+    event.path = path;
     event.endJob = events_.size() > 1 ? events_[events_.size() - 2].endJob : 0;
+    return event;
+}
+
+void HashingSink::BeginRoot(std::int32_t position, const QString& rootPath) {
+    AddPlainEvent(EventKind::Root, rootPath).position = position;
+}
+
+void HashingSink::WriteFolderHeading(const QString& folderPath) {
+    AddPlainEvent(EventKind::Heading, folderPath);
     treeRoot_ = PathBytes(folderPath);
     treeFolders_.clear();
 }
@@ -310,7 +320,7 @@ void HashingSink::MarkDuplicates(std::size_t events) {
             if (event.kind == EventKind::Block) {
                 for (const std::int32_t index : event.order)
                     visit(event.entries[static_cast<std::size_t>(index)]);
-            } else {
+            } else if (event.kind == EventKind::Line) {
                 for (FileRecord& record : event.entries)
                     visit(record);
             }
@@ -346,6 +356,9 @@ void HashingSink::HandOver(std::size_t events) {
             case EventKind::Block:
                 writer_.HandOverFolderBlock(event.path, std::move(event.entries),
                                             std::move(event.order), event.summary);
+                break;
+            case EventKind::Root:
+                writer_.BeginRoot(event.position, event.path);
                 break;
             case EventKind::Heading:
                 writer_.WriteFolderHeading(event.path);

@@ -65,6 +65,7 @@ class HashingSink final : public OutputSink {
     std::vector<QString> UnreadableFiles() EXCLUDES(mutex_);
 
     void BeginListing() override;
+    void BeginRoot(std::int32_t position, const QString& rootPath) override;
     void WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
                           std::span<const std::int32_t> order, const QString& summaryLine) override;
     void HandOverFolderBlock(const QString& folderPath, std::vector<FileRecord>&& entries,
@@ -81,13 +82,14 @@ class HashingSink final : public OutputSink {
     const OutputStatus& Status() const override { return writer_.Status(); }
 
   private:
-    enum class EventKind { Block, Heading, Line };
+    enum class EventKind { Root, Block, Heading, Line };
     struct Event {
         EventKind kind = EventKind::Block;
         QString path;
         std::vector<FileRecord> entries;
         std::vector<std::int32_t> order;
         QString summary;
+        std::int32_t position = 0;  // of a root
         // The jobs of this event's files: [firstJob, endJob).
         std::size_t endJob = 0;
     };
@@ -98,6 +100,7 @@ class HashingSink final : public OutputSink {
         bool done = false;
     };
 
+    Event& AddPlainEvent(EventKind kind, const QString& path);
     void AddJobs(Event& event, const QByteArray& folder);
     void AddJob(FileRecord& record, QByteArray path) EXCLUDES(mutex_);
     void Work() EXCLUDES(mutex_);

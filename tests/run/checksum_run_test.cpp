@@ -175,6 +175,26 @@ TEST_F(ChecksumTree, EveryKindIsAvailable) {
     }
 }
 
+// Two listed folders are one listing: a file of the second equal to one of
+// the first is its duplicate, and each folder's part keeps its place.
+TEST_F(ChecksumTree, DuplicatesAreFoundAcrossListedFolders) {
+    const TempFolder second;
+    second.Write(QStringLiteral("copy.txt"), "same words\n");
+    for (const ListFormat format : {ListFormat::IncludeSubdirectories, ListFormat::TreeStyle}) {
+        ChecksumRun run(root);
+        run.scan.settings.MorePaths = {second.path()};
+        run.scan.settings.Format = format;
+        ChecksumSink sink;
+        ASSERT_EQ(run.Run(sink).outcome, RunOutcome::Done);
+        const QString sumA = Sha256Sum(a);
+        const QString joined = sink.lines.join(u'\n');
+        EXPECT_TRUE(joined.contains(QStringLiteral("copy.txt ") + sumA + QStringLiteral(" 1")))
+            << joined.toStdString();
+        EXPECT_LT(joined.indexOf(QStringLiteral("a.txt ")),
+                  joined.indexOf(QStringLiteral("copy.txt")));
+    }
+}
+
 // The process's own memory file, at an address nothing is mapped at, fails
 // to read for root and any other user alike.
 TEST_F(ChecksumTree, AFileThatCannotBeReadHasNoChecksumAndIsNamed) {
