@@ -4,6 +4,7 @@
 // block; what cannot be read gives no value.
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +137,54 @@ TEST(FileHashingTest, WhatCannotBeReadGivesNoValue) {
         EXPECT_EQ(hash.error, item.error) << item.path.toStdString();
         EXPECT_TRUE(hash.hex.isEmpty());
     }
+}
+
+// The share of the file's pages in the page cache, as mincore tells it.
+double CachedShare(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat facts {};
+    if (fd < 0 || ::fstat(fd, &facts) != 0 || facts.st_size == 0)
+        return -1;
+    const auto length = static_cast<std::size_t>(facts.st_size);
+    void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED)
+        return -1;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> pages((length + page - 1) / page);
+    const bool probed = ::mincore(map, length, pages.data()) == 0;
+    ::munmap(map, length);
+    if (!probed)
+        return -1;
+    std::size_t cached = 0;
+    for (const unsigned char flags : pages)
+        cached += flags & 1;
+    return static_cast<double>(cached) / static_cast<double>(pages.size());
+}
+
+// A file the hashing brought into the page cache leaves it again; a file
+// that was there before stays. Where the file system keeps its files in
+// memory (tmpfs) nothing can leave, and the first half is not checked.
+TEST(FileHashingTest, TheHashingGivesBackOnlyThePagesItBroughtIn) {
+    const TempFolder folder;
+    const QString path = folder.Write(QStringLiteral("data"), QByteArray(32 << 20, 'z'));
+    const std::atomic<bool> stop = false;
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fdatasync(fd), 0);
+        ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+        ::close(fd);
+    }
+    if (CachedShare(path) < 0.05) {
+        ASSERT_EQ(Hash(path, ChecksumKind::Xxh3, stop).outcome, HashOutcome::Done);
+        EXPECT_LT(CachedShare(path), 0.05);
+    }
+    // Read whole first, as a user's program would.
+    ASSERT_EQ(ReadBytes(path).size(), 32 << 20);
+    ASSERT_GT(CachedShare(path), 0.95);
+    ASSERT_EQ(Hash(path, ChecksumKind::Xxh3, stop).outcome, HashOutcome::Done);
+    EXPECT_GT(CachedShare(path), 0.95);
 }
 
 }  // namespace
