@@ -108,16 +108,18 @@ std::vector<CatalogueHit> CatalogueSearch(CatalogueStore& store, const Settings&
     searchSettings.FilterName = pattern;
     ListingData patterns;
     BuildNamePatterns(searchSettings, patterns);
-    const EntryFilter filter(searchSettings, patterns.NamePatterns, QLocale::system());
-    return store.Search([&filter](const CatalogueEntry& entry) {
-        FindRecord record;
-        record.name = DecodeUtf8(entry.rawName);
-        record.attributes = entry.attributes;
-        record.size = entry.size;
-        record.lastWriteTime = entry.lastWriteTime;
-        record.isLink = entry.isLink;
-        return filter.MatchesFilter(record);
-    });
+    const QLocale locale = QLocale::system();
+    const EntryFilter filter(searchSettings, patterns.NamePatterns, locale);
+    return store.Search(PatternRuns(patterns.NamePatterns, locale),
+                        [&filter](const CatalogueEntry& entry) {
+                            FindRecord record;
+                            record.name = DecodeUtf8(entry.rawName);
+                            record.attributes = entry.attributes;
+                            record.size = entry.size;
+                            record.lastWriteTime = entry.lastWriteTime;
+                            record.isLink = entry.isLink;
+                            return filter.MatchesFilter(record);
+                        });
 }
 
 QString CatalogueSearchText(CatalogueStore& store, const Settings& settings, const QString& pattern,
