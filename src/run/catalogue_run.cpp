@@ -13,6 +13,7 @@
 #include "scan/filter.h"
 #include "settings/message_ids.h"
 #include "util/path_bytes.h"
+#include "util/volume_identity.h"
 
 namespace zorvel {
 
@@ -37,16 +38,22 @@ QString UserName() {
 }
 
 // The file system the folder is on: its type, its label where it has one,
-// and where it is mounted from (the device, or the share of a network file
-// system).
+// where it is mounted from (the device, or the share of a network file
+// system), and the UUID of a device's file system where it has one.
 QString VolumeText(const QString& path) {
     const QStorageInfo storage(path);
     if (!storage.isValid())
         return {};
+    const QByteArray device = storage.device();
+    const VolumeIdentity identity =
+        device.startsWith("/dev/") ? IdentifyVolume(device) : VolumeIdentity{};
     QStringList parts{QString::fromLatin1(storage.fileSystemType())};
-    if (!storage.name().isEmpty())
-        parts.append(storage.name());
-    parts.append(QString::fromLocal8Bit(storage.device()));
+    const QString label = storage.name().isEmpty() ? identity.label : storage.name();
+    if (!label.isEmpty())
+        parts.append(label);
+    parts.append(QString::fromLocal8Bit(device));
+    if (!identity.uuid.isEmpty())
+        parts.append(QStringLiteral("UUID=") + identity.uuid);
     return parts.join(u' ');
 }
 
