@@ -191,6 +191,7 @@ void KeepListing(const ListingRequest& request, RunSource& source, RunResult& re
         return;
     try {
         CatalogueListing facts = ListingFacts(request.settings);
+        facts.note = request.keptNote;
         if (!source.space)
             source.space = QueryDiskSpace(request.settings.Path);
         if (source.space) {

@@ -464,7 +464,7 @@ void frmMain::RunListing(std::optional<std::int64_t> kept) {
         [this, &messages](CancelToken& cancel) {
             return std::make_unique<frmProgress>(this, cancel, messages, dialogs_);
         },
-        reporter, UnreadableReport::Count, &viewers_, &screenFiles_, kept});
+        reporter, UnreadableReport::Count, &viewers_, &screenFiles_, kept, QString()});
     running_ = false;
     settings.Path = folder;
     // A Screen listing stays open in its viewer.
