@@ -411,7 +411,8 @@ void frmMain::cmdCatalogue_Click() {
     }
     frmCatalogue window(
         *store, setup_.settings, language_.messages, dialogs_,
-        [this](std::int64_t id) { RunListing(id); }, this);
+        [this](std::int64_t id) { RunListing(id); },
+        [this](const QString& topic) { help_->ShowHelp(topic); }, this);
     window.exec();
 }
 
