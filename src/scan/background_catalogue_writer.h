@@ -28,7 +28,7 @@ namespace zorvel {
 class BackgroundCatalogueWriter final : public CatalogueWriter {
   public:
     // The memory the queued entries may hold before the walk waits.
-    static constexpr std::size_t kMostQueuedBytes = std::size_t{16} << 20;
+    static constexpr std::size_t kMostQueuedBytes = std::size_t{4} << 20;
 
     explicit BackgroundCatalogueWriter(std::unique_ptr<CatalogueWriter> inner);
     // Ends the writing thread; whatever was not committed is dropped.
