@@ -216,7 +216,8 @@ bool PrinterWriter::PageHasRoom() const {
 }
 
 QString PrinterWriter::DocumentName() const {
-    const QString folder = ListingText(context_.settings.Path);
+    const QString folder =
+        ListingText(context_.settings.Path + MoreFoldersSuffix(context_.settings));
     return title_ == DocumentTitle::Folder ? folder : kJobNamePrefix + folder;
 }
 

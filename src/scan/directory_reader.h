@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scan/find_record.h"
+#include "scan/walk_rules.h"
 #include "scan/more_facts_reader.h"
 
 namespace zorvel {
@@ -58,6 +59,9 @@ class DirectoryReader {
         (void)makers;
         (void)foldersOnly;
     }
+    // The rules of the next walk: a reader that reads folders ahead reads
+    // none the walk will not enter. Kept as a copy until the next call.
+    virtual void WalkBy(const WalkRules& rules) { (void)rules; }
     // After the walk's last folder: a reader with threads of its own stops
     // them and throws the first failure any of them kept, so that a failure
     // the walk did not meet on its way still ends the run.

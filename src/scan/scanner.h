@@ -23,6 +23,7 @@
 #include "scan/more_facts_reader.h"
 #include "scan/output_sink.h"
 #include "scan/progress_view.h"
+#include "scan/walk_rules.h"
 #include "settings/language.h"
 #include "settings/settings.h"
 
@@ -51,6 +52,7 @@ class Scanner {
     struct Subfolder {
         QString name;
         QByteArray rawName;
+        bool enter = true;  // the directory view lists some it does not enter
     };
     struct FolderContent;
     struct FileFrame;
@@ -98,6 +100,7 @@ class Scanner {
     bool OpenDirFrame(std::int32_t index, const QString& path, const QByteArray* rawName,
                       std::int32_t share, std::vector<DirFrame>& stack);
     void FinishDirFrame(const DirFrame& frame);
+    void AnnounceDirSubfolders(const std::vector<Subfolder>& subfolders);
 
     const Settings& settings_;
     const MessageTable& messages_;
@@ -111,6 +114,7 @@ class Scanner {
     QCollator collator_;
     SizeFormatter sizes_;
     std::optional<EntryFilter> filter_;
+    WalkRules rules_;
     // Reads the facts of the more columns chosen; nothing when none needs any.
     std::optional<MoreFactsReader> moreFacts_;
     // Tree-style: how many frames of the file walk, from the listed folder

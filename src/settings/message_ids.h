@@ -386,6 +386,16 @@ inline constexpr int kMsgConfirmDeleteListing = 684;  // "Delete the kept listin
 inline constexpr int kMsgEntriesFound = 685;          // "Entries found: %1"
 inline constexpr int kMsgSearchUsesFilter = 686;      // "The search uses the size and date ..."
 inline constexpr int kMsgCataloguePassword = 687;  // "The catalogue setting holds a password ..."
+inline constexpr int kMsgAddFolder = 480;          // "Add folder..."
+inline constexpr int kMsgChooseFolderToAdd = 481;  // "Choose a directory to add to the listing:"
+
+// Which folders a walk leaves out or does not enter (Filter dialog).
+inline constexpr int kMsgSkipFolders = 460;          // "Leave out folders:"
+inline constexpr int kMsgSkipFoldersExample = 461;   // "for example @eaDir, .snapshot, ..."
+inline constexpr int kMsgSkipFilteredFolders = 462;  // "Leave out the contents of folders ..."
+inline constexpr int kMsgOneFileSystem = 463;        // "Stay on the listed folder's file system"
+inline constexpr int kMsgSkipSystemFolders = 464;    // "Skip system folders (/proc, /sys)"
+inline constexpr int kMsgWithoutFolders = 465;       // "without folders", in %g
 
 // The more columns of the file view: the listings' heads (and the CSV
 // heads, with Mode and Type differs), the Columns dialog's frame and boxes.

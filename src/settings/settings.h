@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -125,6 +126,14 @@ struct Settings {
                                               AttrState::Either};
     SortOrder OrderBy = SortOrder::Name;
     bool OrderAZ = true;
+    // Which folders a walk leaves out or does not enter: folder-name
+    // patterns left out whole (comma-separated, as FilterName), folders the
+    // attribute filter leaves out left out whole, folders on another file
+    // system and mounted system file systems (/proc, /sys) not entered.
+    QString SkipFolders;
+    bool SkipFilteredFolders = false;
+    bool OneFileSystem = false;
+    bool SkipSystemFolders = true;
 
     // Format group.
     ListFormat Format = ListFormat::IncludeSubdirectories;
@@ -134,6 +143,9 @@ struct Settings {
     // Only in filter files: the folder to list (the root of the file system
     // when a filter file names none).
     QString Path = QStringLiteral("/");
+    // Only in filter files too: the folders listed after Path, in order,
+    // each in a block of its own (keys Path2, Path3 and so on).
+    QStringList MorePaths;
 
     // The main window's output choice. Only in filter files, like Path; a
     // fresh start offers the printer.
@@ -144,5 +156,12 @@ struct Settings {
 
     bool operator==(const Settings&) const = default;
 };
+
+// Every folder a listing lists, in order: Path first, then MorePaths.
+inline QStringList ListedFolders(const Settings& settings) {
+    QStringList folders{settings.Path};
+    folders.append(settings.MorePaths);
+    return folders;
+}
 
 }  // namespace zorvel

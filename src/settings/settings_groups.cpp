@@ -260,6 +260,10 @@ void FilterKeys(Io& io) {
     // 0 keeps the order the system returned the entries in.
     io.Choice(Route::Both, QStringLiteral("OrderBy"), &Settings::OrderBy, 0, 5);
     io.Bool(Route::Both, QStringLiteral("OrderAZ"), &Settings::OrderAZ);
+    io.Text(Route::Both, QStringLiteral("SkipFolders"), &Settings::SkipFolders);
+    io.Bool(Route::Both, QStringLiteral("SkipFilteredFolders"), &Settings::SkipFilteredFolders);
+    io.Bool(Route::Both, QStringLiteral("OneFileSystem"), &Settings::OneFileSystem);
+    io.Bool(Route::Both, QStringLiteral("SkipSystemFolders"), &Settings::SkipSystemFolders);
 }
 
 template <class Io>
@@ -274,6 +278,33 @@ template <class Io>
 void PathAndTargetKeys(Io& io) {
     io.Text(Route::Both, QStringLiteral("Path"), &Settings::Path);
     io.Choice(Route::Both, QStringLiteral("OutputTo"), &Settings::OutputTo, 0, 2);
+}
+
+// The further folders of a listing: keys Path2, Path3 and so on, each
+// stored as Path is. They end at the first key that is absent or empty, so
+// that a reader that knows only Path lists the first folder.
+QString MorePathKey(qsizetype position) {
+    return QStringLiteral("Path") + QString::number(position + 2);
+}
+
+void LoadMorePaths(Settings& settings, SettingsStore& store) {
+    settings.MorePaths.clear();
+    for (qsizetype i = 0;; ++i) {
+        const QString path = store.ReadSetting(kAppName, kUserSection, MorePathKey(i), QString());
+        if (path.isEmpty())
+            return;
+        settings.MorePaths.append(path);
+    }
+}
+
+// A file saved over one that named more folders keeps none of theirs: the
+// first key past the list is emptied.
+void SaveMorePaths(const Settings& settings, SettingsStore& store) {
+    qsizetype i = 0;
+    for (; i < settings.MorePaths.size(); ++i)
+        store.WriteSetting(kAppName, kUserSection, MorePathKey(i), settings.MorePaths[i]);
+    if (!store.ReadSetting(kAppName, kUserSection, MorePathKey(i), QString()).isEmpty())
+        store.WriteSetting(kAppName, kUserSection, MorePathKey(i), QString());
 }
 
 // Per-user saves go to disk at once; a filter file is written once, at the
@@ -369,6 +400,7 @@ bool SaveAllSettings(const Settings& settings, SettingsStore& store, QString* er
     if (store.IsFilterFile()) {
         KeySaver saver(settings, store);
         PathAndTargetKeys(saver);
+        SaveMorePaths(settings, store);
         ok = store.Commit(&groupError) && ok;
     }
     if (!ok && error != nullptr) {
@@ -394,6 +426,7 @@ std::vector<UnreadableValue> LoadFilterFile(Settings& settings, const QString& f
     LoadEveryGroup(settings, file, NoPrinters(), &unreadable);
     if (what == FilterFileLoad::WithPathAndTarget) {
         LoadGroup<PathAndTargetKeys<KeyLoader>>(settings, file, &unreadable);
+        LoadMorePaths(settings, file);
     }
     return unreadable;
 }
