@@ -236,7 +236,7 @@ TEST(ChecksumCancelTest, CancelInALargeFileStopsWithinABlock) {
 }
 
 // The hashing sink itself: after the stop, each thread reads at most the
-// block it was in.
+// block it was in (and one it began as the flag was set).
 TEST(ChecksumCancelTest, ThreadsStopWithinTheirBlock) {
     const TempFolder files;
     std::vector<QString> huge;
@@ -249,12 +249,14 @@ TEST(ChecksumCancelTest, ThreadsStopWithinTheirBlock) {
     CancellingProgress progress(cancel, std::uint64_t{32} << 20);
     std::uint64_t atStop = 0;
     constexpr std::size_t kThreads = 3;
+    HashingSink* sink = nullptr;
     HashingSink hashing(writer, ChecksumKind::Xxh3, kThreads, progress, [&] {
         if (!cancel.Requested())
             return HashingStop::None;
-        atStop = progress.atRequest;
+        atStop = sink->BytesHashed();
         return HashingStop::Cancel;
     });
+    sink = &hashing;
     hashing.BeginListing();
     std::vector<FileRecord> records(3);
     for (int i = 0; i < 3; ++i) {
@@ -265,7 +267,9 @@ TEST(ChecksumCancelTest, ThreadsStopWithinTheirBlock) {
     EXPECT_FALSE(hashing.Finish());
     hashing.CancelListing();
     EXPECT_GT(atStop, 0u);
-    EXPECT_LE(hashing.BytesHashed(), atStop + kThreads * kHashBlockBytes);
+    // A thread ends the block it reads, and one that looked at the stop flag
+    // just before it was set reads one more.
+    EXPECT_LE(hashing.BytesHashed(), atStop + 2 * kThreads * kHashBlockBytes);
     EXPECT_EQ(writer.lines, QStringList{QStringLiteral("cancel")});
 }
 
