@@ -169,7 +169,7 @@ bool PrepareSource(const ListingRequest& request, RunSource& source) {
             request.reporter.Show(MessageKind::Warning, error);
             return false;
         }
-        source.folders = MakeFolderReader(request.settings.ReadThreads);
+        source.folders = MakeFolderReader(request.settings.ReadThreads, request.settings.Path);
         if (keep) {
             source.writer = source.store->BeginListing();
             source.keeping =

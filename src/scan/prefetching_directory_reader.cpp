@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "scan/sort.h"
+#include "util/file_system_kind.h"
 #include "util/heap.h"
 #include "util/path_bytes.h"
 
@@ -62,11 +63,17 @@ int UsableProcessors() {
 int ReadThreadCount(int setting) {
     if (setting > 0)
         return std::min(setting, kMostReadThreads);
-    return std::clamp(UsableProcessors(), 1, kMostReadThreads);
+    return std::clamp(UsableProcessors(), 1, kMostLocalReadThreads);
 }
 
-std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads) {
-    const int threads = ReadThreadCount(readThreads);
+int ReadThreadCount(int setting, const QString& folder) {
+    if (setting <= 0 && OnLatencyBoundFileSystem(folder))
+        return kShareReadThreads;
+    return ReadThreadCount(setting);
+}
+
+std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads, const QString& folder) {
+    const int threads = ReadThreadCount(readThreads, folder);
     if (threads <= 1 || AffordableWorkers(static_cast<std::size_t>(threads - 1)) == 0)
         return std::make_unique<PosixDirectoryReader>();
     return std::make_unique<PrefetchingDirectoryReader>(static_cast<std::size_t>(threads - 1));

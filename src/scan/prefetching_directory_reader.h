@@ -51,13 +51,21 @@ namespace zorvel {
 
 // How many threads read folders for a ReadThreads setting: at most
 // kMostReadThreads; 0 is the number of processors the calling thread may
-// run on.
-inline constexpr int kMostReadThreads = 16;
+// run on, at most kMostLocalReadThreads.
+inline constexpr int kMostReadThreads = 32;
+inline constexpr int kMostLocalReadThreads = 16;
 int ReadThreadCount(int setting);
 
-// The reader for a run with that many reading threads: a plain
-// PosixDirectoryReader for one.
-std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads);
+// The same for a run that lists folder: with 0, a folder on a network share
+// or a FUSE file system, where each call waits on a server, is read by
+// kShareReadThreads, however few the processors; on a local disk, as above.
+inline constexpr int kShareReadThreads = 32;
+int ReadThreadCount(int setting, const QString& folder);
+
+// The reader for a run with that many reading threads (a setting, as
+// ReadThreadCount takes it, for the folder listed): a plain
+// PosixDirectoryReader for one. The descriptor budget may leave it fewer.
+std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads, const QString& folder = {});
 
 // How far the workers may read ahead of the walk. A thousand folders keep
 // every worker busy on a warm tree; more only add to the peak, which comes

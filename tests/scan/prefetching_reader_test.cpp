@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <atomic>
 #include <thread>
 
@@ -128,6 +130,11 @@ TEST(ReadThreadCountTest, AutomaticIsTheUsableProcessors) {
     EXPECT_EQ(alone, 1);
     EXPECT_EQ(ReadThreadCount(3), 3);
     EXPECT_EQ(ReadThreadCount(99), kMostReadThreads);
+    // On a local disk the folder changes nothing; a setting is still kept.
+    const QString local = QDir::tempPath();
+    EXPECT_EQ(ReadThreadCount(0, local), ReadThreadCount(0));
+    EXPECT_LE(ReadThreadCount(0, local), kMostLocalReadThreads);
+    EXPECT_EQ(ReadThreadCount(5, local), 5);
 }
 
 // The whole tree, and the large folder as the listed one, which the walk
