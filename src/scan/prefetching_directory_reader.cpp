@@ -472,9 +472,16 @@ bool PrefetchingDirectoryReader::ReadAhead(Job& job, const QByteArray& path,
         fd = FolderDescriptor(open(path.constData(), kFolderOpenFlags));
     if (fd.Get() < 0)
         return false;
+    // The names are read through a copy of the descriptor (the reading
+    // closes it): the folder stays open to examine its entries and open its
+    // subfolders relative to it, which its position does not matter to, and
+    // a copy costs no second open (on a share, no second call to the
+    // server). Its entries are examined by name in it, which needs search
+    // permission: a folder without it counts as unreadable, as for the walk.
     struct stat st {};
-    const int readFd = fstat(fd.Get(), &st) == 0 && st.st_size < kWalkReadsFrom
-                           ? openat(fd.Get(), ".", kFolderOpenFlags)
+    const int readFd = fstat(fd.Get(), &st) == 0 && st.st_size < kWalkReadsFrom &&
+                               faccessat(fd.Get(), ".", X_OK, 0) == 0
+                           ? fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0)
                            : -1;
     if (readFd < 0)
         return false;
