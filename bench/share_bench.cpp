@@ -9,6 +9,7 @@
 // and with each ReadThreads setting asked for. Figures are medians.
 //
 // Usage: share_bench [--reps R] [--entries N] [--delays US,US] [--threads T,T,...]
+//                    [--program-only 1]
 // Needs /dev/fuse and the right to mount (root, or fusermount3).
 
 #include <spawn.h>
@@ -38,7 +39,8 @@ struct Options {
     int reps = 3;
     int entries = 20000;
     std::vector<int> delaysUs = {200, 1000};
-    std::vector<int> threads = {8, 16, 32, 64};
+    std::vector<int> threads = {16, 32, 48};
+    bool programOnly = false;  // without the floor, du, find and gdu
 };
 
 std::vector<int> Numbers(const std::string& list) {
@@ -63,6 +65,8 @@ Options ParseOptions(int argc, char** argv) {
             options.delaysUs = Numbers(value);
         else if (key == "--threads")
             options.threads = Numbers(value);
+        else if (key == "--program-only")
+            options.programOnly = value != "0";
         else
             bench::Die("unknown option " + key);
     }
@@ -116,23 +120,30 @@ struct Command {
     int readThreads;  // for the program's runs; -1 for the others
     std::vector<std::string> args;
     std::vector<double> wall;
+    std::vector<double> peakMb;
 };
 
 std::vector<Command> Commands(const std::string& work, const std::string& target,
-                              const std::vector<int>& threads) {
+                              const Options& options) {
     const std::vector<std::string> list = {
         ZORVEL_EXECUTABLE,     "/f", bench::WriteFilterFile(work, 1), "/d", target, "/t", "t", "/o",
         work + "/listing.txt", "/g"};
-    std::vector<Command> commands = {
-        {"floor, 8 threads", -1, {WALK_FLOOR_EXECUTABLE, "--threads", "8", target}, {}},
-        {"du -a", -1, {"du", "-a", target}, {}},
-        {"find -printf", -1, {"find", target, "-printf", "%p %s %TY-%Tm-%Td %TH:%TM\\n"}, {}},
-    };
-    if (OnPath("gdu"))
-        commands.push_back({"gdu -o", -1, {"gdu", "-o", work + "/gdu.json", target}, {}});
-    commands.push_back({"format 1, automatic threads", 0, list, {}});
-    for (const int count : threads)
-        commands.push_back({"format 1, ReadThreads=" + std::to_string(count), count, list, {}});
+    std::vector<Command> commands;
+    if (!options.programOnly) {
+        commands.push_back(
+            {"floor, 8 threads", -1, {WALK_FLOOR_EXECUTABLE, "--threads", "8", target}, {}, {}});
+        commands.push_back({"du -a", -1, {"du", "-a", target}, {}, {}});
+        commands.push_back({"find -printf",
+                            -1,
+                            {"find", target, "-printf", "%p %s %TY-%Tm-%Td %TH:%TM\\n"},
+                            {},
+                            {}});
+        if (OnPath("gdu"))
+            commands.push_back({"gdu -o", -1, {"gdu", "-o", work + "/gdu.json", target}, {}, {}});
+    }
+    commands.push_back({"format 1, automatic threads", 0, list, {}, {}});
+    for (const int count : options.threads)
+        commands.push_back({"format 1, ReadThreads=" + std::to_string(count), count, list, {}, {}});
     return commands;
 }
 
@@ -149,24 +160,27 @@ double MedianOf(const std::vector<Command>& commands, const std::string& name) {
 
 void Measure(const std::string& work, const std::string& target, const Options& options,
              int delayUs) {
-    std::vector<Command> commands = Commands(work, target, options.threads);
+    std::vector<Command> commands = Commands(work, target, options);
     for (int rep = 0; rep < options.reps; ++rep) {
         for (Command& command : commands) {
             if (command.readThreads >= 0)
                 bench::WriteReadThreads(work, command.readThreads);
-            command.wall.push_back(bench::RunChild(command.args).ms);
+            const bench::ChildRun run = bench::RunChild(command.args);
+            command.wall.push_back(run.ms);
+            command.peakMb.push_back(static_cast<double>(run.peakKb) / 1024.0);
         }
     }
-    const double du = MedianOf(commands, "du -a");
-    const double find = MedianOf(commands, "find -printf");
+    const double du = std::max(1.0, MedianOf(commands, "du -a"));
+    const double find = std::max(1.0, MedianOf(commands, "find -printf"));
     const double gdu = MedianOf(commands, "gdu -o");
     std::printf("\n%s at %.1f ms a call: medians of %d interleaved rounds%s\n", target.c_str(),
-                delayUs / 1000.0, options.reps, gdu > 0 ? "" : " (gdu is not installed)");
-    std::printf("%-30s %10s %7s %7s %7s\n", "command", "wall ms", "x du", "x find", "x gdu");
+                delayUs / 1000.0, options.reps, OnPath("gdu") ? "" : " (gdu is not installed)");
+    std::printf("%-30s %10s %7s %7s %7s %8s\n", "command", "wall ms", "x du", "x find", "x gdu",
+                "peak MB");
     for (const Command& command : commands) {
         const double wall = Median(command.wall);
-        std::printf("%-30s %10.1f %7.3f %7.3f %7.3f\n", command.name.c_str(), wall, wall / du,
-                    wall / find, gdu > 0 ? wall / gdu : 0.0);
+        std::printf("%-30s %10.1f %7.3f %7.3f %7.3f %8.1f\n", command.name.c_str(), wall, wall / du,
+                    wall / find, gdu > 0 ? wall / gdu : 0.0, Median(command.peakMb));
     }
     std::fflush(stdout);
 }

@@ -52,14 +52,16 @@ namespace zorvel {
 // How many threads read folders for a ReadThreads setting: at most
 // kMostReadThreads; 0 is the number of processors the calling thread may
 // run on, at most kMostLocalReadThreads.
-inline constexpr int kMostReadThreads = 32;
+inline constexpr int kMostReadThreads = 64;
 inline constexpr int kMostLocalReadThreads = 16;
 int ReadThreadCount(int setting);
 
 // The same for a run that lists folder: with 0, a folder on a network share
 // or a FUSE file system, where each call waits on a server, is read by
-// kShareReadThreads, however few the processors; on a local disk, as above.
-inline constexpr int kShareReadThreads = 32;
+// kShareReadThreads, however few the processors (at 1 ms a call, 64 threads
+// list 20,000 entries in 1.2 s, 32 in 1.9 s, 16 in 3.5 s); on a local disk,
+// as above.
+inline constexpr int kShareReadThreads = 64;
 int ReadThreadCount(int setting, const QString& folder);
 
 // The reader for a run with that many reading threads (a setting, as
