@@ -147,7 +147,7 @@ TEST(PrefetchingReaderTest, AnyNumberOfThreadsWalksAsOneThread) {
         std::string differences;
         for (const QString& root : {tree.root(), tree.Path(QStringLiteral("wide"))}) {
             const std::string alone = Walks(root, 1);
-            for (const int threads : {2, 8, 16}) {
+            for (const int threads : {2, 8, 16, kMostReadThreads}) {
                 if (Walks(root, threads) != alone)
                     differences += std::to_string(threads) + " threads differ\n";
             }
