@@ -155,7 +155,7 @@ PrefetchingDirectoryReader::PrefetchingDirectoryReader(std::size_t workers, Read
       team_([this] { walkWake_.release(); }) {
     const std::size_t count = AffordableWorkers(workers);
     for (std::size_t i = 0; i < count; ++i)
-        wake_.push_back(std::make_unique<std::counting_semaphore<>>(0));
+        wake_.push_back(std::make_unique<WakeSignal>());
     const ShortHoldLock lock(mutex_);
     workerCount_ = team_.Start(count, [this](std::size_t self) { Work(self); });
 }

@@ -32,7 +32,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <semaphore>
 #include <vector>
 
 #include "scan/directory_reader.h"
@@ -46,6 +45,7 @@
 #include "util/short_hold_mutex.h"
 #include "util/thread_safety.h"
 #include "util/thread_team.h"
+#include "util/wake_signal.h"
 
 namespace zorvel {
 
@@ -189,19 +189,19 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::uint64_t keyGeneration_ GUARDED_BY(mutex_) = 1;
     KeySlot walkKeys_;     // the walk's own, used only on its thread
     HeldFolder walkHeld_;  // likewise
-    // Workers with nothing to do, waiting on their own semaphore, so that
+    // Workers with nothing to do, waiting on their own wake signal, so that
     // work added wakes as many as it needs and no more: those that found no
     // folder to read, and those that found no room in the window.
     std::vector<std::size_t> idleForWork_ GUARDED_BY(mutex_);
     std::vector<std::size_t> idleForRoom_ GUARDED_BY(mutex_);
-    std::vector<std::unique_ptr<std::counting_semaphore<>>> wake_;  // made before any worker
-    TaskBoard<FolderSlices> sliced_ GUARDED_BY(mutex_);             // large folders being examined
-    TaskBoard<FolderParts> partReads_ GUARDED_BY(mutex_);           // large folders being read
-    std::atomic<std::size_t> published_ = 0;  // folders and slices handed over so far
+    std::vector<std::unique_ptr<WakeSignal>> wake_;        // made before any worker
+    TaskBoard<FolderSlices> sliced_ GUARDED_BY(mutex_);    // large folders being examined
+    TaskBoard<FolderParts> partReads_ GUARDED_BY(mutex_);  // large folders being read
+    std::atomic<std::size_t> published_ = 0;               // folders and slices handed over so far
     // Whether the walk sleeps for a folder being read or slices to help with.
     bool walkWaiting_ GUARDED_BY(mutex_) = false;
     // Counting: a failing worker wakes the walk too, whether it waits or not.
-    std::counting_semaphore<> walkWake_{0};
+    WakeSignal walkWake_;
     // Jobs the walk is done with, freed by a worker: their memory comes
     // mostly from the workers' heaps, and freeing it on the walk's thread
     // would wait for the workers' allocation locks. The walk gathers them
