@@ -67,13 +67,21 @@ int ReadThreadCount(int setting) {
 }
 
 int ReadThreadCount(int setting, const QString& folder) {
-    if (setting <= 0 && OnLatencyBoundFileSystem(folder))
+    return ReadThreadCount(setting, QStringList{folder});
+}
+
+int ReadThreadCount(int setting, const QStringList& folders) {
+    if (setting <= 0 && std::any_of(folders.begin(), folders.end(), OnLatencyBoundFileSystem))
         return kShareReadThreads;
     return ReadThreadCount(setting);
 }
 
 std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads, const QString& folder) {
-    const int threads = ReadThreadCount(readThreads, folder);
+    return MakeFolderReader(readThreads, QStringList{folder});
+}
+
+std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads, const QStringList& folders) {
+    const int threads = ReadThreadCount(readThreads, folders);
     if (threads <= 1 || AffordableWorkers(static_cast<std::size_t>(threads - 1)) == 0)
         return std::make_unique<PosixDirectoryReader>();
     return std::make_unique<PrefetchingDirectoryReader>(static_cast<std::size_t>(threads - 1));
@@ -250,6 +258,7 @@ void PrefetchingDirectoryReader::RunJob(const std::shared_ptr<Job>& job, KeySlot
     try {
         EntryKeyMakers makers;
         const bool keysBehind = KeysBehind(keys, makers);
+        const std::shared_ptr<const WalkRules> rules = rules_;
         const ShortHoldUnlock unlocked(mutex_);
         if (keysBehind)
             keys.maker = makers ? makers() : EntryKeyMaker();
@@ -262,7 +271,7 @@ void PrefetchingDirectoryReader::RunJob(const std::shared_ptr<Job>& job, KeySlot
             RankEntries(keys.maker, keys.foldersOnly, names, entries);
         bytes = FolderBytes(names, entries);
         if (complete)
-            found = JobTree::FindSubfolders(levelsBelow, names, entries, path, bytes);
+            found = JobTree::FindSubfolders(*rules, levelsBelow, names, entries, path, bytes);
         if (!found.empty()) {
             held.path = found.front()->parentPath;
             held.fd = folder.Release();
@@ -581,6 +590,12 @@ void PrefetchingDirectoryReader::Leave() {
             WakeForRoom();
     }
     chain_.Leave();
+}
+
+void PrefetchingDirectoryReader::WalkBy(const WalkRules& rules) {
+    auto copy = std::make_shared<const WalkRules>(rules);
+    const ShortHoldLock lock(mutex_);
+    rules_ = std::move(copy);
 }
 
 void PrefetchingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNames,

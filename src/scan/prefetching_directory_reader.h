@@ -26,6 +26,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstddef>
@@ -63,11 +64,14 @@ int ReadThreadCount(int setting);
 // as above.
 inline constexpr int kShareReadThreads = 64;
 int ReadThreadCount(int setting, const QString& folder);
+// For a run that lists several folders: the share's count when any is on one.
+int ReadThreadCount(int setting, const QStringList& folders);
 
 // The reader for a run with that many reading threads (a setting, as
 // ReadThreadCount takes it, for the folder listed): a plain
 // PosixDirectoryReader for one. The descriptor budget may leave it fewer.
 std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads, const QString& folder = {});
+std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads, const QStringList& folders);
 
 // How far the workers may read ahead of the walk. A thousand folders keep
 // every worker busy on a warm tree; more only add to the peak, which comes
@@ -97,7 +101,9 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     void FinishWalk() override;
     void WillEnter(const std::vector<QByteArray>& rawNames, std::int32_t levelsBelow) override;
     void RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) override;
+    void WalkBy(const WalkRules& rules) override;
     bool OutOfDescriptors() const override { return chain_.OutOfDescriptors(); }
+    int CurrentFolderDescriptor() override { return chain_.CurrentFolderDescriptor(); }
 
     std::size_t Workers() const { return team_.Size(); }
 
@@ -186,6 +192,8 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     // How folders read ahead are ranked, if they are, and which time of asking.
     EntryKeyMakers keyMakers_ GUARDED_BY(mutex_);
     bool rankFoldersOnly_ GUARDED_BY(mutex_) = false;
+    // Which folders found ahead are read ahead in turn: those the walk enters.
+    std::shared_ptr<const WalkRules> rules_ GUARDED_BY(mutex_) = std::make_shared<WalkRules>();
     std::uint64_t keyGeneration_ GUARDED_BY(mutex_) = 1;
     KeySlot walkKeys_;     // the walk's own, used only on its thread
     HeldFolder walkHeld_;  // likewise
