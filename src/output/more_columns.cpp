@@ -209,7 +209,7 @@ const std::array<MoreColumnInfo, 9> kMoreColumnTable = {{
     {MoreColumn::Link, kMsgLinkTargetHead, kMsgLinkTargetColumn, "chkLinkTarget", 24, false, true,
      "../wwwwwwww/wwwwwwww", LinkText, kLinkFields},
     {MoreColumn::Type, kMsgContentTypeHead, kMsgContentTypeColumn, "chkContentType", 24, false,
-     true, "application/wwwwwww !", TypeText, kTypeFields},
+     true, "application/octet-stream", TypeText, kTypeFields},
     {MoreColumn::Checksum, kMsgChecksumHeading, kMsgChecksumHeading, "chkChecksum",
      64 + kDuplicateMarkWidth, false, false,
      "0000000000000000000000000000000000000000000000000000000000000000 [000]", ChecksumText,

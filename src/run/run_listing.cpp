@@ -201,7 +201,8 @@ RunResult RunWithSink(const ListingJob& job, DirectoryReader& reader, HashingSin
 }  // namespace
 
 RunResult RunListing(const ListingJob& job) {
-    const std::unique_ptr<DirectoryReader> reader = MakeFolderReader(job.settings.ReadThreads);
+    const std::unique_ptr<DirectoryReader> reader =
+        MakeFolderReader(job.settings.ReadThreads, ListedFolders(job.settings));
     return RunListing(job, *reader);
 }
 

@@ -135,6 +135,12 @@ TEST_F(MoreColumnsTest, JsonHoldsWhatTheSystemToolsTell) {
         byTools.insert(name, FactsByTools(folder_.file(name)));
     const QJsonObject root = QJsonDocument::fromJson(Listing(OutputKind::Json).toUtf8()).object();
     EXPECT_EQ(root[QStringLiteral("more_columns")].toArray().size(), 8);
+    // The shipped schema describes every member.
+    EXPECT_EQ(ToolOutput(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral(ZORVEL_DATA_LISTING_READER), QStringLiteral("schema"),
+                          QStringLiteral(ZORVEL_SHIPPED_DATA_DIR "/zorvel-listing.schema.json"),
+                          output_.file(QStringLiteral("listing"))}),
+              QStringLiteral("valid"));
     QHash<QString, QJsonObject> entries;
     for (const QJsonValue& entry : root[QStringLiteral("entries")].toArray())
         entries.insert(entry[QStringLiteral("name")].toString(), entry.toObject());
