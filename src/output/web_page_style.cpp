@@ -67,6 +67,22 @@ const QString& WebPageStyle() {
         ".find{font:inherit;margin:.2rem 0 .5rem;padding:.3rem .5rem;width:min(100%,28rem);"
         "color:inherit;background:var(--bg);border:1px solid var(--muted);border-radius:.25rem}\n"
         ".needs{font-weight:600}\n"
+        // The tree grid drawn in a window: a folder that opens has a mark
+        // that turns, every row indents by its level.
+        ".grid td:first-child{padding-left:calc(1.7rem + var(--d,0) * 1.4rem)}\n"
+        ".grid tr[aria-expanded] td:first-child{padding-left:calc(.6rem + var(--d,0) * 1.4rem)}\n"
+        ".grid tr[aria-expanded] td:first-child::before{content:\"\\25B8\";display:inline-block;"
+        "width:1.1rem;color:var(--muted)}\n"
+        ".grid tr[aria-expanded=true] td:first-child::before{content:\"\\25BE\"}\n"
+        ".grid tr[aria-expanded]{cursor:pointer}\n"
+        ".grid tr:focus{outline:2px solid var(--bar);outline-offset:-2px}\n"
+        ".tools input,.tools select{font:inherit;color:inherit;background:var(--bg);"
+        "border:1px solid var(--muted);border-radius:.25rem;padding:.2rem .4rem}\n"
+        ".tools .find{margin:0;width:min(100%,22rem)}\n"
+        // A drawn path list keeps each path on one line of one height and
+        // scrolls sideways inside its window for a long one.
+        ".win .paths{min-width:max-content}.win .paths li{white-space:nowrap;overflow-wrap:normal}"
+        ".win .paths li.e{background:var(--stripe)}.win .paths li.gap{padding:0;border:0}\n"
         ".sr{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);"
         "white-space:nowrap}\n"
         ".tools{margin:.2rem 0 .5rem}.tools button{font:inherit;color:inherit;"
@@ -100,7 +116,9 @@ const QString& WebPageStyle() {
         "th button{display:contents}"
         "tr,.tree .r{break-inside:avoid}h2{break-after:avoid}"
         ".bar,.bar>span{print-color-adjust:exact;-webkit-print-color-adjust:exact}"
-        ".tree details::details-content{content-visibility:visible;display:block}}\n");
+        ".tree details::details-content{content-visibility:visible;display:block}"
+        // A small tree prints whole from its static markup.
+        ".screen{display:none}.tree[hidden]{display:block}}\n");
     return style;
 }
 
@@ -213,16 +231,6 @@ const QString& WebPageSortScript() {
         "addEventListener('beforeprint',function(){"
         "document.querySelectorAll('details').forEach(function(d){d.open=true})});\n"
         "})();\n");
-    return script;
-}
-
-const QString& WebPageTreeScript() {
-    static const QString script = QStringLiteral(
-        "document.addEventListener('DOMContentLoaded',function(){\n"
-        "document.querySelectorAll('p.tools').forEach(function(p){p.hidden=false;"
-        "var tree=p.nextElementSibling;p.querySelectorAll('button').forEach(function(b){"
-        "b.addEventListener('click',function(){var open=b.dataset.open==='1';"
-        "tree.querySelectorAll('details').forEach(function(d){d.open=open})})})})});\n");
     return script;
 }
 

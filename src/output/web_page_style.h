@@ -17,8 +17,20 @@ const QString& WebPageStyle();
 // with their body out of the page, so that a large table is laid out once.
 const QString& WebPageSortScript();
 
-// Shows the tree's "Expand all" and "Collapse all" buttons and opens or
-// closes every folder of their tree at a click.
+// The pieces the tree and the path list share: the search's matcher and a
+// window of rows that keeps only what is on screen in the page. A page's
+// script is this followed by its own, inside one function.
+const QString& WebPageWindowScript();
+
+// Draws the tree, from its data block or from its static markup, as a tree
+// grid in a window of rows: levels and open folders for assistive
+// technology, the keys of a tree grid, "Expand all" and "Collapse all", and a
+// search of the whole tree by name, of files, folders or both, whose hits
+// go to their place in the tree.
 const QString& WebPageTreeScript();
+
+// Searches the path list, and draws a long one from its data block in a
+// window of rows.
+const QString& WebPagePathScript();
 
 }  // namespace zorvel

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "output/output_texts.h"
 #include "output/web_page_style.h"
@@ -80,7 +81,7 @@ void WebPageWriter::StartListing() {
     openBranches_.clear();
     levelTotals_.clear();
     treeOpen_ = false;
-    pathListOpen_ = false;
+    heldPaths_.clear();
     if (!OpenOutput())
         return;
     WriteHead();
@@ -112,7 +113,11 @@ void WebPageWriter::WriteHead() {
     if (sortable) {
         Lines(QStringLiteral("<script>\n") + WebPageSortScript() + QStringLiteral("</script>"));
     } else if (IsFormat(ListFormat::TreeStyle)) {
-        Lines(QStringLiteral("<script>\n") + WebPageTreeScript() + QStringLiteral("</script>"));
+        Lines(QStringLiteral("<script>\n(function(){") + WebPageWindowScript() +
+              WebPageTreeScript() + QStringLiteral("})();\n</script>"));
+    } else if (IsFormat(ListFormat::FullPathList)) {
+        Lines(QStringLiteral("<script>\n(function(){") + WebPageWindowScript() +
+              WebPagePathScript() + QStringLiteral("})();\n</script>"));
     }
     Lines(QStringLiteral("</head>\n<body>\n<main>"));
 }
@@ -165,7 +170,7 @@ QString WebPageWriter::DirectoryHeadsRow() const {
            QStringLiteral("</th></tr></thead>\n<tbody>");
 }
 
-QString WebPageWriter::TreeHeadsRow() const {
+QString WebPageWriter::TreeHeadsRow(const QString& dataBlock) const {
     QString widths;
     QString heads;
     for (int column = 0; column < kFileColumnCount; ++column) {
@@ -175,7 +180,13 @@ QString WebPageWriter::TreeHeadsRow() const {
         heads += QStringLiteral("<span") + QLatin1StringView(kFileClasses[column]) + u'>' +
                  HtmlText(context_.messages.msg(kFileHeads[column])) + QStringLiteral("</span>");
     }
-    return QStringLiteral("<div class=\"tree\" style=\"--cols:") + widths.trimmed() +
+    // A tree drawn from data names its data block and the deepest level
+    // whose folders start open.
+    const QString data = dataBlock.isEmpty() ? QString()
+                                             : QStringLiteral("\" data-rows=\"") + dataBlock +
+                                                   QStringLiteral("\" data-open-to=\"") +
+                                                   QString::number(context_.settings.SubLevel);
+    return QStringLiteral("<div class=\"tree\" style=\"--cols:") + widths.trimmed() + data +
            QStringLiteral("\">\n<div class=\"r h\">") + heads + QStringLiteral("</div>");
 }
 
@@ -184,18 +195,41 @@ void WebPageWriter::WriteFolderHeading(const QString& folderPath) {
           HtmlText(context_.messages.msg(kMsgFolderHeading)) + QStringLiteral("</span> <bdi>") +
           HtmlText(folderPath) + QStringLiteral("</bdi></h2>"));
     if (IsFormat(ListFormat::TreeStyle)) {
-        // Shown by the script, which alone can make them work.
-        Line(QStringLiteral("<p class=\"tools\" hidden><button type=\"button\" data-open=\"1\">") +
-             HtmlText(context_.messages.msg(kMsgExpandAll)) +
-             QStringLiteral("</button> <button type=\"button\" data-open=\"0\">") +
-             HtmlText(context_.messages.msg(kMsgCollapseAll)) + QStringLiteral("</button></p>"));
-        Lines(TreeHeadsRow());
+        Line(TreeTools());
+        ++folderNumber_;
+        heldRows_.clear();
+        dataBlockOpen_ = false;
         treeOpen_ = true;
         return;
     }
     ++folderNumber_;
     heldRows_.clear();
     dataBlockOpen_ = false;
+}
+
+// The tree's buttons, its search box and its choice of entries, shown by
+// the script, which alone can make them work.
+QString WebPageWriter::TreeTools() const {
+    const MessageTable& messages = context_.messages;
+    const QString search = HtmlText(messages.msg(kMsgTreeSearch));
+    QString tools =
+        QStringLiteral("<p class=\"tools\" hidden><button type=\"button\" data-open=\"1\">") +
+        HtmlText(messages.msg(kMsgExpandAll)) +
+        QStringLiteral("</button> <button type=\"button\" data-open=\"0\">") +
+        HtmlText(messages.msg(kMsgCollapseAll)) +
+        QStringLiteral("</button> <input type=\"search\" class=\"find\" aria-label=\"") + search +
+        QStringLiteral("\" placeholder=\"") + search +
+        QStringLiteral("\"> <select class=\"kinds\" aria-label=\"") +
+        HtmlText(messages.msg(kMsgEntriesShown)) + QStringLiteral("\">");
+    // The value of each choice is what the script keeps: both, files, folders.
+    constexpr std::array<std::pair<const char*, int>, 3> kinds = {
+        {{"", kMsgFilesAndFolders}, {"f", kMsgFilesOnly}, {"d", kMsgFoldersOnly}}};
+    for (const auto& [value, message] : kinds) {
+        tools += QStringLiteral("<option value=\"") + QLatin1StringView(value) +
+                 QStringLiteral("\">") + HtmlText(messages.msg(message)) +
+                 QStringLiteral("</option>");
+    }
+    return tools + QStringLiteral("</select></p>");
 }
 
 QString WebPageWriter::DataBlockId() const {
@@ -239,13 +273,7 @@ void WebPageWriter::WriteDataRow(const FileRecord& entry) {
     row += folder ? QStringLiteral("1,-1,")
                   : QStringLiteral("0,") + QString::number(entry.Bytes) + u',';
     row += QString::number(entry.LastWriteTime);
-    for (int column = 0; column < kFileColumnCount; ++column) {
-        if (!context_.settings.FShow[column])
-            continue;
-        const QString value = CellText(entry, column);
-        row += u',';
-        AppendJsonString(row, ListingText(column == kColSize ? value.trimmed() : value));
-    }
+    AppendDataCells(row, entry);
     Line(row + u']');
     ++dataRows_;
 }
@@ -298,7 +326,47 @@ void WebPageWriter::WriteFileLine(const FileRecord& entry) {
         StartDataBlock();
 }
 
+// The tree's entries are held until they pass kStaticRowLimit; a larger
+// tree is written as data, one row per entry with its level and whether it
+// is a folder, and the page's script draws it as a tree grid.
 void WebPageWriter::WriteTreeEntry(const FileRecord& entry) {
+    if (dataBlockOpen_) {
+        WriteTreeDataRow(entry);
+        return;
+    }
+    heldRows_.push_back(entry);
+    if (heldRows_.size() <= kStaticRowLimit)
+        return;
+    Line(QStringLiteral("<script type=\"application/json\" id=\"") + DataBlockId() +
+         QStringLiteral("\">["));
+    dataBlockOpen_ = true;
+    dataRows_ = 0;
+    for (const FileRecord& held : heldRows_)
+        WriteTreeDataRow(held);
+    heldRows_.clear();
+    heldRows_.shrink_to_fit();
+}
+
+void WebPageWriter::WriteTreeDataRow(const FileRecord& entry) {
+    QString row = dataRows_ == 0 ? QStringLiteral("[") : QStringLiteral(",[");
+    row += QString::number(std::max<std::int32_t>(entry.Level, 0));
+    row += IsFolderRecord(entry) ? QStringLiteral(",1") : QStringLiteral(",0");
+    AppendDataCells(row, entry);
+    Line(row + u']');
+    ++dataRows_;
+}
+
+void WebPageWriter::AppendDataCells(QString& row, const FileRecord& entry) const {
+    for (int column = 0; column < kFileColumnCount; ++column) {
+        if (!context_.settings.FShow[column])
+            continue;
+        const QString value = CellText(entry, column);
+        row += u',';
+        AppendJsonString(row, ListingText(column == kColSize ? value.trimmed() : value));
+    }
+}
+
+void WebPageWriter::WriteStaticTreeEntry(const FileRecord& entry) {
     FlushPendingFolder(entry.Level);
     CloseBranchesDownTo(entry.Level);
     if (IsFolderRecord(entry)) {
@@ -318,7 +386,7 @@ void WebPageWriter::FlushPendingFolder(std::int32_t nextLevel) {
     pendingFolder_.reset();
     const QString cells = FileCells(folder, true);
     if (nextLevel <= folder.Level) {
-        Line(QStringLiteral("<div class=\"r f\"") + LevelStyle(folder.Level) + u'>' + cells +
+        Line(QStringLiteral("<div class=\"r f d\"") + LevelStyle(folder.Level) + u'>' + cells +
              QStringLiteral("</div>"));
         return;
     }
@@ -340,10 +408,24 @@ void WebPageWriter::CloseBranchesDownTo(std::int32_t level) {
 void WebPageWriter::CloseTree() {
     if (!treeOpen_)
         return;
+    treeOpen_ = false;
+    if (dataBlockOpen_) {
+        Line(QStringLiteral("]</script>"));
+        dataBlockOpen_ = false;
+        Lines(QStringLiteral("<noscript><p class=\"needs\">") +
+              HtmlText(context_.messages.msg(kMsgScriptsNeeded)) +
+              QStringLiteral("</p></noscript>"));
+        Lines(TreeHeadsRow(DataBlockId()));
+        Lines(QStringLiteral("</div>\n</section>"));
+        return;
+    }
+    Lines(TreeHeadsRow());
+    for (const FileRecord& entry : heldRows_)
+        WriteStaticTreeEntry(entry);
+    heldRows_.clear();
     FlushPendingFolder(-1);
     CloseBranchesDownTo(-1);
     Lines(QStringLiteral("</div>\n</section>"));
-    treeOpen_ = false;
 }
 
 void WebPageWriter::WriteDirectoryLine(std::int32_t index) {
@@ -403,12 +485,60 @@ void WebPageWriter::WriteFolderSummary(const QString& summaryLine) {
     Line(drawn ? QStringLiteral("</div>\n</section>") : QStringLiteral("</section>"));
 }
 
+// The paths are held until they pass kStaticRowLimit; a longer list is
+// written as data, which the page's script draws a window at a time.
 void WebPageWriter::WriteFullPathLine(const QString& fullPath) {
-    if (!pathListOpen_) {
-        Line(QStringLiteral("<ul class=\"paths\">"));
-        pathListOpen_ = true;
+    if (dataBlockOpen_) {
+        WritePathDataRow(fullPath);
+        return;
     }
-    Line(QStringLiteral("<li>") + HtmlText(fullPath) + QStringLiteral("</li>"));
+    heldPaths_.push_back(fullPath);
+    if (heldPaths_.size() <= kStaticRowLimit)
+        return;
+    folderNumber_ = 1;
+    Line(QStringLiteral("<script type=\"application/json\" id=\"") + DataBlockId() +
+         QStringLiteral("\">["));
+    dataBlockOpen_ = true;
+    dataRows_ = 0;
+    for (const QString& held : heldPaths_)
+        WritePathDataRow(held);
+    heldPaths_.clear();
+    heldPaths_.shrink_to_fit();
+}
+
+void WebPageWriter::WritePathDataRow(const QString& fullPath) {
+    QString row = dataRows_ == 0 ? QString() : QStringLiteral(",");
+    AppendJsonString(row, ListingText(fullPath));
+    Line(row);
+    ++dataRows_;
+}
+
+QString WebPageWriter::PathSearchBox() const {
+    const QString label = HtmlText(context_.messages.msg(kMsgPathSearch));
+    return QStringLiteral("<input type=\"search\" class=\"find\" hidden aria-label=\"") + label +
+           QStringLiteral("\" placeholder=\"") + label + QStringLiteral("\">");
+}
+
+void WebPageWriter::ClosePathList() {
+    if (dataBlockOpen_) {
+        Line(QStringLiteral("]</script>"));
+        dataBlockOpen_ = false;
+        Lines(QStringLiteral("<noscript><p class=\"needs\">") +
+              HtmlText(context_.messages.msg(kMsgScriptsNeeded)) +
+              QStringLiteral("</p></noscript>"));
+        Line(PathSearchBox());
+        Line(QStringLiteral("<div class=\"win\" tabindex=\"0\"><ul class=\"paths\" data-rows=\"") +
+             DataBlockId() + QStringLiteral("\"></ul></div>"));
+        return;
+    }
+    if (heldPaths_.empty())
+        return;
+    Line(PathSearchBox());
+    Line(QStringLiteral("<ul class=\"paths\">"));
+    for (const QString& path : heldPaths_)
+        Line(QStringLiteral("<li>") + HtmlText(path) + QStringLiteral("</li>"));
+    heldPaths_.clear();
+    Line(QStringLiteral("</ul>"));
 }
 
 void WebPageWriter::WriteClosingBreak() {
@@ -429,8 +559,8 @@ void WebPageWriter::WriteFreeSpaceLine(const QString& line) {
 }
 
 void WebPageWriter::FinishListing() {
-    if (pathListOpen_)
-        Line(QStringLiteral("</ul>"));
+    if (IsFormat(ListFormat::FullPathList))
+        ClosePathList();
     Lines(QStringLiteral("</main>\n</body>\n</html>"));
     FileListingWriter::FinishListing();
 }

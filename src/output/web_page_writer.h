@@ -45,7 +45,7 @@ class WebPageWriter final : public FileListingWriter {
     // data names its data block and the number of its rows.
     QString FileHeadsRow(const QString& dataBlock = {}, std::size_t rows = 0) const;
     QString DirectoryHeadsRow() const;
-    QString TreeHeadsRow() const;
+    QString TreeHeadsRow(const QString& dataBlock = {}) const;
     // The cells of one entry: td elements for a table, spans for the tree.
     QString CellText(const FileRecord& entry, int column) const;
     QString FileCells(const FileRecord& entry, bool inTree) const;
@@ -56,12 +56,18 @@ class WebPageWriter final : public FileListingWriter {
     void WriteStaticRows();
     void StartDataBlock();
     void WriteDataRow(const FileRecord& entry);
+    // The texts of the shown columns as JSON strings, each led by a comma.
+    void AppendDataCells(QString& row, const FileRecord& entry) const;
     QString DataBlockId() const;
     QString SearchBox() const;
+    QString TreeTools() const;
+    QString PathSearchBox() const;
 
     // The tree: a folder's row waits for the next entry, which tells
     // whether it opens a branch or stands alone.
     void WriteTreeEntry(const FileRecord& entry);
+    void WriteTreeDataRow(const FileRecord& entry);
+    void WriteStaticTreeEntry(const FileRecord& entry);
     void FlushPendingFolder(std::int32_t nextLevel);
     void CloseBranchesDownTo(std::int32_t level);
     void CloseTree();
@@ -76,7 +82,10 @@ class WebPageWriter final : public FileListingWriter {
     // The levels of the folders whose branches are open, innermost last.
     std::vector<std::int32_t> openBranches_;
     bool treeOpen_ = false;
-    bool pathListOpen_ = false;
+    // The path list, held as the folders' rows are.
+    void WritePathDataRow(const QString& fullPath);
+    void ClosePathList();
+    std::vector<QString> heldPaths_;
     // The directory view: the total size of the latest folder of each
     // level, the parents of the rows that follow.
     std::vector<ByteTotal> levelTotals_;

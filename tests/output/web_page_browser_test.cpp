@@ -50,14 +50,12 @@ function inspect(d, w, clicks) {
   r.scripts = d.scripts.length;
   r.external = d.querySelectorAll('link,[src],[href]').length;
   r.heads = texts(d, 'thead th, .tree .h > span');
-  r.rows = texts(d, 'tbody tr > td:first-child, .tree .r:not(.h) > span:first-child, .paths li');
+  r.rows = texts(d, 'tbody tr > td:first-child, .paths li');
   r.summaries = texts(d, 'tfoot td');
   r.totals = texts(d, '.totals');
   r.free = texts(d, '.free');
-  r.branches = Array.prototype.map.call(d.querySelectorAll('details'), function (e) {
-    return {open: e.open, folder: e.querySelector('summary > span').textContent.trim(),
-            inside: texts(e, ':scope > div.r > span:first-child')};
-  });
+  r.grid = gridRows(d);
+  r.treegrids = d.querySelectorAll('table[role=treegrid]').length;
   r.shares = Array.prototype.map.call(d.querySelectorAll('.bar > span'), function (e) {
     return e.style.width;
   });
@@ -123,19 +121,92 @@ function searchStatic(d, w, q) {
   return {shown: !find.hidden, rows: texts(d, 'tbody tr:not([hidden]) > td:first-child')};
 }
 
+// The rows of the tree grid in the DOM: name, level and whether open.
+function gridRows(d) {
+  return Array.prototype.map.call(d.querySelectorAll('[role=treegrid] tbody tr[data-at]'),
+                                  function (tr) {
+    return tr.cells[0].textContent.trim() + '|' + tr.getAttribute('aria-level') + '|' +
+           (tr.getAttribute('aria-expanded') || '');
+  });
+}
 // The tree's folders after "Collapse all", then after "Expand all".
 function inspectTree(d) {
   var r = {}, buttons = d.querySelectorAll('p.tools button');
   r.buttons = texts(d, 'p.tools:not([hidden]) button');
   function open() {
-    return Array.prototype.map.call(d.querySelectorAll('details'), function (e) {
-      return e.open;
+    return Array.prototype.map.call(d.querySelectorAll('tr[aria-expanded]'), function (e) {
+      return e.getAttribute('aria-expanded') === 'true';
     });
   }
   buttons[1].click();
   r.collapsed = open();
   buttons[0].click();
   r.expanded = open();
+  return r;
+}
+// A tree drawn from data: what is in the DOM, where the keys of a tree
+// grid move the focus and what they open and close, and the search of the
+// whole tree, whose hit opened with Enter goes to its place in the tree.
+function press(d, w, key) {
+  d.activeElement.dispatchEvent(
+      new w.KeyboardEvent('keydown', {key: key, bubbles: true, cancelable: true}));
+  var tr = d.activeElement;
+  return tr.tagName === 'TR' ? tr.cells[0].textContent.trim() + '|' +
+                                   tr.getAttribute('aria-level') + '|' +
+                                   (tr.getAttribute('aria-expanded') || '')
+                             : tr.tagName;
+}
+function inspectDrawnTree(d, w) {
+  var r = {}, t = d.querySelector('table[role=treegrid]'), find = d.querySelector('input.find');
+  var kinds = d.querySelector('select.kinds');
+  r.external = d.querySelectorAll('link,[src],[href]').length;
+  r.foreign = d.querySelectorAll('img,svg,iframe,object,embed,a,b,font').length;
+  r.toolsShown = !d.querySelector('p.tools').hidden;
+  r.rowCount = t.getAttribute('aria-rowcount');
+  r.first = gridRows(d);
+  r.tabStops = t.querySelectorAll('tr[tabindex="0"]').length;
+  t.tBodies[0].querySelector('tr[data-at]').focus();
+  r.keys = ['ArrowDown', 'ArrowRight', 'ArrowLeft', 'ArrowLeft', 'ArrowDown', 'ArrowUp',
+            'ArrowRight', 'End', 'ArrowLeft', 'Home'].map(function (k) {
+    return press(d, w, k);
+  });
+  function search(q, kind) {
+    find.value = q;
+    kinds.value = kind;
+    find.dispatchEvent(new w.Event('input'));
+    return gridRows(d);
+  }
+  r.byPattern = search('f 000?.bin', '');
+  r.patternCount = t.getAttribute('aria-rowcount');
+  r.folders = search('', 'd');
+  r.filesByPart = search('<SCRIPT', 'f');
+  r.foldersByPart = search('<SCRIPT', 'd');
+  search('f 4321.bin', '');
+  t.tBodies[0].querySelector('tr[data-at]').focus();
+  r.goneTo = press(d, w, 'Enter');
+  r.findAfter = find.value;
+  r.countAfter = t.getAttribute('aria-rowcount');
+  return r;
+}
+// A path list drawn from data: a window of its paths, searched.
+function inspectDrawnPaths(d, w) {
+  var r = {}, ul = d.querySelector('ul.paths'), find = d.querySelector('input.find');
+  var win = ul.parentNode;
+  r.findShown = !find.hidden;
+  r.drawn = texts(d, 'ul.paths li:not(.gap)').length;
+  r.setSize = d.querySelector('ul.paths li:not(.gap)').getAttribute('aria-setsize');
+  function search(q) {
+    find.value = q;
+    find.dispatchEvent(new w.Event('input'));
+    return texts(d, 'ul.paths li:not(.gap)');
+  }
+  r.byPattern = search('f 000?.bin');
+  r.byPart = search('SVG');
+  search('');
+  win.scrollTop = win.scrollHeight;
+  win.dispatchEvent(new w.Event('scroll'));
+  var drawn = texts(d, 'ul.paths li:not(.gap)');
+  r.last = drawn[drawn.length - 1];
   return r;
 }
 // A folder drawn from data: what is in the DOM, then after sorting,
@@ -255,10 +326,6 @@ const QString kJapaneseName = QStringLiteral("日本語.txt");
 const QString kHostileHeader =
     QStringLiteral("</title><style>body{display:none}</style><b>x</b> %p");
 
-bool IsTable(ListFormat format) {
-    return format == ListFormat::NoSubdirectories || format == ListFormat::IncludeSubdirectories;
-}
-
 // The first cells of the data rows of one format, sorted.
 QStringList ExpectedRows(ListFormat format, const QString& root) {
     const QStringList rootEntries = {kAlertName, kTitleName, kScriptName, kSvgFolder,
@@ -319,7 +386,7 @@ TEST_P(WebPageBrowserTest, HostileNamesStayTextAndEachFormatHasItsLayout) {
     EXPECT_EQ(r[u"foreign"].toInt(), 0);
     EXPECT_EQ(r[u"styles"].toInt(), 1);
     EXPECT_EQ(r[u"external"].toInt(), 0);
-    EXPECT_EQ(r[u"scripts"].toInt(), IsTable(format) || format == ListFormat::TreeStyle ? 1 : 0);
+    EXPECT_EQ(r[u"scripts"].toInt(), format == ListFormat::DirectoryView ? 0 : 1);
     EXPECT_EQ(Strings(r[u"h1"]), QStringList{header});
     // The path list's heading is for assistive technology alone.
     EXPECT_EQ(r[u"h1Shown"].toInt(), format == ListFormat::FullPathList ? 0 : 1);
@@ -347,15 +414,16 @@ TEST_P(WebPageBrowserTest, HostileNamesStayTextAndEachFormatHasItsLayout) {
                                                    u'/' + kSvgFolder));
             break;
         case ListFormat::TreeStyle: {
-            // Each folder a branch, open, with its own file inside it.
-            const QJsonArray branches = r[u"branches"].toArray();
-            ASSERT_EQ(branches.size(), 2);
-            for (const QJsonValue& branch : branches) {
-                const QJsonObject b = branch.toObject();
-                EXPECT_TRUE(b[u"open"].toBool());
-                const QString folder = b[u"folder"].toString();
-                EXPECT_EQ(Strings(b[u"inside"]),
-                          QStringList{folder == kSvgFolder ? kInnerName : kJapaneseName});
+            // A tree grid, each folder open, with its own file inside it
+            // one level deeper.
+            EXPECT_EQ(r[u"treegrids"].toInt(), 1);
+            const QStringList grid = Strings(r[u"grid"]);
+            for (const QString& folder : {kSvgFolder, kUnicodeFolder}) {
+                const qsizetype at = grid.indexOf(folder + QStringLiteral("|1|true"));
+                ASSERT_GE(at, 0) << grid.join(u'\n').toStdString();
+                ASSERT_LT(at + 1, grid.size());
+                EXPECT_EQ(grid[at + 1], (folder == kSvgFolder ? kInnerName : kJapaneseName) +
+                                            QStringLiteral("|2|"));
             }
             break;
         }
@@ -618,6 +686,101 @@ TEST(WebPageLargeFolderTest, ADrawnFolderShowsAWindowAndSortsAndSearchesItsData)
     EXPECT_EQ(r[u"patternCount"].toString(), QStringLiteral("11"));
     EXPECT_EQ(r[u"last"].toString(), QStringLiteral("f 0000.bin"));
     EXPECT_EQ(Strings(r[u"sortedHeads"]), QStringList{QStringLiteral("TH descending")});
+}
+
+// A tree of more than the static bound of entries, and the same tree as a
+// path list: the page holds them as data and draws a window of them.
+void FillLargeTree(const Tree& tree) {
+    tree.File(kScriptName, 30);
+    tree.File(kSvgFolder + u'/' + kInnerName, 1000);
+    for (int i = 0; i <= 5'000; ++i)
+        tree.File(QStringLiteral("big/f %1.bin").arg(i, 4, 10, QChar(u'0')), i);
+}
+
+// The large tree as a tree grid: a window of rows with levels, the keys of
+// a tree grid, and the search of the whole tree, files, folders or both,
+// whose hit goes to its place in the tree.
+TEST(WebPageLargeTreeTest, ATreeGridDrawnFromDataMovesByKeysAndSearchesTheWholeTree) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    const Tree tree;
+    FillLargeTree(tree);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.UseFormat(ListFormat::TreeStyle);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const QString markup = QString::fromUtf8(ReadBytes(page));
+    EXPECT_TRUE(markup.contains(QStringLiteral("application/json")));
+    EXPECT_TRUE(markup.contains(QStringLiteral("<noscript>")));
+    EXPECT_FALSE(markup.contains(QStringLiteral("<details")));
+
+    const std::optional<QJsonObject> found =
+        Inspect(browser, page, QStringLiteral("inspectDrawnTree"));
+    ASSERT_TRUE(found.has_value());
+    const QJsonObject& r = *found;
+    EXPECT_EQ(r[u"external"].toInt(), 0);
+    EXPECT_EQ(r[u"foreign"].toInt(), 0);
+    EXPECT_TRUE(r[u"toolsShown"].toBool());
+    constexpr int kEntries = 5'005;
+    EXPECT_EQ(r[u"rowCount"].toString(), QString::number(kEntries + 1));
+    const QStringList first = Strings(r[u"first"]);
+    EXPECT_GT(first.size(), 10);
+    EXPECT_LT(first.size(), 200);
+    EXPECT_EQ(first.front(), kScriptName + QStringLiteral("|1|"));
+    EXPECT_EQ(r[u"tabStops"].toInt(), 1);
+    const QString svg = kSvgFolder + QStringLiteral("|1|");
+    EXPECT_EQ(Strings(r[u"keys"]).join(u'\n').toStdString(),
+              QStringList({svg + QStringLiteral("true"), kInnerName + QStringLiteral("|2|"),
+                           svg + QStringLiteral("true"), svg + QStringLiteral("false"),
+                           QStringLiteral("big|1|true"), svg + QStringLiteral("false"),
+                           svg + QStringLiteral("true"), QStringLiteral("f 5000.bin|2|"),
+                           QStringLiteral("big|1|true"), kScriptName + QStringLiteral("|1|")})
+                  .join(u'\n')
+                  .toStdString());
+    const QStringList byPattern = Strings(r[u"byPattern"]);
+    ASSERT_EQ(byPattern.size(), 10);
+    EXPECT_EQ(byPattern.front(), QStringLiteral("big/f 0000.bin|1|"));
+    EXPECT_EQ(r[u"patternCount"].toString(), QStringLiteral("11"));
+    EXPECT_EQ(Sorted(Strings(r[u"folders"])),
+              Sorted({QStringLiteral("big|1|"), kSvgFolder + QStringLiteral("|1|")}));
+    EXPECT_EQ(Strings(r[u"filesByPart"]), QStringList{kScriptName + QStringLiteral("|1|")});
+    EXPECT_EQ(Strings(r[u"foldersByPart"]), QStringList());
+    EXPECT_EQ(r[u"goneTo"].toString(), QStringLiteral("f 4321.bin|2|"));
+    EXPECT_EQ(r[u"findAfter"].toString(), QString());
+    EXPECT_EQ(r[u"countAfter"].toString(), QString::number(kEntries + 1));
+}
+
+TEST(WebPageLargeTreeTest, APathListDrawnFromDataShowsAWindowAndSearchesItsPaths) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    const Tree tree;
+    FillLargeTree(tree);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.UseFormat(ListFormat::FullPathList);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const std::optional<QJsonObject> found =
+        Inspect(browser, page, QStringLiteral("inspectDrawnPaths"));
+    ASSERT_TRUE(found.has_value());
+    const QJsonObject& r = *found;
+    EXPECT_TRUE(r[u"findShown"].toBool());
+    EXPECT_GT(r[u"drawn"].toInt(), 10);
+    EXPECT_LT(r[u"drawn"].toInt(), 200);
+    EXPECT_EQ(r[u"setSize"].toString(), QStringLiteral("5005"));
+    const QStringList byPattern = Strings(r[u"byPattern"]);
+    ASSERT_EQ(byPattern.size(), 10);
+    EXPECT_EQ(byPattern.front(), tree.root() + QStringLiteral("/big/f 0000.bin"));
+    EXPECT_EQ(Strings(r[u"byPart"]).join(u'\n').toStdString(),
+              (tree.root() + u'/' + kSvgFolder + u'\n' + tree.root() + u'/' + kSvgFolder + u'/' +
+               kInnerName)
+                  .toStdString());
+    EXPECT_EQ(r[u"last"].toString(), tree.root() + QStringLiteral("/big/f 5000.bin"));
 }
 
 }  // namespace
