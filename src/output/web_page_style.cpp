@@ -79,6 +79,14 @@ const QString& WebPageStyle() {
         ".tools input,.tools select{font:inherit;color:inherit;background:var(--bg);"
         "border:1px solid var(--muted);border-radius:.25rem;padding:.2rem .4rem}\n"
         ".tools .find{margin:0;width:min(100%,22rem)}\n"
+        // The hits of a search of all folders, each a button that goes to
+        // its row.
+        ".win.hits{max-height:40vh;margin:0 0 1rem;border:1px solid var(--line)}"
+        ".hits ul{list-style:none;margin:0;padding:0;min-width:max-content}"
+        ".hits li{border-bottom:1px solid var(--line)}.hits li.e{background:var(--stripe)}"
+        ".hits li.gap{border:0}.hits button{font:inherit;color:inherit;background:none;border:0;"
+        "padding:.25rem .6rem;width:100%;text-align:left;cursor:pointer;white-space:nowrap}\n"
+        ".list tr:focus{outline:2px solid var(--bar);outline-offset:-2px}\n"
         // A drawn path list keeps each path on one line of one height and
         // scrolls sideways inside its window for a long one.
         ".win .paths{min-width:max-content}.win .paths li{white-space:nowrap;overflow-wrap:normal}"
@@ -215,6 +223,13 @@ const QString& WebPageSortScript() {
         // case is ignored in both.
         "function filter(){var m=matcher(find.value);"
         "shown=m?all.filter(function(i){return m(rows[i][3+nameCol])}):all;draw(true)}\n"
+        // What the search of all folders needs: the rows, and a way to go
+        // to one of them, drawn and on screen; it returns the row.
+        "t.dataRows=rows;t.goTo=function(i){find.value='';shown=all;draw(true);"
+        "var at=all.indexOf(i),whole=shown.length*rowHeight,view=win.clientHeight,"
+        "tall=Math.min(whole,8e6),scale=whole>tall&&tall>view?(whole-view)/(tall-view):1;"
+        "win.scrollTop=t.tHead.offsetHeight+Math.max(0,at-2)*rowHeight/scale;draw(true);"
+        "return body.querySelector('tr[aria-rowindex=\"'+(at+2)+'\"]')};\n"
         "find.hidden=false;find.addEventListener('input',filter);"
         "win.addEventListener('scroll',function(){draw(false)});draw(true);"
         "var one=body.querySelector('tr:not(.gap)');"

@@ -29,6 +29,10 @@ const QString& WebPageWindowScript();
 // go to their place in the tree.
 const QString& WebPageTreeScript();
 
+// Searches the tables of every folder of a page by name, of files, folders
+// or both, and shows the hits as paths, each of which goes to its row.
+const QString& WebPageEverywhereScript();
+
 // Searches the path list, and draws a long one from its data block in a
 // window of rows.
 const QString& WebPagePathScript();

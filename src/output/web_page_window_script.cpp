@@ -134,6 +134,43 @@ document.addEventListener('DOMContentLoaded',function(){document.querySelectorAl
     return script;
 }
 
+const QString& WebPageEverywhereScript() {
+    static const QString script = QStringLiteral(R"JS(
+function nameColumnOf(t){var heads=t.tHead.rows[0].cells;
+for(var c=0;c<heads.length;c++)if(!heads[c].className)return c;return 0}
+function searchEverywhere(tools){
+var find=tools.querySelector('input.find'),kinds=tools.querySelector('select.kinds'),box=tools.nextElementSibling,
+ul=box.firstElementChild,entries=null,hits=[];
+// Every row of every folder's table, read at the first search: its table,
+// its row or its number in the table's data, whether it is a folder, its
+// name and its folder.
+function index(){entries=[];document.querySelectorAll('section').forEach(function(section){
+var t=section.querySelector('table.sortable'),bdi=section.querySelector('h2 bdi');if(!t)return;
+var col=nameColumnOf(t),folder=bdi?bdi.textContent.replace(/\/$/,''):'';
+if(t.dataRows)t.dataRows.forEach(function(r,i){entries.push({t:t,i:i,d:!!r[0],name:r[3+col],folder:folder})});
+else Array.prototype.forEach.call(t.tBodies[0].rows,function(tr){
+entries.push({t:t,tr:tr,d:tr.classList.contains('d'),name:tr.cells[col].textContent,folder:folder})})})}
+function gap(h){var li=document.createElement('li');li.className='gap';li.setAttribute('aria-hidden','true');
+li.style.height=h+'px';return li}
+function item(at){var e=hits[at],li=document.createElement('li'),b=document.createElement('button');
+li.dataset.at=at;b.type='button';b.textContent=e.folder+'/'+e.name;b.addEventListener('click',function(){goTo(e)});
+li.appendChild(b);li.setAttribute('aria-posinset',at+1);li.setAttribute('aria-setsize',hits.length);
+if(at%2)li.className='e';return li}
+var w=rowWindow(box,ul,function(){return 0},gap,item);
+// A hit goes to its row: a row a folder's own search hides comes back.
+function goTo(e){var tr=e.tr;
+if(!tr)tr=e.t.goTo(e.i);else if(tr.hidden){var own=e.t.previousElementSibling;own.value='';
+own.dispatchEvent(new Event('input'))}
+if(!tr)return;tr.tabIndex=-1;tr.scrollIntoView({block:'center'});tr.focus()}
+function filter(){var m=matcher(find.value),kind=kinds.value;if(!m&&!kind){box.hidden=true;hits=[];return}
+if(!entries)index();hits=entries.filter(function(e){return (kind!=='f'||!e.d)&&(kind!=='d'||e.d)&&(!m||m(e.name))});
+box.hidden=false;box.scrollTop=0;w.count=hits.length;w.start()}
+find.addEventListener('input',filter);kinds.addEventListener('change',filter);tools.hidden=false}
+document.addEventListener('DOMContentLoaded',function(){document.querySelectorAll('p.everywhere').forEach(searchEverywhere)});
+)JS");
+    return script;
+}
+
 const QString& WebPagePathScript() {
     static const QString script = QStringLiteral(R"JS(
 // A pattern matches the name a path ends in, a part of a text any part of

@@ -92,6 +92,20 @@ void WebPageWriter::StartListing() {
          HtmlText(ExpandHeaderFooter(context_, true)) + QStringLiteral("</h1>"));
     if (IsFormat(ListFormat::DirectoryView))
         Lines(DirectoryHeadsRow());
+    if (IsFormat(ListFormat::IncludeSubdirectories))
+        Lines(EverywhereSearch());
+}
+
+// The search of every folder's table, and the window its hits show in,
+// shown by the script that makes it work.
+QString WebPageWriter::EverywhereSearch() const {
+    const QString search = HtmlText(context_.messages.msg(kMsgSearchEverywhere));
+    return QStringLiteral(
+               "<p class=\"tools everywhere\" hidden><input type=\"search\" "
+               "class=\"find\" aria-label=\"") +
+           search + QStringLiteral("\" placeholder=\"") + search + QStringLiteral("\"> ") +
+           KindsChoice() +
+           QStringLiteral("</p>\n<div class=\"win hits\" hidden><ul class=\"hits\"></ul></div>");
 }
 
 void WebPageWriter::WriteHead() {
@@ -112,6 +126,10 @@ void WebPageWriter::WriteHead() {
         IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::IncludeSubdirectories);
     if (sortable) {
         Lines(QStringLiteral("<script>\n") + WebPageSortScript() + QStringLiteral("</script>"));
+    }
+    if (IsFormat(ListFormat::IncludeSubdirectories)) {
+        Lines(QStringLiteral("<script>\n(function(){") + WebPageWindowScript() +
+              WebPageEverywhereScript() + QStringLiteral("})();\n</script>"));
     } else if (IsFormat(ListFormat::TreeStyle)) {
         Lines(QStringLiteral("<script>\n(function(){") + WebPageWindowScript() +
               WebPageTreeScript() + QStringLiteral("})();\n</script>"));
@@ -218,18 +236,24 @@ QString WebPageWriter::TreeTools() const {
         QStringLiteral("</button> <button type=\"button\" data-open=\"0\">") +
         HtmlText(messages.msg(kMsgCollapseAll)) +
         QStringLiteral("</button> <input type=\"search\" class=\"find\" aria-label=\"") + search +
-        QStringLiteral("\" placeholder=\"") + search +
-        QStringLiteral("\"> <select class=\"kinds\" aria-label=\"") +
-        HtmlText(messages.msg(kMsgEntriesShown)) + QStringLiteral("\">");
-    // The value of each choice is what the script keeps: both, files, folders.
+        QStringLiteral("\" placeholder=\"") + search + QStringLiteral("\"> ");
+    return tools + KindsChoice() + QStringLiteral("</p>");
+}
+
+// The choice of the entries a search shows; the value of each choice is
+// what the script keeps: both, files, folders.
+QString WebPageWriter::KindsChoice() const {
+    const MessageTable& messages = context_.messages;
+    QString choice = QStringLiteral("<select class=\"kinds\" aria-label=\"") +
+                     HtmlText(messages.msg(kMsgEntriesShown)) + QStringLiteral("\">");
     constexpr std::array<std::pair<const char*, int>, 3> kinds = {
         {{"", kMsgFilesAndFolders}, {"f", kMsgFilesOnly}, {"d", kMsgFoldersOnly}}};
     for (const auto& [value, message] : kinds) {
-        tools += QStringLiteral("<option value=\"") + QLatin1StringView(value) +
-                 QStringLiteral("\">") + HtmlText(messages.msg(message)) +
-                 QStringLiteral("</option>");
+        choice += QStringLiteral("<option value=\"") + QLatin1StringView(value) +
+                  QStringLiteral("\">") + HtmlText(messages.msg(message)) +
+                  QStringLiteral("</option>");
     }
-    return tools + QStringLiteral("</select></p>");
+    return choice + QStringLiteral("</select>");
 }
 
 QString WebPageWriter::DataBlockId() const {

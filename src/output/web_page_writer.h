@@ -61,6 +61,8 @@ class WebPageWriter final : public FileListingWriter {
     QString DataBlockId() const;
     QString SearchBox() const;
     QString TreeTools() const;
+    QString KindsChoice() const;
+    QString EverywhereSearch() const;
     QString PathSearchBox() const;
 
     // The tree: a folder's row waits for the next entry, which tells

@@ -97,17 +97,27 @@ function inspectAxe(d, w, axeUrl) {
     var r = {};
     return check().then(function (before) {
       r.before = before;
-      var head = d.querySelector('thead th button'), find = d.querySelector('input.find');
+      var head = d.querySelector('thead th button');
       if (head) head.click();
+      // The tree collapsed, then a folder opened by the keyboard.
+      var collapse = d.querySelectorAll('p.tools button')[1];
+      if (collapse) collapse.click();
+      var folder = d.querySelector('tr[aria-expanded]');
+      if (folder) {
+        folder.focus();
+        folder.dispatchEvent(new w.KeyboardEvent('keydown', {key: 'ArrowRight', bubbles: true}));
+      }
+      return check();
+    }).then(function (after) {
+      r.after = after;
+      var find = d.querySelector('input.find');
       if (find) {
         find.value = 'f';
         find.dispatchEvent(new w.Event('input'));
       }
-      var collapse = d.querySelectorAll('p.tools button')[1];
-      if (collapse) collapse.click();
       return check();
-    }).then(function (after) {
-      r.after = after;
+    }).then(function (searched) {
+      r.searched = searched;
       return r;
     });
   });
@@ -186,6 +196,42 @@ function inspectDrawnTree(d, w) {
   r.goneTo = press(d, w, 'Enter');
   r.findAfter = find.value;
   r.countAfter = t.getAttribute('aria-rowcount');
+  return r;
+}
+// The search of all folders: its hits, files, folders or both, and a hit
+// clicked going to its row, in a static table whose own search hid it and
+// in a table drawn from data.
+function inspectEverywhere(d, w) {
+  var r = {}, tools = d.querySelector('p.everywhere'), find = tools.querySelector('input.find');
+  var kinds = tools.querySelector('select.kinds'), box = d.querySelector('div.hits');
+  function search(q, kind) {
+    find.value = q;
+    kinds.value = kind;
+    find.dispatchEvent(new w.Event('input'));
+    return texts(d, 'ul.hits li:not(.gap)');
+  }
+  function focused() {
+    var tr = d.activeElement;
+    return tr.tagName === 'TR' ? tr.cells[0].textContent.trim() : tr.tagName;
+  }
+  r.shown = !tools.hidden;
+  r.byPattern = search('f 432?.bin', '');
+  r.folders = search('', 'd');
+  r.files = search('<SCRIPT', 'f');
+  var own = Array.prototype.filter.call(d.querySelectorAll('section'), function (s) {
+    return s.querySelector('h2').textContent.indexOf('<svg') >= 0;
+  })[0].querySelector('input.find');
+  own.value = 'zzz';
+  own.dispatchEvent(new w.Event('input'));
+  search('a&b*', '');
+  d.querySelector('ul.hits button').click();
+  r.staticFocus = focused();
+  r.ownAfter = own.value;
+  search('f 4321.bin', '');
+  d.querySelector('ul.hits button').click();
+  r.drawnFocus = focused();
+  search('', '');
+  r.boxHidden = box.hidden;
   return r;
 }
 // A path list drawn from data: a window of its paths, searched.
@@ -386,7 +432,10 @@ TEST_P(WebPageBrowserTest, HostileNamesStayTextAndEachFormatHasItsLayout) {
     EXPECT_EQ(r[u"foreign"].toInt(), 0);
     EXPECT_EQ(r[u"styles"].toInt(), 1);
     EXPECT_EQ(r[u"external"].toInt(), 0);
-    EXPECT_EQ(r[u"scripts"].toInt(), format == ListFormat::DirectoryView ? 0 : 1);
+    // Format 1 has a second for the search of all folders.
+    EXPECT_EQ(r[u"scripts"].toInt(), format == ListFormat::DirectoryView           ? 0
+                                     : format == ListFormat::IncludeSubdirectories ? 2
+                                                                                   : 1);
     EXPECT_EQ(Strings(r[u"h1"]), QStringList{header});
     // The path list's heading is for assistive technology alone.
     EXPECT_EQ(r[u"h1Shown"].toInt(), format == ListFormat::FullPathList ? 0 : 1);
@@ -471,8 +520,9 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, WebPageBrowserTest,
                          });
 
 // axe-core, the accessibility checker, finds nothing to object to in any
-// format, in light and dark colours, as loaded and after a sort, a search
-// and a collapse; a folder drawn from data included.
+// format, in light and dark colours, as loaded, after a sort or a collapse
+// and a folder opened by the keyboard, and after a search; pages drawn
+// from data included.
 class WebPageAxeTest : public ::testing::TestWithParam<ListFormat> {};
 
 TEST_P(WebPageAxeTest, NoViolationInLightOrDarkBeforeOrAfterSortingAndSearching) {
@@ -486,8 +536,10 @@ TEST_P(WebPageAxeTest, NoViolationInLightOrDarkBeforeOrAfterSortingAndSearching)
     tree.File(kScriptName, 30);
     tree.File(kSvgFolder + u'/' + kInnerName, 1000);
     tree.File(kUnicodeFolder + u'/' + kJapaneseName, 3000);
-    // Format 0 comes a second time with a folder drawn from data.
-    const bool drawn = GetParam() == ListFormat::NoSubdirectories;
+    // Formats 0, 2 and 4 come a second time drawn from data.
+    const bool drawn = GetParam() == ListFormat::NoSubdirectories ||
+                       GetParam() == ListFormat::TreeStyle ||
+                       GetParam() == ListFormat::FullPathList;
     ListingRig rig;
     rig.settings.Path = tree.root();
     rig.settings.TShow = {true, true, true, true};
@@ -516,6 +568,7 @@ TEST_P(WebPageAxeTest, NoViolationInLightOrDarkBeforeOrAfterSortingAndSearching)
             ASSERT_TRUE(found.has_value());
             EXPECT_EQ(Strings((*found)[u"before"]).join(u'\n').toStdString(), "");
             EXPECT_EQ(Strings((*found)[u"after"]).join(u'\n').toStdString(), "");
+            EXPECT_EQ(Strings((*found)[u"searched"]).join(u'\n').toStdString(), "");
         }
     }
 }
@@ -751,6 +804,36 @@ TEST(WebPageLargeTreeTest, ATreeGridDrawnFromDataMovesByKeysAndSearchesTheWholeT
     EXPECT_EQ(r[u"goneTo"].toString(), QStringLiteral("f 4321.bin|2|"));
     EXPECT_EQ(r[u"findAfter"].toString(), QString());
     EXPECT_EQ(r[u"countAfter"].toString(), QString::number(kEntries + 1));
+}
+
+TEST(WebPageLargeTreeTest, TheSearchOfAllFoldersGoesToTheRowOfAHit) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    const Tree tree;
+    FillLargeTree(tree);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.UseFormat(ListFormat::IncludeSubdirectories);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const std::optional<QJsonObject> found =
+        Inspect(browser, page, QStringLiteral("inspectEverywhere"));
+    ASSERT_TRUE(found.has_value());
+    const QJsonObject& r = *found;
+    const QString root = tree.root();
+    EXPECT_TRUE(r[u"shown"].toBool());
+    const QStringList byPattern = Strings(r[u"byPattern"]);
+    ASSERT_EQ(byPattern.size(), 10);
+    EXPECT_EQ(byPattern.front(), root + QStringLiteral("/big/f 4320.bin"));
+    EXPECT_EQ(Sorted(Strings(r[u"folders"])),
+              Sorted({root + QStringLiteral("/big"), root + u'/' + kSvgFolder}));
+    EXPECT_EQ(Strings(r[u"files"]), QStringList{root + u'/' + kScriptName});
+    EXPECT_EQ(r[u"staticFocus"].toString(), kInnerName);
+    EXPECT_EQ(r[u"ownAfter"].toString(), QString());
+    EXPECT_EQ(r[u"drawnFocus"].toString(), QStringLiteral("f 4321.bin"));
+    EXPECT_TRUE(r[u"boxHidden"].toBool());
 }
 
 TEST(WebPageLargeTreeTest, APathListDrawnFromDataShowsAWindowAndSearchesItsPaths) {
