@@ -164,6 +164,9 @@ const QString& WebPageSortScript() {
         ".replace(/\\*/g,'.*').replace(/\\?/g,'.')+'$','i');"
         "return function(s){return re.test(s)}}var l=q.toLowerCase();"
         "return function(s){return s.toLowerCase().indexOf(l)>=0}}\n"
+        // A cell's text, a link when the row has one.
+        "function cell(td,text,href){if(!href){td.textContent=text;return}"
+        "var a=document.createElement('a');a.href=href;a.textContent=text;td.appendChild(a)}\n"
         "function nameColumn(t){var heads=t.tHead.rows[0].cells;"
         "for(var c=0;c<heads.length;c++)if(!heads[c].className)return c;return 0}\n"
         // A static table is searched by hiding the rows that do not match.
@@ -184,7 +187,8 @@ const QString& WebPageSortScript() {
         "function row(at){var r=rows[shown[at]],tr=document.createElement('tr');"
         "tr.className=(r[0]?'d':'')+(at%2?' e':'');tr.setAttribute('aria-rowindex',at+2);"
         "for(var c=0;c<classes.length;c++){var td=document.createElement('td');"
-        "if(classes[c])td.className=classes[c];td.textContent=r[3+c];tr.appendChild(td)}"
+        "if(classes[c])td.className=classes[c];cell(td,r[3+c],c===nameCol&&r[3+classes.length]);"
+        "tr.appendChild(td)}"
         "return tr}\n"
         // Draws the rows on screen and a screen's worth either side; the
         // gaps above and below keep the scroll bar true to the whole.

@@ -15,6 +15,9 @@ function matcher(q){q=q.trim();if(!q)return null;var f;if(/[*?]/.test(q)){
 var re=new RegExp('^'+q.replace(/[.+^${}()|[\]\\]/g,'\\$&').replace(/\*/g,'.*').replace(/\?/g,'.')+'$','i');
 f=function(s){return re.test(s)};f.pattern=true;return f}
 var l=q.toLowerCase();return function(s){return s.toLowerCase().indexOf(l)>=0}}
+// A cell's text, a link when the entry has one.
+function cell(e,text,href){if(!href){e.textContent=text;return}
+var a=document.createElement('a');a.href=href;a.textContent=text;e.appendChild(a)}
 // A window of rows in the scrolling box win: of its count rows, only those
 // on screen and a screen's worth either side are in box, between spacers
 // that keep the scroll bar true to the whole. Past some millions of pixels a
@@ -63,7 +66,7 @@ rows.push(r);open.push(+holder.dataset.openTo<=0||r[0]<+holder.dataset.openTo)})
 holder.querySelectorAll('.r:not(.h)').forEach(function(r){var summary=r.tagName==='SUMMARY',
 row=[+r.style.getPropertyValue('--d')||0,summary||r.classList.contains('d')?1:0];
 for(var c=r.firstElementChild;c;c=c.nextElementSibling)row.push(c.textContent);
-rows.push(row);open.push(summary&&r.parentNode.open)})}
+var a=r.querySelector('a');if(a)row.push(a.getAttribute('href'));rows.push(row);open.push(summary&&r.parentNode.open)})}
 function drawTree(holder){
 var section=holder.closest('section'),tools=section.querySelector('p.tools'),
 find=tools.querySelector('input.find'),kinds=tools.querySelector('select.kinds'),heading=section.querySelector('h2'),
@@ -98,7 +101,8 @@ tr.className=(r[1]?'d':'')+(at%2?' e':'');tr.setAttribute('aria-rowindex',at+2);
 tr.tabIndex=at===w.at?0:-1;tr.setAttribute('aria-level',searching?1:r[0]-base+1);
 if(!searching&&branch(i))tr.setAttribute('aria-expanded',open[i]);
 for(var c=0;c<heads.length;c++){var td=tr.insertCell();td.setAttribute('role','gridcell');
-if(classes[c])td.className=classes[c];td.textContent=searching&&c===name-2?path(i):r[2+c];
+if(classes[c])td.className=classes[c];
+cell(td,searching&&c===name-2?path(i):r[2+c],c===name-2&&r[2+heads.length]);
 if(c===0&&!searching)td.style.setProperty('--d',r[0]-base)}
 return tr}
 var w=rowWindow(win,body,function(){return t.tHead.offsetHeight},gap,item);
@@ -126,7 +130,7 @@ else if(k==='ArrowLeft'&&folder&&open[i])toggle(i,false);
 else if(k==='ArrowLeft'&&!searching&&parent[i]>=0)w.go(place(parent[i]),true);
 else if(k==='Enter'||k===' '){if(searching)goTo(i);else if(folder)toggle(i,!open[i])}
 else return;e.preventDefault()});
-body.addEventListener('click',function(e){var tr=e.target.closest('tr[data-at]');if(!tr)return;
+body.addEventListener('click',function(e){var tr=e.target.closest('tr[data-at]');if(!tr||e.target.closest('a'))return;
 var at=+tr.dataset.at,i=shown[at];w.at=at;if(searching)goTo(i);else if(branch(i))toggle(i,!open[i]);else w.go(at,true)});
 tools.hidden=false;flatten();w.count=shown.length;t.setAttribute('aria-rowcount',shown.length+1);w.start()}
 document.addEventListener('DOMContentLoaded',function(){document.querySelectorAll('div.tree').forEach(drawTree)});
@@ -175,14 +179,15 @@ const QString& WebPagePathScript() {
     static const QString script = QStringLiteral(R"JS(
 // A pattern matches the name a path ends in, a part of a text any part of
 // the path.
-function pathMatches(m,p){return m(m.pattern?p.slice(p.lastIndexOf('/')+1):p)}
+function pathMatches(m,p){if(typeof p!=='string')p=p[0];return m(m.pattern?p.slice(p.lastIndexOf('/')+1):p)}
 function searchList(ul,find){find.hidden=false;find.addEventListener('input',function(){var m=matcher(find.value);
 Array.prototype.forEach.call(ul.children,function(li){li.hidden=!!m&&!pathMatches(m,li.textContent)})})}
 function drawPaths(ul){var paths=JSON.parse(document.getElementById(ul.dataset.rows).textContent),
 win=ul.parentNode,find=win.previousElementSibling,all=paths.map(function(p,i){return i}),shown=all;
 function gap(h){var li=document.createElement('li');li.className='gap';li.setAttribute('aria-hidden','true');
 li.style.height=h+'px';return li}
-function item(at){var li=document.createElement('li');li.dataset.at=at;li.textContent=paths[shown[at]];
+function item(at){var li=document.createElement('li'),p=paths[shown[at]];li.dataset.at=at;
+if(typeof p==='string')li.textContent=p;else cell(li,p[0],p[1]);
 li.setAttribute('aria-posinset',at+1);li.setAttribute('aria-setsize',shown.length);if(at%2)li.className='e';return li}
 var w=rowWindow(win,ul,function(){return 0},gap,item);
 find.hidden=false;find.addEventListener('input',function(){var m=matcher(find.value);

@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "output/data_values.h"
 #include "output/output_texts.h"
 #include "output/web_page_style.h"
 #include "settings/message_ids.h"
@@ -55,8 +56,24 @@ void AppendJsonString(QString& out, const QString& text) {
     out += u'"';
 }
 
-bool IsFolderRecord(const FileRecord& entry) {
-    return (entry.Attributes & kAttrBitDirectory) != 0;
+// The bytes of an entry's name as stored.
+QByteArray NameBytes(const FileRecord& entry) {
+    return entry.RawName.isEmpty() ? WebLinkPathBytes(entry.Name) : entry.RawName;
+}
+
+QByteArray JoinedPath(const QByteArray& folder, const QByteArray& name) {
+    QByteArray path = folder;
+    if (!path.endsWith('/'))
+        path += '/';
+    return path + name;
+}
+
+// A name cell's text, a link when the page has links.
+QString LinkedText(const QString& text, const QString& href) {
+    if (href.isEmpty())
+        return HtmlText(text);
+    return QStringLiteral("<a href=\"") + HtmlText(href) + QStringLiteral("\">") + HtmlText(text) +
+           QStringLiteral("</a>");
 }
 
 QString LevelStyle(std::int32_t level) {
@@ -74,6 +91,9 @@ void WebPageWriter::Lines(const QString& text) {
 
 void WebPageWriter::StartListing() {
     sizes_.emplace(context_.messages, context_.locale);
+    links_.emplace(context_.settings,
+                   context_.memoryOutput != nullptr ? QString() : context_.target.OutputFileName);
+    treeNames_.clear();
     heldRows_.clear();
     dataBlockOpen_ = false;
     folderNumber_ = 0;
@@ -212,6 +232,7 @@ void WebPageWriter::WriteFolderHeading(const QString& folderPath) {
     Lines(QStringLiteral("<section>\n<h2><span class=\"label\">") +
           HtmlText(context_.messages.msg(kMsgFolderHeading)) + QStringLiteral("</span> <bdi>") +
           HtmlText(folderPath) + QStringLiteral("</bdi></h2>"));
+    folderBytes_ = WebLinkPathBytes(folderPath);
     if (IsFormat(ListFormat::TreeStyle)) {
         Line(TreeTools());
         ++folderNumber_;
@@ -273,7 +294,7 @@ void WebPageWriter::WriteStaticRows() {
     Lines(FileHeadsRow());
     for (const FileRecord& entry : heldRows_) {
         Line((IsFolderRecord(entry) ? QStringLiteral("<tr class=\"d\">") : QStringLiteral("<tr>")) +
-             FileCells(entry, false) + QStringLiteral("</tr>"));
+             FileCells(entry, false, EntryHref(entry)) + QStringLiteral("</tr>"));
     }
     heldRows_.clear();
 }
@@ -297,7 +318,7 @@ void WebPageWriter::WriteDataRow(const FileRecord& entry) {
     row += folder ? QStringLiteral("1,-1,")
                   : QStringLiteral("0,") + QString::number(entry.Bytes) + u',';
     row += QString::number(entry.LastWriteTime);
-    AppendDataCells(row, entry);
+    AppendDataCells(row, entry, EntryHref(entry));
     Line(row + u']');
     ++dataRows_;
 }
@@ -317,7 +338,27 @@ QString WebPageWriter::CellText(const FileRecord& entry, int column) const {
     }
 }
 
-QString WebPageWriter::FileCells(const FileRecord& entry, bool inTree) const {
+QString WebPageWriter::EntryHref(const FileRecord& entry) const {
+    if (!links_ || !links_->Enabled())
+        return {};
+    return links_->Href(JoinedPath(folderBytes_, NameBytes(entry)), IsFolderRecord(entry));
+}
+
+// The tree's entries come in depth-first order: the names of the folders
+// above an entry are those last seen at each lower level.
+QString WebPageWriter::TreeHref(const FileRecord& entry) {
+    if (!links_ || !links_->Enabled())
+        return {};
+    const auto level = static_cast<std::size_t>(std::max<std::int32_t>(entry.Level, 0));
+    treeNames_.resize(level + 1);
+    treeNames_[level] = NameBytes(entry);
+    QByteArray path = folderBytes_;
+    for (const QByteArray& name : treeNames_)
+        path = JoinedPath(path, name);
+    return links_->Href(path, IsFolderRecord(entry));
+}
+
+QString WebPageWriter::FileCells(const FileRecord& entry, bool inTree, const QString& href) const {
     const auto& shown = context_.settings.FShow;
     const QLatin1StringView open = inTree ? QLatin1StringView("<span") : QLatin1StringView("<td");
     const QLatin1StringView close =
@@ -330,7 +371,8 @@ QString WebPageWriter::FileCells(const FileRecord& entry, bool inTree) const {
         cells += open;
         cells += QLatin1StringView(kFileClasses[column]);
         cells += u'>';
-        cells += HtmlText(column == kColSize ? value.trimmed() : value);
+        cells += column == kColName ? LinkedText(value, href)
+                                    : HtmlText(column == kColSize ? value.trimmed() : value);
         cells += close;
     }
     return cells;
@@ -375,12 +417,13 @@ void WebPageWriter::WriteTreeDataRow(const FileRecord& entry) {
     QString row = dataRows_ == 0 ? QStringLiteral("[") : QStringLiteral(",[");
     row += QString::number(std::max<std::int32_t>(entry.Level, 0));
     row += IsFolderRecord(entry) ? QStringLiteral(",1") : QStringLiteral(",0");
-    AppendDataCells(row, entry);
+    AppendDataCells(row, entry, TreeHref(entry));
     Line(row + u']');
     ++dataRows_;
 }
 
-void WebPageWriter::AppendDataCells(QString& row, const FileRecord& entry) const {
+void WebPageWriter::AppendDataCells(QString& row, const FileRecord& entry,
+                                    const QString& href) const {
     for (int column = 0; column < kFileColumnCount; ++column) {
         if (!context_.settings.FShow[column])
             continue;
@@ -388,17 +431,24 @@ void WebPageWriter::AppendDataCells(QString& row, const FileRecord& entry) const
         row += u',';
         AppendJsonString(row, ListingText(column == kColSize ? value.trimmed() : value));
     }
+    // A link follows the cells, where the scripts look for it.
+    if (!href.isEmpty()) {
+        row += u',';
+        AppendJsonString(row, href);
+    }
 }
 
 void WebPageWriter::WriteStaticTreeEntry(const FileRecord& entry) {
+    const QString href = TreeHref(entry);
     FlushPendingFolder(entry.Level);
     CloseBranchesDownTo(entry.Level);
     if (IsFolderRecord(entry)) {
         pendingFolder_ = entry;
+        pendingHref_ = href;
         return;
     }
     Line(QStringLiteral("<div class=\"r f\"") + LevelStyle(entry.Level) + u'>' +
-         FileCells(entry, true) + QStringLiteral("</div>"));
+         FileCells(entry, true, href) + QStringLiteral("</div>"));
 }
 
 // A folder followed by a deeper entry opens a branch, open when the folder
@@ -408,7 +458,7 @@ void WebPageWriter::FlushPendingFolder(std::int32_t nextLevel) {
         return;
     const FileRecord folder = std::move(*pendingFolder_);
     pendingFolder_.reset();
-    const QString cells = FileCells(folder, true);
+    const QString cells = FileCells(folder, true, pendingHref_);
     if (nextLevel <= folder.Level) {
         Line(QStringLiteral("<div class=\"r f d\"") + LevelStyle(folder.Level) + u'>' + cells +
              QStringLiteral("</div>"));
@@ -511,12 +561,20 @@ void WebPageWriter::WriteFolderSummary(const QString& summaryLine) {
 
 // The paths are held until they pass kStaticRowLimit; a longer list is
 // written as data, which the page's script draws a window at a time.
+void WebPageWriter::WriteFullPathEntry(const QString& folder, const FileRecord& entry) {
+    pathHref_ = links_ && links_->Enabled()
+                    ? links_->Href(JoinedPath(WebLinkPathBytes(folder), NameBytes(entry)),
+                                   IsFolderRecord(entry))
+                    : QString();
+    FileListingWriter::WriteFullPathEntry(folder, entry);
+}
+
 void WebPageWriter::WriteFullPathLine(const QString& fullPath) {
     if (dataBlockOpen_) {
-        WritePathDataRow(fullPath);
+        WritePathDataRow(fullPath, pathHref_);
         return;
     }
-    heldPaths_.push_back(fullPath);
+    heldPaths_.emplace_back(fullPath, pathHref_);
     if (heldPaths_.size() <= kStaticRowLimit)
         return;
     folderNumber_ = 1;
@@ -524,15 +582,24 @@ void WebPageWriter::WriteFullPathLine(const QString& fullPath) {
          QStringLiteral("\">["));
     dataBlockOpen_ = true;
     dataRows_ = 0;
-    for (const QString& held : heldPaths_)
-        WritePathDataRow(held);
+    for (const auto& [path, href] : heldPaths_)
+        WritePathDataRow(path, href);
     heldPaths_.clear();
     heldPaths_.shrink_to_fit();
 }
 
-void WebPageWriter::WritePathDataRow(const QString& fullPath) {
+// A path, or a path and its link.
+void WebPageWriter::WritePathDataRow(const QString& fullPath, const QString& href) {
     QString row = dataRows_ == 0 ? QString() : QStringLiteral(",");
-    AppendJsonString(row, ListingText(fullPath));
+    if (href.isEmpty()) {
+        AppendJsonString(row, ListingText(fullPath));
+    } else {
+        row += u'[';
+        AppendJsonString(row, ListingText(fullPath));
+        row += u',';
+        AppendJsonString(row, href);
+        row += u']';
+    }
     Line(row);
     ++dataRows_;
 }
@@ -559,8 +626,8 @@ void WebPageWriter::ClosePathList() {
         return;
     Line(PathSearchBox());
     Line(QStringLiteral("<ul class=\"paths\">"));
-    for (const QString& path : heldPaths_)
-        Line(QStringLiteral("<li>") + HtmlText(path) + QStringLiteral("</li>"));
+    for (const auto& [path, href] : heldPaths_)
+        Line(QStringLiteral("<li>") + LinkedText(path, href) + QStringLiteral("</li>"));
     heldPaths_.clear();
     Line(QStringLiteral("</ul>"));
 }

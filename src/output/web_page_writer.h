@@ -13,9 +13,11 @@
 // at a time, sorts and searches.
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "output/listing_writer.h"
+#include "output/web_page_links.h"
 #include "scan/display_format.h"
 
 namespace zorvel {
@@ -31,6 +33,7 @@ class WebPageWriter final : public FileListingWriter {
   protected:
     void StartListing() override;
     void WriteFolderSummary(const QString& summaryLine) override;
+    void WriteFullPathEntry(const QString& folder, const FileRecord& entry) override;
     void WriteFullPathLine(const QString& fullPath) override;
     void WriteClosingBreak() override;
     void WriteTotalsLine(const QString& line) override;
@@ -48,7 +51,11 @@ class WebPageWriter final : public FileListingWriter {
     QString TreeHeadsRow(const QString& dataBlock = {}) const;
     // The cells of one entry: td elements for a table, spans for the tree.
     QString CellText(const FileRecord& entry, int column) const;
-    QString FileCells(const FileRecord& entry, bool inTree) const;
+    QString FileCells(const FileRecord& entry, bool inTree, const QString& href) const;
+    // The link of an entry of the latest folder, or of the tree; empty
+    // when the page has no links.
+    QString EntryHref(const FileRecord& entry) const;
+    QString TreeHref(const FileRecord& entry);
     int ShownFileColumns() const;
 
     // A folder's rows are held until they pass kStaticRowLimit; from then
@@ -57,7 +64,7 @@ class WebPageWriter final : public FileListingWriter {
     void StartDataBlock();
     void WriteDataRow(const FileRecord& entry);
     // The texts of the shown columns as JSON strings, each led by a comma.
-    void AppendDataCells(QString& row, const FileRecord& entry) const;
+    void AppendDataCells(QString& row, const FileRecord& entry, const QString& href) const;
     QString DataBlockId() const;
     QString SearchBox() const;
     QString TreeTools() const;
@@ -85,9 +92,16 @@ class WebPageWriter final : public FileListingWriter {
     std::vector<std::int32_t> openBranches_;
     bool treeOpen_ = false;
     // The path list, held as the folders' rows are.
-    void WritePathDataRow(const QString& fullPath);
+    void WritePathDataRow(const QString& fullPath, const QString& href);
     void ClosePathList();
-    std::vector<QString> heldPaths_;
+    std::vector<std::pair<QString, QString>> heldPaths_;
+    QString pathHref_;
+    // The links, made at the start of each listing; the latest folder's
+    // path and, in the tree, the names above the latest entry.
+    std::optional<WebPageLinks> links_;
+    QByteArray folderBytes_;
+    std::vector<QByteArray> treeNames_;
+    QString pendingHref_;
     // The directory view: the total size of the latest folder of each
     // level, the parents of the rows that follow.
     std::vector<ByteTotal> levelTotals_;

@@ -268,6 +268,13 @@ inline constexpr int kMsgFilesAndFolders = 628;   // "Files and folders"
 inline constexpr int kMsgFilesOnly = 629;         // "Files only"
 inline constexpr int kMsgFoldersOnly = 630;       // "Folders only"
 inline constexpr int kMsgSearchEverywhere = 634;  // "Search all folders (* and ? ...)"
+// The Format dialog's choice of links to the files in web pages.
+inline constexpr int kMsgWebLinks = 635;        // "Links to the files in web pages:"
+inline constexpr int kMsgWebLinksNone = 636;    // "No links"
+inline constexpr int kMsgWebLinksPage = 637;    // "Relative to the page"
+inline constexpr int kMsgWebLinksFile = 638;    // "file:// addresses"
+inline constexpr int kMsgWebLinksBase = 639;    // "Below a web address"
+inline constexpr int kMsgWebLinkAddress = 640;  // "Web address of the listed folder"
 // The web page's copy of the rows shown, as CSV.
 inline constexpr int kMsgCopyViewCsv = 631;  // "Copy this view as CSV"
 inline constexpr int kMsgViewCopied = 632;   // "The rows shown were copied as CSV."

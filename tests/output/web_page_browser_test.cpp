@@ -6,8 +6,12 @@
 // script orders sizes and dates by value. A second test takes pictures of
 // every format in light and dark colours and prints a page into a PDF.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -233,6 +237,13 @@ function inspectEverywhere(d, w) {
   search('', '');
   r.boxHidden = box.hidden;
   return r;
+}
+// The links of a page as the browser took them, the hidden static tree's
+// left out: the address each link goes to and its scheme.
+function inspectLinks(d) {
+  return {links: Array.prototype.map.call(d.querySelectorAll('main a:not(.tree a)'), function (a) {
+    return a.getAttribute('href') + ' ' + a.protocol;
+  })};
 }
 // A path list drawn from data: a window of its paths, searched.
 function inspectDrawnPaths(d, w) {
@@ -834,6 +845,85 @@ TEST(WebPageLargeTreeTest, TheSearchOfAllFoldersGoesToTheRowOfAHit) {
     EXPECT_EQ(r[u"ownAfter"].toString(), QString());
     EXPECT_EQ(r[u"drawnFocus"].toString(), QStringLiteral("f 4321.bin"));
     EXPECT_TRUE(r[u"boxHidden"].toBool());
+}
+
+// Links to the files, in each of their forms and in the formats that show
+// names, as the browser follows them: every name percent-encoded from its
+// bytes, so that none gives a link its own scheme or breaks out of it.
+TEST(WebPageLinksTest, EveryFormOfLinkIsEncodedFromTheNamesBytes) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    tree.File(QStringLiteral("javascript:alert(1)"), 1);
+    tree.File(QStringLiteral("a b#?.txt"), 2);
+    tree.File(kScriptName, 3);
+    const QByteArray invalid = QFile::encodeName(tree.root()) + "/x\xff";
+    const int fd = open(invalid.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(close(fd), 0);
+    const QStringList encoded = {QStringLiteral("%3Cscript%3Edocument.title%3D%27pwned%27"),
+                                 QStringLiteral("a%20b%23%3F.txt"),
+                                 QStringLiteral("javascript%3Aalert%281%29"),
+                                 QStringLiteral("x%FF")};
+    const TempFolder pages;
+    const QString toRoot = QDir(pages.path()).relativeFilePath(tree.root());
+    const QByteArray rootUrl = QFile::encodeName(tree.root()).toPercentEncoding("/");
+    const struct {
+        int links;
+        QString prefix;
+        QString scheme;
+    } forms[] = {
+        {1, toRoot + u'/', QStringLiteral("file:")},
+        {2, QStringLiteral("file://") + QString::fromLatin1(rootUrl) + u'/',
+         QStringLiteral("file:")},
+        {3, QStringLiteral("https://example.org/files/"), QStringLiteral("https:")},
+    };
+    for (const auto& form : forms) {
+        for (const ListFormat format :
+             {ListFormat::NoSubdirectories, ListFormat::TreeStyle, ListFormat::FullPathList}) {
+            SCOPED_TRACE(std::to_string(form.links) + " " +
+                         std::to_string(static_cast<int>(format)));
+            ListingRig rig;
+            rig.settings.Path = tree.root();
+            rig.settings.WebLinks = form.links;
+            rig.settings.WebLinkBase = QStringLiteral("https://example.org/files");
+            rig.UseFormat(format);
+            const QString page = pages.file(QStringLiteral("listing.html"));
+            ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+            const std::optional<QJsonObject> found =
+                Inspect(browser, page, QStringLiteral("inspectLinks"));
+            ASSERT_TRUE(found.has_value());
+            QStringList expected;
+            for (const QString& name : encoded)
+                expected.append(form.prefix + name + u' ' + form.scheme);
+            EXPECT_EQ(Sorted(Strings((*found)[u"links"])).join(u'\n').toStdString(),
+                      Sorted(expected).join(u'\n').toStdString());
+        }
+    }
+}
+
+// A base address whose scheme fetches nothing, or none at all, gives no
+// links; so does the default.
+TEST(WebPageLinksTest, NoLinksByDefaultOrBelowAnAddressThatIsNoPlace) {
+    Tree tree;
+    tree.File(QStringLiteral("a.txt"), 1);
+    const TempFolder pages;
+    for (const QString& base :
+         {QStringLiteral("javascript:alert(1)//"), QStringLiteral("data:text/html,x"),
+          QStringLiteral("no address"), QString()}) {
+        for (const int links : {0, 3}) {
+            SCOPED_TRACE((base + u' ' + QString::number(links)).toStdString());
+            ListingRig rig;
+            rig.settings.Path = tree.root();
+            rig.settings.WebLinks = links;
+            rig.settings.WebLinkBase = base;
+            rig.UseFormat(ListFormat::NoSubdirectories);
+            const QString page = pages.file(QStringLiteral("listing.html"));
+            ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+            EXPECT_FALSE(QString::fromUtf8(ReadBytes(page)).contains(QStringLiteral("<a ")));
+        }
+    }
 }
 
 TEST(WebPageLargeTreeTest, APathListDrawnFromDataShowsAWindowAndSearchesItsPaths) {

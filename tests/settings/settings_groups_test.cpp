@@ -81,7 +81,8 @@ const QByteArray kDefaultFilterFile =
     "Header=Zorvel - %d %t   %p (%g)\r\nFooter=- %n -\r\nSubLevel=0\r\nFShow=10110\r\n"
     "TShow=1111\r\nFilter=1000\r\nFilterName=*.*\r\nFilterSizeMin=True\r\nFilterSize=0\r\n"
     "FilterDateMin=1980/01/01\r\nFilterDateMax=2039/12/31\r\nAttr=22002\r\nOrderBy=1\r\n"
-    "OrderAZ=True\r\nFormat=1\r\nKeepInCatalogue=False\r\nPath=/data\r\nOutputTo=2\r\n";
+    "OrderAZ=True\r\nFormat=1\r\nKeepInCatalogue=False\r\nWebLinks=0\r\nWebLinkBase=\r\n"
+    "Path=/data\r\nOutputTo=2\r\n";
 
 TEST_F(SettingsTest, FreshUserGetsExactlyTheDefaults) {
     settings_.TextWidth = 5;
