@@ -45,9 +45,8 @@ document.getElementById('frame').addEventListener('load', function () {
     timed(function () { search('99', ''); });
     timed(function () { search('', 'd'); });
     timed(function () { search('', ''); });
-    var buttons = d.querySelectorAll('p.tools button');
-    timed(function () { buttons[1].click(); });
-    timed(function () { buttons[0].click(); });
+    timed(function () { d.querySelector('button[data-open="0"]').click(); });
+    timed(function () { d.querySelector('button[data-open="1"]').click(); });
     d.querySelector('tr[data-at]').focus();
     timed(function () {
       d.activeElement.dispatchEvent(new w.KeyboardEvent('keydown', {key: 'End', bubbles: true}));

@@ -130,6 +130,39 @@ const QString& WebPageStyle() {
     return style;
 }
 
+const QString& WebPageCsvScript() {
+    static const QString script = QStringLiteral(R"JS((function(){
+// The CSV of a view follows the rules of the program's CSV files: every
+// field quoted, and one that a spreadsheet would take for a formula led by
+// a quote, so that it stays text.
+function csvField(s){s=String(s);if(/^[=+\-@\t\r]/.test(s))s="'"+s;return '"'+s.replace(/"/g,'""')+'"'}
+function csvText(rows){return rows.map(function(r){return r.map(csvField).join(',')}).join('\r\n')+'\r\n'}
+// The copy of a text where the clipboard's own interface is refused.
+function copyByCommand(text){var area=document.createElement('textarea'),ok=false;area.value=text;
+area.setAttribute('readonly','');area.style.position='fixed';area.style.opacity='0';document.body.appendChild(area);
+area.select();try{ok=document.execCommand('copy')}catch(e){}area.remove();return ok}
+function save(text){var url=URL.createObjectURL(new Blob([text],{type:'text/csv'})),a=document.createElement('a');
+a.href=url;a.download='listing.csv';document.body.appendChild(a);a.click();a.remove();
+setTimeout(function(){URL.revokeObjectURL(url)},0)}
+// Each view gets its buttons above it and its search box.
+document.addEventListener('DOMContentLoaded',function(){var texts=document.querySelector('main').dataset;
+document.querySelectorAll('.view').forEach(function(v){v.viewCsv=function(){return csvText(v.viewRows())};
+var p=document.createElement('p'),copy=document.createElement('button'),keep=document.createElement('button'),
+status=document.createElement('output'),at=v.closest('.win')||v;
+p.className='tools csv';copy.type=keep.type='button';copy.textContent=texts.copy;keep.textContent=texts.save;
+status.setAttribute('role','status');
+function done(){status.textContent=texts.copied}
+copy.addEventListener('click',function(){var text=v.viewCsv();status.textContent='';
+if(navigator.clipboard&&window.isSecureContext)navigator.clipboard.writeText(text).then(done,function(){
+if(copyByCommand(text))done()});else if(copyByCommand(text))done()});
+keep.addEventListener('click',function(){save(v.viewCsv())});
+p.append(copy,' ',keep,' ',status);
+if(at.previousElementSibling&&at.previousElementSibling.matches('input.find'))at=at.previousElementSibling;
+at.parentNode.insertBefore(p,at)})})})();
+)JS");
+    return script;
+}
+
 const QString& WebPageSortScript() {
     static const QString script = QStringLiteral(
         "(function(){\n"
@@ -170,7 +203,15 @@ const QString& WebPageSortScript() {
         "function nameColumn(t){var heads=t.tHead.rows[0].cells;"
         "for(var c=0;c<heads.length;c++)if(!heads[c].className)return c;return 0}\n"
         // A static table is searched by hiding the rows that do not match.
+        // What a view gives for its copy as CSV: its heads, then the rows
+        // shown, in their order.
+        "function headTexts(t){return Array.prototype.map.call(t.tHead.rows[0].cells,"
+        "function(c){return c.textContent})}\n"
         "function searchRows(t){var find=t.previousElementSibling,col=nameColumn(t);"
+        "t.classList.add('view');t.viewRows=function(){var out=[headTexts(t)];"
+        "Array.prototype.forEach.call(t.tBodies[0].rows,function(r){if(!r.hidden)"
+        "out.push(Array.prototype.map.call(r.cells,function(c){return c.textContent}))});"
+        "return out};"
         "find.hidden=false;find.addEventListener('input',function(){var m=matcher(find.value);"
         "Array.prototype.forEach.call(t.tBodies[0].rows,function(r){"
         "r.hidden=!!m&&!m(r.cells[col].textContent)})})}\n"
@@ -229,6 +270,8 @@ const QString& WebPageSortScript() {
         "shown=m?all.filter(function(i){return m(rows[i][3+nameCol])}):all;draw(true)}\n"
         // What the search of all folders needs: the rows, and a way to go
         // to one of them, drawn and on screen; it returns the row.
+        "t.classList.add('view');t.viewRows=function(){return [headTexts(t)].concat("
+        "shown.map(function(i){return rows[i].slice(3,3+classes.length)}))};\n"
         "t.dataRows=rows;t.goTo=function(i){find.value='';shown=all;draw(true);"
         "var at=all.indexOf(i),whole=shown.length*rowHeight,view=win.clientHeight,"
         "tall=Math.min(whole,8e6),scale=whole>tall&&tall>view?(whole-view)/(tall-view):1;"

@@ -17,6 +17,12 @@ const QString& WebPageStyle();
 // with their body out of the page, so that a large table is laid out once.
 const QString& WebPageSortScript();
 
+// Gives each view of a page (a folder's table, the tree, the path list)
+// buttons that copy its rows, as shown, as CSV or save them as a CSV file,
+// by the rules of the program's CSV files. It follows the other scripts of
+// its page, which mark their views.
+const QString& WebPageCsvScript();
+
 // The pieces the tree and the path list share: the search's matcher and a
 // window of rows that keeps only what is on screen in the page. A page's
 // script is this followed by its own, inside one function.

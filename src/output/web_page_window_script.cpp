@@ -106,6 +106,9 @@ cell(td,searching&&c===name-2?path(i):r[2+c],c===name-2&&r[2+heads.length]);
 if(c===0&&!searching)td.style.setProperty('--d',r[0]-base)}
 return tr}
 var w=rowWindow(win,body,function(){return t.tHead.offsetHeight},gap,item);
+// Its copy as CSV names each entry by its path.
+t.classList.add('view');t.viewRows=function(){return [heads.slice()].concat(shown.map(function(i){
+var r=rows[i].slice(2,2+heads.length);r[name-2]=path(i);return r}))};
 function refresh(at,focus){w.count=shown.length;t.setAttribute('aria-rowcount',shown.length+1);w.go(at,focus)}
 function toggle(i,o){open[i]=o;flatten();refresh(place(i),true)}
 function goTo(i){find.value='';kinds.value='';searching=false;
@@ -180,7 +183,9 @@ const QString& WebPagePathScript() {
 // A pattern matches the name a path ends in, a part of a text any part of
 // the path.
 function pathMatches(m,p){if(typeof p!=='string')p=p[0];return m(m.pattern?p.slice(p.lastIndexOf('/')+1):p)}
-function searchList(ul,find){find.hidden=false;find.addEventListener('input',function(){var m=matcher(find.value);
+function searchList(ul,find){find.hidden=false;ul.classList.add('view');
+ul.viewRows=function(){return Array.prototype.filter.call(ul.children,function(li){return !li.hidden})
+.map(function(li){return [li.textContent]})};find.addEventListener('input',function(){var m=matcher(find.value);
 Array.prototype.forEach.call(ul.children,function(li){li.hidden=!!m&&!pathMatches(m,li.textContent)})})}
 function drawPaths(ul){var paths=JSON.parse(document.getElementById(ul.dataset.rows).textContent),
 win=ul.parentNode,find=win.previousElementSibling,all=paths.map(function(p,i){return i}),shown=all;
@@ -190,6 +195,8 @@ function item(at){var li=document.createElement('li'),p=paths[shown[at]];li.data
 if(typeof p==='string')li.textContent=p;else cell(li,p[0],p[1]);
 li.setAttribute('aria-posinset',at+1);li.setAttribute('aria-setsize',shown.length);if(at%2)li.className='e';return li}
 var w=rowWindow(win,ul,function(){return 0},gap,item);
+ul.classList.add('view');ul.viewRows=function(){return shown.map(function(i){var p=paths[i];
+return [typeof p==='string'?p:p[0]]})};
 find.hidden=false;find.addEventListener('input',function(){var m=matcher(find.value);
 shown=m?all.filter(function(i){return pathMatches(m,paths[i])}):all;w.count=shown.length;win.scrollTop=0;w.draw(true)});
 w.count=shown.length;w.start()}

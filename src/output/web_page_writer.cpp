@@ -142,22 +142,45 @@ void WebPageWriter::WriteHead() {
     Line(QStringLiteral("<title>") + HtmlText(ExpandHeaderFooter(context_, true)) +
          QStringLiteral("</title>"));
     Lines(QStringLiteral("<style>\n") + WebPageStyle() + QStringLiteral("</style>"));
-    const bool sortable =
-        IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::IncludeSubdirectories);
-    if (sortable) {
-        Lines(QStringLiteral("<script>\n") + WebPageSortScript() + QStringLiteral("</script>"));
+    if (const QString script = PageScript(); !script.isEmpty())
+        Lines(script);
+    Lines(QStringLiteral("</head>\n<body>"));
+    if (IsFormat(ListFormat::DirectoryView)) {
+        Line(QStringLiteral("<main>"));
+        return;
     }
-    if (IsFormat(ListFormat::IncludeSubdirectories)) {
-        Lines(QStringLiteral("<script>\n(function(){") + WebPageWindowScript() +
-              WebPageEverywhereScript() + QStringLiteral("})();\n</script>"));
-    } else if (IsFormat(ListFormat::TreeStyle)) {
-        Lines(QStringLiteral("<script>\n(function(){") + WebPageWindowScript() +
-              WebPageTreeScript() + QStringLiteral("})();\n</script>"));
-    } else if (IsFormat(ListFormat::FullPathList)) {
-        Lines(QStringLiteral("<script>\n(function(){") + WebPageWindowScript() +
-              WebPagePathScript() + QStringLiteral("})();\n</script>"));
+    // The texts of the buttons that copy or save a view as CSV, which the
+    // script makes.
+    const MessageTable& texts = context_.messages;
+    Line(QStringLiteral("<main data-copy=\"") + HtmlText(texts.msg(kMsgCopyViewCsv)) +
+         QStringLiteral("\" data-copied=\"") + HtmlText(texts.msg(kMsgViewCopied)) +
+         QStringLiteral("\" data-save=\"") + HtmlText(texts.msg(kMsgSaveViewCsv)) +
+         QStringLiteral("\">"));
+}
+
+// The page's scripts: the tables' sort and search, the window of rows and
+// what each format draws in it, and the copy of a view as CSV, last, as it
+// takes up the views the others made. The directory view has none.
+QString WebPageWriter::PageScript() const {
+    if (IsFormat(ListFormat::DirectoryView))
+        return {};
+    QString script;
+    if (IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::IncludeSubdirectories))
+        script = QStringLiteral("<script>\n") + WebPageSortScript() + WebPageCsvScript();
+    if (IsFormat(ListFormat::IncludeSubdirectories))
+        script += QStringLiteral("</script>\n<script>\n");
+    if (!IsFormat(ListFormat::NoSubdirectories)) {
+        const QString& drawing = IsFormat(ListFormat::TreeStyle)      ? WebPageTreeScript()
+                                 : IsFormat(ListFormat::FullPathList) ? WebPagePathScript()
+                                                                      : WebPageEverywhereScript();
+        if (script.isEmpty())
+            script = QStringLiteral("<script>\n");
+        script += QStringLiteral("(function(){") + WebPageWindowScript() + drawing +
+                  QStringLiteral("})();\n");
+        if (!IsFormat(ListFormat::IncludeSubdirectories))
+            script += WebPageCsvScript();
     }
-    Lines(QStringLiteral("</head>\n<body>\n<main>"));
+    return script + QStringLiteral("</script>");
 }
 
 int WebPageWriter::ShownFileColumns() const {

@@ -44,6 +44,7 @@ class WebPageWriter final : public FileListingWriter {
     // Writes text that holds line breaks as one line per piece.
     void Lines(const QString& text);
     void WriteHead();
+    QString PageScript() const;
     // The opening of a folder's table up to its tbody; a table drawn from
     // data names its data block and the number of its rows.
     QString FileHeadsRow(const QString& dataBlock = {}, std::size_t rows = 0) const;

@@ -104,7 +104,7 @@ function inspectAxe(d, w, axeUrl) {
       var head = d.querySelector('thead th button');
       if (head) head.click();
       // The tree collapsed, then a folder opened by the keyboard.
-      var collapse = d.querySelectorAll('p.tools button')[1];
+      var collapse = d.querySelector('p.tools button[data-open="0"]');
       if (collapse) collapse.click();
       var folder = d.querySelector('tr[aria-expanded]');
       if (folder) {
@@ -146,7 +146,7 @@ function gridRows(d) {
 // The tree's folders after "Collapse all", then after "Expand all".
 function inspectTree(d) {
   var r = {}, buttons = d.querySelectorAll('p.tools button');
-  r.buttons = texts(d, 'p.tools:not([hidden]) button');
+  r.buttons = texts(d, 'p.tools:not([hidden]) button[data-open]');
   function open() {
     return Array.prototype.map.call(d.querySelectorAll('tr[aria-expanded]'), function (e) {
       return e.getAttribute('aria-expanded') === 'true';
@@ -244,6 +244,17 @@ function inspectLinks(d) {
   return {links: Array.prototype.map.call(d.querySelectorAll('main a:not(.tree a)'), function (a) {
     return a.getAttribute('href') + ' ' + a.protocol;
   })};
+}
+// The CSV of the first view of a page, as loaded and after a search for q,
+// and the texts of its buttons.
+function inspectCsv(d, w, q) {
+  var r = {}, view = d.querySelector('.view'), find = d.querySelector('input.find');
+  r.buttons = texts(d, 'p.csv button');
+  r.all = view.viewCsv();
+  find.value = q;
+  find.dispatchEvent(new w.Event('input'));
+  r.searched = view.viewCsv();
+  return r;
 }
 // A path list drawn from data: a window of its paths, searched.
 function inspectDrawnPaths(d, w) {
@@ -923,6 +934,72 @@ TEST(WebPageLinksTest, NoLinksByDefaultOrBelowAnAddressThatIsNoPlace) {
             ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
             EXPECT_FALSE(QString::fromUtf8(ReadBytes(page)).contains(QStringLiteral("<a ")));
         }
+    }
+}
+
+// The rows of a CSV text after its head, if any, sorted, each line ended by
+// CR LF.
+QStringList CsvRows(const QString& csv, bool withHead) {
+    EXPECT_TRUE(csv.endsWith(QStringLiteral("\r\n")));
+    QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (withHead && !lines.isEmpty())
+        lines.removeFirst();
+    return Sorted(lines);
+}
+
+// A view copied as CSV keeps to the rules of the CSV files: every field
+// quoted, quotes doubled, a field a spreadsheet would take for a formula
+// led by a quote; only the rows the view shows, in every format with views.
+TEST(WebPageCsvTest, AViewCopiedAsCsvIsInertAndHoldsTheRowsShown) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    const QStringList names = {QStringLiteral("=1+2"),     QStringLiteral("@SUM(1)"),
+                               QStringLiteral("+1"),       QStringLiteral("-1"),
+                               QStringLiteral("<script>"), QStringLiteral("a\"b")};
+    for (const QString& name : names)
+        tree.File(name, 1);
+    const QStringList fields = {QStringLiteral("\"'=1+2\""),    QStringLiteral("\"'@SUM(1)\""),
+                                QStringLiteral("\"'+1\""),      QStringLiteral("\"'-1\""),
+                                QStringLiteral("\"<script>\""), QStringLiteral("\"a\"\"b\"")};
+    const TempFolder pages;
+    const struct {
+        ListFormat format;
+        QString prefix;
+    } cases[] = {
+        {ListFormat::NoSubdirectories, QString()},
+        {ListFormat::TreeStyle, QString()},
+        {ListFormat::FullPathList, tree.root() + u'/'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        ListingRig rig;
+        rig.settings.Path = tree.root();
+        rig.settings.FShow = {true, false, false, false, false};
+        rig.UseFormat(c.format);
+        const QString page = pages.file(QStringLiteral("listing.html"));
+        ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+        const std::optional<QJsonObject> found =
+            Inspect(browser, page, QStringLiteral("inspectCsv(w.document, w, 'SUM')"));
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(Strings((*found)[u"buttons"]),
+                  (QStringList{"Copy this view as CSV", "Save this view as CSV"}));
+        QStringList all;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QString quoted = names[i];
+            quoted.replace(u'"', QStringLiteral("\"\""));
+            all.append(c.prefix.isEmpty() ? fields[i] : u'"' + c.prefix + quoted + u'"');
+        }
+        const QString csv = (*found)[u"all"].toString();
+        // The path list has no heads.
+        const bool withHead = c.format != ListFormat::FullPathList;
+        EXPECT_EQ(CsvRows(csv, withHead).join(u'\n').toStdString(),
+                  Sorted(all).join(u'\n').toStdString());
+        if (c.prefix.isEmpty()) {
+            EXPECT_TRUE(csv.startsWith(QStringLiteral("\"Name\"\r\n")));
+        }
+        EXPECT_EQ(CsvRows((*found)[u"searched"].toString(), withHead).size(), 1);
     }
 }
 
