@@ -248,19 +248,30 @@ const QString& WebPageSortScript() {
         "for(var i=first;i<last;i++)f.appendChild(row(i));"
         "if(below)f.appendChild(gap(below));"
         "body.replaceChildren(f);t.setAttribute('aria-rowcount',shown.length+1)}\n"
-        // A text column is ranked by the collator once; every later sort
-        // of it, either way, compares the ranks as numbers.
-        "var ranks={};\n"
-        "function keysOf(at,kind){if(kind!=='text')return rows.map(function(r){return r[at]});"
-        "if(ranks[at])return ranks[at];var order=rows.map(function(r,i){return i}),"
-        "rank=new Array(rows.length),last=-1;"
-        "order.sort(function(a,b){return text.compare(rows[a][at],rows[b][at])||a-b});"
-        "order.forEach(function(i,n){rank[i]=last>=0&&text.compare(rows[last][at],rows[i][at])"
-        "===0?rank[last]:n;last=i});return ranks[at]=rank}\n"
+        // Each column is put in order once: its rows' numbers in ascending
+        // order, equal values in their order in the data, and each row's
+        // rank, one for equal values. A text column is ranked by the
+        // collator in one pass when the data are in its order already, as a
+        // listing sorted by name mostly is; every later sort of a column,
+        // either way, takes its order as it is or by groups from the end.
+        "var orders={};\n"
+        "function orderOf(at,kind){if(orders[at])return orders[at];var n=rows.length,"
+        "order=new Array(n),rank=new Array(n),i,same;for(i=0;i<n;i++)order[i]=i;"
+        "if(kind==='text'){same=function(a,b){return text.compare(rows[a][at],rows[b][at])};"
+        "rank[0]=0;for(i=1;i<n;i++){var c=same(i-1,i);if(c>0)break;rank[i]=c===0?rank[i-1]:i}"
+        "if(i>=n)return orders[at]={order:order,rank:rank};"
+        "order.sort(function(a,b){return same(a,b)||a-b})}"
+        "else{same=function(a,b){return rows[a][at]-rows[b][at]};"
+        "order.sort(function(a,b){return same(a,b)||a-b})}"
+        "for(i=0;i<n;i++)rank[order[i]]=i&&same(order[i-1],order[i])===0?rank[order[i-1]]:i;"
+        "return orders[at]={order:order,rank:rank}}\n"
+        "function downward(o){var order=o.order,rank=o.rank,out=new Array(order.length),k=0,"
+        "end=order.length;while(end>0){var start=end-1;"
+        "while(start>0&&rank[order[start-1]]===rank[order[end-1]])start--;"
+        "for(var j=start;j<end;j++)out[k++]=order[j];end=start}return out}\n"
         "t.sortData=function(t,th,col){var down=th.getAttribute('aria-sort')==='ascending',"
-        "kind=th.dataset.kind,at=kind==='size'?1:kind==='date'?2:3+col,keys=keysOf(at,kind);\n"
-        "all=all.slice().sort(function(a,b){var c=keys[a]-keys[b];"
-        "return (down?-c:c)||a-b});\n"
+        "kind=th.dataset.kind,at=kind==='size'?1:kind==='date'?2:3+col,o=orderOf(at,kind);\n"
+        "all=down?downward(o):o.order.slice();\n"
         "Array.prototype.forEach.call(heads,function(c){c.removeAttribute('aria-sort')});"
         "th.setAttribute('aria-sort',down?'descending':'ascending');filter()};\n"
         // The search: a pattern with * or ? matches whole names as the
