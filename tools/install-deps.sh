@@ -27,8 +27,11 @@ build_packages=(
     # Printing goes through libcups; "Courier New" is drawn with its metric
     # twin Liberation Mono.
     libcups2-dev fonts-liberation
-    # Kept listings go into an SQLite catalogue or onto a PostgreSQL server.
-    libsqlite3-dev libpq-dev
+    # Kept listings go into an SQLite catalogue or onto a PostgreSQL server,
+    # with the label and UUID of their volume from libblkid.
+    libsqlite3-dev libpq-dev libblkid-dev
+    # The Type column reads content types with libmagic.
+    libmagic-dev
     # A Release build takes Debian's hardening flags from dpkg-buildflags.
     dpkg-dev
 )
@@ -55,6 +58,8 @@ test_packages=(
     # CSV and JSON listings: read back by a headless LibreOffice Calc, by
     # Python's csv module and a JSON Schema validator, and by jq.
     libreoffice-calc-nogui python3 python3-jsonschema jq
+    # The more columns are checked against file(1).
+    file
     # The package check runs with the tests, and CI installs the package
     # into a minimal Debian root.
     "${package_packages[@]}" debootstrap

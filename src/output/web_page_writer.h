@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "output/listing_writer.h"
+#include "output/more_columns.h"
 #include "output/web_page_links.h"
 #include "scan/display_format.h"
 
@@ -58,6 +59,7 @@ class WebPageWriter final : public FileListingWriter {
     QString EntryHref(const FileRecord& entry) const;
     QString TreeHref(const FileRecord& entry);
     int ShownFileColumns() const;
+    QString MoreColumnsRoom() const;
 
     // A folder's rows are held until they pass kStaticRowLimit; from then
     // on they are written as data, and the table follows the data block.
@@ -84,6 +86,7 @@ class WebPageWriter final : public FileListingWriter {
 
     // Made at the start of each listing, with the texts of that moment.
     std::optional<SizeFormatter> sizes_;
+    std::vector<const MoreColumnInfo*> moreColumns_;  // the chosen ones, in order
     std::vector<FileRecord> heldRows_;
     bool dataBlockOpen_ = false;
     std::size_t dataRows_ = 0;

@@ -31,6 +31,7 @@ char SwitchLetter(const QString& arg) {
         case u'o':
         case u'g':
         case u'k':
+        case u'n':
         case u'r':
         case u'l':
         case u's':
@@ -145,6 +146,29 @@ std::optional<StartFailure> ApplyKindLetter(const QString& letter, const StartCo
     return std::nullopt;
 }
 
+// The folders of "/d" replace every folder of the filter file, each once. The window
+// opens on those that are there (on the filter file's when none is); an
+// unattended run would list other folders than the ones named, and fails.
+std::optional<StartFailure> ApplyListedFolders(const CommandLine& commandLine,
+                                               const StartContext& context) {
+    QStringList folders;
+    for (const QString& given : commandLine.listedFolders) {
+        if (const auto path = SetPath(given, context.currentFolder)) {
+            folders.append(*path);
+        } else if (commandLine.go) {
+            return StartFailure{kExitCommandLine,
+                                context.messages.msg(kMsgNoSuchFolder) + u' ' + given};
+        }
+    }
+    if (folders.isEmpty())
+        return std::nullopt;
+    // A folder named twice is listed once, where it was first named.
+    folders.removeDuplicates();
+    context.settings.Path = folders.takeFirst();
+    context.settings.MorePaths = folders;
+    return std::nullopt;
+}
+
 AppliedCommandLine ApplySwitches(const CommandLine& commandLine, const StartContext& context) {
     AppliedCommandLine applied;
     applied.go = commandLine.go;
@@ -152,8 +176,10 @@ AppliedCommandLine ApplySwitches(const CommandLine& commandLine, const StartCont
         return applied;
     if ((applied.failure = LoadCommandLineFilterFile(commandLine, context, applied)))
         return applied;
-    if (commandLine.keep)
+    // A note is for a listing being kept: it keeps the listing.
+    if (commandLine.keep || commandLine.note)
         context.settings.KeepInCatalogue = true;
+    applied.keptNote = commandLine.note.value_or(QString());
     if (commandLine.keptListing) {
         applied.keptListing = KeptListingNumber(*commandLine.keptListing);
         if (!applied.keptListing) {
@@ -164,17 +190,9 @@ AppliedCommandLine ApplySwitches(const CommandLine& commandLine, const StartCont
         }
     }
 
-    if (commandLine.listedFolder) {
-        if (const auto path = SetPath(*commandLine.listedFolder, context.currentFolder)) {
-            context.settings.Path = *path;
-        } else if (commandLine.go) {
-            // An unattended run would otherwise list another folder than
-            // the one named, without a word.
-            applied.failure =
-                StartFailure{kExitCommandLine, context.messages.msg(kMsgNoSuchFolder) + u' ' +
-                                                   *commandLine.listedFolder};
+    if (!commandLine.listedFolders.isEmpty()) {
+        if ((applied.failure = ApplyListedFolders(commandLine, context)))
             return applied;
-        }
     }
 
     ListingTarget& target = context.target;
@@ -227,7 +245,7 @@ CommandLine ParseCommandLine(const QStringList& args) {
                 take(result.filterFile);
                 break;
             case 'd':
-                take(result.listedFolder);
+                result.listedFolders.append(SwitchValue(args, i));
                 break;
             case 'o':
                 take(result.outputFile);
@@ -241,6 +259,9 @@ CommandLine ParseCommandLine(const QStringList& args) {
                 break;
             case 'k':
                 result.keep = true;
+                break;
+            case 'n':
+                take(result.note);
                 break;
             case 'r':
                 take(result.keptListing);
