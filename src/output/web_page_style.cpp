@@ -79,6 +79,8 @@ const QString& WebPageStyle() {
         ".tools input,.tools select{font:inherit;color:inherit;background:var(--bg);"
         "border:1px solid var(--muted);border-radius:.25rem;padding:.2rem .4rem}\n"
         ".tools .find{margin:0;width:min(100%,22rem)}\n"
+        // On a narrow screen the tools wrap; their lines keep apart.
+        ".tools>button,.tools>input,.tools>select{margin:.15rem 0}\n"
         // The hits of a search of all folders, each a button that goes to
         // its row.
         ".win.hits{max-height:40vh;margin:0 0 1rem;border:1px solid var(--line)}"
@@ -261,7 +263,8 @@ const QString& WebPageSortScript() {
         "rank[0]=0;for(i=1;i<n;i++){var c=same(i-1,i);if(c>0)break;rank[i]=c===0?rank[i-1]:i}"
         "if(i>=n)return orders[at]={order:order,rank:rank};"
         "order.sort(function(a,b){return same(a,b)||a-b})}"
-        "else{same=function(a,b){return rows[a][at]-rows[b][at]};"
+        "else{var keys=new Float64Array(n);for(i=0;i<n;i++)keys[i]=rows[i][at];"
+        "same=function(a,b){return keys[a]-keys[b]};"
         "order.sort(function(a,b){return same(a,b)||a-b})}"
         "for(i=0;i<n;i++)rank[order[i]]=i&&same(order[i-1],order[i])===0?rank[order[i-1]]:i;"
         "return orders[at]={order:order,rank:rank}}\n"
