@@ -89,7 +89,10 @@ var win=document.createElement('div'),t=document.createElement('table'),hr=t.cre
 body=t.appendChild(document.createElement('tbody'));
 win.className=holder.dataset.rows?'win':'win screen';t.className='list grid';t.setAttribute('role','treegrid');
 t.setAttribute('aria-label',heading?heading.textContent:'');hr.setAttribute('aria-rowindex','1');
-heads.forEach(function(h,c){var th=document.createElement('th');th.textContent=h;if(classes[c])th.className=classes[c];hr.appendChild(th)});
+// Each column keeps the width the static tree's grid gives it.
+var widths=(holder.style.getPropertyValue('--cols')||'').trim().split(/\s+/);
+heads.forEach(function(h,c){var th=document.createElement('th');th.textContent=h;if(classes[c])th.className=classes[c];
+if(widths[c]&&widths[c].indexOf('minmax')<0)th.style.width=widths[c];hr.appendChild(th)});
 // A static tree stays in the page, hidden, for printing.
 win.appendChild(t);if(holder.dataset.rows)holder.replaceWith(win);else{holder.hidden=true;holder.after(win)}
 function gap(h){var tr=document.createElement('tr'),td=tr.insertCell();tr.className='gap';
