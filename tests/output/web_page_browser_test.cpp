@@ -893,8 +893,10 @@ TEST(WebPageLinksTest, EveryFormOfLinkIsEncodedFromTheNamesBytes) {
     for (const auto& form : forms) {
         for (const ListFormat format :
              {ListFormat::NoSubdirectories, ListFormat::TreeStyle, ListFormat::FullPathList}) {
-            SCOPED_TRACE(std::to_string(form.links) + " " +
-                         std::to_string(static_cast<int>(format)));
+            SCOPED_TRACE(QStringLiteral("links %1, format %2")
+                             .arg(form.links)
+                             .arg(static_cast<int>(format))
+                             .toStdString());
             ListingRig rig;
             rig.settings.Path = tree.root();
             rig.settings.WebLinks = form.links;
