@@ -48,7 +48,12 @@ struct ToolFacts {
     QString type;
 };
 
+// file(1) reads the file, which may set its access time: it runs first,
+// and every file is looked at before the listing is made.
 ToolFacts FactsByTools(const QString& path) {
+    const QString type = ToolOutput(
+        QStringLiteral("file"),
+        {QStringLiteral("-L"), QStringLiteral("-b"), QStringLiteral("--mime-type"), path});
     const QStringList stat =
         ToolOutput(QStringLiteral("stat"), {QStringLiteral("-L"), QStringLiteral("-c"),
                                             QStringLiteral("%u %g %A %a %W %X %Z"), path})
@@ -69,8 +74,7 @@ ToolFacts FactsByTools(const QString& path) {
     facts.birth = stat[4].toLongLong();
     facts.access = stat[5].toLongLong();
     facts.change = stat[6].toLongLong();
-    facts.type = ToolOutput(QStringLiteral("file"), {QStringLiteral("-L"), QStringLiteral("-b"),
-                                                     QStringLiteral("--mime-type"), path});
+    facts.type = type;
     return facts;
 }
 
@@ -126,8 +130,17 @@ class MoreColumnsTest : public ::testing::Test {
 TEST_F(MoreColumnsTest, JsonHoldsWhatTheSystemToolsTell) {
     if (geteuid() != 0)
         std::cout << "Not root: the files of other owners are left out.\n";
+    QHash<QString, ToolFacts> byTools;
+    for (const QString& name : FileNames())
+        byTools.insert(name, FactsByTools(folder_.file(name)));
     const QJsonObject root = QJsonDocument::fromJson(Listing(OutputKind::Json).toUtf8()).object();
     EXPECT_EQ(root[QStringLiteral("more_columns")].toArray().size(), 8);
+    // The shipped schema describes every member.
+    EXPECT_EQ(ToolOutput(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral(ZORVEL_DATA_LISTING_READER), QStringLiteral("schema"),
+                          QStringLiteral(ZORVEL_SHIPPED_DATA_DIR "/zorvel-listing.schema.json"),
+                          output_.file(QStringLiteral("listing"))}),
+              QStringLiteral("valid"));
     QHash<QString, QJsonObject> entries;
     for (const QJsonValue& entry : root[QStringLiteral("entries")].toArray())
         entries.insert(entry[QStringLiteral("name")].toString(), entry.toObject());
@@ -135,7 +148,7 @@ TEST_F(MoreColumnsTest, JsonHoldsWhatTheSystemToolsTell) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(entries.contains(name));
         const QJsonObject entry = entries[name];
-        const ToolFacts tools = FactsByTools(folder_.file(name));
+        const ToolFacts& tools = byTools[name];
         EXPECT_EQ(entry[QStringLiteral("owner")].toString(), tools.owner);
         EXPECT_EQ(entry[QStringLiteral("group")].toString(), tools.group);
         EXPECT_EQ(entry[QStringLiteral("permissions")].toString(), tools.permissions);
