@@ -2,6 +2,7 @@
 #include "output/csv_writer.h"
 
 #include "output/data_values.h"
+#include "output/more_columns.h"
 #include "scan/display_format.h"
 #include "settings/message_ids.h"
 #include "util/paths.h"
@@ -26,6 +27,7 @@ void CsvWriter::StartListing() {
     treeLengths_.clear();
     const bool forExcel = context_.target.Kind == OutputKind::CsvForExcel;
     separator_ = forExcel ? ExcelSeparator(context_.locale) : u',';
+    moreColumns_ = ShownMoreColumns(context_.settings);
     if (!OpenOutput())
         return;
     // Excel takes a file for UTF-8 only when it begins with a byte-order
@@ -69,6 +71,12 @@ QString CsvWriter::HeadRow() const {
             AddText(row, messages.msg(fileHeads[column]));
         if (column == kColDate && Shows(kColDate))
             AddText(row, messages.msg(kMsgCsvOffsetHead));
+    }
+    for (const MoreColumnInfo* more : ShownMoreColumns(context_.settings)) {
+        for (const MoreDataField& field : more->fields) {
+            if (field.csvHead >= 0)
+                AddText(row, messages.msg(field.csvHead));
+        }
     }
     AddText(row, messages.msg(kMsgCsvPathHead));
     AddText(row, messages.msg(kMsgCsvTypeHead));
@@ -130,9 +138,24 @@ void CsvWriter::WriteEntryRow(const QString& folder, const FileRecord& entry) {
     }
     if (Shows(kColAttributes))
         AddText(row, AttributeLetters(entry));
+    for (const MoreColumnInfo* more : moreColumns_)
+        AddMoreFields(row, *more, entry);
     AddText(row, folder + name);
     AddText(row, TypeValue(entry));
     Line(row);
+}
+
+void CsvWriter::AddMoreFields(QString& row, const MoreColumnInfo& column,
+                              const FileRecord& entry) const {
+    for (const MoreDataField& field : column.fields) {
+        if (field.csvHead < 0)
+            continue;
+        const DataValue value = field.value(entry);
+        if (value.kind == DataValue::Kind::Text)
+            AddText(row, value.text);
+        else
+            AddValue(row, value.text);
+    }
 }
 
 void CsvWriter::WriteDirectoryLine(std::int32_t index) {

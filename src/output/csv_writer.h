@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "output/listing_writer.h"
+#include "output/more_columns.h"
 #include "scan/file_records.h"
 
 namespace zorvel {
@@ -45,6 +46,8 @@ class CsvWriter final : public FileListingWriter {
     void StartTree();
     QString FolderOf(const FileRecord& entry);
     void WriteEntryRow(const QString& folder, const FileRecord& entry);
+    // The CSV fields of one of the more columns.
+    void AddMoreFields(QString& row, const MoreColumnInfo& column, const FileRecord& entry) const;
 
     // Formats 0 and 1: the folder of the block being written. Tree-style:
     // the path of the last folder line on the branch, ending in a separator,
@@ -55,6 +58,7 @@ class CsvWriter final : public FileListingWriter {
     // The directory view: the path of each row, from the row before.
     DirRecordPaths dirPaths_;
     QChar separator_ = u',';
+    std::vector<const MoreColumnInfo*> moreColumns_;  // the chosen ones, in order
 };
 
 }  // namespace zorvel

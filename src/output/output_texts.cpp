@@ -37,7 +37,7 @@ struct Macro {
 };
 
 QString FolderPath(const OutputContext& context) {
-    return context.settings.Path;
+    return context.settings.Path + MoreFoldersSuffix(context.settings);
 }
 
 QString NameFilter(const OutputContext& context) {
@@ -112,13 +112,21 @@ QString ExpandHeaderFooter(const OutputContext& context, bool isHeader,
         if (macro == nullptr)
             continue;
         if (!AppendCapped(text, QStringView(pattern).mid(plainStart, i - plainStart)) ||
-            !AppendCapped(text, macro->letter == u'p' && path ? *path : macro->value(context)))
+            !AppendCapped(text, macro->letter == u'p' && path
+                                    ? *path + MoreFoldersSuffix(context.settings)
+                                    : macro->value(context)))
             return text;
         plainStart = i + 2;
         ++i;
     }
     AppendCapped(text, QStringView(pattern).mid(plainStart));
     return text;
+}
+
+QString MoreFoldersSuffix(const Settings& settings) {
+    if (settings.MorePaths.isEmpty())
+        return QString();
+    return QStringLiteral(" (+") + QString::number(settings.MorePaths.size()) + u')';
 }
 
 QString DescribeFilter(const Settings& settings, const MessageTable& messages,

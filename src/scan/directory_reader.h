@@ -9,10 +9,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "scan/find_record.h"
 #include "scan/walk_rules.h"
+#include "scan/more_facts_reader.h"
 
 namespace zorvel {
 
@@ -67,6 +69,18 @@ class DirectoryReader {
     // Whether the last failure came from the process's descriptor limit
     // rather than from the folder: then the walk cannot go on completely.
     virtual bool OutOfDescriptors() const { return false; }
+    // A descriptor of the folder being read, valid until the chain moves,
+    // for reading more facts of its entries by name; -1 for a reader with
+    // no folders on disk.
+    virtual int CurrentFolderDescriptor() { return -1; }
+    // The more facts of entry, an entry of the folder being read, as facts
+    // reads them there; nothing when the folder cannot be reached.
+    virtual std::optional<MoreFacts> ExamineMore(const FindRecord& entry, MoreFactsReader& facts) {
+        const int folderFd = CurrentFolderDescriptor();
+        if (folderFd < 0)
+            return std::nullopt;
+        return facts.Read(folderFd, entry.rawName, entry.name, entry.isLink);
+    }
 };
 
 }  // namespace zorvel

@@ -160,6 +160,7 @@ class PosixDirectoryReader final : public DirectoryReader {
     bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
 
     bool OutOfDescriptors() const override { return outOfDescriptors_; }
+    int CurrentFolderDescriptor() override { return CurrentFd(); }
 
     std::size_t Depth() const { return levels_.size(); }
     std::size_t OpenBudget() const { return openBudget_; }

@@ -89,6 +89,7 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     void RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) override;
     void WalkBy(const WalkRules& rules) override;
     bool OutOfDescriptors() const override { return chain_.OutOfDescriptors(); }
+    int CurrentFolderDescriptor() override { return chain_.CurrentFolderDescriptor(); }
 
     std::size_t Workers() const { return team_.Size(); }
 

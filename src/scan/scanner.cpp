@@ -138,6 +138,17 @@ void Scanner::Prepare() {
     filter_.emplace(settings_, run_.NamePatterns, locale_);
     rules_ = WalkRules(settings_, locale_);
     reader_.WalkBy(rules_);
+    if (const MoreFactsWanted wanted = FactsFor(settings_.MoreColumns); wanted.Any())
+        moreFacts_.emplace(wanted);
+    else
+        moreFacts_.reset();
+}
+
+void Scanner::AddMoreFacts(const FindRecord& entry, FileRecord& record) {
+    if (!moreFacts_)
+        return;
+    if (std::optional<MoreFacts> facts = reader_.ExamineMore(entry, *moreFacts_))
+        record.More = MoreFactsBox(std::move(*facts));
 }
 
 bool Scanner::IsTreeStyle() const {
@@ -413,6 +424,7 @@ bool Scanner::ReadFolder(std::int32_t level, EntryProgress& shown, FolderContent
         const bool ranked = entry.rank >= 0;
         QString sortKey;
         content.records.push_back(MakeRecord(entry, level, ranked ? nullptr : &sortKey));
+        AddMoreFacts(entry, content.records.back());
         if (ranked) {
             ranks.push_back(entry.rank);
         } else {

@@ -20,6 +20,7 @@
 #include "scan/filter.h"
 #include "scan/find_record.h"
 #include "scan/listing_data.h"
+#include "scan/more_facts_reader.h"
 #include "scan/output_sink.h"
 #include "scan/progress_view.h"
 #include "scan/walk_rules.h"
@@ -70,6 +71,8 @@ class Scanner {
     // The record of entry, and in sortKey, unless it is null, the text its
     // collation key is made from.
     FileRecord MakeRecord(const FindRecord& entry, std::int32_t level, QString* sortKey) const;
+    // The more facts of the entry just read, when columns want them.
+    void AddMoreFacts(const FindRecord& entry, FileRecord& record);
     void SortSubfolders(std::vector<Subfolder>& subfolders) const;
     EntryKeyMakers KeyMakers() const;
     bool Enter(const QString& path, const QByteArray* rawName);
@@ -112,6 +115,8 @@ class Scanner {
     SizeFormatter sizes_;
     std::optional<EntryFilter> filter_;
     WalkRules rules_;
+    // Reads the facts of the more columns chosen; nothing when none needs any.
+    std::optional<MoreFactsReader> moreFacts_;
     // Tree-style: how many frames of the file walk, from the listed folder
     // down, have had their folder's line written.
     std::size_t linedFrames_ = 0;
