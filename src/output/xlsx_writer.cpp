@@ -28,6 +28,34 @@ int Digits(QLatin1StringView text, qsizetype from, qsizetype count) {
     return value;
 }
 
+bool IsHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Whether "_xHHHH_" begins at from: Excel reads that in a string as the
+// character U+HHHH.
+bool IsEscapeAt(const QString& text, qsizetype from) {
+    if (from + 7 > text.size() || text[from] != u'_' || text[from + 1] != u'x' ||
+        text[from + 6] != u'_')
+        return false;
+    return std::all_of(text.begin() + from + 2, text.begin() + from + 6, IsHexDigit);
+}
+
+// text as a string cell shows it: the "_" of every "_xHHHH_" in it written
+// as the escape of "_", so that a name such as "_x0041_" is not read as "A".
+QByteArray CellUtf8(const QString& text) {
+    if (!text.contains(QStringLiteral("_x")))
+        return text.toUtf8();
+    QString cell;
+    cell.reserve(text.size() + 7);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (IsEscapeAt(text, i))
+            cell += QStringLiteral("_x005F");
+        cell += text[i];
+    }
+    return cell.toUtf8();
+}
+
 }  // namespace
 
 XlsxWriter::XlsxWriter(OutputContext context, std::uint32_t dataRowsPerSheet)
@@ -138,7 +166,7 @@ void XlsxWriter::NoteWidth(qsizetype characters) {
 }
 
 void XlsxWriter::WriteString(const QString& shown, lxw_format* format) {
-    Check(worksheet_write_string(sheet_, row_, column_, shown.toUtf8().constData(), format));
+    Check(worksheet_write_string(sheet_, row_, column_, CellUtf8(shown).constData(), format));
 }
 
 void XlsxWriter::AddText(const QString& text) {
