@@ -29,6 +29,8 @@ build_packages=(
     libcups2-dev fonts-liberation
     # Kept listings go into an SQLite catalogue or onto a PostgreSQL server.
     libsqlite3-dev libpq-dev
+    # Excel workbooks are written with libxlsxwriter.
+    libxlsxwriter-dev
     # A Release build takes Debian's hardening flags from dpkg-buildflags.
     dpkg-dev
 )

@@ -217,6 +217,43 @@ qsizetype AppendListingUtf8(std::string& line, const QString& text) {
     return text.size();
 }
 
+bool HoldsRightToLeft(QStringView text) {
+    // Right-to-left scripts begin at Hebrew, U+0590; most names hold
+    // nothing that far up and are passed in one look at each unit.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x0590)
+            continue;
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, text[++i]);
+        const QChar::Direction direction = QChar::direction(code);
+        if (direction == QChar::DirR || direction == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
+QString IsolatedText(const QString& shown) {
+    if (!HoldsRightToLeft(shown))
+        return shown;
+    QString isolated;
+    isolated.reserve(shown.size() + 2);
+    isolated += QChar(0x2068);
+    isolated += shown;
+    isolated += QChar(0x2069);
+    return isolated;
+}
+
+QString IsolatedHtmlText(const QString& text) {
+    if (!HoldsRightToLeft(text))
+        return HtmlText(text);
+    QString isolated = QStringLiteral("<bdi>");
+    isolated += HtmlText(text);
+    isolated += QStringLiteral("</bdi>");
+    return isolated;
+}
+
 QString HtmlText(const QString& text) {
     const QString shown = ListingText(text);
     const auto isMarkup = [](QChar c) { return c == u'&' || c == u'<' || c == u'>' || c == u'"'; };

@@ -51,4 +51,19 @@ qsizetype AppendListingUtf8(std::string& line, const QString& text);
 // ListingText with "&", "<", ">" and '"' written as entities, for HTML.
 QString HtmlText(const QString& text);
 
+// Whether text holds a letter written from right to left (Hebrew, Arabic,
+// Syriac, Thaana, N'Ko, ...): such a name, shown as it is, could draw the
+// columns beside it into its own order.
+bool HoldsRightToLeft(QStringView text);
+
+// shown (a ListingText) between FIRST STRONG ISOLATE and POP DIRECTIONAL
+// ISOLATE when it holds right-to-left letters, so that it keeps its own
+// order without reordering the text around it; as it is otherwise, so that
+// listings of other names stay byte for byte what they were. Both marks
+// are invisible and take no cell.
+QString IsolatedText(const QString& shown);
+
+// HtmlText(text), in <bdi> when it holds right-to-left letters.
+QString IsolatedHtmlText(const QString& text);
+
 }  // namespace zorvel

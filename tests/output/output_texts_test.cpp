@@ -177,6 +177,30 @@ TEST(ListingTextTest, BidirectionalControlsShowAsQuestionMarks) {
     EXPECT_EQ(line, "> " + shown.toStdString());
 }
 
+// Only a text with right-to-left letters is isolated, so that listings of
+// every other name stay as they were.
+TEST(ListingTextTest, RightToLeftTextsAloneAreIsolated) {
+    const struct {
+        QString text;
+        bool rightToLeft;
+    } cases[] = {
+        {QStringLiteral("plain.txt"), false}, {QStringLiteral("Ünïcode café 日本 😀"), false},
+        {QStringLiteral("שלום.txt"), true},  // Hebrew
+        {QStringLiteral("a مرحبا"), true},   // Arabic
+        {QStringLiteral("𐠀.bin"), true},     // Cypriot, beyond the first plane
+        {QStringLiteral("12 ١٢"), false},    // Arabic-Indic digits are no letters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(HoldsRightToLeft(c.text), c.rightToLeft);
+        EXPECT_EQ(IsolatedText(c.text),
+                  c.rightToLeft ? QChar(0x2068) + c.text + QChar(0x2069) : c.text);
+        EXPECT_EQ(IsolatedHtmlText(c.text + u'<'),
+                  c.rightToLeft ? QStringLiteral("<bdi>") + c.text + QStringLiteral("&lt;</bdi>")
+                                : c.text + QStringLiteral("&lt;"));
+    }
+}
+
 }  // namespace
 }  // namespace zorvel::test
 
