@@ -18,6 +18,9 @@ constexpr int kFirstExcelYear = 1900;
 // still leaves room for the next column on a screen.
 constexpr qsizetype kNarrowestColumn = 6;
 constexpr qsizetype kWidestColumn = 80;
+// The characters a cell holds, as Excel and libxlsxwriter count them (code
+// points).
+constexpr qsizetype kCellCharacters = 32767;
 // How much of the finished workbook is copied into the listing at a time.
 constexpr qint64 kCopyPiece = 1 << 20;
 
@@ -43,9 +46,9 @@ bool IsEscapeAt(const QString& text, qsizetype from) {
 
 // text as a string cell shows it: the "_" of every "_xHHHH_" in it written
 // as the escape of "_", so that a name such as "_x0041_" is not read as "A".
-QByteArray CellUtf8(const QString& text) {
+QString CellText(const QString& text) {
     if (!text.contains(QStringLiteral("_x")))
-        return text.toUtf8();
+        return text;
     QString cell;
     cell.reserve(text.size() + 7);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -53,7 +56,22 @@ QByteArray CellUtf8(const QString& text) {
             cell += QStringLiteral("_x005F");
         cell += text[i];
     }
-    return cell.toUtf8();
+    return cell;
+}
+
+// Cuts cell to what a cell holds, never within a surrogate pair; true when
+// it was longer.
+bool CutToCell(QString& cell) {
+    if (cell.size() <= kCellCharacters)
+        return false;
+    qsizetype units = 0;
+    for (qsizetype characters = 0; characters < kCellCharacters && units < cell.size();
+         ++characters)
+        units += cell[units].isHighSurrogate() && units + 1 < cell.size() ? 2 : 1;
+    if (units >= cell.size())
+        return false;
+    cell.truncate(units);
+    return true;
 }
 
 }  // namespace
@@ -166,7 +184,12 @@ void XlsxWriter::NoteWidth(qsizetype characters) {
 }
 
 void XlsxWriter::WriteString(const QString& shown, lxw_format* format) {
-    Check(worksheet_write_string(sheet_, row_, column_, CellUtf8(shown).constData(), format));
+    QString cell = CellText(shown);
+    // A deep path may be longer than a cell holds: it is cut, and the run
+    // says so, rather than losing the listing.
+    if (CutToCell(cell))
+        Notify(context_.messages.msg(kMsgXlsxTextsCut));
+    Check(worksheet_write_string(sheet_, row_, column_, cell.toUtf8().constData(), format));
 }
 
 void XlsxWriter::AddText(const QString& text) {

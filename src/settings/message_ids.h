@@ -236,6 +236,7 @@ inline constexpr int kMsgJsonType = 191;           // "JSON data"
 inline constexpr int kMsgCsvForExcelType = 620;    // "CSV for Excel"
 inline constexpr int kMsgXlsxType = 645;           // "Excel workbook"
 inline constexpr int kMsgXlsxSheetName = 646;      // "Listing", a worksheet's name
+inline constexpr int kMsgXlsxTextsCut = 647;       // "Texts longer than a workbook cell ..."
 inline constexpr int kMsgCsvNameHead = 192;        // "Name"
 inline constexpr int kMsgCsvShortNameHead = 193;   // "Short name"
 inline constexpr int kMsgCsvSizeHead = 194;        // "Size (bytes)"

@@ -824,4 +824,47 @@ TEST_F(DataListingTest, XlsxIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(rows.front(), kFileHeads);
 }
 
+// A path longer than a cell holds (32,767 characters) is cut there, and the
+// run says so, rather than failing the whole workbook.
+TEST_F(DataListingTest, XlsxCutsATextLongerThanACellAndSaysSo) {
+    const TempFolder deep;
+    rig.settings.Path = deep.path();
+    int fd = open(QFile::encodeName(deep.path()).constData(), O_RDONLY);
+    const QByteArray level(240, 'd');
+    for (int i = 0; i < 140; ++i) {
+        const int next = MakeFolderAt(fd, level);
+        close(fd);
+        fd = next;
+    }
+    MakeFileAt(fd, "end.txt", 1);
+    close(fd);
+    rig.settings.FShow = {true, false, false, false, false};
+    const QString file =
+        Produce(OutputKind::Xlsx, ListFormat::IncludeSubdirectories, QStringLiteral("deep.xlsx"));
+    EXPECT_EQ(rig.notices,
+              QStringList{QStringLiteral(
+                  "Texts longer than a workbook cell holds (32,767 characters) were cut.")});
+    const QList<QStringList> cells =
+        CellValues(ReadBook(file)[0].toObject()[QStringLiteral("rows")].toArray());
+    const auto end = std::find_if(cells.begin(), cells.end(), [](const QStringList& row) {
+        return row.front() == QStringLiteral("end.txt");
+    });
+    ASSERT_NE(end, cells.end());
+    EXPECT_EQ(end->value(1).size(), 32767);
+    EXPECT_TRUE(end->value(1).startsWith(deep.path() + u'/' + QString::fromLatin1(level)));
+}
+
+// A row whose first field is an empty value (a folder's size, with the
+// name columns hidden) keeps all its fields.
+TEST_F(DataListingTest, CsvRowsKeepTheirFieldsWhenTheFirstIsEmpty) {
+    rig.settings.FShow = {false, false, true, true, false};
+    const QJsonArray rows =
+        ReadBack(QStringLiteral("csv"),
+                 Produce(OutputKind::Csv, ListFormat::TreeStyle, QStringLiteral("sizes.csv")));
+    ASSERT_GT(rows.size(), 1);
+    for (const QJsonValue& row : rows)
+        EXPECT_EQ(row.toArray().size(), 5) << Strings(row.toArray()).join(u'|').toStdString();
+    EXPECT_EQ(RowWith(rows, 3, Root() + QStringLiteral("/Docs")).value(0), QString());
+}
+
 }  // namespace zorvel::test
