@@ -7,6 +7,7 @@
 #include "settings/message_ids.h"
 #include "util/locale_format.h"
 #include "util/path_bytes.h"
+#include "util/paths.h"
 #include "util/text.h"
 
 namespace zorvel {
@@ -234,24 +235,52 @@ bool HoldsRightToLeft(QStringView text) {
     return false;
 }
 
+namespace {
+
+// text with each of its names (the parts between separators) that holds
+// right-to-left letters between opening and closing, and each part as
+// shown makes it.
+QString IsolateNames(const QString& text, QStringView opening, QStringView closing,
+                     QString (*shown)(const QString&)) {
+    QString isolated;
+    isolated.reserve(text.size() + 8);
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(kPathSeparator, start);
+        if (end < 0)
+            end = text.size();
+        const QString name = text.mid(start, end - start);
+        if (HoldsRightToLeft(name)) {
+            isolated += opening;
+            isolated += shown(name);
+            isolated += closing;
+        } else {
+            isolated += shown(name);
+        }
+        if (end < text.size())
+            isolated += kPathSeparator;
+        start = end + 1;
+    }
+    return isolated;
+}
+
+QString AsItIs(const QString& text) {
+    return text;
+}
+
+}  // namespace
+
 QString IsolatedText(const QString& shown) {
     if (!HoldsRightToLeft(shown))
         return shown;
-    QString isolated;
-    isolated.reserve(shown.size() + 2);
-    isolated += QChar(0x2068);
-    isolated += shown;
-    isolated += QChar(0x2069);
-    return isolated;
+    const QChar marks[] = {QChar(0x2068), QChar(0x2069)};
+    return IsolateNames(shown, QStringView(marks, 1), QStringView(marks + 1, 1), AsItIs);
 }
 
 QString IsolatedHtmlText(const QString& text) {
     if (!HoldsRightToLeft(text))
         return HtmlText(text);
-    QString isolated = QStringLiteral("<bdi>");
-    isolated += HtmlText(text);
-    isolated += QStringLiteral("</bdi>");
-    return isolated;
+    return IsolateNames(text, u"<bdi>", u"</bdi>", HtmlText);
 }
 
 QString HtmlText(const QString& text) {

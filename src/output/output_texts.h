@@ -56,14 +56,15 @@ QString HtmlText(const QString& text);
 // columns beside it into its own order.
 bool HoldsRightToLeft(QStringView text);
 
-// shown (a ListingText) between FIRST STRONG ISOLATE and POP DIRECTIONAL
-// ISOLATE when it holds right-to-left letters, so that it keeps its own
-// order without reordering the text around it; as it is otherwise, so that
-// listings of other names stay byte for byte what they were. Both marks
-// are invisible and take no cell.
+// shown (a ListingText: a name or a path) with each name in it that holds
+// right-to-left letters between FIRST STRONG ISOLATE and POP DIRECTIONAL
+// ISOLATE, so that it keeps its own order without reordering the text
+// around it (the other names of a path, the columns of a line); as it is
+// otherwise, so that listings of other names stay byte for byte what they
+// were. Both marks are invisible and take no cell.
 QString IsolatedText(const QString& shown);
 
-// HtmlText(text), in <bdi> when it holds right-to-left letters.
+// HtmlText(text) with each such name in <bdi>.
 QString IsolatedHtmlText(const QString& text);
 
 }  // namespace zorvel

@@ -199,6 +199,17 @@ TEST(ListingTextTest, RightToLeftTextsAloneAreIsolated) {
                   c.rightToLeft ? QStringLiteral("<bdi>") + c.text + QStringLiteral("&lt;</bdi>")
                                 : c.text + QStringLiteral("&lt;"));
     }
+    // In a path each such name is isolated on its own, so that two of them
+    // cannot trade places across the separator between them.
+    const QString hebrew = QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+    const QString arabic = QStringLiteral("\u0645\u0631\u062d\u0628\u0627");
+    const QString fsi(QChar(0x2068));
+    const QString pdi(QChar(0x2069));
+    const QString srv = QStringLiteral("/srv/");
+    EXPECT_EQ(IsolatedText(srv + hebrew + u'/' + arabic + QStringLiteral("/a.txt")),
+              srv + fsi + hebrew + pdi + u'/' + fsi + arabic + pdi + QStringLiteral("/a.txt"));
+    EXPECT_EQ(IsolatedHtmlText(QStringLiteral("/a&b/") + hebrew + u'/'),
+              QStringLiteral("/a&amp;b/<bdi>") + hebrew + QStringLiteral("</bdi>/"));
 }
 
 }  // namespace

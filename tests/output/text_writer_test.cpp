@@ -275,8 +275,8 @@ TEST_F(TextListing, RightToLeftNamesAreIsolatedInTheirColumns) {
     const QString cut = LineWith(lines, QStringLiteral("אאא"));
     EXPECT_TRUE(cut.startsWith(QChar(0x2068))) << cut.toStdString();
     EXPECT_EQ(DisplayCells(cut.left(cut.indexOf(QChar(0x2069)))), 31) << cut.toStdString();
-    EXPECT_EQ(LineWith(lines, QStringLiteral("Directory of \u2068")),
-              QStringLiteral("Directory of ") + isolated(tree.root() + u'/' + arabicFolder));
+    EXPECT_EQ(LineWith(lines, QStringLiteral("Directory of ") + tree.root() + u'/'),
+              QStringLiteral("Directory of ") + tree.root() + u'/' + isolated(arabicFolder));
     EXPECT_EQ(LineWith(lines, QStringLiteral("Directory of ")),
               QStringLiteral("Directory of ") + tree.root());
 
@@ -287,9 +287,9 @@ TEST_F(TextListing, RightToLeftNamesAreIsolatedInTheirColumns) {
 
     rig.UseFormat(ListFormat::FullPathList);
     lines = Lines(Produce(OutputKind::FixedText));
-    EXPECT_TRUE(lines.contains(isolated(tree.root() + u'/' + hebrew)));
+    EXPECT_TRUE(lines.contains(tree.root() + u'/' + isolated(hebrew)));
     EXPECT_TRUE(
-        lines.contains(isolated(tree.root() + u'/' + arabicFolder + QStringLiteral("/in.txt"))));
+        lines.contains(tree.root() + u'/' + isolated(arabicFolder) + QStringLiteral("/in.txt")));
     EXPECT_TRUE(lines.contains(tree.root() + QStringLiteral("/plain.txt")));
 
     rig.UseFormat(ListFormat::DirectoryView);
