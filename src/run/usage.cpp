@@ -6,7 +6,7 @@ namespace zorvel {
 QString UsageText() {
     return QStringLiteral(
         "Usage: zorvel [FOLDER]\n"
-        "       zorvel /f FILTERFILE [/d FOLDER] [/t p|t|a|h|w|c|e|j|d|k] [/o OUTPUTFILE] [/g]\n"
+        "       zorvel /f FILTERFILE [/d FOLDER] [/t p|t|a|h|w|c|e|x|j|d|k] [/o OUTPUTFILE] [/g]\n"
         "              [/k | /r ID]\n"
         "       zorvel [/f FILTERFILE] /l | /s PATTERN [/t j]\n"
         "\n"
