@@ -29,6 +29,8 @@ build_packages=(
     libcups2-dev fonts-liberation
     # Kept listings go into an SQLite catalogue or onto a PostgreSQL server.
     libsqlite3-dev libpq-dev
+    # The Type column reads content types with libmagic.
+    libmagic-dev
     # Excel workbooks are written with libxlsxwriter.
     libxlsxwriter-dev
     # A Release build takes Debian's hardening flags from dpkg-buildflags.
@@ -57,6 +59,8 @@ test_packages=(
     # CSV and JSON listings: read back by a headless LibreOffice Calc, by
     # Python's csv module and a JSON Schema validator, and by jq.
     libreoffice-calc-nogui python3 python3-jsonschema jq
+    # The more columns are checked against file(1).
+    file
     # The package check runs with the tests, and CI installs the package
     # into a minimal Debian root.
     "${package_packages[@]}" debootstrap

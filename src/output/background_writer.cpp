@@ -47,7 +47,7 @@ std::size_t TextBytes(const QString& text) {
 // About what a queued record holds, its texts included.
 std::size_t RecordBytes(const FileRecord& record) {
     return sizeof(FileRecord) + TextBytes(record.Name) + TextBytes(record.ShortName) +
-           static_cast<std::size_t>(record.RawName.capacity());
+           static_cast<std::size_t>(record.RawName.capacity()) + record.More.HeapBytes();
 }
 
 }  // namespace
@@ -123,6 +123,16 @@ void BackgroundWriter::WriteFolderHeading(const QString& folderPath) {
     const auto index = static_cast<std::int32_t>(filling_.headings.size());
     filling_.headings.push_back(folderPath);
     Add(StepKind::Heading, index, 1, TextBytes(folderPath));
+}
+
+void BackgroundWriter::BeginRoot(std::int32_t position, const QString& rootPath) {
+    if (!Running()) {
+        writer_->BeginRoot(position, rootPath);
+        return;
+    }
+    const auto index = static_cast<std::int32_t>(filling_.roots.size());
+    filling_.roots.push_back(Root{position, rootPath});
+    Add(StepKind::Root, index, 1, TextBytes(rootPath));
 }
 
 void BackgroundWriter::WriteFileLine(const FileRecord& entry) {
@@ -316,6 +326,11 @@ void BackgroundWriter::WriteBatch(const Batch& batch) {
                 case StepKind::DirectoryLine:
                     writer_->WriteDirectoryLine(step.index);
                     break;
+                case StepKind::Root: {
+                    const Root& root = batch.roots[static_cast<std::size_t>(step.index)];
+                    writer_->BeginRoot(root.position, root.path);
+                    break;
+                }
             }
             if (writer_->Status().Failed()) {
                 Publish(writer_->Status().Reason());

@@ -44,6 +44,7 @@ class BackgroundWriter final : public OutputSink {
     // Opens the output on the calling thread (a FIFO's wait keeps the view
     // alive there), then starts the writing thread.
     void BeginListing() override;
+    void BeginRoot(std::int32_t position, const QString& rootPath) override;
     void WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
                           std::span<const std::int32_t> order, const QString& summaryLine) override;
     void HandOverFolderBlock(const QString& folderPath, std::vector<FileRecord>&& entries,
@@ -62,7 +63,7 @@ class BackgroundWriter final : public OutputSink {
     const OutputStatus& Status() const override;
 
   private:
-    enum class StepKind : std::uint8_t { Block, Heading, Line, DirectoryLine };
+    enum class StepKind : std::uint8_t { Block, Heading, Line, DirectoryLine, Root };
     struct Step {
         StepKind kind;
         std::int32_t index;  // into the batch's blocks, headings or lines; a row
@@ -73,10 +74,15 @@ class BackgroundWriter final : public OutputSink {
         std::vector<std::int32_t> order;
         QString summary;
     };
+    struct Root {
+        std::int32_t position;
+        QString path;
+    };
     struct Batch {
         std::vector<Step> steps;
         std::vector<Block> blocks;
         std::vector<QString> headings;
+        std::vector<Root> roots;
         std::vector<FileRecord> lines;
         std::size_t weight = 0;  // about how many lines it makes
         std::size_t bytes = 0;   // about how much memory it holds

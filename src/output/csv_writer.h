@@ -23,6 +23,7 @@ class CsvWriter final : public TableListingWriter {
     void AddText(const QString& text) override;
     void AddNumber(const QString& digits) override { AddValue(digits); }
     void AddTime(const IsoTime& time) override;
+    void AddOtherValue(const DataValue& value) override { AddValue(value.text); }
     void EndRow() override;
 
   private:

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "output/more_columns.h"
 #include "output/output_texts.h"
 #include "settings/message_ids.h"
 #include "util/locale_format.h"
@@ -28,6 +29,7 @@ HtmlWriter::HtmlWriter(OutputContext context) : FileListingWriter(std::move(cont
 
 void HtmlWriter::StartListing() {
     sizes_.emplace(context_.messages, context_.locale);
+    moreColumns_ = ShownMoreColumns(context_.settings);
     fileHeadsRow_ = FileHeadsRow();
     if (!OpenOutput())
         return;
@@ -52,6 +54,8 @@ QString HtmlWriter::FileHeadsRow() const {
         if (context_.settings.FShow[column])
             row += QStringLiteral("<th>") + HtmlText(context_.messages.msg(kFileHeads[column]));
     }
+    for (const MoreColumnInfo* more : moreColumns_)
+        row += QStringLiteral("<th>") + HtmlText(context_.messages.msg(more->head));
     return row + QStringLiteral("</tr>");
 }
 
@@ -88,6 +92,8 @@ void HtmlWriter::WriteFileLine(const FileRecord& entry) {
         row += QStringLiteral("<td>") + HtmlText(Texts().Date(entry));
     if (shown[kColAttributes])
         row += QStringLiteral("<td>") + HtmlText(RecordTexts::Attributes(entry));
+    for (const MoreColumnInfo* more : moreColumns_)
+        row += QStringLiteral("<td>") + HtmlText(more->text(entry, Texts()));
     Line(row + QStringLiteral("</tr>"));
 }
 

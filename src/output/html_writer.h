@@ -5,8 +5,10 @@
 // a message or a setting is escaped, so that no name can inject markup.
 
 #include <optional>
+#include <vector>
 
 #include "output/listing_writer.h"
+#include "output/more_columns.h"
 #include "scan/display_format.h"
 
 namespace zorvel {
@@ -36,6 +38,7 @@ class HtmlWriter final : public FileListingWriter {
     // The table start and heads row of every folder heading; the same
     // throughout a listing.
     QString fileHeadsRow_;
+    std::vector<const MoreColumnInfo*> moreColumns_;  // the chosen ones, in order
 };
 
 }  // namespace zorvel

@@ -5,8 +5,10 @@
 #include <limits>
 
 #include "output/data_values.h"
+#include "output/more_columns.h"
 #include "scan/display_format.h"
 #include "scan/filter.h"
+#include "scan/walk_rules.h"
 #include "util/path_bytes.h"
 #include "util/paths.h"
 
@@ -118,6 +120,11 @@ void JsonWriter::StartListing() {
     blockFolder_.clear();
     rootWritten_ = false;
     ended_ = false;
+    severalRoots_ = !context_.settings.MorePaths.isEmpty();
+    rootOpen_ = false;
+    root_ = context_.settings.Path;
+    dirPaths_.Reset();
+    treeLines_.clear();
     if (!OpenOutput())
         return;
     Open(QStringLiteral("{"));
@@ -127,8 +134,78 @@ void JsonWriter::StartListing() {
     Put(Member("format", QString::number(static_cast<int>(settings.Format))));
     Put(Member("filter", FilterObject()));
     Put(Member("generated", JsonString(IsoLocalTime(context_.now().toSecsSinceEpoch()))));
+    // The directory view lists folders only, which carry none of them.
+    moreColumns_.clear();
+    if (!IsFormat(ListFormat::DirectoryView))
+        moreColumns_ = ShownMoreColumns(settings);
+    if (!moreColumns_.empty()) {
+        QStringList ids;
+        for (const MoreColumnInfo* more : moreColumns_)
+            ids << JsonString(
+                QLatin1StringView(kMoreColumnIds[static_cast<std::size_t>(more->column)]));
+        Put(Member("more_columns", u'[' + ids.join(u',') + u']'));
+    }
+    if (severalRoots_)
+        Open(QStringLiteral("\"roots\":["));
+    else if (IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::FullPathList))
+        Open(QStringLiteral("\"entries\":["));
+}
+
+void JsonWriter::BeginRoot(std::int32_t, const QString& rootPath) {
+    if (!severalRoots_ || containers_.empty()) {
+        root_ = rootPath;
+        return;
+    }
+    EndRoot();
+    root_ = rootPath;
+    Open(QStringLiteral("{"));
+    rootOpen_ = true;
+    rootWritten_ = false;
+    Put(Member("folder", JsonString(rootPath)));
     if (IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::FullPathList))
         Open(QStringLiteral("\"entries\":["));
+}
+
+namespace {
+
+// The folders left out whole, only when there are any, so that a listing
+// without them keeps its shape.
+QString SkippedFoldersMember(const Settings& settings) {
+    const QStringList skipped = SkipFolderPatterns(settings.SkipFolders);
+    if (skipped.isEmpty())
+        return QString();
+    QStringList names;
+    for (const QString& name : skipped)
+        names << JsonString(name);
+    return u',' + Member("skip_folders", u'[' + names.join(u',') + u']');
+}
+
+}  // namespace
+// The document, the array of roots and the root's object stay open.
+void JsonWriter::EndRoot() {
+    if (!rootOpen_)
+        return;
+    rootOpen_ = false;
+    if (IsFormat(ListFormat::TreeStyle)) {
+        WriteTree();
+        treeLines_.clear();
+    }
+    while (containers_.size() > 3)
+        Close();
+    openLengths_.clear();
+    openPath_.clear();
+    if (!rootWritten_ && !IsFormat(ListFormat::NoSubdirectories) &&
+        !IsFormat(ListFormat::FullPathList))
+        Put(QStringLiteral("\"listing\":null"));
+    Put(Member("free", FreeSpaceValue(root_)));
+    Close();
+}
+
+QString JsonWriter::FreeSpaceValue(const QString& folder) const {
+    const std::optional<DiskSpace> space = context_.diskSpace(folder);
+    return space ? u'{' + Member("bytes", Number(space->freeBytes)) + u',' +
+                       Member("total_bytes", Number(space->totalBytes)) + u'}'
+                 : QStringLiteral("null");
 }
 
 QString JsonWriter::FilterObject() const {
@@ -165,7 +242,7 @@ QString JsonWriter::FilterObject() const {
     return u'{' + Member("names", names) + u',' + Member("size", size) + u',' +
            Member("date", date) + u',' + Member("attributes", attributes) + u',' +
            Member("max_level", QString::number(settings.SubLevel)) + u',' + Member("order", order) +
-           u'}';
+           SkippedFoldersMember(settings) + u'}';
 }
 
 QString JsonWriter::EntryObject(const QString& folder, const FileRecord& entry) const {
@@ -199,6 +276,8 @@ QString JsonWriter::EntryObject(const QString& folder, const FileRecord& entry) 
         object += QLatin1StringView(PathBytes(folder + NameInPath(entry)).toBase64());
         object += u'"';
     }
+    if (!moreColumns_.empty())
+        AppendMoreJsonMembers(object, entry, moreColumns_);
     object += u'}';
     return object;
 }
@@ -326,7 +405,7 @@ void JsonWriter::WriteTree() {
         Open(QStringLiteral("\"folders\":["));
         stack.push_back({begin, end, level, treePath.size()});
     };
-    openTreeFolder(0, 0, context_.settings.Path, context_.settings.Path, {});
+    openTreeFolder(0, 0, root_, root_, {});
     while (!stack.empty()) {
         Frame& frame = stack.back();
         std::size_t child = frame.end;
@@ -358,21 +437,21 @@ void JsonWriter::EndDocument(bool complete) {
     if (ended_)
         return;
     ended_ = true;
-    if (IsFormat(ListFormat::TreeStyle))
+    if (severalRoots_) {
+        EndRoot();
+    } else if (IsFormat(ListFormat::TreeStyle)) {
         WriteTree();
+    }
     while (containers_.size() > 1)
         Close();
-    if (!rootWritten_ && !IsFormat(ListFormat::NoSubdirectories) &&
+    if (!severalRoots_ && !rootWritten_ && !IsFormat(ListFormat::NoSubdirectories) &&
         !IsFormat(ListFormat::FullPathList))
         Put(QStringLiteral("\"listing\":null"));
     const RunTotals& totals = context_.listing.Totals;
     Put(Member("totals", u'{' + Member("files", QString::number(totals.Files)) + u',' +
                              Member("folders", QString::number(totals.Folders)) + u',' +
                              Member("bytes", Number(totals.Bytes)) + u'}'));
-    const std::optional<DiskSpace> space = context_.diskSpace(context_.settings.Path);
-    Put(Member("free", space ? u'{' + Member("bytes", Number(space->freeBytes)) + u',' +
-                                   Member("total_bytes", Number(space->totalBytes)) + u'}'
-                             : QStringLiteral("null")));
+    Put(Member("free", FreeSpaceValue(context_.settings.Path)));
     Put(Member("complete", Bool(complete)));
     Close();
 }

@@ -6,12 +6,15 @@
 // flat array of entries; formats 1 to 3 nest folder objects as the format
 // nests. Formats 0, 1, 3 and 4 are written as they are walked; the tree
 // style, whose folders list their entries before their subfolders, keeps
-// its lines and is written from them at the end.
+// its lines and is written from them at the end. A listing of several
+// folders puts each folder's entries or folder object in an object of its
+// own, in the array "roots"; one folder keeps the shape above.
 
 #include <QString>
 #include <vector>
 
 #include "output/listing_writer.h"
+#include "output/more_columns.h"
 #include "scan/file_records.h"
 
 namespace zorvel {
@@ -20,6 +23,7 @@ class JsonWriter final : public FileListingWriter {
   public:
     explicit JsonWriter(OutputContext context);
 
+    void BeginRoot(std::int32_t position, const QString& rootPath) override;
     void WriteFolderHeading(const QString& folderPath) override;
     void WriteFileLine(const FileRecord& entry) override;
     void WriteDirectoryLine(std::int32_t index) override;
@@ -55,6 +59,10 @@ class JsonWriter final : public FileListingWriter {
     bool IsBelowOpenFolder(const QString& path, qsizetype length) const;
     void CloseFoldersOutside(const QString& folderPath);
     void WriteTree();
+    // Several folders: ends the object of the folder being listed, with its
+    // free space, once one was begun.
+    void EndRoot();
+    QString FreeSpaceValue(const QString& folder) const;
     // Closes every open container but the document and adds its end.
     void EndDocument(bool complete);
 
@@ -76,9 +84,15 @@ class JsonWriter final : public FileListingWriter {
     DirRecordPaths dirPaths_;
     // Formats 1 to 3: whether the listed folder's object was begun.
     bool rootWritten_ = false;
+    // Whether the listing holds several folders, and the one being listed.
+    bool severalRoots_ = false;
+    bool rootOpen_ = false;
+    QString root_;
     // The tree style: the lines handed over so far.
     std::vector<FileRecord> treeLines_;
     bool ended_ = false;
+    // The more columns chosen, whose members each entry object carries.
+    std::vector<const MoreColumnInfo*> moreColumns_;
 };
 
 }  // namespace zorvel

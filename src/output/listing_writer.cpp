@@ -64,8 +64,26 @@ void ListingWriter::EndListing() {
     if (withTotals)
         WriteTotalsLine(MakeTotalsLine(context_));
     if (withTotals || IsFormat(ListFormat::NoSubdirectories))
-        WriteFreeSpaceLine(MakeFreeSpaceLine(context_, context_.settings.Path));
+        WriteFreeSpaceLines();
     FinishListing();
+}
+
+// One folder, or several on one disk: its free space, or an empty line.
+// Several on different disks: one line for each that can tell, named by
+// its folder.
+void ListingWriter::WriteFreeSpaceLines() {
+    const QStringList folders = ListedFolders(context_.settings);
+    QStringList lines;
+    for (const QString& folder : folders)
+        lines.append(MakeFreeSpaceLine(context_, folder));
+    if (lines.count(lines.front()) == lines.size()) {
+        WriteFreeSpaceLine(lines.front());
+        return;
+    }
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        if (!lines[i].isEmpty())
+            WriteFreeSpaceLine(folders[i] + QStringLiteral(": ") + lines[i]);
+    }
 }
 
 bool FileListingWriter::OpenOutput() {

@@ -71,6 +71,8 @@ class ListingWriter : public OutputSink {
     OutputContext context_;
 
   private:
+    void WriteFreeSpaceLines();
+
     OutputStatus status_;
     // Made for each listing, once its date pattern is settled.
     mutable std::optional<RecordTexts> texts_;

@@ -4,18 +4,25 @@
 namespace zorvel {
 
 OutputDispatcher::OutputDispatcher(const Settings& settings, OutputSink* writer)
-    : settings_(settings), writer_(writer) {}
+    : settings_(settings), writer_(writer), root_(settings.Path) {}
 
 void OutputDispatcher::BeginListing() {
+    root_ = settings_.Path;
     if (writer_ != nullptr)
         writer_->BeginListing();
+}
+
+void OutputDispatcher::BeginRoot(std::int32_t position, const QString& rootPath) {
+    root_ = rootPath;
+    if (writer_ != nullptr)
+        writer_->BeginRoot(position, rootPath);
 }
 
 void OutputDispatcher::WriteFolderBlock(const QString& folderPath,
                                         std::span<const FileRecord> entries,
                                         std::span<const std::int32_t> order,
                                         const QString& summaryLine) {
-    if (order.empty() && folderPath != settings_.Path)
+    if (order.empty() && folderPath != root_)
         return;
     if (writer_ != nullptr)
         writer_->WriteFolderBlock(folderPath, entries, order, summaryLine);
@@ -25,7 +32,7 @@ void OutputDispatcher::HandOverFolderBlock(const QString& folderPath,
                                            std::vector<FileRecord>&& entries,
                                            std::vector<std::int32_t>&& order,
                                            const QString& summaryLine) {
-    if (order.empty() && folderPath != settings_.Path)
+    if (order.empty() && folderPath != root_)
         return;
     if (writer_ != nullptr)
         writer_->HandOverFolderBlock(folderPath, std::move(entries), std::move(order), summaryLine);

@@ -14,7 +14,8 @@ class OutputDispatcher final : public OutputSink {
     OutputDispatcher(const Settings& settings, OutputSink* writer);
 
     void BeginListing() override;
-    // An empty block of any folder but the listed one is dropped.
+    void BeginRoot(std::int32_t position, const QString& rootPath) override;
+    // An empty block of any folder but a listed one is dropped.
     void WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
                           std::span<const std::int32_t> order, const QString& summaryLine) override;
     void HandOverFolderBlock(const QString& folderPath, std::vector<FileRecord>&& entries,
@@ -32,6 +33,8 @@ class OutputDispatcher final : public OutputSink {
   private:
     const Settings& settings_;
     OutputSink* writer_;
+    // The listed folder being walked.
+    QString root_;
     OutputStatus noWriter_;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "scan/display_format.h"
+#include "scan/walk_rules.h"
 #include "settings/message_ids.h"
 #include "util/locale_format.h"
 #include "util/path_bytes.h"
@@ -37,7 +38,7 @@ struct Macro {
 };
 
 QString FolderPath(const OutputContext& context) {
-    return context.settings.Path;
+    return context.settings.Path + MoreFoldersSuffix(context.settings);
 }
 
 QString NameFilter(const OutputContext& context) {
@@ -112,13 +113,21 @@ QString ExpandHeaderFooter(const OutputContext& context, bool isHeader,
         if (macro == nullptr)
             continue;
         if (!AppendCapped(text, QStringView(pattern).mid(plainStart, i - plainStart)) ||
-            !AppendCapped(text, macro->letter == u'p' && path ? *path : macro->value(context)))
+            !AppendCapped(text, macro->letter == u'p' && path
+                                    ? *path + MoreFoldersSuffix(context.settings)
+                                    : macro->value(context)))
             return text;
         plainStart = i + 2;
         ++i;
     }
     AppendCapped(text, QStringView(pattern).mid(plainStart));
     return text;
+}
+
+QString MoreFoldersSuffix(const Settings& settings) {
+    if (settings.MorePaths.isEmpty())
+        return QString();
+    return QStringLiteral(" (+") + QString::number(settings.MorePaths.size()) + u')';
 }
 
 QString DescribeFilter(const Settings& settings, const MessageTable& messages,
@@ -137,6 +146,12 @@ QString DescribeFilter(const Settings& settings, const MessageTable& messages,
             QStringLiteral(" - ") +
             WithAsciiDigits(locale.toString(settings.FilterDateMax.date(), QLocale::ShortFormat)) +
             QStringLiteral(", ");
+    }
+    // The folders left out whole come last: their list holds commas too.
+    const QStringList skipped = SkipFolderPatterns(settings.SkipFolders);
+    if (!skipped.isEmpty()) {
+        text += messages.msg(kMsgWithoutFolders) + u' ' + skipped.join(QStringLiteral(", ")) +
+                QStringLiteral(", ");
     }
     const qsizetype lastComma = text.lastIndexOf(u',');
     return lastComma < 0 ? QString() : text.left(lastComma);

@@ -21,9 +21,13 @@ inline constexpr qsizetype kMaxExpandedLength = 65536;
 // number of pages) replaced in one pass from left to right. A macro's value
 // is inserted as plain text and never searched for macros again. %p stands
 // for path when one is given (the listed folder shortened to fit), else for
-// the listed folder.
+// the listed folder; a listing of several folders shows the first and adds
+// MoreFoldersSuffix.
 QString ExpandHeaderFooter(const OutputContext& context, bool isHeader,
                            const std::optional<QString>& path = std::nullopt);
+
+// " (+2)" when two more folders follow the first; "" for one folder.
+QString MoreFoldersSuffix(const Settings& settings);
 
 // The active name, size and date filters in one line; "" when none is on.
 QString DescribeFilter(const Settings& settings, const MessageTable& messages,

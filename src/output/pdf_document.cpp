@@ -29,6 +29,9 @@ class PdfPagesWriter final : public OutputSink {
         device_->WriteToMemory(&bytes_);
         pages_.BeginListing();
     }
+    void BeginRoot(std::int32_t position, const QString& rootPath) override {
+        pages_.BeginRoot(position, rootPath);
+    }
     void WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,
                           std::span<const std::int32_t> order,
                           const QString& summaryLine) override {

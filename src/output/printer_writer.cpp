@@ -183,6 +183,8 @@ bool PrinterWriter::BeginJob() {
     printableHeight_ = device_.PrintableHeight();
     droppedColumns_.clear();
     fileShown_ = context_.settings.FShow;
+    moreShown_ = ShownMoreColumns(context_.settings);
+    morePlaces_.clear();
     dirShown_ = context_.settings.TShow;
     if (IsFormat(ListFormat::DirectoryView))
         ComputeDirectoryLayout();
@@ -214,7 +216,8 @@ bool PrinterWriter::PageHasRoom() const {
 }
 
 QString PrinterWriter::DocumentName() const {
-    const QString folder = ListingText(context_.settings.Path);
+    const QString folder =
+        ListingText(context_.settings.Path + MoreFoldersSuffix(context_.settings));
     return title_ == DocumentTitle::Folder ? folder : kJobNamePrefix + folder;
 }
 
@@ -243,10 +246,17 @@ void PrinterWriter::ComputeFileLayout() {
     std::size_t dropped = 0;
     for (;;) {
         PlaceFileColumns();
-        if (layout_.NameWidth >= std::min(NameMinimum(), LineWidth()) || dropped == 4)
+        if (layout_.NameWidth >= std::min(NameMinimum(), LineWidth()) ||
+            (dropped == 4 && moreShown_.empty()))
             break;
         if (fileShown_[kColShortName] && shortNameSample_.size() > 8) {
             shortNameSample_ = kShortNameSample.left(8);
+            continue;
+        }
+        if (!moreShown_.empty()) {
+            droppedColumns_.prepend(Message(moreShown_.back()->head));
+            moreShown_.pop_back();
+            shortNameSample_ = kShortNameSample;
             continue;
         }
         while (dropped < 4 && !fileShown_[dropOrder[dropped]])
@@ -278,11 +288,26 @@ QString PrinterWriter::FileColumnHead(FileColumn column) const {
     return Message(kMsgAttrHead);
 }
 
+double PrinterWriter::PlaceMoreColumns() {
+    morePlaces_.clear();
+    double right = LineWidth();
+    for (auto column = moreShown_.rbegin(); column != moreShown_.rend(); ++column) {
+        // As wide as its usual values or its head, whichever is wider.
+        const double width = std::max(Width(QLatin1StringView((*column)->printSample)),
+                                      Width(Message((*column)->head)));
+        right -= width;
+        morePlaces_.insert(morePlaces_.begin(), MorePlace{*column, right, width});
+        right -= Width(kGap);
+    }
+    return right;
+}
+
 void PrinterWriter::PlaceFileColumns() {
     const auto widthIf = [this](bool shown, const QString& sample) {
         return shown ? Width(sample) : 0.0;
     };
-    const double attrX = LineWidth() - widthIf(Shows(kColAttributes), QStringLiteral("darsh"));
+    const double attrX =
+        PlaceMoreColumns() - widthIf(Shows(kColAttributes), QStringLiteral("darsh"));
     const double dateX = attrX - widthIf(Shows(kColDate), QStringLiteral("00/00/0000 00:00  "));
     const double sizeRight = dateX - widthIf(Shows(kColSize), kGap);
     const QString dosAndSize = (Shows(kColShortName) ? shortNameSample_ + kGap : QString()) +
@@ -574,6 +599,8 @@ void PrinterWriter::PrintFileHeads() {
         PrintAt(x, ClipToWidth(text, right - space - x));
         right = x;
     };
+    for (auto place = morePlaces_.rbegin(); place != morePlaces_.rend(); ++place)
+        head(true, place->x, Message(place->column->head));
     head(Shows(kColAttributes), layout_.AttrX, Message(kMsgAttrHead));
     head(Shows(kColDate), layout_.DateX, Message(kMsgDateHead));
     if (Shows(kColSize)) {
@@ -621,6 +648,8 @@ void PrinterWriter::DrawFileLine(const FileRecord& entry) {
         PrintAt(layout_.DateX, ListingText(Texts().Date(entry)));
     if (Shows(kColAttributes))
         PrintAt(layout_.AttrX, ListingText(RecordTexts::Attributes(entry)));
+    for (const MorePlace& place : morePlaces_)
+        PrintAt(place.x, FitToWidth(ListingText(place.column->text(entry, Texts())), place.width));
     EmptyLine();
     EnsureRoom(kRoomAfterLine);
 }

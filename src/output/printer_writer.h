@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "output/listing_writer.h"
+#include "output/more_columns.h"
 #include "output/printer_device.h"
 #include "output/printer_setup.h"
 #include "scan/display_format.h"
@@ -137,6 +138,9 @@ class PrinterWriter final : public ListingWriter {
     // minimum, the MS-DOS name column narrows, then columns are left out
     // from the right (named in droppedColumns_).
     void ComputeFileLayout();
+    // Places the more columns from the right end of the line; the x left of
+    // them where the five columns end.
+    double PlaceMoreColumns();
     void ComputeDirectoryLayout();
     void PlaceFileColumns();
     void PlaceDirectoryColumns();
@@ -172,6 +176,16 @@ class PrinterWriter final : public ListingWriter {
     PrinterLayout layout_;
     std::array<bool, kFileColumnCount> fileShown_{};
     std::array<bool, kDirColumnCount> dirShown_{};
+    // The more columns of this job, at the right of the line in their
+    // order, each with its place and width; those that do not fit are left
+    // out first, from the right.
+    struct MorePlace {
+        const MoreColumnInfo* column;
+        double x;
+        double width;
+    };
+    std::vector<const MoreColumnInfo*> moreShown_;
+    std::vector<MorePlace> morePlaces_;
     QString shortNameSample_;
     QStringList droppedColumns_;
     // Whether the page holds anything below its frame.

@@ -14,6 +14,7 @@ void TableListingWriter::StartListing() {
     treePath_.clear();
     treeLengths_.clear();
     dirPaths_.Reset();
+    moreColumns_ = ShownMoreColumns(context_.settings);
     if (StartTable())
         WriteHeadRow();
 }
@@ -40,6 +41,12 @@ void TableListingWriter::WriteHeadRow() {
             AddText(messages.msg(fileHeads[column]));
         if (column == kColDate && Shows(kColDate))
             AddText(messages.msg(kMsgCsvOffsetHead));
+    }
+    for (const MoreColumnInfo* more : moreColumns_) {
+        for (const MoreDataField& field : more->fields) {
+            if (field.csvHead >= 0)
+                AddText(messages.msg(field.csvHead));
+        }
     }
     AddText(messages.msg(kMsgCsvPathHead));
     AddText(messages.msg(kMsgCsvTypeHead));
@@ -95,9 +102,32 @@ void TableListingWriter::WriteEntryRow(const QString& folder, const FileRecord& 
         AddTime(IsoTimeParts(entry.LastWriteTime));
     if (Shows(kColAttributes))
         AddText(AttributeLetters(entry));
+    for (const MoreColumnInfo* more : moreColumns_)
+        AddMoreFields(*more, entry);
     AddText(folder + name);
     AddText(TypeValue(entry));
     EndRow();
+}
+
+void TableListingWriter::AddMoreFields(const MoreColumnInfo& column, const FileRecord& entry) {
+    for (const MoreDataField& field : column.fields) {
+        if (field.csvHead < 0)
+            continue;
+        const DataValue value = field.value(entry);
+        switch (value.kind) {
+            case DataValue::Kind::Text:
+                AddText(value.text);
+                break;
+            case DataValue::Kind::Number:
+                AddNumber(value.text);
+                break;
+            case DataValue::Kind::Null:
+            case DataValue::Kind::Made:
+            case DataValue::Kind::Bool:
+                AddOtherValue(value);
+                break;
+        }
+    }
 }
 
 void TableListingWriter::WriteDirectoryLine(std::int32_t index) {

@@ -11,6 +11,7 @@
 
 #include "output/data_values.h"
 #include "output/listing_writer.h"
+#include "output/more_columns.h"
 #include "scan/file_records.h"
 
 namespace zorvel {
@@ -32,6 +33,9 @@ class TableListingWriter : public FileListingWriter {
     virtual void AddText(const QString& text) = 0;
     virtual void AddNumber(const QString& digits) = 0;
     virtual void AddTime(const IsoTime& time) = 0;
+    // A value of one of the more columns that is neither a text nor a
+    // number: a time with its offset, a truth value, or none.
+    virtual void AddOtherValue(const DataValue& value) = 0;
     virtual void EndRow() = 0;
 
     // Writes the head row; every table has it first.
@@ -52,6 +56,8 @@ class TableListingWriter : public FileListingWriter {
     // The folder an entry of this line lies in, ending in a separator.
     QString FolderOf(const FileRecord& entry);
     void WriteEntryRow(const QString& folder, const FileRecord& entry);
+    // The fields of one of the more columns.
+    void AddMoreFields(const MoreColumnInfo& column, const FileRecord& entry);
 
     // Formats 0 and 1: the folder of the block being written. Tree-style:
     // the path of the last folder line on the branch, ending in a separator,
@@ -61,6 +67,7 @@ class TableListingWriter : public FileListingWriter {
     std::vector<qsizetype> treeLengths_;
     // The directory view: the path of each row, from the row before.
     DirRecordPaths dirPaths_;
+    std::vector<const MoreColumnInfo*> moreColumns_;  // the chosen ones, in order
 };
 
 }  // namespace zorvel

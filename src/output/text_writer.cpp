@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "output/more_columns.h"
 #include "output/output_texts.h"
 #include "settings/message_ids.h"
 #include "util/display_cells.h"
@@ -154,6 +155,8 @@ int OtherColumnsWidth(const Settings& settings) {
         if (settings.FShow[column])
             width += kFieldGap + columnWidths[column];
     }
+    for (const MoreColumnInfo* more : ShownMoreColumns(settings))
+        width += kFieldGap + more->textWidth;
     return width;
 }
 
@@ -206,6 +209,7 @@ void TextWriter::StartListing() {
         EndLine();
     }
     nameWidth_ = NameWidthFor(context_.settings);
+    moreColumns_ = ShownMoreColumns(context_.settings);
     if (IsFormat(ListFormat::DirectoryView)) {
         Line(MakeDirectoryHeads());
         EndLine();
@@ -272,6 +276,19 @@ QString TextWriter::MakeFileHeads() const {
             line += Message(kMsgAttrHead);
         else
             AppendLeftAligned(line, Message(kMsgAttrHead), kAttrWidth);
+    }
+    for (const MoreColumnInfo* more : moreColumns_) {
+        if (tabbed_) {
+            if (!line.isEmpty() && !line.endsWith(u'\t'))
+                line += u'\t';
+            line += Message(more->head);
+            continue;
+        }
+        line += kGap;
+        if (more->rightAligned)
+            AppendRightAlignedHead(line, Message(more->head), more->textWidth);
+        else
+            AppendLeftAligned(line, Message(more->head), more->textWidth);
     }
     return line;
 }
@@ -396,6 +413,35 @@ void TextWriter::AppendFileLine(std::string& line, const FileRecord& entry,
         line += "  ";
         AppendListingUtf8(line, RecordTexts::Attributes(entry));
     }
+    if (!moreColumns_.empty())
+        AppendMoreColumns(line, entry, texts);
+}
+
+// The more columns follow the attributes; in tab-delimited output the
+// attributes field, which ends a line of the five, gets its tab first.
+void TextWriter::AppendMoreColumns(std::string& line, const FileRecord& entry,
+                                   const RecordTexts& texts) const {
+    if (tabbed_ && !line.empty() && line.back() != '\t')
+        line += '\t';
+    for (const MoreColumnInfo* more : moreColumns_) {
+        const QString value = more->text(entry, texts);
+        if (tabbed_) {
+            AppendListingUtf8(line, value);
+            line += '\t';
+            continue;
+        }
+        line += "  ";
+        const qsizetype width = more->textWidth;
+        if (more->rightAligned)
+            AppendRightAligned(line, value, width);
+        else if (more->shortenInMiddle && DisplayCells(value) > width)
+            AppendLeftAligned(line, ShortenName(ListingText(value), more->textWidth), width);
+        else
+            AppendLeftAligned(line, value, width);
+    }
+    // A line ends in its last field's text, as a line of the five does.
+    if (tabbed_)
+        line.pop_back();
 }
 
 void TextWriter::EndField(std::string& line, std::size_t fieldStart) const {

@@ -6,9 +6,11 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "output/line_makers.h"
 #include "output/listing_writer.h"
+#include "output/more_columns.h"
 #include "scan/display_format.h"
 
 namespace zorvel {
@@ -63,6 +65,8 @@ class TextWriter final : public FileListingWriter {
     // line; changes nothing of the writer's, so that several threads may
     // make lines at once.
     void AppendFileLine(std::string& line, const FileRecord& entry, const RecordTexts& texts) const;
+    void AppendMoreColumns(std::string& line, const FileRecord& entry,
+                           const RecordTexts& texts) const;
 
     // Makes what was appended to line since fieldStart one field: in
     // tab-delimited output without its outer spaces and followed by a tab;
@@ -82,6 +86,7 @@ class TextWriter final : public FileListingWriter {
     SizeFormatter sizes_;
     bool tabbed_ = false;
     int nameWidth_ = 0;
+    std::vector<const MoreColumnInfo*> moreColumns_;  // the chosen ones, in order
     QString fileHeads_;
     std::string fileLine_;                    // the file line being made, its buffer kept
     std::unique_ptr<LineMakers> lineMakers_;  // made with the first large block

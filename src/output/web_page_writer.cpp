@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "output/more_columns.h"
 #include "output/output_texts.h"
 #include "output/web_page_style.h"
 #include "settings/message_ids.h"
@@ -26,6 +27,12 @@ constexpr std::array<const char*, kFileColumnCount> kFileClasses = {
 // The width of each file column in the tree's grid; the name takes the rest.
 constexpr std::array<const char*, kFileColumnCount> kTreeColumnWidths = {
     "minmax(0,1fr)", "var(--ws)", "var(--wn)", "var(--wt)", "var(--wa)"};
+// The width of a more column: so much per cell of its width in fixed
+// columns, and the padding.
+constexpr double kTreeRemPerCell = 0.55;
+constexpr double kTreeRemPadding = 1.2;
+// The room a table with more columns keeps for the name and the five.
+constexpr double kRoomForNameAndFive = 50;
 // The size units in the order the size texts use them, for the sort script;
 // the size texts' last unit, "Tb", is no message.
 constexpr std::array<int, 4> kUnitMessages = {kMsgBytesUnit, kMsgKbUnit, kMsgMbUnit, kMsgGbUnit};
@@ -54,6 +61,13 @@ void AppendJsonString(QString& out, const QString& text) {
     out += u'"';
 }
 
+// The width of a more column in tables and in the tree, from its width in
+// fixed columns.
+QString MoreColumnWidth(const MoreColumnInfo& column) {
+    return QString::number(kTreeRemPerCell * column.textWidth + kTreeRemPadding, 'f', 1) +
+           QStringLiteral("rem");
+}
+
 bool IsFolderRecord(const FileRecord& entry) {
     return (entry.Attributes & kAttrBitDirectory) != 0;
 }
@@ -73,6 +87,7 @@ void WebPageWriter::Lines(const QString& text) {
 
 void WebPageWriter::StartListing() {
     sizes_.emplace(context_.messages, context_.locale);
+    moreColumns_ = ShownMoreColumns(context_.settings);
     heldRows_.clear();
     dataBlockOpen_ = false;
     folderNumber_ = 0;
@@ -121,7 +136,7 @@ int WebPageWriter::ShownFileColumns() const {
     int shown = 0;
     for (const bool column : context_.settings.FShow)
         shown += column ? 1 : 0;
-    return shown;
+    return shown + static_cast<int>(moreColumns_.size());
 }
 
 QString WebPageWriter::FileHeadsRow(const QString& dataBlock, std::size_t rows) const {
@@ -135,8 +150,8 @@ QString WebPageWriter::FileHeadsRow(const QString& dataBlock, std::size_t rows) 
                                                    QStringLiteral("\" aria-rowcount=\"") +
                                                    QString::number(rows + 1) + u'"';
     QString row = QStringLiteral("<table class=\"list sortable") +
-                  (dataBlock.isEmpty() ? QString() : QStringLiteral(" data")) + u'"' + data +
-                  QStringLiteral(" data-units=\"") + HtmlText(units) +
+                  (dataBlock.isEmpty() ? QString() : QStringLiteral(" data")) + u'"' +
+                  MoreColumnsRoom() + data + QStringLiteral(" data-units=\"") + HtmlText(units) +
                   QStringLiteral("\" data-dates=\"") +
                   HtmlText(context_.listing.DatePattern + QStringLiteral(" hh:nn")) +
                   QStringLiteral("\" data-hint=\"") + HtmlText(messages.msg(kMsgSortHint)) +
@@ -148,7 +163,26 @@ QString WebPageWriter::FileHeadsRow(const QString& dataBlock, std::size_t rows) 
                QLatin1StringView(kFileClasses[column]) + u'>' +
                HtmlText(messages.msg(kFileHeads[column])) + QStringLiteral("</th>");
     }
+    // The more columns sort as text: their times too, which in the default
+    // date form (year first) is their order.
+    for (const MoreColumnInfo* more : moreColumns_) {
+        row += QStringLiteral("<th data-kind=\"text\" style=\"width:") + MoreColumnWidth(*more) +
+               QStringLiteral("\">") + HtmlText(messages.msg(more->head)) + QStringLiteral("</th>");
+    }
     return row + QStringLiteral("</tr></thead>\n<tbody>");
+}
+
+// With more columns a table of fixed layout would give the name what they
+// leave of the page, nothing on a narrow one: it is made wide enough for
+// them, the five and a name column, and the page scrolls across instead.
+QString WebPageWriter::MoreColumnsRoom() const {
+    if (moreColumns_.empty())
+        return QString();
+    double rem = kRoomForNameAndFive;
+    for (const MoreColumnInfo* more : moreColumns_)
+        rem += kTreeRemPerCell * more->textWidth + kTreeRemPadding;
+    return QStringLiteral(" style=\"min-width:") + QString::number(rem, 'f', 1) +
+           QStringLiteral("rem\"");
 }
 
 QString WebPageWriter::DirectoryHeadsRow() const {
@@ -174,6 +208,13 @@ QString WebPageWriter::TreeHeadsRow() const {
         widths += QLatin1StringView(kTreeColumnWidths[column]) + u' ';
         heads += QStringLiteral("<span") + QLatin1StringView(kFileClasses[column]) + u'>' +
                  HtmlText(context_.messages.msg(kFileHeads[column])) + QStringLiteral("</span>");
+    }
+    for (const MoreColumnInfo* more : moreColumns_) {
+        // Every row of the tree is a grid of its own: the columns line up
+        // only at fixed widths.
+        widths += MoreColumnWidth(*more) + u' ';
+        heads += QStringLiteral("<span>") + HtmlText(context_.messages.msg(more->head)) +
+                 QStringLiteral("</span>");
     }
     return QStringLiteral("<div class=\"tree\" style=\"--cols:") + widths.trimmed() +
            QStringLiteral("\">\n<div class=\"r h\">") + heads + QStringLiteral("</div>");
@@ -246,6 +287,10 @@ void WebPageWriter::WriteDataRow(const FileRecord& entry) {
         row += u',';
         AppendJsonString(row, ListingText(column == kColSize ? value.trimmed() : value));
     }
+    for (const MoreColumnInfo* more : moreColumns_) {
+        row += u',';
+        AppendJsonString(row, ListingText(more->text(entry, Texts())));
+    }
     Line(row + u']');
     ++dataRows_;
 }
@@ -279,6 +324,12 @@ QString WebPageWriter::FileCells(const FileRecord& entry, bool inTree) const {
         cells += QLatin1StringView(kFileClasses[column]);
         cells += u'>';
         cells += HtmlText(column == kColSize ? value.trimmed() : value);
+        cells += close;
+    }
+    for (const MoreColumnInfo* more : moreColumns_) {
+        cells += open;
+        cells += u'>';
+        cells += HtmlText(more->text(entry, Texts()));
         cells += close;
     }
     return cells;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "output/listing_writer.h"
+#include "output/more_columns.h"
 #include "scan/display_format.h"
 
 namespace zorvel {
@@ -50,6 +51,7 @@ class WebPageWriter final : public FileListingWriter {
     QString CellText(const FileRecord& entry, int column) const;
     QString FileCells(const FileRecord& entry, bool inTree) const;
     int ShownFileColumns() const;
+    QString MoreColumnsRoom() const;
 
     // A folder's rows are held until they pass kStaticRowLimit; from then
     // on they are written as data, and the table follows the data block.
@@ -68,6 +70,7 @@ class WebPageWriter final : public FileListingWriter {
 
     // Made at the start of each listing, with the texts of that moment.
     std::optional<SizeFormatter> sizes_;
+    std::vector<const MoreColumnInfo*> moreColumns_;  // the chosen ones, in order
     std::vector<FileRecord> heldRows_;
     bool dataBlockOpen_ = false;
     std::size_t dataRows_ = 0;

@@ -240,6 +240,22 @@ void XlsxWriter::AddTime(const IsoTime& time) {
     ++column_;
 }
 
+void XlsxWriter::AddOtherValue(const DataValue& value) {
+    if (!NextCell())
+        return;
+    // A truth value is a cell of its own kind; a time with its offset stays
+    // whole as text, as the CSV writes it.
+    if (value.kind == DataValue::Kind::Bool) {
+        NoteWidth(value.text.size());
+        Check(worksheet_write_boolean(sheet_, row_, column_, value.text == QLatin1String("true"),
+                                      nullptr));
+    } else if (!value.text.isEmpty()) {
+        NoteWidth(value.text.size());
+        WriteString(value.text, nullptr);
+    }
+    ++column_;
+}
+
 void XlsxWriter::EndRow() {
     if (book_ == nullptr || failed_)
         return;

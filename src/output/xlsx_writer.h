@@ -41,6 +41,7 @@ class XlsxWriter final : public TableListingWriter {
     void AddText(const QString& text) override;
     void AddNumber(const QString& digits) override;
     void AddTime(const IsoTime& time) override;
+    void AddOtherValue(const DataValue& value) override;
     void EndRow() override;
     void FinishListing() override;
 

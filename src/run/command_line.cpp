@@ -145,6 +145,29 @@ std::optional<StartFailure> ApplyKindLetter(const QString& letter, const StartCo
     return std::nullopt;
 }
 
+// The folders of "/d" replace every folder of the filter file, each once. The window
+// opens on those that are there (on the filter file's when none is); an
+// unattended run would list other folders than the ones named, and fails.
+std::optional<StartFailure> ApplyListedFolders(const CommandLine& commandLine,
+                                               const StartContext& context) {
+    QStringList folders;
+    for (const QString& given : commandLine.listedFolders) {
+        if (const auto path = SetPath(given, context.currentFolder)) {
+            folders.append(*path);
+        } else if (commandLine.go) {
+            return StartFailure{kExitCommandLine,
+                                context.messages.msg(kMsgNoSuchFolder) + u' ' + given};
+        }
+    }
+    if (folders.isEmpty())
+        return std::nullopt;
+    // A folder named twice is listed once, where it was first named.
+    folders.removeDuplicates();
+    context.settings.Path = folders.takeFirst();
+    context.settings.MorePaths = folders;
+    return std::nullopt;
+}
+
 AppliedCommandLine ApplySwitches(const CommandLine& commandLine, const StartContext& context) {
     AppliedCommandLine applied;
     applied.go = commandLine.go;
@@ -164,17 +187,9 @@ AppliedCommandLine ApplySwitches(const CommandLine& commandLine, const StartCont
         }
     }
 
-    if (commandLine.listedFolder) {
-        if (const auto path = SetPath(*commandLine.listedFolder, context.currentFolder)) {
-            context.settings.Path = *path;
-        } else if (commandLine.go) {
-            // An unattended run would otherwise list another folder than
-            // the one named, without a word.
-            applied.failure =
-                StartFailure{kExitCommandLine, context.messages.msg(kMsgNoSuchFolder) + u' ' +
-                                                   *commandLine.listedFolder};
+    if (!commandLine.listedFolders.isEmpty()) {
+        if ((applied.failure = ApplyListedFolders(commandLine, context)))
             return applied;
-        }
     }
 
     ListingTarget& target = context.target;
@@ -227,7 +242,7 @@ CommandLine ParseCommandLine(const QStringList& args) {
                 take(result.filterFile);
                 break;
             case 'd':
-                take(result.listedFolder);
+                result.listedFolders.append(SwitchValue(args, i));
                 break;
             case 'o':
                 take(result.outputFile);

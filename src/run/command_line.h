@@ -23,13 +23,14 @@ QString Unquote(const QString& text);
 // What the arguments say. A switch is an argument that is exactly "/f",
 // "/d", "/t", "/o", "/g", "/k", "/r", "/l" or "/s" (or the same with "-"); its value is the
 // arguments after it up to the next switch, joined by single spaces and
-// unquoted. Of a switch given twice, the first counts.
+// unquoted. Of a switch given twice, the first counts; "/d" alone may be
+// given more than once, each naming one more folder to list.
 struct CommandLine {
     bool hasSwitches = false;
     // Without switches: every argument, joined and unquoted.
     QString folder;
-    std::optional<QString> filterFile;    // /f
-    std::optional<QString> listedFolder;  // /d
+    std::optional<QString> filterFile;  // /f
+    QStringList listedFolders;          // every /d, in order
     // /t: the first character of its value; "" when the value is empty.
     std::optional<QString> kindLetter;
     std::optional<QString> outputFile;   // /o

@@ -102,18 +102,21 @@ struct RunSource {
     DirectoryReader& Reader() { return keeping ? *keeping : *folders; }
 };
 
-DiskSpaceQuery SpaceQuery(RunSource& source) {
+// A kept listing knows the free space of its first folder only; the
+// catalogue keeps the free space of the first folder.
+DiskSpaceQuery SpaceQuery(RunSource& source, const Settings& settings) {
     if (source.kept) {
-        return [kept = *source.kept](const QString&) -> std::optional<DiskSpace> {
-            if (kept.freeBytes < 0 || kept.totalBytes < 0)
+        return [kept = *source.kept](const QString& folder) -> std::optional<DiskSpace> {
+            if (kept.freeBytes < 0 || kept.totalBytes < 0 || folder != kept.root)
                 return std::nullopt;
             return DiskSpace{static_cast<std::uint64_t>(kept.freeBytes),
                              static_cast<std::uint64_t>(kept.totalBytes)};
         };
     }
-    return [&source](const QString& folder) {
+    return [&source, &settings](const QString& folder) {
         std::optional<DiskSpace> space = QueryDiskSpace(folder);
-        source.space = space;
+        if (folder == settings.Path)
+            source.space = space;
         return space;
     };
 }
@@ -125,7 +128,7 @@ RunResult Run(const ListingRequest& request, const RunSignals& signals, RunSourc
     ListingData listing;
     OutputContext context{request.settings, request.messages, listing, request.target};
     context.keepAlive = [&progress] { progress->KeepAlive(); };
-    context.diskSpace = SpaceQuery(source);
+    context.diskSpace = SpaceQuery(source, request.settings);
     context.stopRequested = [&progress, &cancel] {
         progress->KeepAlive();
         return cancel.Requested();
@@ -161,8 +164,10 @@ bool PrepareSource(const ListingRequest& request, RunSource& source) {
             }
             request.settings.Path = kept->root;
             source.kept = kept;
-            source.folders =
+            auto reader =
                 std::make_unique<CatalogueDirectoryReader>(*source.store, kept->id, kept->root);
+            request.settings.MorePaths = reader->MoreRoots();
+            source.folders = std::move(reader);
             return true;
         }
         if (!SettleListedFolder(request.settings, request.messages, &error)) {

@@ -45,16 +45,31 @@ bool Stopping(const ListingJob& job) {
            !job.listing.WalkFailure.isEmpty();
 }
 
+// The progress share of each of count listed folders.
+std::int32_t RootShare(qsizetype count) {
+    return static_cast<std::int32_t>(kProgressUnits / std::max<qsizetype>(count, 1));
+}
+
+// Each listed folder's rows follow its own level-0 row, in turn.
 void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
     ListingData& listing = job.listing;
-    const QString& path = job.settings.Path;
-    listing.DirRecords.assign(1, DirRecord{path, 0, 0, 0, 0, 0});
-    scanner.ScanDirTree(0, kProgressUnits);
+    const QStringList roots = ListedFolders(job.settings);
+    listing.DirRecords.clear();
+    for (qsizetype root = 0; root < roots.size() && !Stopping(job); ++root) {
+        const std::size_t first = listing.DirRecords.size();
+        listing.DirRecords.push_back(DirRecord{roots[root], 0, 0, 0, 0, 0});
+        scanner.ScanDirTree(static_cast<std::int32_t>(first), RootShare(roots.size()));
+    }
     // A negative level lists the start folder alone, as the file views do;
     // it would otherwise leave the view without a single row.
     const std::int32_t subLevel = std::max<std::int32_t>(job.settings.SubLevel, 0);
     std::size_t written = 0;
+    std::int32_t root = -1;
     for (std::size_t i = 0; i < listing.DirRecords.size(); ++i) {
+        if (listing.DirRecords[i].Level == 0) {
+            ++root;
+            job.sink.BeginRoot(root, roots[root]);
+        }
         if (job.settings.SubLevel == 0 || listing.DirRecords[i].Level <= subLevel)
             job.sink.WriteDirectoryLine(static_cast<std::int32_t>(i));
         KeepAliveStep(written, job.progress);
@@ -63,26 +78,26 @@ void ListDirectoryView(const ListingJob& job, Scanner& scanner) {
     }
 }
 
-// The walk writes the lines as it goes.
-void ListTreeStyle(const ListingJob& job, Scanner& scanner) {
-    job.sink.WriteFolderHeading(job.settings.Path);
-    scanner.ScanFolder(job.settings.Path, 0, kProgressUnits);
+// Formats 0, 1, 2 and 4: each listed folder walked in turn; the tree style
+// heads each with its path. The walk writes the lines as it goes.
+void ListFolders(const ListingJob& job, Scanner& scanner) {
+    const QStringList roots = ListedFolders(job.settings);
+    for (qsizetype root = 0; root < roots.size() && !Stopping(job); ++root) {
+        job.sink.BeginRoot(static_cast<std::int32_t>(root), roots[root]);
+        if (job.settings.Format == ListFormat::TreeStyle)
+            job.sink.WriteFolderHeading(roots[root]);
+        scanner.ScanFolder(roots[root], 0, RootShare(roots.size()));
+    }
 }
 
 void ProduceListing(const ListingJob& job, DirectoryReader& reader) {
     BuildNamePatterns(job.settings, job.listing);
     Scanner scanner(job.settings, job.messages, job.listing, reader, job.sink, job.progress,
                     job.cancel, job.locale);
-    switch (job.settings.Format) {
-        case ListFormat::DirectoryView:
-            ListDirectoryView(job, scanner);
-            break;
-        case ListFormat::TreeStyle:
-            ListTreeStyle(job, scanner);
-            break;
-        default:
-            scanner.ScanFolder(job.settings.Path, 0, kProgressUnits);
-    }
+    if (job.settings.Format == ListFormat::DirectoryView)
+        ListDirectoryView(job, scanner);
+    else
+        ListFolders(job, scanner);
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ struct RunResult {
 };
 
 // Resets the listing data and the cancel request, begins the listing, walks
-// Path in the listing format, and ends or cancels the listing. The record
+// each listed folder (Path, then MorePaths) in turn in the listing format,
+// and ends or cancels the listing. The record
 // lists are empty afterwards. A failed output wins over a Cancel; a walk
 // that cannot go on (too few descriptors, memory) or a SIGTERM or SIGHUP
 // fails the run too, and a failed run keeps nothing of its listing. Folders

@@ -44,6 +44,8 @@ Settings SampleSettings(const Settings& settings, std::int32_t format) {
     Settings sample = settings;
     sample.Format = static_cast<ListFormat>(format);
     sample.Path = SampleFolderPath();
+    // The sample is one folder, whatever folders the listing has.
+    sample.MorePaths.clear();
     return sample;
 }
 

@@ -108,15 +108,33 @@ CatalogueDirectoryReader::OpenFolder CatalogueDirectoryReader::Load(std::int64_t
     return folder;
 }
 
+// The first kept folder answers to the listing's path; a listing of
+// several folders keeps each of the others under its own full path.
 bool CatalogueDirectoryReader::OpenRoot(const QString& path) {
-    if (WithoutClosingSeparator(path) != WithoutClosingSeparator(rootPath_))
-        return false;
     const std::vector<CatalogueEntry> roots = store_.Children(listingId_, -1);
-    if (roots.empty() || roots.front().state == CatalogueFolderState::NotRead)
+    const CatalogueEntry* root = nullptr;
+    if (WithoutClosingSeparator(path) == WithoutClosingSeparator(rootPath_)) {
+        root = roots.empty() ? nullptr : &roots.front();
+    } else {
+        const QByteArray rawName = QFile::encodeName(WithoutClosingSeparator(path));
+        for (std::size_t i = 1; i < roots.size() && root == nullptr; ++i) {
+            if (roots[i].rawName == rawName)
+                root = &roots[i];
+        }
+    }
+    if (root == nullptr || root->state == CatalogueFolderState::NotRead)
         return false;
     chain_.clear();
-    chain_.push_back(Load(roots.front().id, roots.front().state));
+    chain_.push_back(Load(root->id, root->state));
     return true;
+}
+
+QStringList CatalogueDirectoryReader::MoreRoots() const {
+    QStringList paths;
+    const std::vector<CatalogueEntry> roots = store_.Children(listingId_, -1);
+    for (std::size_t i = 1; i < roots.size(); ++i)
+        paths.append(QFile::decodeName(roots[i].rawName));
+    return paths;
 }
 
 bool CatalogueDirectoryReader::Enter(const QByteArray& rawName) {

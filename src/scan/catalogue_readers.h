@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -48,7 +49,8 @@ class KeepingDirectoryReader final : public DirectoryReader {
 };
 
 // Serves kept listing listingId under the path it was listed from: only
-// that path opens. A folder the kept walk did not read cannot be opened.
+// that path opens, and the further folders of a listing of several under
+// theirs. A folder the kept walk did not read cannot be opened.
 class CatalogueDirectoryReader final : public DirectoryReader {
   public:
     CatalogueDirectoryReader(CatalogueStore& store, std::int64_t listingId, QString rootPath);
@@ -57,6 +59,9 @@ class CatalogueDirectoryReader final : public DirectoryReader {
     bool Enter(const QByteArray& rawName) override;
     void Leave() override;
     bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
+
+    // The folders a listing of several kept after its first, in order.
+    QStringList MoreRoots() const;
 
   private:
     struct OpenFolder {

@@ -9,9 +9,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "scan/find_record.h"
+#include "scan/walk_rules.h"
+#include "scan/more_facts_reader.h"
 
 namespace zorvel {
 
@@ -56,6 +59,9 @@ class DirectoryReader {
         (void)makers;
         (void)foldersOnly;
     }
+    // The rules of the next walk: a reader that reads folders ahead reads
+    // none the walk will not enter. Kept as a copy until the next call.
+    virtual void WalkBy(const WalkRules& rules) { (void)rules; }
     // After the walk's last folder: a reader with threads of its own stops
     // them and throws the first failure any of them kept, so that a failure
     // the walk did not meet on its way still ends the run.
@@ -63,6 +69,18 @@ class DirectoryReader {
     // Whether the last failure came from the process's descriptor limit
     // rather than from the folder: then the walk cannot go on completely.
     virtual bool OutOfDescriptors() const { return false; }
+    // A descriptor of the folder being read, valid until the chain moves,
+    // for reading more facts of its entries by name; -1 for a reader with
+    // no folders on disk.
+    virtual int CurrentFolderDescriptor() { return -1; }
+    // The more facts of entry, an entry of the folder being read, as facts
+    // reads them there; nothing when the folder cannot be reached.
+    virtual std::optional<MoreFacts> ExamineMore(const FindRecord& entry, MoreFactsReader& facts) {
+        const int folderFd = CurrentFolderDescriptor();
+        if (folderFd < 0)
+            return std::nullopt;
+        return facts.Read(folderFd, entry.rawName, entry.name, entry.isLink);
+    }
 };
 
 }  // namespace zorvel

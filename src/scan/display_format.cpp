@@ -364,6 +364,12 @@ QString RecordTexts::Date(const FileRecord& record) const {
     return lastDate_;
 }
 
+QString RecordTexts::Time(std::int64_t utcSeconds) const {
+    LocalDateTime minute = times_->Convert(utcSeconds);
+    minute.second = 0;
+    return date_.Format(minute);
+}
+
 QString RecordTexts::Attributes(const FileRecord& record) {
     return MakeAttrText(record.Attributes);
 }

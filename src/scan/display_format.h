@@ -124,6 +124,8 @@ class RecordTexts {
 
     QString Size(const FileRecord& record) const;
     QString Date(const FileRecord& record) const;
+    // Another time of a record (the more columns' times) in the same form.
+    QString Time(std::int64_t utcSeconds) const;
     static QString Attributes(const FileRecord& record);
 
   private:

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "scan/more_facts.h"
+
 namespace zorvel {
 
 // A sum of file sizes. One file holds less than 2^63 bytes, but a few of them
@@ -31,6 +33,8 @@ struct FileRecord {
     // Depth below the listed folder; -1 in a tree-style run marks a folder
     // whose line is not printed.
     std::int32_t Level = 0;
+    // The facts of the more columns, when the run shows any that needs them.
+    MoreFactsBox More;
 };
 
 // One folder of the directory view with its own and its total counts.

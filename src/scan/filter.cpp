@@ -66,7 +66,7 @@ bool EntryFilter::MatchesFilter(const FindRecord& entry) const {
         return false;
     if (enabled_[kFilterDate] && !DatePasses(entry.lastWriteTime))
         return false;
-    if (enabled_[kFilterAttr] && !AttributesPass(entry.attributes))
+    if (enabled_[kFilterAttr] && !AttributesPass(attr_, entry.attributes))
         return false;
     return true;
 }
@@ -94,12 +94,12 @@ bool EntryFilter::DatePasses(std::int64_t utcSeconds) const {
     return utcSeconds >= earliest_ && utcSeconds <= latest_;
 }
 
-bool EntryFilter::AttributesPass(std::uint32_t attributes) const {
+bool AttributesPass(const std::array<AttrState, kAttrCount>& states, std::uint32_t attributes) {
     for (std::size_t i = 0; i < kAttrCount; ++i) {
         const bool set = (attributes & kAttrBits[i]) != 0;
-        if (attr_[i] == AttrState::Set && !set)
+        if (states[i] == AttrState::Set && !set)
             return false;
-        if (attr_[i] == AttrState::Clear && set)
+        if (states[i] == AttrState::Clear && set)
             return false;
     }
     return true;

@@ -27,6 +27,9 @@ void BuildNamePatterns(const Settings& settings, ListingData& run);
 std::int64_t EarliestSecond(const QDateTime& bound);
 std::int64_t LatestSecond(const QDateTime& bound);
 
+// Whether attributes meet every attribute condition of states.
+bool AttributesPass(const std::array<AttrState, kAttrCount>& states, std::uint32_t attributes);
+
 // The filter of one run, with its patterns and bounds prepared once.
 class EntryFilter {
   public:
@@ -39,7 +42,6 @@ class EntryFilter {
     bool NamePasses(const QString& name) const;
     bool SizePasses(std::uint64_t size) const;
     bool DatePasses(std::int64_t utcSeconds) const;
-    bool AttributesPass(std::uint32_t attributes) const;
 
     LocaleCase case_;
     std::array<bool, kFilterSwitchCount> enabled_;

@@ -27,6 +27,10 @@ struct FindRecord {
     std::uint64_t size = 0;          // regular files only; 0 for everything else
     std::int64_t lastWriteTime = 0;  // seconds since 1970-01-01 00:00 UTC
     bool isLink = false;             // a symbolic link: its facts are its target's
+    // A folder on another device than the folder it is in (a mount point),
+    // and whether that is a mounted system file system such as /proc.
+    bool otherDevice = false;
+    bool systemMount = false;
     // The entry's place in its folder's order when the reader worked it out
     // ahead (see DirectoryReader::RankEntriesBy); -1 when it did not.
     std::int32_t rank = -1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/memory_directory_reader.h"
 
+#include <QMimeDatabase>
 #include <utility>
 
 #include "util/path_bytes.h"
@@ -81,6 +82,31 @@ bool MemoryDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>& 
         visit(record);
     }
     return true;
+}
+
+std::optional<MoreFacts> MemoryDirectoryReader::ExamineMore(const FindRecord& entry,
+                                                            MoreFactsReader&) {
+    constexpr std::uint32_t kUserId = 1000;
+    MoreFacts facts;
+    facts.examined = true;
+    facts.uid = kUserId;
+    facts.gid = kUserId;
+    facts.owner = QStringLiteral("anna");
+    facts.group = QStringLiteral("anna");
+    const bool readOnly = (entry.attributes & kAttrBitReadOnly) != 0;
+    facts.mode = entry.IsFolder() ? 0755U : readOnly ? 0444U : 0644U;
+    facts.hasBirthTime = true;
+    facts.birthTime = entry.lastWriteTime;
+    facts.accessTime = entry.lastWriteTime;
+    facts.changeTime = entry.lastWriteTime;
+    if (entry.IsFolder()) {
+        facts.contentType = QStringLiteral("inode/directory");
+    } else {
+        const QMimeType type =
+            QMimeDatabase().mimeTypeForFile(entry.name, QMimeDatabase::MatchExtension);
+        facts.contentType = type.isDefault() ? QStringLiteral("text/plain") : type.name();
+    }
+    return facts;
 }
 
 }  // namespace zorvel

@@ -45,6 +45,9 @@ class MemoryDirectoryReader final : public DirectoryReader {
     void Leave() override;
     // Entries come in the order the tree holds them.
     bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
+    // Made-up facts that look like a user's own files: the previews show
+    // the more columns filled.
+    std::optional<MoreFacts> ExamineMore(const FindRecord& entry, MoreFactsReader& facts) override;
 
     // How many folders are open, from the listed one down.
     std::size_t Depth() const { return chain_.size(); }

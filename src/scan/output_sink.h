@@ -17,6 +17,13 @@ class OutputSink {
     virtual ~OutputSink() = default;
 
     virtual void BeginListing() = 0;
+    // The walk of one listed folder begins: position is its place among the
+    // listing's folders (ListedFolders), the first 0. Every listing has at
+    // least this one; what follows up to the next belongs to that folder.
+    virtual void BeginRoot(std::int32_t position, const QString& rootPath) {
+        (void)position;
+        (void)rootPath;
+    }
     // One folder of formats 0, 1 and 4: its records, the order to list them
     // in (indices into entries) and its summary line.
     virtual void WriteFolderBlock(const QString& folderPath, std::span<const FileRecord> entries,

@@ -4,16 +4,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QList>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "util/path_bytes.h"
@@ -59,6 +63,71 @@ void FillFacts(const struct stat& st, FindRecord& record) {
     record.lastWriteTime = st.st_mtim.tv_sec;
     record.device = st.st_dev;
     record.inode = st.st_ino;
+    record.otherDevice = false;
+    record.systemMount = false;
+}
+
+// The kernel's own file systems, which a walk does not enter unless asked.
+constexpr const char* kSystemTypes[] = {
+    "proc",    "sysfs",      "devtmpfs", "cgroup", "cgroup2",  "debugfs",
+    "tracefs", "securityfs", "pstore",   "bpf",    "configfs", "fusectl",
+};
+
+// Their statfs magic numbers (linux/magic.h), for a system without a mount
+// table to read; devtmpfs has tmpfs's and is not told apart then.
+constexpr std::uint32_t kSystemMagics[] = {
+    PROC_SUPER_MAGIC,
+    SYSFS_MAGIC,
+    CGROUP_SUPER_MAGIC,
+    CGROUP2_SUPER_MAGIC,
+    DEBUGFS_MAGIC,
+    TRACEFS_MAGIC,
+    SECURITYFS_MAGIC,
+    PSTOREFS_MAGIC,
+    BPF_FS_MAGIC,
+    0x62656570 /* configfs */,
+    0x65735543 /* fusectl */,
+};
+
+enum class MountKind { System, Other, Unknown };
+
+// The kind of the file system mounted as device, by this process's mount
+// table: the third field is its major:minor, the type follows the " - ".
+// Nothing is opened on the mounted file system itself, so that neither a
+// descriptor on it nor an automount is ever made.
+MountKind KindByMountTable(std::uint64_t device) {
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return MountKind::Unknown;
+    const QByteArray wanted = QByteArray::number(major(static_cast<dev_t>(device))) + ':' +
+                              QByteArray::number(minor(static_cast<dev_t>(device)));
+    bool found = false;
+    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 3 || fields[2] != wanted)
+            continue;
+        found = true;
+        const qsizetype dash = fields.indexOf("-");
+        if (dash <= 0 || dash + 1 >= fields.size())
+            continue;
+        for (const char* type : kSystemTypes) {
+            if (fields[dash + 1] == type)
+                return MountKind::System;
+        }
+    }
+    return found ? MountKind::Other : MountKind::Unknown;
+}
+
+bool IsSystemMagic(int dirFd, const char* name) {
+    const int fd = openat(dirFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct statfs fs {};
+    const bool known = fstatfs(fd, &fs) == 0;
+    close(fd);
+    const auto magic = static_cast<std::uint32_t>(fs.f_type);
+    return known && std::find(std::begin(kSystemMagics), std::end(kSystemMagics), magic) !=
+                        std::end(kSystemMagics);
 }
 
 bool SameFolder(int fd, unsigned long long device, unsigned long long inode) {
@@ -102,6 +171,32 @@ bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint,
     FillFacts(own, record);
     record.attributes = (record.attributes & ~kAttrBitDirectory) | kAttrBitSystem;
     return true;
+}
+
+bool IsSystemMountAt(int dirFd, const char* name, std::uint64_t device) {
+    switch (KindByMountTable(device)) {
+        case MountKind::System:
+            return true;
+        case MountKind::Other:
+            return false;
+        case MountKind::Unknown:
+            break;
+    }
+    return IsSystemMagic(dirFd, name);
+}
+
+void MountMarks::Mark(FindRecord& record) {
+    if (!record.IsWalkable())
+        return;
+    if (!known_) {
+        struct stat st {};
+        known_ = true;
+        device_ = fstat(dirFd_, &st) == 0 ? st.st_dev : record.device;
+    }
+    if (record.device == device_)
+        return;
+    record.otherDevice = true;
+    record.systemMount = IsSystemMountAt(dirFd_, record.rawName.constData(), record.device);
 }
 
 namespace {
@@ -170,10 +265,12 @@ bool ForEachDirentAndClose(int readFd, Take take) {
 template <class Read>
 bool EnumerateEntries(int examineFd, const std::function<bool(FindRecord&)>& visit, Read read) {
     FindRecord record;
+    MountMarks mounts(examineFd);
     return read([&](const dirent64& entry) {
         const QByteArray rawName(entry.d_name);
         if (!ExamineEntry(examineFd, rawName, entry.d_type, record))
             return true;
+        mounts.Mark(record);
         record.name = DecodeUtf8(rawName);
         return visit(record);
     });
@@ -254,11 +351,14 @@ void AppendFolderNames(FolderNames& names, const FolderNames& part) {
 void ExamineNames(int examineFd, const FolderNames& names, std::size_t begin, std::size_t end,
                   std::vector<EntryFacts>& entries) {
     FindRecord record;
+    MountMarks mounts(examineFd);
     for (std::size_t i = begin; i < end; ++i) {
         if (!ExamineEntry(examineFd, names.View(i), names.types[i], record))
             continue;
+        mounts.Mark(record);
         entries.push_back({static_cast<std::uint32_t>(i), record.attributes, record.size,
-                           record.lastWriteTime, record.isLink, -1, record.device, record.inode});
+                           record.lastWriteTime, record.isLink, record.otherDevice,
+                           record.systemMount, -1, record.device, record.inode});
     }
 }
 
@@ -278,6 +378,8 @@ void FillRecord(const FolderNames& names, const EntryFacts& facts, FindRecord& r
     record.size = facts.size;
     record.lastWriteTime = facts.lastWriteTime;
     record.isLink = facts.isLink;
+    record.otherDevice = facts.otherDevice;
+    record.systemMount = facts.systemMount;
     record.rank = facts.rank;
     record.device = facts.device;
     record.inode = facts.inode;

@@ -24,6 +24,29 @@ namespace zorvel {
 // (DT_UNKNOWN when it gave none).
 bool ExamineEntry(int dirFd, const QByteArray& rawName, unsigned char typeHint, FindRecord& record);
 
+// Whether the folder name in dirFd, examined to be on device, is the root
+// of a mounted system file system: proc, sysfs, devtmpfs, cgroup (both
+// versions), debugfs, tracefs, securityfs, pstore, bpf, configfs or
+// fusectl. Told by the mount table's type for the device; only where the
+// device is not in it (a btrfs subvolume, no /proc) by the folder's statfs
+// magic.
+bool IsSystemMountAt(int dirFd, const char* name, std::uint64_t device);
+
+// Marks the entries of one folder, open as dirFd, that are folders on
+// another device (mount points), and which of those are system file
+// systems: the one fstat of the folder is made only once a folder entry
+// needs it, and the mount table is read only for a mount point.
+class MountMarks {
+  public:
+    explicit MountMarks(int dirFd) : dirFd_(dirFd) {}
+    void Mark(FindRecord& record);
+
+  private:
+    int dirFd_;
+    bool known_ = false;
+    std::uint64_t device_ = 0;
+};
+
 // Enumerates the folder opened as readFd (taken over and closed), examining
 // each entry in the folder examineFd, and hands every entry that could be
 // examined to visit, which returns false to stop early. True when the whole
@@ -85,6 +108,8 @@ struct EntryFacts {
     std::uint64_t size = 0;
     std::int64_t lastWriteTime = 0;
     bool isLink = false;
+    bool otherDevice = false;  // as FindRecord's
+    bool systemMount = false;
     std::int32_t rank = -1;  // as FindRecord::rank
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -135,6 +160,7 @@ class PosixDirectoryReader final : public DirectoryReader {
     bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
 
     bool OutOfDescriptors() const override { return outOfDescriptors_; }
+    int CurrentFolderDescriptor() override { return CurrentFd(); }
 
     std::size_t Depth() const { return levels_.size(); }
     std::size_t OpenBudget() const { return openBudget_; }

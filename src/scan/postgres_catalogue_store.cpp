@@ -311,6 +311,8 @@ class PostgresWriter final : public CatalogueWriter {
                   Number(entry.lastWriteTime) + '\t' + (entry.isLink ? "1" : "0") + '\t' +
                   Number(static_cast<std::int64_t>(entry.state)) + '\n';
         ++count_;
+        if (entry.parent < 0)
+            ++roots_;
         if (chunk_.size() >= kCopyChunk)
             Send();
     }
@@ -337,7 +339,7 @@ class PostgresWriter final : public CatalogueWriter {
             "total_bytes = $11 WHERE id = $1",
             {Number(id_), Number(info.time), info.host.toUtf8(), info.user.toUtf8(),
              info.root.toUtf8(), info.filterFile.toUtf8(), info.volume.toUtf8(), info.note.toUtf8(),
-             Number(count_ > 0 ? count_ - 1 : 0), Number(info.freeBytes), Number(info.totalBytes)});
+             Number(count_ - roots_), Number(info.freeBytes), Number(info.totalBytes)});
         db_.Execute("COMMIT");
         return id_;
     }
@@ -354,6 +356,8 @@ class PostgresWriter final : public CatalogueWriter {
     Connection db_;
     std::int64_t id_ = 0;
     std::int64_t count_ = 0;
+    // The listed folders among them, which are not the listing's entries.
+    std::int64_t roots_ = 0;
     QByteArray chunk_;
     std::vector<std::pair<std::int64_t, CatalogueFolderState>> states_;
 };

@@ -243,6 +243,7 @@ void PrefetchingDirectoryReader::RunJob(const std::shared_ptr<Job>& job, KeySlot
     try {
         EntryKeyMakers makers;
         const bool keysBehind = KeysBehind(keys, makers);
+        const std::shared_ptr<const WalkRules> rules = rules_;
         const ShortHoldUnlock unlocked(mutex_);
         if (keysBehind)
             keys.maker = makers ? makers() : EntryKeyMaker();
@@ -255,7 +256,7 @@ void PrefetchingDirectoryReader::RunJob(const std::shared_ptr<Job>& job, KeySlot
             RankEntries(keys.maker, keys.foldersOnly, names, entries);
         bytes = FolderBytes(names, entries);
         if (complete)
-            found = JobTree::FindSubfolders(levelsBelow, names, entries, path, bytes);
+            found = JobTree::FindSubfolders(*rules, levelsBelow, names, entries, path, bytes);
         if (!found.empty()) {
             held.path = found.front()->parentPath;
             held.fd = folder.Release();
@@ -567,6 +568,12 @@ void PrefetchingDirectoryReader::Leave() {
             WakeForRoom();
     }
     chain_.Leave();
+}
+
+void PrefetchingDirectoryReader::WalkBy(const WalkRules& rules) {
+    auto copy = std::make_shared<const WalkRules>(rules);
+    const ShortHoldLock lock(mutex_);
+    rules_ = std::move(copy);
 }
 
 void PrefetchingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNames,

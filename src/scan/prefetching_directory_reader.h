@@ -87,7 +87,9 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     void FinishWalk() override;
     void WillEnter(const std::vector<QByteArray>& rawNames, std::int32_t levelsBelow) override;
     void RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) override;
+    void WalkBy(const WalkRules& rules) override;
     bool OutOfDescriptors() const override { return chain_.OutOfDescriptors(); }
+    int CurrentFolderDescriptor() override { return chain_.CurrentFolderDescriptor(); }
 
     std::size_t Workers() const { return team_.Size(); }
 
@@ -176,6 +178,8 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     // How folders read ahead are ranked, if they are, and which time of asking.
     EntryKeyMakers keyMakers_ GUARDED_BY(mutex_);
     bool rankFoldersOnly_ GUARDED_BY(mutex_) = false;
+    // Which folders found ahead are read ahead in turn: those the walk enters.
+    std::shared_ptr<const WalkRules> rules_ GUARDED_BY(mutex_) = std::make_shared<WalkRules>();
     std::uint64_t keyGeneration_ GUARDED_BY(mutex_) = 1;
     KeySlot walkKeys_;     // the walk's own, used only on its thread
     HeldFolder walkHeld_;  // likewise

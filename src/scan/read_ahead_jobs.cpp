@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include "util/path_bytes.h"
+
 namespace zorvel {
 
 void ReadAheadJob::AddQueuedBelow(std::size_t added, std::size_t removed) {
@@ -255,7 +257,20 @@ QByteArray JobTree::CurrentPath() const {
     return path;
 }
 
-std::vector<JobTree::JobPtr> JobTree::FindSubfolders(std::int32_t levelsBelow,
+namespace {
+
+bool Entered(const WalkRules& rules, const FolderNames& names, const EntryFacts& entry) {
+    if ((entry.attributes & kAttrBitDirectory) == 0 || entry.isLink)
+        return false;
+    const QString name = rules.LooksAtNames() ? DecodeUtf8(names.View(entry.name)) : QString();
+    return rules.FateOf(name, entry.attributes, entry.isLink, entry.otherDevice,
+                        entry.systemMount) == FolderFate::Enter;
+}
+
+}  // namespace
+
+std::vector<JobTree::JobPtr> JobTree::FindSubfolders(const WalkRules& rules,
+                                                     std::int32_t levelsBelow,
                                                      const FolderNames& names,
                                                      const std::vector<EntryFacts>& entries,
                                                      const QByteArray& path, std::size_t& bytes) {
@@ -266,7 +281,7 @@ std::vector<JobTree::JobPtr> JobTree::FindSubfolders(std::int32_t levelsBelow,
     // the walk enters first are read first.
     std::vector<const EntryFacts*> folders;
     for (const EntryFacts& entry : entries) {
-        if ((entry.attributes & kAttrBitDirectory) != 0 && !entry.isLink)
+        if (Entered(rules, names, entry))
             folders.push_back(&entry);
     }
     std::stable_sort(folders.begin(), folders.end(),

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "scan/posix_directory_reader.h"
+#include "scan/walk_rules.h"
 
 namespace zorvel {
 
@@ -121,10 +122,11 @@ class JobTree {
     // Drops what was found below the current folder: the walk cannot trust it.
     void ForgetFound();
 
-    // The walkable subfolders of a folder read ahead at path, in the walk's
-    // order where the entries were ranked, as jobs with levelsBelow - 1
-    // levels below them; adds what they hold to bytes.
-    static std::vector<JobPtr> FindSubfolders(std::int32_t levelsBelow, const FolderNames& names,
+    // The subfolders of a folder read ahead at path that the walk's rules
+    // enter, in the walk's order where the entries were ranked, as jobs
+    // with levelsBelow - 1 levels below them; adds what they hold to bytes.
+    static std::vector<JobPtr> FindSubfolders(const WalkRules& rules, std::int32_t levelsBelow,
+                                              const FolderNames& names,
                                               const std::vector<EntryFacts>& entries,
                                               const QByteArray& path, std::size_t& bytes);
 

@@ -132,9 +132,23 @@ Scanner::Scanner(const Settings& settings, const MessageTable& messages, Listing
       collator_(NameCollator(locale)),
       sizes_(messages, locale) {}
 
-// The filter is taken from the run as it stands when a walk starts.
+// The filter is taken from the run as it stands when a walk starts; the
+// reader learns which folders the walk will not enter.
 void Scanner::Prepare() {
     filter_.emplace(settings_, run_.NamePatterns, locale_);
+    rules_ = WalkRules(settings_, locale_);
+    reader_.WalkBy(rules_);
+    if (const MoreFactsWanted wanted = FactsFor(settings_.MoreColumns); wanted.Any())
+        moreFacts_.emplace(wanted);
+    else
+        moreFacts_.reset();
+}
+
+void Scanner::AddMoreFacts(const FindRecord& entry, FileRecord& record) {
+    if (!moreFacts_)
+        return;
+    if (std::optional<MoreFacts> facts = reader_.ExamineMore(entry, *moreFacts_))
+        record.More = MoreFactsBox(std::move(*facts));
 }
 
 bool Scanner::IsTreeStyle() const {
@@ -396,8 +410,12 @@ bool Scanner::ReadFolder(std::int32_t level, EntryProgress& shown, FolderContent
                 ranks.reserve(entry.folderEntries);
         }
         KeepAliveStep(seen, progress_);
-        shown.Step(entry.folderEntries, entry.IsWalkable());
-        if (entry.IsWalkable() && !treeStyle) {
+        const FolderFate fate = rules_.FateOf(entry);
+        if (fate == FolderFate::LeaveOut)
+            return;
+        const bool walkable = entry.IsWalkable() && fate == FolderFate::Enter;
+        shown.Step(entry.folderEntries, walkable);
+        if (walkable && !treeStyle) {
             content.subfolders.push_back({entry.name, entry.rawName});
         }
         const bool record = (treeStyle && entry.IsFolder()) || filter_->MatchesFilter(entry);
@@ -406,6 +424,7 @@ bool Scanner::ReadFolder(std::int32_t level, EntryProgress& shown, FolderContent
         const bool ranked = entry.rank >= 0;
         QString sortKey;
         content.records.push_back(MakeRecord(entry, level, ranked ? nullptr : &sortKey));
+        AddMoreFacts(entry, content.records.back());
         if (ranked) {
             ranks.push_back(entry.rank);
         } else {
@@ -416,7 +435,7 @@ bool Scanner::ReadFolder(std::int32_t level, EntryProgress& shown, FolderContent
         content.byteSum += entry.size;
         if (entry.IsFolder())
             ++content.folderRecords;
-        if (treeStyle && entry.IsWalkable()) {
+        if (treeStyle && walkable) {
             content.walkable.push_back({static_cast<std::int32_t>(content.records.size() - 1),
                                         Subfolder{entry.name, entry.rawName}});
         }
@@ -554,6 +573,12 @@ void Scanner::WalkDirectories(std::int32_t index, std::int32_t share) {
                          : subfolder.name;
         child.Level = run_.DirRecords[frame.index].Level + 1;
         run_.DirRecords.push_back(std::move(child));
+        // A folder the rules do not enter is a row of its own, read as
+        // little as an unreadable one.
+        if (!subfolder.enter) {
+            progress_.SetProgress(frame.subShare);
+            continue;
+        }
         frame.child = static_cast<std::int32_t>(run_.DirRecords.size() - 1);
         frame.waitingForChild = true;
         AppendName(path, subfolder.name, subfolder.rawName);
@@ -580,9 +605,12 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QString& path, const QByteA
     EntryProgress shown(progress_, share, true);
     const bool readable = reader_.ReadEntries([&](FindRecord& entry) {
         KeepAliveStep(seen, progress_);
+        const FolderFate fate = rules_.FateOf(entry);
+        if (fate == FolderFate::LeaveOut)
+            return;
         shown.Step(entry.folderEntries, entry.IsWalkable());
         if (entry.IsWalkable())
-            frame.subfolders.push_back({entry.name, entry.rawName});
+            frame.subfolders.push_back({entry.name, entry.rawName, fate == FolderFate::Enter});
         if (entry.IsFolder() || !filter_->MatchesFilter(entry))
             return;
         ++files;
@@ -598,9 +626,18 @@ bool Scanner::OpenDirFrame(std::int32_t index, const QString& path, const QByteA
     run_.DirRecords[index].Size = size;
     SortSubfolders(frame.subfolders);
     frame.subShare = SubfolderShare(share, static_cast<std::int32_t>(frame.subfolders.size()));
-    AnnounceSubfolders(frame.subfolders, std::numeric_limits<std::int32_t>::max());
+    AnnounceDirSubfolders(frame.subfolders);
     stack.push_back(std::move(frame));
     return true;
+}
+
+void Scanner::AnnounceDirSubfolders(const std::vector<Subfolder>& subfolders) {
+    std::vector<QByteArray> names;
+    for (const Subfolder& subfolder : subfolders) {
+        if (subfolder.enter)
+            names.push_back(subfolder.rawName);
+    }
+    reader_.WillEnter(names, std::numeric_limits<std::int32_t>::max());
 }
 
 void Scanner::FinishDirFrame(const DirFrame& frame) {

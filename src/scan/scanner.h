@@ -20,8 +20,10 @@
 #include "scan/filter.h"
 #include "scan/find_record.h"
 #include "scan/listing_data.h"
+#include "scan/more_facts_reader.h"
 #include "scan/output_sink.h"
 #include "scan/progress_view.h"
+#include "scan/walk_rules.h"
 #include "settings/language.h"
 #include "settings/settings.h"
 
@@ -50,6 +52,7 @@ class Scanner {
     struct Subfolder {
         QString name;
         QByteArray rawName;
+        bool enter = true;  // the directory view lists some it does not enter
     };
     struct FolderContent;
     struct FileFrame;
@@ -68,6 +71,8 @@ class Scanner {
     // The record of entry, and in sortKey, unless it is null, the text its
     // collation key is made from.
     FileRecord MakeRecord(const FindRecord& entry, std::int32_t level, QString* sortKey) const;
+    // The more facts of the entry just read, when columns want them.
+    void AddMoreFacts(const FindRecord& entry, FileRecord& record);
     void SortSubfolders(std::vector<Subfolder>& subfolders) const;
     EntryKeyMakers KeyMakers() const;
     bool Enter(const QString& path, const QByteArray* rawName);
@@ -95,6 +100,7 @@ class Scanner {
     bool OpenDirFrame(std::int32_t index, const QString& path, const QByteArray* rawName,
                       std::int32_t share, std::vector<DirFrame>& stack);
     void FinishDirFrame(const DirFrame& frame);
+    void AnnounceDirSubfolders(const std::vector<Subfolder>& subfolders);
 
     const Settings& settings_;
     const MessageTable& messages_;
@@ -108,6 +114,9 @@ class Scanner {
     QCollator collator_;
     SizeFormatter sizes_;
     std::optional<EntryFilter> filter_;
+    WalkRules rules_;
+    // Reads the facts of the more columns chosen; nothing when none needs any.
+    std::optional<MoreFactsReader> moreFacts_;
     // Tree-style: how many frames of the file walk, from the listed folder
     // down, have had their folder's line written.
     std::size_t linedFrames_ = 0;

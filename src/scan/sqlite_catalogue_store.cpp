@@ -218,6 +218,8 @@ class SqliteWriter final : public CatalogueWriter {
             .Bind(8, static_cast<std::int64_t>(entry.state));
         insert_->Run();
         ++count_;
+        if (entry.parent < 0)
+            ++roots_;
         // The temporary database's journal stays small.
         if (count_ % kStagedPerTransaction == 0) {
             Execute(db_, "COMMIT");
@@ -246,7 +248,7 @@ class SqliteWriter final : public CatalogueWriter {
             .Bind(5, info.filterFile)
             .Bind(6, info.volume)
             .Bind(7, info.note)
-            .Bind(8, count_ > 0 ? count_ - 1 : 0)
+            .Bind(8, count_ - roots_)
             .Bind(9, info.freeBytes)
             .Bind(10, info.totalBytes);
         listing.Run();
@@ -265,6 +267,8 @@ class SqliteWriter final : public CatalogueWriter {
     std::unique_ptr<Statement> insert_;
     std::unique_ptr<Statement> update_;
     std::int64_t count_ = 0;
+    // The listed folders among them, which are not the listing's entries.
+    std::int64_t roots_ = 0;
     bool open_ = false;
 };
 

@@ -389,5 +389,37 @@ inline constexpr int kMsgConfirmDeleteListing = 684;  // "Delete the kept listin
 inline constexpr int kMsgEntriesFound = 685;          // "Entries found: %1"
 inline constexpr int kMsgSearchUsesFilter = 686;      // "The search uses the size and date ..."
 inline constexpr int kMsgCataloguePassword = 687;  // "The catalogue setting holds a password ..."
+inline constexpr int kMsgAddFolder = 480;          // "Add folder..."
+inline constexpr int kMsgChooseFolderToAdd = 481;  // "Choose a directory to add to the listing:"
+
+// Which folders a walk leaves out or does not enter (Filter dialog).
+inline constexpr int kMsgSkipFolders = 460;          // "Leave out folders:"
+inline constexpr int kMsgSkipFoldersExample = 461;   // "for example @eaDir, .snapshot, ..."
+inline constexpr int kMsgSkipFilteredFolders = 462;  // "Leave out the contents of folders ..."
+inline constexpr int kMsgOneFileSystem = 463;        // "Stay on the listed folder's file system"
+inline constexpr int kMsgSkipSystemFolders = 464;    // "Skip system folders (/proc, /sys)"
+inline constexpr int kMsgWithoutFolders = 465;       // "without folders", in %g
+
+// The more columns of the file view: the listings' heads (and the CSV
+// heads, with Mode and Type differs), the Columns dialog's frame and boxes.
+inline constexpr int kMsgOwnerHead = 500;          // "Owner"
+inline constexpr int kMsgGroupHead = 501;          // "Group"
+inline constexpr int kMsgPermissionsHead = 502;    // "Permissions"
+inline constexpr int kMsgModeHead = 503;           // "Mode"
+inline constexpr int kMsgCreatedHead = 504;        // "Created"
+inline constexpr int kMsgAccessedHead = 505;       // "Accessed"
+inline constexpr int kMsgChangedHead = 506;        // "Status changed"
+inline constexpr int kMsgLinkTargetHead = 507;     // "Link target"
+inline constexpr int kMsgContentTypeHead = 508;    // "Content type"
+inline constexpr int kMsgTypeDiffersHead = 509;    // "Type differs"
+inline constexpr int kMsgMoreColumns = 510;        // "More columns"
+inline constexpr int kMsgOwnerColumn = 511;        // "&Owner"
+inline constexpr int kMsgGroupColumn = 512;        // "&Group"
+inline constexpr int kMsgPermissionsColumn = 513;  // "&Permissions"
+inline constexpr int kMsgCreatedColumn = 514;      // "&Created"
+inline constexpr int kMsgAccessedColumn = 515;     // "Acc&essed"
+inline constexpr int kMsgChangedColumn = 516;      // "Stat&us changed"
+inline constexpr int kMsgLinkTargetColumn = 517;   // "Lin&k target"
+inline constexpr int kMsgContentTypeColumn = 518;  // "Content t&ype"
 
 }  // namespace zorvel

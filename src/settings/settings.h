@@ -7,8 +7,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace zorvel {
 
@@ -43,6 +45,26 @@ enum AttrIndex {
     kAttrDirectory,
     kAttrCount
 };
+
+// The file-view columns beyond the five of FShow (key MoreColumns: their ids,
+// comma-separated, in display order). What each one shows, its heads and
+// widths are described once in output/more_columns.h; a new column is a new
+// value here, an id in kMoreColumnIds and a row of that table.
+enum class MoreColumn : std::uint8_t {
+    Owner,
+    Group,
+    Permissions,
+    Created,
+    Accessed,
+    Changed,
+    Link,
+    Type,
+    Checksum,
+};
+inline constexpr std::size_t kMoreColumnCount = 9;
+// The stored ids, in the order of MoreColumn.
+inline constexpr std::array<const char*, kMoreColumnCount> kMoreColumnIds = {
+    "owner", "group", "permissions", "created", "accessed", "changed", "link", "type", "checksum"};
 
 inline QDateTime LocalMidnight(int year, int month, int day) {
     return QDateTime(QDate(year, month, day), QTime(0, 0));
@@ -80,6 +102,8 @@ struct Settings {
     std::int32_t SubLevel = 0;
     std::array<bool, kFileColumnCount> FShow = {true, false, true, true, false};
     std::array<bool, kDirColumnCount> TShow = {true, true, true, true};
+    // The more columns shown, in display order, each once; none by default.
+    std::vector<MoreColumn> MoreColumns;
 
     // Printer group.
     QString PrinterName = QStringLiteral("(no printer)");
@@ -102,6 +126,14 @@ struct Settings {
                                               AttrState::Either};
     SortOrder OrderBy = SortOrder::Name;
     bool OrderAZ = true;
+    // Which folders a walk leaves out or does not enter: folder-name
+    // patterns left out whole (comma-separated, as FilterName), folders the
+    // attribute filter leaves out left out whole, folders on another file
+    // system and mounted system file systems (/proc, /sys) not entered.
+    QString SkipFolders;
+    bool SkipFilteredFolders = false;
+    bool OneFileSystem = false;
+    bool SkipSystemFolders = true;
 
     // Format group.
     ListFormat Format = ListFormat::IncludeSubdirectories;
@@ -111,6 +143,9 @@ struct Settings {
     // Only in filter files: the folder to list (the root of the file system
     // when a filter file names none).
     QString Path = QStringLiteral("/");
+    // Only in filter files too: the folders listed after Path, in order,
+    // each in a block of its own (keys Path2, Path3 and so on).
+    QStringList MorePaths;
 
     // The main window's output choice. Only in filter files, like Path; a
     // fresh start offers the printer.
@@ -121,5 +156,12 @@ struct Settings {
 
     bool operator==(const Settings&) const = default;
 };
+
+// Every folder a listing lists, in order: Path first, then MorePaths.
+inline QStringList ListedFolders(const Settings& settings) {
+    QStringList folders{settings.Path};
+    folders.append(settings.MorePaths);
+    return folders;
+}
 
 }  // namespace zorvel

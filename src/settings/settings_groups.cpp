@@ -88,6 +88,11 @@ class KeyLoader {
                ValueCodec::DecodeFlags<N>);
     }
 
+    void MoreColumns(Route route, const QString& key, std::vector<MoreColumn> Settings::*field) {
+        const QString defaultText = ValueCodec::EncodeMoreColumns(kDefaults.*field);
+        Decode(route, key, field, defaultText, defaultText, ValueCodec::DecodeMoreColumns);
+    }
+
     void AttrStates(Route route, const QString& key,
                     std::array<AttrState, kAttrCount> Settings::*field,
                     const std::optional<QString>& fallback) {
@@ -162,6 +167,16 @@ class KeySaver {
                const std::optional<QString>& = std::nullopt) {
         Write(route, key, ValueCodec::EncodeFlags(settings_.*field));
     }
+    // A filter file that shows none of the more columns keeps the form it
+    // always had: the key goes in only with columns, or to clear old ones.
+    void MoreColumns(Route route, const QString& key, std::vector<MoreColumn> Settings::*field) {
+        const QString text = ValueCodec::EncodeMoreColumns(settings_.*field);
+        const QString absent(u'\n');  // no stored value holds a line break
+        if (text.isEmpty() && store_.IsFilterFile() &&
+            store_.ReadSetting(kAppName, kUserSection, key, absent) == absent)
+            return;
+        Write(route, key, text);
+    }
     void AttrStates(Route route, const QString& key,
                     std::array<AttrState, kAttrCount> Settings::*field,
                     const std::optional<QString>&) {
@@ -216,6 +231,7 @@ void ColumnKeys(Io& io) {
     const std::optional<QString> show = io.Legacy(QStringLiteral("Show"), QStringLiteral("10110"));
     io.Flags(Route::Both, QStringLiteral("FShow"), &Settings::FShow, show);
     io.Flags(Route::Both, QStringLiteral("TShow"), &Settings::TShow);
+    io.MoreColumns(Route::Both, QStringLiteral("MoreColumns"), &Settings::MoreColumns);
 }
 
 template <class Io>
@@ -244,6 +260,10 @@ void FilterKeys(Io& io) {
     // 0 keeps the order the system returned the entries in.
     io.Choice(Route::Both, QStringLiteral("OrderBy"), &Settings::OrderBy, 0, 5);
     io.Bool(Route::Both, QStringLiteral("OrderAZ"), &Settings::OrderAZ);
+    io.Text(Route::Both, QStringLiteral("SkipFolders"), &Settings::SkipFolders);
+    io.Bool(Route::Both, QStringLiteral("SkipFilteredFolders"), &Settings::SkipFilteredFolders);
+    io.Bool(Route::Both, QStringLiteral("OneFileSystem"), &Settings::OneFileSystem);
+    io.Bool(Route::Both, QStringLiteral("SkipSystemFolders"), &Settings::SkipSystemFolders);
 }
 
 template <class Io>
@@ -258,6 +278,33 @@ template <class Io>
 void PathAndTargetKeys(Io& io) {
     io.Text(Route::Both, QStringLiteral("Path"), &Settings::Path);
     io.Choice(Route::Both, QStringLiteral("OutputTo"), &Settings::OutputTo, 0, 2);
+}
+
+// The further folders of a listing: keys Path2, Path3 and so on, each
+// stored as Path is. They end at the first key that is absent or empty, so
+// that a reader that knows only Path lists the first folder.
+QString MorePathKey(qsizetype position) {
+    return QStringLiteral("Path") + QString::number(position + 2);
+}
+
+void LoadMorePaths(Settings& settings, SettingsStore& store) {
+    settings.MorePaths.clear();
+    for (qsizetype i = 0;; ++i) {
+        const QString path = store.ReadSetting(kAppName, kUserSection, MorePathKey(i), QString());
+        if (path.isEmpty())
+            return;
+        settings.MorePaths.append(path);
+    }
+}
+
+// A file saved over one that named more folders keeps none of theirs: the
+// first key past the list is emptied.
+void SaveMorePaths(const Settings& settings, SettingsStore& store) {
+    qsizetype i = 0;
+    for (; i < settings.MorePaths.size(); ++i)
+        store.WriteSetting(kAppName, kUserSection, MorePathKey(i), settings.MorePaths[i]);
+    if (!store.ReadSetting(kAppName, kUserSection, MorePathKey(i), QString()).isEmpty())
+        store.WriteSetting(kAppName, kUserSection, MorePathKey(i), QString());
 }
 
 // Per-user saves go to disk at once; a filter file is written once, at the
@@ -353,6 +400,7 @@ bool SaveAllSettings(const Settings& settings, SettingsStore& store, QString* er
     if (store.IsFilterFile()) {
         KeySaver saver(settings, store);
         PathAndTargetKeys(saver);
+        SaveMorePaths(settings, store);
         ok = store.Commit(&groupError) && ok;
     }
     if (!ok && error != nullptr) {
@@ -378,6 +426,7 @@ std::vector<UnreadableValue> LoadFilterFile(Settings& settings, const QString& f
     LoadEveryGroup(settings, file, NoPrinters(), &unreadable);
     if (what == FilterFileLoad::WithPathAndTarget) {
         LoadGroup<PathAndTargetKeys<KeyLoader>>(settings, file, &unreadable);
+        LoadMorePaths(settings, file);
     }
     return unreadable;
 }

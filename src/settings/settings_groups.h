@@ -33,13 +33,15 @@ bool SaveFormatSetting(const Settings& settings, SettingsStore& store, QString* 
 void LoadAllSettings(Settings& settings, SettingsStore& store,
                      const DefaultPrinterSource& printers);
 
-// Every group into store; into a filter file also Path and OutputTo. A
+// Every group into store; into a filter file also Path, MorePaths and
+// OutputTo. A
 // filter file is written in one piece, or not at all: false, with the reason
 // in *error, when it could not be written.
 bool SaveAllSettings(const Settings& settings, SettingsStore& store, QString* error = nullptr);
 
 // What a load from a filter file takes: the listing settings (the main
-// window's Load button), or Path and OutputTo as well (the command line).
+// window's Load button), or Path, MorePaths and OutputTo as well (the
+// command line).
 enum class FilterFileLoad { ListingSettings, WithPathAndTarget };
 
 // A stored value that could not be read as its key's type (letters in a

@@ -2,6 +2,7 @@
 #include "settings/value_codec.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "util/locale_format.h"
 #include "util/number_text.h"
@@ -193,6 +194,36 @@ std::optional<std::array<AttrState, kAttrCount>> ValueCodec::DecodeAttrStates(co
         states[i] = static_cast<AttrState>(c - u'0');
     }
     return states;
+}
+
+QString ValueCodec::EncodeMoreColumns(const std::vector<MoreColumn>& columns) {
+    QString text;
+    for (const MoreColumn column : columns) {
+        if (!text.isEmpty())
+            text += u',';
+        text += QLatin1StringView(kMoreColumnIds[static_cast<std::size_t>(column)]);
+    }
+    return text;
+}
+
+std::optional<std::vector<MoreColumn>> ValueCodec::DecodeMoreColumns(const QString& text) {
+    std::vector<MoreColumn> columns;
+    if (text.trimmed().isEmpty())
+        return columns;
+    for (const QString& part : text.split(u',')) {
+        const QString id = part.trimmed();
+        const auto known =
+            std::find_if(kMoreColumnIds.begin(), kMoreColumnIds.end(), [&id](const char* name) {
+                return id.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0;
+            });
+        if (known == kMoreColumnIds.end())
+            return std::nullopt;
+        const auto column = static_cast<MoreColumn>(known - kMoreColumnIds.begin());
+        if (std::find(columns.begin(), columns.end(), column) != columns.end())
+            return std::nullopt;
+        columns.push_back(column);
+    }
+    return columns;
 }
 
 }  // namespace zorvel

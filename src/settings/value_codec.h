@@ -57,6 +57,13 @@ class ValueCodec {
     static QString EncodeAttrStates(const std::array<AttrState, kAttrCount>& states);
     static std::optional<std::array<AttrState, kAttrCount>> DecodeAttrStates(const QString& text);
 
+    // The ids of kMoreColumnIds joined by ","; read back with blanks around
+    // the ids allowed, in any letter case. An unknown id or one named twice
+    // makes the text unusable, so that a typing error is reported rather
+    // than a column silently lost.
+    static QString EncodeMoreColumns(const std::vector<MoreColumn>& columns);
+    static std::optional<std::vector<MoreColumn>> DecodeMoreColumns(const QString& text);
+
   private:
     QLocale locale_;
 };

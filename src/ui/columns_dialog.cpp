@@ -2,6 +2,7 @@
 #include "ui/columns_dialog.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +10,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "output/more_columns.h"
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "ui/mnemonics.h"
@@ -31,6 +34,9 @@ constexpr std::array<const char*, kDirColumnCount> kDirBoxNames = {"chkTFiles", 
                                                                    "chkTTFiles", "chkTTSize"};
 constexpr std::array<int, kDirColumnCount> kDirBoxCaptions = {
     kMsgFilesColumn, kMsgDirSizeColumn, kMsgTotalFilesColumn, kMsgTotalSizeColumn};
+
+// The more columns' boxes stand in two columns.
+constexpr int kMoreBoxColumns = 2;
 
 // Fills the frame with its boxes, one under the other.
 template <std::size_t N>
@@ -55,6 +61,7 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
       levelHint_(Named<QLabel>("Label34")),
       fileViewFrame_(Named<QGroupBox>("Frame2")),
       dirViewFrame_(Named<QGroupBox>("Frame1")),
+      moreFrame_(Named<QGroupBox>("FrameMore")),
       cmdOK_(Named<QPushButton>("cmdOK")),
       cmdCancel_(Named<QPushButton>("cmdCancel")),
       cmdHelp_(Named<QPushButton>("cmdHelp")) {
@@ -62,6 +69,7 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
     // the boxes must exist before the boxes go into them.
     FillBoxFrame(fileViewFrame_, kFileBoxNames, fileBoxes_);
     FillBoxFrame(dirViewFrame_, kDirBoxNames, dirBoxes_);
+    FillMoreFrame();
     levelCaption_->setBuddy(txtLevel_);
     txtLevel_->setFixedWidth(
         txtLevel_->fontMetrics().horizontalAdvance(QString(kLevelBoxChars, u'0')));
@@ -74,6 +82,7 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
     auto* frames = new QHBoxLayout;
     frames->addWidget(fileViewFrame_);
     frames->addWidget(dirViewFrame_);
+    frames->addWidget(moreFrame_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -106,6 +115,9 @@ void frmColumns::ApplyCaptions() {
         fileBoxes_[i]->setText(messages.msg(kFileBoxCaptions[i]));
     for (std::size_t i = 0; i < dirBoxes_.size(); ++i)
         dirBoxes_[i]->setText(messages.msg(kDirBoxCaptions[i]));
+    moreFrame_->setTitle(messages.msg(kMsgMoreColumns));
+    for (const auto& [column, box] : moreBoxes_)
+        box->setText(messages.msg(MoreColumnInfoOf(column)->caption));
     cmdOK_->setText(messages.msg(kMsgOK));
     cmdCancel_->setText(messages.msg(kMsgCancel));
     cmdHelp_->setText(messages.msg(kMsgHelp));
@@ -123,6 +135,45 @@ void frmColumns::ShowSettings() {
         fileBoxes_[i]->setChecked(settings.FShow[i]);
     for (std::size_t i = 0; i < dirBoxes_.size(); ++i)
         dirBoxes_[i]->setChecked(settings.TShow[i]);
+    for (const auto& [column, box] : moreBoxes_) {
+        const auto& chosen = settings.MoreColumns;
+        box->setChecked(std::find(chosen.begin(), chosen.end(), column) != chosen.end());
+    }
+}
+
+void frmColumns::FillMoreFrame() {
+    auto* layout = new QGridLayout(moreFrame_);
+    for (std::size_t i = 0; i < kMoreColumnCount; ++i) {
+        const MoreColumnInfo* info = MoreColumnInfoOf(static_cast<MoreColumn>(i));
+        if (info == nullptr)
+            continue;
+        auto* box = Named<QCheckBox>(info->boxName);
+        const int at = static_cast<int>(moreBoxes_.size());
+        layout->addWidget(box, at / kMoreBoxColumns, at % kMoreBoxColumns);
+        moreBoxes_.emplace_back(info->column, box);
+    }
+    layout->setRowStretch(layout->rowCount(), 1);
+}
+
+std::vector<MoreColumn> frmColumns::TickedMoreColumns() const {
+    // A column this build has no box for stays as it was stored.
+    const auto ticked = [this](MoreColumn column) {
+        for (const auto& [boxColumn, box] : moreBoxes_) {
+            if (boxColumn == column)
+                return box->isChecked();
+        }
+        return true;
+    };
+    std::vector<MoreColumn> columns;
+    for (const MoreColumn column : setup_.settings.MoreColumns) {
+        if (ticked(column))
+            columns.push_back(column);
+    }
+    for (const auto& [column, box] : moreBoxes_) {
+        if (box->isChecked() && std::find(columns.begin(), columns.end(), column) == columns.end())
+            columns.push_back(column);
+    }
+    return columns;
 }
 
 void frmColumns::cmdOK_Click() {
@@ -143,6 +194,7 @@ void frmColumns::cmdOK_Click() {
         settings.FShow[i] = fileBoxes_[i]->isChecked();
     for (std::size_t i = 0; i < dirBoxes_.size(); ++i)
         settings.TShow[i] = dirBoxes_[i]->isChecked();
+    settings.MoreColumns = TickedMoreColumns();
     QString error;
     if (!SaveColumnSettings(settings, setup_.store, &error))
         setup_.dialogs.ShowMessage(this, MessageKind::Warning, error);

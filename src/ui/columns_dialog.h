@@ -3,6 +3,7 @@
 // Which columns a listing shows, and how deep it goes.
 
 #include <array>
+#include <vector>
 
 #include "ui/dialog_frame.h"
 #include "ui/dialog_setup.h"
@@ -26,6 +27,10 @@ class frmColumns final : public FixedDialog {
   private:
     void ApplyCaptions();
     void ShowSettings();
+    void FillMoreFrame();
+    // The chosen more columns: those still ticked in the order they had,
+    // then those newly ticked in the boxes' order.
+    std::vector<MoreColumn> TickedMoreColumns() const;
 
     DialogSetup setup_;
     QLabel* levelCaption_;
@@ -33,6 +38,9 @@ class frmColumns final : public FixedDialog {
     QLabel* levelHint_;
     QGroupBox* fileViewFrame_;
     QGroupBox* dirViewFrame_;
+    QGroupBox* moreFrame_;
+    // The more columns' boxes with the column each stands for.
+    std::vector<std::pair<MoreColumn, QCheckBox*>> moreBoxes_;
     std::array<QCheckBox*, kFileColumnCount> fileBoxes_{};
     std::array<QCheckBox*, kDirColumnCount> dirBoxes_{};
     QPushButton* cmdOK_;

@@ -19,6 +19,7 @@
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
 #include "ui/accessible_names.h"
+#include "ui/mnemonics.h"
 #include "util/number_text.h"
 
 namespace zorvel {
@@ -91,6 +92,14 @@ QFrame* VerticalLine() {
     UseReaderRoles();
     auto* line = Named<QFrame>("Line1");
     line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QFrame* HorizontalLine() {
+    UseReaderRoles();
+    auto* line = Named<QFrame>("Line2");
+    line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
 }
@@ -179,7 +188,33 @@ void frmFilter::BuildControls() {
     grid->addWidget(orderCaption, 0, 3);
     grid->addLayout(orders, 1, 3, 2, 1);
     grid->addLayout(directionAndButtons, 3, 3);
+    grid->addLayout(BuildWalkRules(), 4, 0, 1, 4);
     SetFixedLayout(grid);
+}
+
+// Which folders the walk leaves out or does not enter, below the filter:
+// they hold for every format, whichever switches are on.
+QLayout* frmFilter::BuildWalkRules() {
+    lblSkip_ = Named<QLabel>("lblSkip");
+    txtSkip_ = TextBox("txtSkip");
+    TieCaption(lblSkip_, txtSkip_);
+    chkSkipFiltered_ = Named<QCheckBox>("chkSkipFiltered");
+    chkOneFs_ = Named<QCheckBox>("chkOneFs");
+    chkSkipSystem_ = Named<QCheckBox>("chkSkipSystem");
+    lblSkipExample_ = Named<QLabel>("lblSkipExample");
+    lblSkipExample_->setEnabled(false);
+    auto* skipRow = new QGridLayout;
+    skipRow->addWidget(lblSkip_, 0, 0);
+    skipRow->addWidget(txtSkip_, 0, 1);
+    skipRow->addWidget(lblSkipExample_, 1, 1);
+    skipRow->setColumnStretch(1, 1);
+    auto* rules = new QVBoxLayout;
+    rules->addWidget(HorizontalLine());
+    rules->addLayout(skipRow);
+    rules->addWidget(chkSkipFiltered_);
+    rules->addWidget(chkOneFs_);
+    rules->addWidget(chkSkipSystem_);
+    return rules;
 }
 
 void frmFilter::BuildDateBox(DateBox& box, const char* name) {
@@ -244,7 +279,20 @@ void frmFilter::PutTexts() {
     }
     cmbSize_->setItemText(0, m.msg(kMsgAtLeast));
     cmbSize_->setItemText(kAtMostItem, m.msg(kMsgAtMost));
+    PutWalkRuleTexts();
     NameForReaders();
+}
+
+// The language files give these captions no shortcut letter: each takes
+// the first letter no other control of the dialog underlines.
+void frmFilter::PutWalkRuleTexts() {
+    const MessageTable& m = setup_.messages;
+    QSet<QChar> taken = TakenMnemonics(*this);
+    lblSkip_->setText(WithFreeMnemonic(m.msg(kMsgSkipFolders), taken));
+    chkSkipFiltered_->setText(WithFreeMnemonic(m.msg(kMsgSkipFilteredFolders), taken));
+    chkOneFs_->setText(WithFreeMnemonic(m.msg(kMsgOneFileSystem), taken));
+    chkSkipSystem_->setText(WithFreeMnemonic(m.msg(kMsgSkipSystemFolders), taken));
+    lblSkipExample_->setText(m.msg(kMsgSkipFoldersExample));
 }
 
 // The boxes stand beside a switch, not a caption, and the grid's buttons
@@ -254,6 +302,8 @@ void frmFilter::NameForReaders() {
     const QString size = SpokenCaption(m.msg(kMsgSizeFilter));
     const QString date = SpokenCaption(m.msg(kMsgDateFilter)) + QStringLiteral(": ");
     zorvel::NameForReaders(txtName_, m.msg(kMsgNameFilter));
+    zorvel::NameForReaders(txtSkip_, m.msg(kMsgSkipFolders));
+    txtSkip_->setAccessibleDescription(m.msg(kMsgSkipFoldersExample));
     cmbSize_->setAccessibleName(size);
     txtSize_->setAccessibleName(size + QStringLiteral(" (") + m.msg(kMsgSizeFilterUnit) + u')');
     dateMin_.picker->setAccessibleName(date + SpokenCaption(m.msg(kMsgBetween)));
@@ -281,6 +331,10 @@ void frmFilter::LoadValues() {
         SelectInGroup(attrRows_[i], static_cast<int>(s.Attr[i]));
     SelectInGroup(orderGroup_, static_cast<int>(s.OrderBy));
     (s.OrderAZ ? optAZ_ : optZA_)->setChecked(true);
+    txtSkip_->setText(s.SkipFolders);
+    chkSkipFiltered_->setChecked(s.SkipFilteredFolders);
+    chkOneFs_->setChecked(s.OneFileSystem);
+    chkSkipSystem_->setChecked(s.SkipSystemFolders);
 }
 
 void frmFilter::LoadDate(DateBox& box, const QDateTime& value) {
@@ -337,6 +391,10 @@ void frmFilter::StoreValues(std::int32_t size) {
     const int order = orderGroup_->checkedId();
     s.OrderBy = static_cast<SortOrder>(order < 0 ? kNoOrder : order);
     s.OrderAZ = optAZ_->isChecked();
+    s.SkipFolders = txtSkip_->text();
+    s.SkipFilteredFolders = chkSkipFiltered_->isChecked();
+    s.OneFileSystem = chkOneFs_->isChecked();
+    s.SkipSystemFolders = chkSkipSystem_->isChecked();
 }
 
 }  // namespace zorvel

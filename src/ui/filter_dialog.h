@@ -44,6 +44,8 @@ class frmFilter final : public FixedDialog {
     QLayout* BuildOrderGroup();
     QLayout* BuildDirectionGroup();
     void BuildDateBox(DateBox& box, const char* name);
+    QLayout* BuildWalkRules();
+    void PutWalkRuleTexts();
     void NameForReaders();
     // A label whose text is message number message of the language.
     QLabel* Caption(const char* name, int message);
@@ -73,6 +75,12 @@ class frmFilter final : public FixedDialog {
     DateBox dateMax_;
     std::array<QButtonGroup*, kAttrCount> attrRows_{};
     QButtonGroup* orderGroup_ = nullptr;
+    QLabel* lblSkip_ = nullptr;
+    QLineEdit* txtSkip_ = nullptr;
+    QLabel* lblSkipExample_ = nullptr;
+    QCheckBox* chkSkipFiltered_ = nullptr;
+    QCheckBox* chkOneFs_ = nullptr;
+    QCheckBox* chkSkipSystem_ = nullptr;
     QRadioButton* optAZ_ = nullptr;
     QRadioButton* optZA_ = nullptr;
     QPushButton* cmdOK_ = nullptr;

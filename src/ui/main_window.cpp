@@ -220,6 +220,7 @@ void frmMain::BuildControls() {
     bold.setBold(true);
     lblPath_->setFont(bold);
     cmdBrowse_ = Button("cmdBrowse");
+    cmdAddFolder_ = Button("cmdAddFolder");
     filterCaption_ = CaptionLabel("Label3");
     lblFilter_ = SummaryLabel("lblFilter");
     cmdFilter_ = Button("cmdFilter");
@@ -270,6 +271,7 @@ void frmMain::BuildControls() {
     grid->addWidget(directoryCaption_, 0, 0);
     grid->addWidget(lblPath_, 0, 1);
     grid->addWidget(cmdBrowse_, 0, 2);
+    grid->addWidget(cmdAddFolder_, 0, 3);
     grid->addWidget(filterCaption_, 1, 0);
     grid->addWidget(lblFilter_, 1, 1);
     grid->addWidget(cmdFilter_, 1, 2);
@@ -301,6 +303,7 @@ void frmMain::ConnectControls() {
     connect(cmdCancel_, &QPushButton::clicked, this, &frmMain::close);
     connect(cmdHelp_, &QPushButton::clicked, this, &frmMain::ShowHelp);
     connect(cmdBrowse_, &QPushButton::clicked, this, &frmMain::cmdBrowse_Click);
+    connect(cmdAddFolder_, &QPushButton::clicked, this, &frmMain::cmdAddFolder_Click);
     connect(cmdLoad_, &QPushButton::clicked, this, &frmMain::cmdLoad_Click);
     connect(cmdSave_, &QPushButton::clicked, this, &frmMain::cmdSave_Click);
     connect(cmdFilter_, &QPushButton::clicked, this, &frmMain::cmdFilter_Click);
@@ -336,24 +339,35 @@ void frmMain::ApplyCaptions(const LanguageTexts& language) {
             button->setText(text);
     }
     cmdPreview_->setText(m.msg(kMsgPreview));
+    cmdAddFolder_->setText(QString());
     // The catalogue's two controls underline a letter the window leaves free.
     chkKeep_->setText(QString());
     cmdCatalogue_->setText(QString());
     QSet<QChar> taken = TakenMnemonics(*this);
     chkKeep_->setText(WithFreeMnemonic(m.msg(kMsgKeepInCatalogue), taken));
     cmdCatalogue_->setText(WithFreeMnemonic(m.msg(kMsgCatalogueButton), taken));
+    cmdAddFolder_->setText(WithFreeMnemonic(m.msg(kMsgAddFolder), taken));
     NameForReaders(fraTo_, outputToCaption_->text());
     help_ = std::make_unique<HelpViewer>(language_.helpFile, language_.messages, &setup_.store);
 }
 
+// Several folders show as the first and "(+N)"; the tip and a reader have
+// them all, one a line.
 void frmMain::MakePathLabel() {
-    const QString& path = setup_.settings.Path;
-    const double width = std::floor(lblPath_->contentsRect().width() - kPathLabelSlack);
+    const Settings& settings = setup_.settings;
+    const QString suffix = MoreFoldersSuffix(settings);
+    const FontMeasure measure(lblPath_->font());
+    const double width = std::floor(lblPath_->contentsRect().width() - kPathLabelSlack -
+                                    (suffix.isEmpty() ? 0.0 : measure.TextWidth(suffix)));
     // A control character in a name would break the one-line label.
-    lblPath_->setText(ShortenPath(ListingText(path), width, FontMeasure(lblPath_->font())));
-    lblPath_->setToolTip(path);
-    // A reader is told the whole path, not the shortened one.
-    lblPath_->setAccessibleName(ListingText(path));
+    lblPath_->setText(ShortenPath(ListingText(settings.Path), width, measure) + suffix);
+    const QStringList folders = ListedFolders(settings);
+    lblPath_->setToolTip(folders.join(u'\n'));
+    // A reader is told the whole paths, not the shortened one.
+    QStringList shown;
+    for (const QString& folder : folders)
+        shown.append(ListingText(folder));
+    lblPath_->setAccessibleName(shown.join(u'\n'));
 }
 
 void frmMain::MakeFilterLabel() {
@@ -456,6 +470,7 @@ void frmMain::RunListing(std::optional<std::int64_t> kept) {
         return;
     // A kept listing's folder is the run's, not the window's.
     const QString folder = settings.Path;
+    const QStringList moreFolders = settings.MorePaths;
     target.RunTarget = GetOutputTo();
     WindowMessages reporter(dialogs_, this);
     running_ = true;
@@ -467,6 +482,7 @@ void frmMain::RunListing(std::optional<std::int64_t> kept) {
         reporter, UnreadableReport::Count, &viewers_, &screenFiles_, kept});
     running_ = false;
     settings.Path = folder;
+    settings.MorePaths = moreFolders;
     // A Screen listing stays open in its viewer.
     const bool closing = !kept && end == ListingEnd::Done &&
                          target.RunTarget != OutputTarget::Screen && settings.ExitWhenDone;
@@ -569,16 +585,32 @@ void frmMain::cmdBrowse_Click() {
         dialogs_.ChooseFolder(this, language_.messages.msg(kMsgChooseFolder), setup_.settings.Path);
     if (!chosen)
         return;
+    // The one folder chosen replaces every folder the listing had.
     if (const std::optional<QString> path = SetPath(*chosen, setup_.currentFolder)) {
         setup_.settings.Path = *path;
+        setup_.settings.MorePaths.clear();
+        MakePathLabel();
+    }
+}
+
+void frmMain::cmdAddFolder_Click() {
+    const QStringList folders = ListedFolders(setup_.settings);
+    const std::optional<QString> chosen =
+        dialogs_.ChooseFolder(this, language_.messages.msg(kMsgChooseFolderToAdd), folders.last());
+    if (!chosen)
+        return;
+    if (const std::optional<QString> path = SetPath(*chosen, setup_.currentFolder)) {
+        setup_.settings.MorePaths.append(*path);
         MakePathLabel();
     }
 }
 
 void frmMain::TakeDroppedFolder(const QString& firstEntry) {
     if (!firstEntry.isEmpty()) {
-        if (const std::optional<QString> path = SetPath(firstEntry, setup_.currentFolder))
+        if (const std::optional<QString> path = SetPath(firstEntry, setup_.currentFolder)) {
             setup_.settings.Path = *path;
+            setup_.settings.MorePaths.clear();
+        }
     }
     MakePathLabel();
 }

@@ -105,6 +105,8 @@ class frmMain final : public QDialog, public SummaryLabels {
     void cmdOK_Click();
     void cmdPreview_Click();
     void cmdBrowse_Click();
+    // Adds one more folder to the listing's, after those it has.
+    void cmdAddFolder_Click();
     void cmdLoad_Click();
     void cmdSave_Click();
     void cmdFilter_Click();
@@ -148,6 +150,7 @@ class frmMain final : public QDialog, public SummaryLabels {
     QLabel* directoryCaption_;
     PathLabel* lblPath_;
     QPushButton* cmdBrowse_;
+    QPushButton* cmdAddFolder_;
     QLabel* filterCaption_;
     QLabel* lblFilter_;
     QPushButton* cmdFilter_;

@@ -71,5 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const AppliedCommandLine applied = ApplyCommandLine(read, context);
     if (!applied.failure && !settings.Path.startsWith(u'/'))
         fuzz::Fail("listed folder is not absolute", settings.Path);
+    // Every further "/d" folder is an existing folder's whole path too.
+    for (const QString& folder : settings.MorePaths) {
+        if (!folder.startsWith(u'/'))
+            fuzz::Fail("further listed folder is not absolute", folder);
+    }
     return 0;
 }

@@ -39,6 +39,9 @@ class ScriptedWriter final : public OutputSink {
             text += u' ' + entries[index].Name;
         Note(text + QStringLiteral(" / ") + summaryLine);
     }
+    void BeginRoot(std::int32_t position, const QString& rootPath) override {
+        Note(QStringLiteral("root %1 ").arg(position) + rootPath);
+    }
     void WriteFolderHeading(const QString& folderPath) override {
         Note(QStringLiteral("heading ") + folderPath);
     }
@@ -119,12 +122,17 @@ struct BackgroundRig {
 
 // Sends a listing's worth of calls: folders of every size from empty to far
 // beyond what the walk may queue, handed over and lent, with headings,
-// tree-style lines and directory rows between them; the calls the writer
-// should see are appended to expected.
+// tree-style lines and directory rows between them, in several listed
+// folders; the calls the writer should see are appended to expected.
 void SendListing(OutputSink& sink, QStringList& expected) {
     const int sizes[] = {0, 1, 7, 1023, 1024, 1025, 3000, 50000, 2};
     int folder = 0;
     for (int round = 0; round < 40; ++round) {
+        if (round % 10 == 0) {
+            const QString root = QStringLiteral("/root%1").arg(round / 10);
+            sink.BeginRoot(round / 10, root);
+            expected.append(QStringLiteral("root %1 ").arg(round / 10) + root);
+        }
         for (const int size : sizes) {
             const QString path = QStringLiteral("/f%1").arg(folder++);
             std::vector<FileRecord> records;

@@ -71,8 +71,12 @@ def sheet_rows(sheet, strings, cell_formats):
                 cells.append(["empty", "", ""])
             kind = cell.get("t", "n")
             fmt = cell_formats[int(cell.get("s", "0"))]
+            value = cell_text(cell, kind, strings)
+            if kind == "b":
+                cells.append(["bool", "true" if value == "1" else "false", fmt])
+                continue
             cells.append(["text" if kind in ("s", "str", "inlineStr") else "number",
-                          cell_text(cell, kind, strings), fmt])
+                          value, fmt])
         rows.append(cells)
     return rows
 

@@ -510,6 +510,43 @@ TEST_F(DataListingTest, JsonListingsMeetTheSchemaAndNestAsTheirFormat) {
     }
 }
 
+// Several folders: each in an object of its own in "roots", in order and
+// in the shape its format gives one folder, and the schema holds.
+TEST_F(DataListingTest, JsonOfSeveralFoldersGivesEachItsObjectInRoots) {
+    const TempFolder other;
+    other.Write(QStringLiteral("more/late.txt"), "12");
+    rig.settings.MorePaths = {other.path()};
+    const struct {
+        ListFormat format;
+        const char* member;  // what each root holds
+        const char* query;   // a path in the second root
+        const char* found;   // what it ends in
+    } cases[] = {
+        {ListFormat::NoSubdirectories, "entries", ".roots[1].entries[0].path", "/more"},
+        {ListFormat::IncludeSubdirectories, "listing",
+         ".roots[1].listing.folders[0].entries[0].path", "/more/late.txt"},
+        {ListFormat::TreeStyle, "listing", ".roots[1].listing.folders[0].entries[0].path",
+         "/more/late.txt"},
+        {ListFormat::DirectoryView, "listing", ".roots[1].listing.folders[0].path", "/more"},
+        {ListFormat::FullPathList, "entries", ".roots[1].entries[-1].path", "/more/late.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        const QString file = Produce(OutputKind::Json, c.format, QStringLiteral("roots.json"));
+        EXPECT_EQ(
+            QString::fromUtf8(RunTool(kPython, {kReader, QStringLiteral("schema"), kSchema, file})),
+            QStringLiteral("valid\n"));
+        EXPECT_EQ(Jq(QStringLiteral("[.folder, (.roots[] | .folder, has(\"%1\"))] | join(\" \")")
+                         .arg(QString::fromUtf8(c.member)),
+                     file),
+                  Root() + u' ' + Root() + QStringLiteral(" true ") + other.path() +
+                      QStringLiteral(" true"));
+        EXPECT_EQ(Jq(QStringLiteral("has(\"entries\") or has(\"listing\")"), file),
+                  QStringLiteral("false"));
+        EXPECT_EQ(Jq(QString::fromUtf8(c.query), file), other.path() + QString::fromUtf8(c.found));
+    }
+}
+
 TEST_F(DataListingTest, JsonNamesAreLosslessAndEveryFieldIsThere) {
     rig.settings.FShow = {true, false, false, false, false};
     rig.settings.CapitalizeNames = true;

@@ -112,6 +112,25 @@ TEST(DescribeFilterTest, JoinsTheActiveFilters) {
     }
 }
 
+// The folders left out whole come last, whichever tests are on, as the
+// skip list holds them (blank pieces dropped).
+TEST(DescribeFilterTest, NamesTheFoldersLeftOutLast) {
+    const struct {
+        bool name;
+        const char* expected;
+    } cases[] = {
+        {true, "*.*, without folders @eaDir, .snapshot"},
+        {false, "without folders @eaDir, .snapshot"},
+    };
+    for (const auto& c : cases) {
+        ListingRig rig;
+        rig.settings.Filter[kFilterName] = c.name;
+        rig.settings.SkipFolders = QStringLiteral(" @eaDir,, .snapshot ,");
+        EXPECT_EQ(DescribeFilter(rig.settings, rig.messages, rig.locale),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
 TEST(MakeTotalsLineTest, SingularAndPluralWords) {
     struct Case {
         std::int32_t files, folders;

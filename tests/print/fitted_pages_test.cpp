@@ -44,6 +44,34 @@ class FittedPagesTest : public ::testing::Test {
         rig_.settings.Path = tree_.root();
     }
 
+    // Every word of pdf lies on the printable area, holds at most one of
+    // heads and overprints no other.
+    void ExpectFittedWords(const QString& pdf, const std::string& what, const QStringList& heads) {
+        const PageBox page = PageBoxOf(pdf);
+        const PrinterOffsets& strips = rig_.layout.offsets;
+        const double left = PrintRig::MmToPoints(strips.LeftOffset);
+        const double right = page.width - PrintRig::MmToPoints(strips.RightOffset);
+        const double top = PrintRig::MmToPoints(strips.TopOffset);
+        const double bottom = page.height - PrintRig::MmToPoints(strips.BottomOffset);
+        const std::vector<PdfWord> words = ReadWords(pdf);
+        ASSERT_FALSE(words.empty()) << what;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const PdfWord& word = words[i];
+            const std::string text = what + ": " + word.text.toStdString();
+            EXPECT_GE(word.xMin, left - 0.01) << text;
+            EXPECT_LE(word.xMax, right + 0.01) << text;
+            EXPECT_GE(word.yMin, top - 0.01) << text;
+            EXPECT_LE(word.yMax, bottom + 0.01) << text;
+            const auto contained =
+                std::count_if(heads.begin(), heads.end(),
+                              [&](const QString& head) { return word.text.contains(head); });
+            EXPECT_LE(contained, 1) << text;
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                EXPECT_FALSE(Overprint(word, words[j]))
+                    << text << " / " << words[j].text.toStdString();
+        }
+    }
+
     ScopedTimeZone timeZone_;
     Tree tree_;
     TempFolder folder_;
@@ -81,33 +109,56 @@ TEST_F(FittedPagesTest, NoWordOverprintsAnotherOrLeavesThePrintableArea) {
                         continue;
                     ASSERT_EQ(outcome, RunOutcome::Done)
                         << what << ": " << rig_.failure.toStdString();
-                    const PageBox page = PageBoxOf(pdf);
-                    const PrinterOffsets& strips = rig_.layout.offsets;
-                    const double left = PrintRig::MmToPoints(strips.LeftOffset);
-                    const double right = page.width - PrintRig::MmToPoints(strips.RightOffset);
-                    const double top = PrintRig::MmToPoints(strips.TopOffset);
-                    const double bottom = page.height - PrintRig::MmToPoints(strips.BottomOffset);
-                    const std::vector<PdfWord> words = ReadWords(pdf);
-                    ASSERT_FALSE(words.empty()) << what;
-                    for (std::size_t i = 0; i < words.size(); ++i) {
-                        const PdfWord& word = words[i];
-                        const std::string text = what + ": " + word.text.toStdString();
-                        EXPECT_GE(word.xMin, left - 0.01) << text;
-                        EXPECT_LE(word.xMax, right + 0.01) << text;
-                        EXPECT_GE(word.yMin, top - 0.01) << text;
-                        EXPECT_LE(word.yMax, bottom + 0.01) << text;
-                        const auto contained = std::count_if(
-                            heads.begin(), heads.end(),
-                            [&](const QString& head) { return word.text.contains(head); });
-                        EXPECT_LE(contained, 1) << text;
-                        for (std::size_t j = i + 1; j < words.size(); ++j)
-                            EXPECT_FALSE(Overprint(word, words[j]))
-                                << text << " / " << words[j].text.toStdString();
-                    }
+                    ExpectFittedWords(pdf, what, heads);
                 }
             }
         }
     }
+}
+
+// The more columns stand at the right of the line, fitted like the five:
+// at a size that leaves no room they go first, from the right, named.
+TEST_F(FittedPagesTest, MoreColumnsFitTheLineOrAreLeftOutFromTheRight) {
+    const QString pdf = folder_.file(QStringLiteral("more.pdf"));
+    const QStringList heads{QStringLiteral("Name"),     QStringLiteral("Owner"),
+                            QStringLiteral("Group"),    QStringLiteral("Permissions"),
+                            QStringLiteral("Accessed"), QStringLiteral("Content")};
+    rig_.settings.MoreColumns = {MoreColumn::Owner,   MoreColumn::Group,    MoreColumn::Permissions,
+                                 MoreColumn::Created, MoreColumn::Accessed, MoreColumn::Changed,
+                                 MoreColumn::Link,    MoreColumn::Type};
+    rig_.settings.FShow = {true, true, true, true, true};
+    for (const char* paper : {"A5", "A4", "A3"}) {
+        for (const bool portrait : {true, false}) {
+            for (const double size : {6.0, 10.0, 24.0}) {
+                rig_.settings.PaperSize = QString::fromLatin1(paper);
+                rig_.settings.Port = portrait;
+                rig_.settings.FontSize = static_cast<std::int16_t>(size);
+                const std::string what = std::string(paper) +
+                                         (portrait ? " portrait " : " landscape ") +
+                                         std::to_string(size);
+                const RunOutcome outcome = rig_.Print(pdf);
+                // A page too short for a single line is refused whole.
+                if (outcome == RunOutcome::Failed &&
+                    rig_.failure == rig_.messages.msg(kMsgNoRoomOnPage))
+                    continue;
+                ASSERT_EQ(outcome, RunOutcome::Done) << what << rig_.failure.toStdString();
+                ExpectFittedWords(pdf, what, heads);
+                const QString text = ReadPages(pdf).join(u'\n');
+                // Unless something is left out (and named), every head is shown.
+                if (!text.contains(QStringLiteral("Left out to fit the paper:"))) {
+                    EXPECT_TRUE(text.contains(QStringLiteral("Content type"))) << what;
+                }
+            }
+        }
+    }
+    // A wide sheet at a small size holds them all.
+    rig_.settings.PaperSize = QStringLiteral("A3");
+    rig_.settings.Port = false;
+    rig_.settings.FontSize = 6;
+    ASSERT_EQ(rig_.Print(pdf), RunOutcome::Done);
+    const QString text = ReadPages(pdf).join(u'\n');
+    EXPECT_FALSE(text.contains(QStringLiteral("Left out"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Content type"))) << text.toStdString();
 }
 
 TEST_F(FittedPagesTest, MarginsNarrowerThanThePrintersStripsKeepTheTextOnThePrintableArea) {

@@ -197,6 +197,52 @@ TEST_F(CatalogueProgramTest, KeptListingShownAgainIsTheLiveListing) {
     }
 }
 
+// A listing of several folders is kept whole: shown again it lists every
+// folder as the live listing did (the free space kept is the first
+// folder's alone), and a search finds an entry of the second under its own
+// path.
+TEST_F(CatalogueProgramTest, AKeptListingOfSeveralFoldersIsShownAgainWithEach) {
+    const QString other = work_.MakeFolder(QStringLiteral("other"));
+    work_.Write(QStringLiteral("other/below/far.txt"), "1234");
+    for (const char* format : {"1", "2", "3"}) {
+        for (const char* kind : {"t", "j"}) {
+            SCOPED_TRACE(std::string("format ") + format + " kind " + kind);
+            WriteFilterFile(QStringLiteral("list.zvf"), QByteArray("Format=") + format + "\r\n");
+            const QString live = QStringLiteral("live-%1.%2").arg(format, kind);
+            const Finished kept =
+                Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/d"), tree_,
+                     QStringLiteral("/d"), other, QStringLiteral("/t"), QString::fromLatin1(kind),
+                     QStringLiteral("/o"), live, QStringLiteral("/k"), QStringLiteral("/g")});
+            ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+            const QString id = KeptLines().last().section(u'\t', 0, 0);
+            // The tree's 264 entries and the other's two; the folders
+            // themselves are no entries of the listing.
+            EXPECT_EQ(KeptLines().last().section(u'\t', 4, 4), QStringLiteral("%1").arg(264 + 2));
+            const QString again = QStringLiteral("again-%1.%2").arg(format, kind);
+            const Finished shown =
+                Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/t"),
+                     QString::fromLatin1(kind), QStringLiteral("/o"), again, QStringLiteral("/r"),
+                     id, QStringLiteral("/g")});
+            ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+            const auto withoutFreeSpace = [](const QByteArray& bytes) {
+                QByteArrayList lines = WithoutMakingTime(bytes).split('\n');
+                lines.removeIf([](const QByteArray& line) {
+                    return line.contains(" free of ") || line.contains("\"free\":");
+                });
+                return lines.join('\n');
+            };
+            const QByteArray listing = ReadBytes(work_.file(live));
+            EXPECT_TRUE(listing.contains(QFile::encodeName(other)));
+            EXPECT_EQ(withoutFreeSpace(ReadBytes(work_.file(again))), withoutFreeSpace(listing));
+        }
+    }
+    const Finished found = Run({QStringLiteral("/s"), QStringLiteral("far.txt")});
+    ASSERT_EQ(found.exitCode, 0) << found.err.toStdString();
+    const QStringList hits = found.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(hits.size(), 6);
+    EXPECT_EQ(hits[0].section(u'\t', 2, 2), other + QStringLiteral("/below/far.txt"));
+}
+
 // "/l" names every kept listing; "/s" finds entries by the filter's pattern
 // across all of them, the name that looks like SQL being just a name.
 TEST_F(CatalogueProgramTest, ListsAndSearchesTheKeptListings) {

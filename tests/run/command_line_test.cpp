@@ -57,7 +57,7 @@ TEST(ParseCommandLineTest, SplitsSwitchesAndValues) {
         bool hasSwitches;
         const char* folder;
         const char* filter;
-        const char* listed;
+        const char* listed;  // every "/d" value, joined by "|"
         const char* kind;
         const char* output;
         bool go;
@@ -85,9 +85,12 @@ TEST(ParseCommandLineTest, SplitsSwitchesAndValues) {
         // Empty values: nothing after the switch, or a lone quote.
         {Args({"/f", "/g"}), true, "", "", nullptr, nullptr, nullptr, true},
         {Args({"/f", "\"", "/o"}), true, "", "", nullptr, nullptr, "", false},
-        // The first of a switch given twice counts.
-        {Args({"/d", "one", "/d", "two", "/t", "t", "/t", "h"}), true, "", nullptr, "one", "t",
+        // The first of a switch given twice counts; every "/d" adds a folder,
+        // and one with blanks stays one.
+        {Args({"/d", "one", "/d", "two", "/t", "t", "/t", "h"}), true, "", nullptr, "one|two", "t",
          nullptr, false},
+        {Args({"/d", "my", "folder", "/d", "\"b c\"", "/d", "d"}), true, "", nullptr,
+         "my folder|b c|d", nullptr, nullptr, false},
         // "/t" keeps the first character of its value only.
         {Args({"/t", "\"th\""}), true, "", nullptr, nullptr, "t", nullptr, false},
         {Args({"/t", "html", "page"}), true, "", nullptr, nullptr, "h", nullptr, false},
@@ -101,7 +104,10 @@ TEST(ParseCommandLineTest, SplitsSwitchesAndValues) {
         EXPECT_EQ(parsed.hasSwitches, c.hasSwitches) << label.toStdString();
         EXPECT_EQ(parsed.folder, QString::fromUtf8(c.folder)) << label.toStdString();
         EXPECT_EQ(parsed.filterFile, Opt(c.filter)) << label.toStdString();
-        EXPECT_EQ(parsed.listedFolder, Opt(c.listed)) << label.toStdString();
+        EXPECT_EQ(parsed.listedFolders.isEmpty() ? std::nullopt
+                                                 : std::optional(parsed.listedFolders.join(u'|')),
+                  Opt(c.listed))
+            << label.toStdString();
         EXPECT_EQ(parsed.kindLetter, Opt(c.kind)) << label.toStdString();
         EXPECT_EQ(parsed.outputFile, Opt(c.output)) << label.toStdString();
         EXPECT_EQ(parsed.go, c.go) << label.toStdString();
@@ -306,6 +312,44 @@ TEST_F(ApplyCommandLineTest, SwitchesSetFolderKindAndOutputFile) {
         EXPECT_EQ(applied.preset.fileName, c.outputFile) << label;
         EXPECT_EQ(applied.go, c.go) << label;
     }
+}
+
+// The filter file's further folders (Path2 and on) come with it; "/d"
+// given once or more replaces them all, in the order given.
+TEST_F(ApplyCommandLineTest, SeveralFoldersComeFromTheFilterFileOrFromEveryD) {
+    const QString other = folder_.MakeFolder(QStringLiteral("other"));
+    folder_.Write(QStringLiteral("roots.zvf"),
+                  "[Zorvel 3.5]\r\nPath=" + named_.toUtf8() + "\r\nPath2=" + listed_.toUtf8() +
+                      "\r\nPath3=\r\nPath4=" + other.toUtf8() + "\r\n");
+    const struct {
+        QStringList args;
+        QStringList folders;
+    } cases[] = {
+        // An empty key ends the list.
+        {Args({"/f", "roots.zvf"}), {named_, listed_}},
+        {Args({"/f", "roots.zvf", "/d", "other"}), {other}},
+        {Args({"/f", "list.zvf", "/d", "other", "/d", "listed", "/d", "named"}),
+         {other, listed_, named_}},
+        // A folder named twice, however it is written, is listed once.
+        {Args({"/f", "list.zvf", "/d", "other", "/d", "listed", "/d", "./other/"}),
+         {other, listed_}},
+        // Without /g a folder that is not there is left out.
+        {Args({"/f", "list.zvf", "/d", "other", "/d", "nowhere", "/d", "listed"}),
+         {other, listed_}},
+        {Args({"/f", "roots.zvf", "/d", "nowhere"}), {named_, listed_}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        settings_ = Settings{};
+        const AppliedCommandLine applied = Apply(c.args);
+        ASSERT_FALSE(applied.failure);
+        EXPECT_EQ(ListedFolders(settings_), c.folders);
+    }
+    // Unattended, every folder must be there.
+    const AppliedCommandLine applied =
+        Apply(Args({"/f", "list.zvf", "/d", "other", "/d", "gone", "/t", "t", "/o", "x", "/g"}));
+    ASSERT_TRUE(applied.failure);
+    EXPECT_EQ(applied.failure->message, messages_.msg(kMsgNoSuchFolder) + QStringLiteral(" gone"));
 }
 
 // Every kind of the table is named by its letter and gives its target, its

@@ -21,6 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -894,6 +897,134 @@ TEST_F(ProgramTest, UnreadableFoldersAreNamedOnStandardError) {
     const QString listing = QString::fromUtf8(ReadBytes(work_.file(QStringLiteral("out.txt"))));
     EXPECT_TRUE(listing.contains(QStringLiteral("c.txt")));
     EXPECT_FALSE(listing.contains(QStringLiteral("secret.txt")));
+}
+
+// Three folders, the second of them unreadable, listed in one run by a
+// user the kernel holds to permissions: each readable folder's blocks in
+// turn, in every format and in text, JSON and PDF, with one grand total
+// that is the sum of the folders listed alone; the unreadable one named on
+// standard error and holding nothing.
+TEST_F(ProgramTest, SeveralFoldersAreListedInTurnWithOneGrandTotal) {
+    const QString second = work_.MakeFolder(QStringLiteral("second"));
+    work_.Write(QStringLiteral("second/x.txt"), "12345678");
+    work_.Write(QStringLiteral("second/inner/y.txt"), "abc");
+    const QString locked = work_.MakeFolder(QStringLiteral("locked"));
+    work_.Write(QStringLiteral("locked/secret.txt"), "s");
+    const QString out = work_.MakeFolder(QStringLiteral("out"));
+    for (const QString& folder : {here_, data_, data_ + QStringLiteral("/sub"), second,
+                                  second + QStringLiteral("/inner"), out})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const bool pdfText = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    const QString heading = messages_.msg(kMsgFolderHeading) + u' ';
+    const auto totalsLine = [](const QString& text) {
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        for (const QString& line : lines) {
+            if (line.contains(QStringLiteral(" directories, ")))
+                return line.trimmed();
+        }
+        return QString();
+    };
+    // "N files in M directories, B b" summed over lines of that form.
+    const auto sum = [](const QStringList& totals) {
+        qint64 files = 0, folders = 0, bytes = 0;
+        for (const QString& line : totals) {
+            const QStringList words = line.split(u' ');
+            files += words.value(0).toLongLong();
+            folders += words.value(3).toLongLong();
+            bytes += words.value(5).toLongLong();
+        }
+        return QStringLiteral("%1 %2 %3").arg(files).arg(folders).arg(bytes);
+    };
+
+    for (int format = 0; format <= 4; ++format) {
+        SCOPED_TRACE(format);
+        WriteFilterFile(QStringLiteral("list.zvf"),
+                        "Format=" + QByteArray::number(format) + "\r\n");
+        const std::string seen = RunUnprivileged([&] {
+            std::string result;
+            for (const char* kind : {"t", "j", "d"}) {
+                const Finished finished =
+                    Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/d"),
+                         data_, QStringLiteral("/d"), locked, QStringLiteral("/d"), second,
+                         QStringLiteral("/t"), QString::fromUtf8(kind), QStringLiteral("/o"),
+                         out + QStringLiteral("/three.") + QString::fromUtf8(kind),
+                         QStringLiteral("/g")});
+                result += std::to_string(finished.exitCode) + "|" + finished.err.toStdString();
+            }
+            return result;
+        });
+        const std::string told =
+            "0|" + (messages_.msg(kMsgUnreadableFolders) + u'\n' + locked + u'\n').toStdString();
+        EXPECT_EQ(seen, told + told + told);
+
+        // The directory view shows folders only: its rows of the two.
+        const bool view = format == 3;
+        const QString first = view ? QStringLiteral("\r\n") + data_ : QStringLiteral("a.txt");
+        const QString last = view ? QStringLiteral("\r\n") + second : QStringLiteral("x.txt");
+        const QString text = QString::fromUtf8(ReadBytes(out + QStringLiteral("/three.t")));
+        EXPECT_FALSE(text.contains(QStringLiteral("secret.txt")));
+        EXPECT_GE(text.indexOf(first), 0);
+        EXPECT_GT(text.indexOf(last), text.indexOf(first)) << text.toStdString();
+        if (format != 4) {
+            EXPECT_TRUE(text.contains(data_ + QStringLiteral(" (+2)"))) << "the header";
+        }
+        if (format <= 2) {
+            EXPECT_GT(text.indexOf(heading + second), text.indexOf(heading + data_));
+        }
+
+        // The grand total is the sum of each folder listed alone.
+        const QString totals = totalsLine(text);
+        EXPECT_EQ(totals.isEmpty(), format == 0 || format == 4) << text.toStdString();
+        QStringList alone;
+        for (const QString& folder : {data_, second}) {
+            const Finished single =
+                Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/d"), folder,
+                     QStringLiteral("/t"), QStringLiteral("t"), QStringLiteral("/o"),
+                     QStringLiteral("-"), QStringLiteral("/g")});
+            alone.append(totalsLine(single.out));
+        }
+        if (!totals.isEmpty()) {
+            EXPECT_EQ(sum({totals}), sum(alone));
+        }
+
+        // JSON: one object per folder in "roots", in order; the totals
+        // those of the text.
+        const QJsonObject json =
+            QJsonDocument::fromJson(ReadBytes(out + QStringLiteral("/three.j"))).object();
+        const QJsonArray roots = json.value(QStringLiteral("roots")).toArray();
+        ASSERT_EQ(roots.size(), 3);
+        QStringList folders;
+        for (const QJsonValue& root : roots)
+            folders.append(root.toObject().value(QStringLiteral("folder")).toString());
+        EXPECT_EQ(folders, QStringList({data_, locked, second}));
+        EXPECT_FALSE(json.contains(QStringLiteral("entries")) ||
+                     json.contains(QStringLiteral("listing")));
+        EXPECT_TRUE(json.value(QStringLiteral("complete")).toBool());
+        if (!totals.isEmpty()) {
+            const QJsonObject jsonTotals = json.value(QStringLiteral("totals")).toObject();
+            EXPECT_EQ(QStringLiteral("%1 %2 %3")
+                          .arg(jsonTotals.value(QStringLiteral("files")).toInteger())
+                          .arg(jsonTotals.value(QStringLiteral("folders")).toInteger())
+                          .arg(jsonTotals.value(QStringLiteral("bytes")).toInteger()),
+                      sum({totals}));
+        }
+
+        // The printed pages: the same order and the same grand total.
+        if (pdfText) {
+            QProcess pdf;
+            pdf.start(QStringLiteral("pdftotext"),
+                      {out + QStringLiteral("/three.d"), QStringLiteral("-")});
+            ASSERT_TRUE(pdf.waitForFinished(60000));
+            const QString pages = QString::fromUtf8(pdf.readAllStandardOutput());
+            EXPECT_GT(pages.indexOf(last.trimmed()), pages.indexOf(first.trimmed()));
+            EXPECT_FALSE(pages.contains(QStringLiteral("secret.txt")));
+            if (!totals.isEmpty()) {
+                EXPECT_TRUE(pages.contains(totals)) << pages.toStdString();
+            }
+        }
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
 }
 
 }  // namespace

@@ -98,12 +98,14 @@ TEST_F(SampleListingTest, EachFormatHasTheLinesOfARealRun) {
     }
 }
 
-TEST_F(SampleListingTest, ShowsTheFolderWhateverTheFilterAndLevelLimit) {
+TEST_F(SampleListingTest, ShowsTheFolderWhateverTheFilterLevelLimitAndFurtherFolders) {
     const std::int32_t format = static_cast<std::int32_t>(ListFormat::IncludeSubdirectories);
     const QStringList unfiltered = SampleListingLines(rig.settings, rig.messages, format);
     rig.settings.Filter = {true, true, true, true};
     rig.settings.FilterName = QStringLiteral("*.none");
     rig.settings.SubLevel = 1;
+    // Further folders of the listing are not the sample's either.
+    rig.settings.MorePaths = {tree.root()};
     EXPECT_EQ(SampleListingLines(rig.settings, rig.messages, format), unfiltered);
     EXPECT_TRUE(
         unfiltered.contains(QStringLiteral("Directory of /home/anna/Projects/Accounts/2025")));

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "scan/posix_directory_reader.h"
@@ -208,6 +212,122 @@ TEST(PrefetchingReaderTest, EverySortOrderIsTheOneThreadOrder) {
             }
         }
     }
+}
+
+// The reading threads read ahead no folder the walk leaves out, however
+// deep below a folder read ahead it is found, and the walk lists what one
+// thread alone lists: the thumbnail folders in every album, and whole
+// albums named in the skip list.
+TEST(PrefetchingReaderTest, FoldersTheWalkLeavesOutAreNeverReadAhead) {
+    Tree tree;
+    for (int i = 0; i < 24; ++i) {
+        const QString album = QStringLiteral("%1%2").arg(i % 3 == 0 ? u"old" : u"album").arg(i);
+        tree.File(album + QStringLiteral("/sub/inner/photo.jpg"), 5);
+        tree.File(album + QStringLiteral("/@eaDir/thumbs/t.jpg"), 1);
+    }
+    std::mutex mutex;
+    QStringList readAhead;
+    const auto walk = [&tree](DirectoryReader& reader, ListFormat format) {
+        ScanRig rig;
+        rig.settings.SkipFolders = QStringLiteral("@EADIR, old*");
+        rig.UseFormat(format);
+        if (format == ListFormat::DirectoryView) {
+            rig.run.DirRecords = {DirRecord{tree.root(), 0, 0, 0, 0, 0}};
+            rig.MakeScanner(reader).ScanDirTree(0, 100);
+            return (rig.DirectoryRows().join(u'\n') + TotalsOf(rig)).toStdString();
+        }
+        rig.MakeScanner(reader).ScanFolder(tree.root(), 0, 100);
+        return (rig.TreeLines().join(u'\n') + TotalsOf(rig)).toStdString();
+    };
+    for (const ListFormat format : {ListFormat::TreeStyle, ListFormat::DirectoryView}) {
+        PosixDirectoryReader alone;
+        PrefetchingDirectoryReader workers(
+            4, ReadAheadLimits{1024, std::size_t{64} << 20, [&](const QByteArray& name) {
+                                   const std::lock_guard lock(mutex);
+                                   readAhead.append(QString::fromUtf8(name));
+                               }});
+        ASSERT_GT(workers.Workers(), 0u);
+        const std::string expected = walk(alone, format);
+        EXPECT_EQ(walk(workers, format), expected);
+        EXPECT_EQ(expected.find("thumbs"), std::string::npos) << expected;
+        EXPECT_EQ(expected.find("old3"), std::string::npos) << expected;
+        EXPECT_NE(expected.find("album1"), std::string::npos) << expected;
+    }
+    const std::lock_guard lock(mutex);
+    EXPECT_TRUE(readAhead.contains(QStringLiteral("inner"))) << readAhead.join(u' ').toStdString();
+    for (const QString& name : readAhead) {
+        EXPECT_FALSE(name == QStringLiteral("@eaDir") || name == QStringLiteral("thumbs") ||
+                     name.startsWith(QStringLiteral("old")))
+            << name.toStdString();
+    }
+}
+
+// Mounts a tmpfs at mountPoint in a mount namespace of this process alone
+// (in a user namespace of its own too, when not root); the reason when the
+// system refuses.
+std::string MountPrivateTmpfs(const QString& mountPoint) {
+    const auto refused = [](const char* what) {
+        return std::string(what) + ": " + strerror(errno);
+    };
+    if (geteuid() != 0) {
+        const std::string uidMap = "0 " + std::to_string(geteuid()) + " 1";
+        const std::string gidMap = "0 " + std::to_string(getegid()) + " 1";
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return refused("unshare");
+        for (const auto& [file, text] :
+             {std::pair{"/proc/self/setgroups", std::string("deny")},
+              std::pair{"/proc/self/uid_map", uidMap}, std::pair{"/proc/self/gid_map", gidMap}}) {
+            QFile map(QString::fromUtf8(file));
+            if (!map.open(QIODevice::WriteOnly) ||
+                map.write(text.data(), static_cast<qint64>(text.size())) < 0)
+                return std::string("cannot write ") + file;
+        }
+    } else if (unshare(CLONE_NEWNS) != 0) {
+        return refused("unshare");
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return refused("private mounts");
+    if (mount("none", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, nullptr) != 0)
+        return refused("mount");
+    return std::string();
+}
+
+// With the walk kept on one file system, no reading thread reads ahead a
+// folder on another, nor anything below it, and the walk lists the mount
+// point without entering it.
+TEST(PrefetchingReaderTest, NoFolderOnAnotherFileSystemIsReadAhead) {
+    Tree tree;
+    for (int i = 0; i < 8; ++i)
+        tree.File(QStringLiteral("local%1/inner/a.txt").arg(i), 1);
+    const QString usb = tree.Folder(QStringLiteral("usb"));
+    const std::string result = RunInChild([&] {
+        const std::string refusal = MountPrivateTmpfs(usb);
+        if (!refusal.empty())
+            return "refused: " + refusal;
+        tree.File(QStringLiteral("usb/tmpdeep1/tmpdeep2/disk.txt"), 1);
+        std::mutex mutex;
+        QStringList readAhead;
+        PrefetchingDirectoryReader workers(
+            4, ReadAheadLimits{1024, std::size_t{64} << 20, [&](const QByteArray& name) {
+                                   const std::lock_guard lock(mutex);
+                                   readAhead.append(QString::fromUtf8(name));
+                               }});
+        ScanRig rig;
+        rig.settings.OneFileSystem = true;
+        rig.UseFormat(ListFormat::TreeStyle);
+        rig.MakeScanner(workers).ScanFolder(tree.root(), 0, 100);
+        workers.FinishWalk();
+        const std::lock_guard lock(mutex);
+        return ("read ahead: " + readAhead.join(u' ') + u'\n' + rig.TreeLines().join(u'\n'))
+            .toStdString();
+    });
+    if (result.rfind("refused: ", 0) == 0)
+        GTEST_SKIP() << "no private mounts here: " << result;
+    EXPECT_NE(result.find("read ahead: "), std::string::npos) << result;
+    EXPECT_NE(result.find("inner"), std::string::npos) << result;
+    EXPECT_NE(result.find("\nusb"), std::string::npos) << result;
+    for (const char* name : {" usb", "tmpdeep", "disk.txt"})
+        EXPECT_EQ(result.find(name), std::string::npos) << name << " in " << result;
 }
 
 // A window of one folder and one byte: every folder waits for the walk to

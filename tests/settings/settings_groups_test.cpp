@@ -81,7 +81,8 @@ const QByteArray kDefaultFilterFile =
     "Header=Zorvel - %d %t   %p (%g)\r\nFooter=- %n -\r\nSubLevel=0\r\nFShow=10110\r\n"
     "TShow=1111\r\nFilter=1000\r\nFilterName=*.*\r\nFilterSizeMin=True\r\nFilterSize=0\r\n"
     "FilterDateMin=1980/01/01\r\nFilterDateMax=2039/12/31\r\nAttr=22002\r\nOrderBy=1\r\n"
-    "OrderAZ=True\r\nFormat=1\r\nKeepInCatalogue=False\r\nPath=/data\r\nOutputTo=2\r\n";
+    "OrderAZ=True\r\nSkipFolders=\r\nSkipFilteredFolders=False\r\nOneFileSystem=False\r\n"
+    "SkipSystemFolders=True\r\nFormat=1\r\nKeepInCatalogue=False\r\nPath=/data\r\nOutputTo=2\r\n";
 
 TEST_F(SettingsTest, FreshUserGetsExactlyTheDefaults) {
     settings_.TextWidth = 5;
@@ -280,6 +281,37 @@ TEST_F(SettingsTest, FilterFileRoundTripByButtonAndByCommandLine) {
     EXPECT_EQ(settings_.OutputTo, OutputTarget::File);
 }
 
+// The folders after the first follow Path as Path2, Path3 and so on; a
+// file saved over one with more folders keeps none of the extra, and the
+// button's load leaves the window's folders alone.
+TEST_F(SettingsTest, FurtherFoldersAreKeptAfterPathAndEndAtAnEmptyKey) {
+    settings_.Path = QStringLiteral("/srv/a");
+    settings_.MorePaths = {QStringLiteral("/srv/b b"), QStringLiteral("/srv/c")};
+    const QString file = folder_.file(QStringLiteral("roots.zvf"));
+    ASSERT_TRUE(SaveFile(file));
+    EXPECT_TRUE(ReadBytes(file).endsWith(
+        "Path=/srv/a\r\nOutputTo=0\r\nPath2=/srv/b b\r\nPath3=/srv/c\r\n"));
+    const Settings saved = settings_;
+    settings_ = Settings{};
+    LoadFile(file, true);
+    EXPECT_EQ(ListedFolders(settings_), ListedFolders(saved));
+
+    settings_.MorePaths = {QStringLiteral("/srv/d")};
+    ASSERT_TRUE(SaveFile(file));
+    EXPECT_TRUE(ReadBytes(file).endsWith("Path2=/srv/d\r\nPath3=\r\n"));
+    settings_ = Settings{};
+    LoadFile(file, true);
+    EXPECT_EQ(settings_.MorePaths, QStringList{QStringLiteral("/srv/d")});
+
+    settings_.MorePaths = {QStringLiteral("/home/mine")};
+    LoadFile(file, false);
+    EXPECT_EQ(settings_.MorePaths, QStringList{QStringLiteral("/home/mine")});
+    // A file that names one folder gives one, whatever was listed before.
+    const QString one = folder_.Write(QStringLiteral("one.zvf"), "[Zorvel 3.5]\r\nPath=/srv\r\n");
+    LoadFile(one, true);
+    EXPECT_EQ(ListedFolders(settings_), QStringList{QStringLiteral("/srv")});
+}
+
 TEST_F(SettingsTest, FilterFileNeverHoldsNorChangesUserKeys) {
     settings_.TextViewer = QStringLiteral("my-viewer");
     settings_.Language = QStringLiteral("german.ini");
@@ -360,6 +392,37 @@ TEST_F(SettingsTest, FilterFileValuesThatCannotBeReadAreNamed) {
     settings_ = Settings{};
     EXPECT_TRUE(LoadFile(saved, true).empty());
     EXPECT_EQ(settings_.FilterDateMax, QDateTime(QDate(2024, 5, 1), QTime(14, 30)));
+}
+
+TEST_F(SettingsTest, MoreColumnsGoThroughFilterFilesAndTheUserStore) {
+    const QString file = folder_.file(QStringLiteral("more.zvf"));
+    settings_.MoreColumns = {MoreColumn::Type, MoreColumn::Owner};
+    ASSERT_TRUE(SaveFile(file));
+    EXPECT_TRUE(ReadBytes(file).contains("\r\nTShow=1111\r\nMoreColumns=type,owner\r\n"));
+    settings_ = Settings{};
+    EXPECT_TRUE(LoadFile(file, false).empty());
+    EXPECT_EQ(settings_.MoreColumns, (std::vector{MoreColumn::Type, MoreColumn::Owner}));
+
+    // Cleared, the old value does not linger in the file it is saved over.
+    settings_.MoreColumns.clear();
+    ASSERT_TRUE(SaveFile(file));
+    EXPECT_TRUE(ReadBytes(file).contains("\r\nMoreColumns=\r\n"));
+    settings_.MoreColumns = {MoreColumn::Link};
+    LoadFile(file, false);
+    EXPECT_TRUE(settings_.MoreColumns.empty());
+
+    // The per-user store keeps them too; an id it does not know is named.
+    settings_.MoreColumns = {MoreColumn::Checksum, MoreColumn::Changed};
+    ASSERT_TRUE(SaveColumnSettings(settings_, store_, nullptr));
+    settings_ = Settings{};
+    LoadUser();
+    EXPECT_EQ(settings_.MoreColumns, (std::vector{MoreColumn::Checksum, MoreColumn::Changed}));
+    const QString odd = folder_.Write(QStringLiteral("odd-more.zvf"),
+                                      "[Zorvel 3.5]\r\nMoreColumns=owner,colour\r\n");
+    const std::vector<UnreadableValue> expected = {
+        {QStringLiteral("MoreColumns"), QStringLiteral("owner,colour"), QString()}};
+    EXPECT_EQ(LoadFile(odd, false), expected);
+    EXPECT_TRUE(settings_.MoreColumns.empty());
 }
 
 TEST_F(SettingsTest, OneKeyFileResetsEveryOtherListingSetting) {

@@ -166,5 +166,32 @@ TEST(ValueCodec, DigitStrings) {
     EXPECT_EQ(ValueCodec::DecodeAttrStates(QStringLiteral("22302")), std::nullopt);
 }
 
+TEST(ValueCodec, MoreColumnIds) {
+    using Columns = std::vector<MoreColumn>;
+    const struct {
+        const char* text;
+        std::optional<Columns> expected;
+    } cases[] = {
+        {"", Columns{}},
+        {"  ", Columns{}},
+        {"owner", Columns{MoreColumn::Owner}},
+        // Display order is kept, every id is known, checksum among them.
+        {"type, Owner ,checksum,link",
+         Columns{MoreColumn::Type, MoreColumn::Owner, MoreColumn::Checksum, MoreColumn::Link}},
+        {"owner,group,permissions,created,accessed,changed,link,type,checksum",
+         Columns{MoreColumn::Owner, MoreColumn::Group, MoreColumn::Permissions, MoreColumn::Created,
+                 MoreColumn::Accessed, MoreColumn::Changed, MoreColumn::Link, MoreColumn::Type,
+                 MoreColumn::Checksum}},
+        {"owner,sizes", std::nullopt},
+        {"owner,,group", std::nullopt},
+        {"owner,owner", std::nullopt},
+        {"owner;group", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ValueCodec::DecodeMoreColumns(QString::fromUtf8(c.text)), c.expected) << c.text;
+    EXPECT_EQ(ValueCodec::EncodeMoreColumns({MoreColumn::Changed, MoreColumn::Owner}),
+              QStringLiteral("changed,owner"));
+}
+
 }  // namespace
 }  // namespace zorvel

@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <QDir>
+
+#include "settings/language.h"
 #include "settings/message_ids.h"
+#include "ui/mnemonics.h"
 #include "window_rig.h"
 
 namespace zorvel::test {
@@ -170,6 +175,52 @@ TEST_F(ColumnsDialogTest, TheLevelBoxSelectsItsTextOnFocus) {
     level->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(level->selectedText(), QStringLiteral("12"));
+}
+
+TEST_F(ColumnsDialogTest, MoreColumnsKeepTheirOrderAndNewOnesFollow) {
+    // Checksum has no box here: it stays as it was stored.
+    rig.settings.MoreColumns = {MoreColumn::Type, MoreColumn::Checksum, MoreColumn::Owner};
+    const auto dialog = Open();
+    EXPECT_EQ(Child<QGroupBox>(*dialog, "FrameMore")->title(), QStringLiteral("More columns"));
+    EXPECT_TRUE(Box(*dialog, "chkContentType")->isChecked());
+    EXPECT_TRUE(Box(*dialog, "chkOwner")->isChecked());
+    EXPECT_FALSE(Box(*dialog, "chkGroup")->isChecked());
+    EXPECT_EQ(Box(*dialog, "chkLinkTarget")->text(), QStringLiteral("Lin&k target"));
+    Box(*dialog, "chkOwner")->setChecked(false);
+    Box(*dialog, "chkChanged")->setChecked(true);
+    Box(*dialog, "chkGroup")->setChecked(true);
+    Child<QPushButton>(*dialog, "cmdOK")->click();
+    EXPECT_EQ(Stored("MoreColumns"), QStringLiteral("type,checksum,group,changed"));
+    EXPECT_EQ(rig.settings.MoreColumns, (std::vector{MoreColumn::Type, MoreColumn::Checksum,
+                                                     MoreColumn::Group, MoreColumn::Changed}));
+}
+
+// Alt and a letter reaches one control only, in every shipped language.
+TEST(ColumnsDialogLanguagesTest, EveryShortcutLetterIsUnique) {
+    const QString dataDir = QStringLiteral(ZORVEL_SHIPPED_DATA_DIR);
+    const QStringList files = QDir(dataDir).entryList({QStringLiteral("*.ini")}, QDir::Files);
+    ASSERT_EQ(files.size(), 5);
+    for (const QString& file : files) {
+        WindowRig rig;
+        Settings chosen;
+        chosen.Language = file;
+        rig.language = LoadLanguage(chosen, dataDir);
+        rig.window->ApplyCaptions(rig.language);
+        frmColumns dialog(rig.window->DialogSetupNow(), rig.window.get());
+        QSet<QChar> seen;
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+            const QChar letter = MnemonicLetter(button->text());
+            if (letter.isNull())
+                continue;
+            EXPECT_FALSE(seen.contains(letter))
+                << file.toStdString() << ": " << button->text().toStdString();
+            seen.insert(letter);
+        }
+        // The level's caption reaches the level box.
+        const QChar level = MnemonicLetter(rig.language.messages.msg(kMsgMaxLevel));
+        EXPECT_FALSE(seen.contains(level)) << file.toStdString();
+        EXPECT_GE(seen.size(), 17) << file.toStdString();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -17,6 +18,7 @@
 
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
+#include "ui/accessible_names.h"
 #include "ui/filter_dialog.h"
 #include "window_rig.h"
 
@@ -64,6 +66,9 @@ class FilterDialogTest : public ::testing::Test {
         Click(dialog, "chkY2");
         Click(dialog, "optDate");
         Click(dialog, "optZA");
+        Get<QLineEdit>(dialog, "txtSkip")->setText(QStringLiteral("@eaDir, .snapshot"));
+        Click(dialog, "chkOneFs");
+        Click(dialog, "chkSkipSystem");
     }
 
     WindowRig rig;
@@ -256,8 +261,62 @@ TEST_F(FilterDialogTest, WhatTheUserSetsIsStored) {
     EXPECT_EQ(s.Attr[kAttrHidden], AttrState::Set);
     EXPECT_EQ(s.OrderBy, SortOrder::Date);
     EXPECT_FALSE(s.OrderAZ);
+    EXPECT_EQ(s.SkipFolders, QStringLiteral("@eaDir, .snapshot"));
+    EXPECT_TRUE(s.OneFileSystem);
+    EXPECT_FALSE(s.SkipSystemFolders);
     EXPECT_EQ(ReadBackFromStore().FilterName, QStringLiteral("[ab*"));
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+// The folders the walk leaves out or does not enter: two opposite sets,
+// each shown, stored by OK and read back from the store; the captions are
+// the language's, each with a shortcut letter, the text box named by its.
+TEST_F(FilterDialogTest, TheWalksFoldersShowAndStoreAsTheyAre) {
+    Settings first;
+    first.SkipFolders = QStringLiteral("@eaDir, #recycle, lost+found");
+    first.SkipFilteredFolders = true;
+    first.OneFileSystem = true;
+    first.SkipSystemFolders = false;
+    Settings second;  // the defaults
+    for (const Settings& values : {first, second}) {
+        SCOPED_TRACE(values.SkipFolders.toStdString());
+        Settings& s = rig.settings;
+        s.SkipFolders = values.SkipFolders;
+        s.SkipFilteredFolders = values.SkipFilteredFolders;
+        s.OneFileSystem = values.OneFileSystem;
+        s.SkipSystemFolders = values.SkipSystemFolders;
+        auto dialog = Open();
+        EXPECT_EQ(Get<QLineEdit>(*dialog, "txtSkip")->text(), values.SkipFolders);
+        EXPECT_EQ(Get<QCheckBox>(*dialog, "chkSkipFiltered")->isChecked(),
+                  values.SkipFilteredFolders);
+        EXPECT_EQ(Get<QCheckBox>(*dialog, "chkOneFs")->isChecked(), values.OneFileSystem);
+        EXPECT_EQ(Get<QCheckBox>(*dialog, "chkSkipSystem")->isChecked(), values.SkipSystemFolders);
+        Click(*dialog, "cmdOK");
+        for (const Settings& got : {Settings(s), ReadBackFromStore()}) {
+            EXPECT_EQ(got.SkipFolders, values.SkipFolders);
+            EXPECT_EQ(got.SkipFilteredFolders, values.SkipFilteredFolders);
+            EXPECT_EQ(got.OneFileSystem, values.OneFileSystem);
+            EXPECT_EQ(got.SkipSystemFolders, values.SkipSystemFolders);
+        }
+    }
+    auto dialog = Open();
+    const MessageTable& m = rig.language.messages;
+    const std::pair<const char*, int> captions[] = {{"lblSkip", kMsgSkipFolders},
+                                                    {"chkSkipFiltered", kMsgSkipFilteredFolders},
+                                                    {"chkOneFs", kMsgOneFileSystem},
+                                                    {"chkSkipSystem", kMsgSkipSystemFolders}};
+    for (const auto& [name, message] : captions) {
+        QWidget* control = Get<QWidget>(*dialog, name);
+        const auto* label = qobject_cast<QLabel*>(control);
+        const QString text =
+            label ? label->text() : qobject_cast<QAbstractButton*>(control)->text();
+        EXPECT_TRUE(text.contains(u'&')) << name;
+        EXPECT_EQ(QString(text).remove(u'&'), m.msg(message)) << name;
+    }
+    EXPECT_EQ(Get<QLabel>(*dialog, "lblSkipExample")->text(), m.msg(kMsgSkipFoldersExample));
+    EXPECT_EQ(Get<QLineEdit>(*dialog, "txtSkip")->accessibleName(),
+              SpokenCaption(m.msg(kMsgSkipFolders)));
+    EXPECT_EQ(Get<QLabel>(*dialog, "lblSkip")->buddy(), Get<QWidget>(*dialog, "txtSkip"));
 }
 
 TEST_F(FilterDialogTest, SizeIsReadInTheLocaleWithHalvesToEven) {

@@ -229,6 +229,36 @@ TEST_F(MainWindowTest, BrowseStartsAtThePathAndTakesOnlyAFolder) {
     EXPECT_EQ(rig.dialogs.folderRequests[0].second, rig.dataFolder);
 }
 
+// Add folder puts one more folder after the last, starting there; the
+// label shows the first and how many follow, the tip and a reader every
+// one. Browse chooses the one folder again.
+TEST_F(MainWindowTest, AddFolderListsOneMoreAndBrowseStartsAgain) {
+    const QString second = rig.work.MakeFolder(QStringLiteral("second"));
+    const QString third = rig.work.MakeFolder(QStringLiteral("third"));
+    rig.dialogs.folders = {second, std::nullopt, rig.work.file(QStringLiteral("data/alpha.txt")),
+                           third, second};
+    for (int i = 0; i < 4; ++i)  // added, cancelled, a file, added
+        rig.Click("cmdAddFolder");
+    EXPECT_EQ(ListedFolders(rig.settings), QStringList({rig.dataFolder, second, third}));
+    ASSERT_EQ(rig.dialogs.folderRequests.size(), 4u);
+    EXPECT_EQ(rig.dialogs.folderRequests[0].first,
+              rig.language.messages.msg(kMsgChooseFolderToAdd));
+    EXPECT_EQ(rig.dialogs.folderRequests[0].second, rig.dataFolder);
+    EXPECT_EQ(rig.dialogs.folderRequests[3].second, second);
+    QLabel* label = rig.Label("lblPath");
+    EXPECT_EQ(label->text(), rig.dataFolder + QStringLiteral(" (+2)"));
+    const QString all = QStringList({rig.dataFolder, second, third}).join(u'\n');
+    EXPECT_EQ(label->toolTip(), all);
+    EXPECT_EQ(label->accessibleName(), all);
+    // It has a letter of its own for Alt.
+    EXPECT_TRUE(rig.Find<QPushButton>("cmdAddFolder")->text().contains(u'&'))
+        << rig.Find<QPushButton>("cmdAddFolder")->text().toStdString();
+
+    rig.Click("cmdBrowse");
+    EXPECT_EQ(ListedFolders(rig.settings), QStringList{second});
+    EXPECT_EQ(label->text(), second);
+}
+
 TEST_F(MainWindowTest, SaveAndLoadFilterFilesKeepTheFolderAndTheOutputChoice) {
     const QString file = rig.work.file(QStringLiteral("mine.zvf"));
     rig.settings.FilterName = QStringLiteral("*.cpp");

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "ui/columns_dialog.h"
+#include "ui/filter_dialog.h"
 #include "ui/format_dialog.h"
 #include "ui/mnemonics.h"
 #include "ui/options_dialog.h"
@@ -102,6 +103,10 @@ TEST(ShortcutLettersTest, EveryShippedLanguageGivesTheUnmarkedCaptionsTheirOwnLe
             frmFormat(setup, rig.window.get()),
             {QStringLiteral("optNoSub"), QStringLiteral("optSub"), QStringLiteral("optSubTree"),
              QStringLiteral("optTree"), QStringLiteral("optFull"), QStringLiteral("Command1")});
+
+        ExpectOwnLetters(frmFilter(setup, rig.window.get()),
+                         {QStringLiteral("lblSkip"), QStringLiteral("chkSkipFiltered"),
+                          QStringLiteral("chkOneFs"), QStringLiteral("chkSkipSystem")});
 
         ExpectOwnLetters(frmPrinter(setup, {QStringLiteral("Test")}, rig.window.get()),
                          {QStringLiteral("Label2"), QStringLiteral("Label3"),
