@@ -3,10 +3,14 @@
 // program lists a synthetic tree in format 1 to a JSON file, and again to
 // a JSON file while keeping the listing (/k), in interleaved rounds; then
 // prints the medians, their ratio, the peak memory of each, the growth of
-// the catalogue file per entry beyond its name, and the time of a name
-// search ("/s") over everything kept.
+// the catalogue file per entry beyond its name, and the median time of name
+// searches ("/s") over everything kept: one whose pattern has no three
+// literal characters in a row (every name is read) and some that an index
+// of the names can answer.
 //
-// Usage: catalogue_bench [--folders N] [--files M] [--reps R]
+// Usage: catalogue_bench [--folders N] [--files M] [--reps R] [--keep K]
+// K more listings of the tree are kept before the searches (default 0), so
+// that they go over (R + K) times the tree's entries.
 // The tree and the catalogue are made in a temporary folder and removed at
 // the end.
 
@@ -45,6 +49,7 @@ void CountNames(const std::string& tree, long long* entries, long long* nameByte
 int main(int argc, char** argv) {
     bench::TreeShape shape;
     int reps = 3;
+    int extraKeeps = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         const int value = std::atoi(argv[i + 1]);
@@ -54,6 +59,8 @@ int main(int argc, char** argv) {
             shape.files = value;
         else if (flag == "--reps")
             reps = value;
+        else if (flag == "--keep")
+            extraKeeps = value;
         else
             bench::Die("unknown option " + flag);
     }
@@ -86,7 +93,20 @@ int main(int argc, char** argv) {
     long long entries = 0;
     long long nameBytes = 0;
     CountNames(tree, &entries, &nameBytes);
-    const bench::ChildRun search = bench::RunChild({ZORVEL_EXECUTABLE, "/s", "*42*"});
+    for (int keep = 0; keep < extraKeeps; ++keep)
+        bench::RunChild({ZORVEL_EXECUTABLE, "/f", filter, "/d", tree, "/t", "k", "/g"});
+    const long long kept = entries * (reps + extraKeeps);
+    // Names of the tree are a stem, a number below the files per folder and
+    // an extension; folders are a stem and their number.
+    const std::vector<std::string> patterns = {"*42*", "*draft-v42.tar*", "readme7.txt",
+                                               "*photos 2019 4711*", "*budget 2023*.pdf"};
+    std::vector<bench::Figures> searches;
+    for (const std::string& pattern : patterns) {
+        std::vector<double> ms;
+        for (int round = 0; round < 3; ++round)
+            ms.push_back(bench::RunChild({ZORVEL_EXECUTABLE, "/s", pattern}).ms);
+        searches.push_back(bench::Summarise(ms));
+    }
 
     const bench::Figures json = bench::Summarise(jsonMs);
     const bench::Figures keep = bench::Summarise(keepMs);
@@ -96,7 +116,13 @@ int main(int argc, char** argv) {
                 keepPeak, keep.median / json.median);
     std::printf("catalogue growth of the last round: %lld bytes, %.1f per entry beyond its name\n",
                 growth, entries > 0 ? double(growth - nameBytes) / double(entries) : 0.0);
-    std::printf("name search /s *42* over %d kept listings: %.0f ms\n", reps, search.ms);
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        std::printf("name search /s \"%s\" over %lld kept entries: median %.0f ms\n",
+                    patterns[i].c_str(), kept, searches[i].median);
+    }
+    const long long size = FileSize(catalogue) + FileSize(catalogue + "-wal");
+    std::printf("catalogue: %lld bytes, %.1f per kept entry beyond its name\n", size,
+                kept > 0 ? double(size - nameBytes * (reps + extraKeeps)) / double(kept) : 0.0);
     bench::RemoveTree(root);
     return 0;
 }

@@ -137,7 +137,7 @@ grep -qx ' Package: zorvel' <<<"$control" || fail "Package field"
 grep -qx ' Section: utils' <<<"$control" || fail "Section field"
 grep -q '^ Description: ..*' <<<"$control" || fail "Description field"
 relation() { sed -n "s/^ $1: //p" <<<"$control" | tr -d ' ' | tr ',' '\n'; }
-for package in libc6 libqt6core6 qt6-qpa-plugins libqt6svg6 fonts-liberation libmagic1; do
+for package in libc6 libqt6core6 qt6-qpa-plugins libqt6svg6 fonts-liberation libmagic1 libblkid1; do
     relation Depends | grep -q "^$package\\b" || fail "Depends lacks $package"
 done
 for package in fonts-noto-cjk fonts-symbola xdg-utils; do

@@ -27,8 +27,9 @@ build_packages=(
     # Printing goes through libcups; "Courier New" is drawn with its metric
     # twin Liberation Mono.
     libcups2-dev fonts-liberation
-    # Kept listings go into an SQLite catalogue or onto a PostgreSQL server.
-    libsqlite3-dev libpq-dev
+    # Kept listings go into an SQLite catalogue or onto a PostgreSQL server,
+    # with the label and UUID of their volume from libblkid.
+    libsqlite3-dev libpq-dev libblkid-dev
     # The Type column reads content types with libmagic.
     libmagic-dev
     # Excel workbooks are written with libxlsxwriter.

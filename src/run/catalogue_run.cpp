@@ -13,6 +13,7 @@
 #include "scan/filter.h"
 #include "settings/message_ids.h"
 #include "util/path_bytes.h"
+#include "util/volume_identity.h"
 
 namespace zorvel {
 
@@ -37,16 +38,22 @@ QString UserName() {
 }
 
 // The file system the folder is on: its type, its label where it has one,
-// and where it is mounted from (the device, or the share of a network file
-// system).
+// where it is mounted from (the device, or the share of a network file
+// system), and the UUID of a device's file system where it has one.
 QString VolumeText(const QString& path) {
     const QStorageInfo storage(path);
     if (!storage.isValid())
         return {};
+    const QByteArray device = storage.device();
+    const VolumeIdentity identity =
+        device.startsWith("/dev/") ? IdentifyVolume(device) : VolumeIdentity{};
     QStringList parts{QString::fromLatin1(storage.fileSystemType())};
-    if (!storage.name().isEmpty())
-        parts.append(storage.name());
-    parts.append(QString::fromLocal8Bit(storage.device()));
+    const QString label = storage.name().isEmpty() ? identity.label : storage.name();
+    if (!label.isEmpty())
+        parts.append(label);
+    parts.append(QString::fromLocal8Bit(device));
+    if (!identity.uuid.isEmpty())
+        parts.append(QStringLiteral("UUID=") + identity.uuid);
     return parts.join(u' ');
 }
 
@@ -108,16 +115,18 @@ std::vector<CatalogueHit> CatalogueSearch(CatalogueStore& store, const Settings&
     searchSettings.FilterName = pattern;
     ListingData patterns;
     BuildNamePatterns(searchSettings, patterns);
-    const EntryFilter filter(searchSettings, patterns.NamePatterns, QLocale::system());
-    return store.Search([&filter](const CatalogueEntry& entry) {
-        FindRecord record;
-        record.name = DecodeUtf8(entry.rawName);
-        record.attributes = entry.attributes;
-        record.size = entry.size;
-        record.lastWriteTime = entry.lastWriteTime;
-        record.isLink = entry.isLink;
-        return filter.MatchesFilter(record);
-    });
+    const QLocale locale = QLocale::system();
+    const EntryFilter filter(searchSettings, patterns.NamePatterns, locale);
+    return store.Search(PatternRuns(patterns.NamePatterns, locale),
+                        [&filter](const CatalogueEntry& entry) {
+                            FindRecord record;
+                            record.name = DecodeUtf8(entry.rawName);
+                            record.attributes = entry.attributes;
+                            record.size = entry.size;
+                            record.lastWriteTime = entry.lastWriteTime;
+                            record.isLink = entry.isLink;
+                            return filter.MatchesFilter(record);
+                        });
 }
 
 QString CatalogueSearchText(CatalogueStore& store, const Settings& settings, const QString& pattern,

@@ -31,6 +31,7 @@ char SwitchLetter(const QString& arg) {
         case u'o':
         case u'g':
         case u'k':
+        case u'n':
         case u'r':
         case u'l':
         case u's':
@@ -175,8 +176,10 @@ AppliedCommandLine ApplySwitches(const CommandLine& commandLine, const StartCont
         return applied;
     if ((applied.failure = LoadCommandLineFilterFile(commandLine, context, applied)))
         return applied;
-    if (commandLine.keep)
+    // A note is for a listing being kept: it keeps the listing.
+    if (commandLine.keep || commandLine.note)
         context.settings.KeepInCatalogue = true;
+    applied.keptNote = commandLine.note.value_or(QString());
     if (commandLine.keptListing) {
         applied.keptListing = KeptListingNumber(*commandLine.keptListing);
         if (!applied.keptListing) {
@@ -256,6 +259,9 @@ CommandLine ParseCommandLine(const QStringList& args) {
                 break;
             case 'k':
                 result.keep = true;
+                break;
+            case 'n':
+                take(result.note);
                 break;
             case 'r':
                 take(result.keptListing);

@@ -21,7 +21,7 @@ namespace zorvel {
 QString Unquote(const QString& text);
 
 // What the arguments say. A switch is an argument that is exactly "/f",
-// "/d", "/t", "/o", "/g", "/k", "/r", "/l" or "/s" (or the same with "-"); its value is the
+// "/d", "/t", "/o", "/g", "/k", "/n", "/r", "/l" or "/s" (or the same with "-"); its value is the
 // arguments after it up to the next switch, joined by single spaces and
 // unquoted. Of a switch given twice, the first counts; "/d" alone may be
 // given more than once, each naming one more folder to list.
@@ -36,6 +36,7 @@ struct CommandLine {
     std::optional<QString> outputFile;   // /o
     bool go = false;                     // /g
     bool keep = false;                   // /k: keep the listing in the catalogue
+    std::optional<QString> note;         // /n: keep it with this note
     std::optional<QString> keptListing;  // /r: list this kept listing again
     bool listKept = false;               // /l: print the kept listings
     std::optional<QString> search;       // /s: print the kept entries that match
@@ -90,6 +91,8 @@ struct AppliedCommandLine {
     bool go = false;
     // "/r": the kept listing the run lists again.
     std::optional<std::int64_t> keptListing;
+    // "/n": the note a listing kept by the run is filed with.
+    QString keptNote;
     OutputFilePreset preset;
     // Set when the program must end now instead.
     std::optional<StartFailure> failure;

@@ -5,6 +5,7 @@
 #include "run/listed_folder.h"
 #include "run/listing_outputs.h"
 #include "run/run_listing.h"
+#include "scan/background_catalogue_writer.h"
 #include "scan/catalogue_readers.h"
 #include "scan/prefetching_directory_reader.h"
 #include "settings/message_ids.h"
@@ -176,7 +177,9 @@ bool PrepareSource(const ListingRequest& request, RunSource& source) {
         }
         source.folders = MakeFolderReader(request.settings.ReadThreads);
         if (keep) {
-            source.writer = source.store->BeginListing();
+            // The entries go into the store on a thread of their own.
+            source.writer =
+                std::make_unique<BackgroundCatalogueWriter>(source.store->BeginListing());
             source.keeping =
                 std::make_unique<KeepingDirectoryReader>(*source.folders, *source.writer);
         }
@@ -196,6 +199,7 @@ void KeepListing(const ListingRequest& request, RunSource& source, RunResult& re
         return;
     try {
         CatalogueListing facts = ListingFacts(request.settings);
+        facts.note = request.keptNote;
         if (!source.space)
             source.space = QueryDiskSpace(request.settings.Path);
         if (source.space) {

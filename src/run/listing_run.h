@@ -57,6 +57,8 @@ struct ListingRequest {
     // The kept listing to list again in place of walking the folder: its
     // folder becomes settings.Path. Nothing: the folder is walked.
     std::optional<std::int64_t> keptListing;
+    // The note a listing the run keeps is filed with.
+    QString keptNote;
 };
 
 enum class ListingEnd {

@@ -173,7 +173,7 @@ int StartWithin(const QStringList& args, InteractiveProgram* interactive, Printe
     }
     return RunUnattended(UnattendedRun{state.settings, language.messages, state.target, reporter,
                                        chooser, applied.preset, printer, makeProgressWindow,
-                                       applied.keptListing});
+                                       applied.keptListing, applied.keptNote});
 }
 
 }  // namespace

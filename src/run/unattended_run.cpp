@@ -20,10 +20,10 @@ int RunUnattended(const UnattendedRun& job) {
             return std::make_unique<TerminalProgress>(job.messages.msg(kMsgScanning));
         };
     }
-    const ListingEnd end = MakeListing(
-        ListingRequest{job.settings, job.messages, job.target, job.printer, chooser, preset,
-                       ScreenFolderFromEnvironment(), makeProgress, job.reporter,
-                       UnreadableReport::NameEach, nullptr, nullptr, job.keptListing});
+    const ListingEnd end = MakeListing(ListingRequest{
+        job.settings, job.messages, job.target, job.printer, chooser, preset,
+        ScreenFolderFromEnvironment(), makeProgress, job.reporter, UnreadableReport::NameEach,
+        nullptr, nullptr, job.keptListing, job.keptNote});
     switch (end) {
         case ListingEnd::Done:
             return kExitDone;

@@ -28,6 +28,8 @@ struct UnattendedRun {
     ProgressViewMaker makeProgressWindow;
     // "/r": the kept listing to list again; nothing lists the folder.
     std::optional<std::int64_t> keptListing;
+    // "/n": the note of the listing the run keeps.
+    QString keptNote;
 };
 
 // Makes the listing of the target that the command line set, and returns

@@ -7,7 +7,7 @@ QString UsageText() {
     return QStringLiteral(
         "Usage: zorvel [FOLDER]\n"
         "       zorvel /f FILTERFILE [/d FOLDER]... [/t p|t|a|h|w|c|e|x|j|d|k] [/o OUTPUTFILE]\n"
-        "              [/g] [/k | /r ID]\n"
+        "              [/g] [/k [/n NOTE] | /r ID]\n"
         "       zorvel [/f FILTERFILE] /l | /s PATTERN [/t j]\n"
         "\n"
         "Lists a folder, and optionally the folders below it, on the printer, into a\n"
@@ -32,6 +32,7 @@ QString UsageText() {
         "                 a file kind then needs /o. Ctrl+C cancels the listing and\n"
         "                 keeps what was written\n"
         "  /k             keep the listing in the catalogue too\n"
+        "  /n NOTE        keep the listing in the catalogue with this note\n"
         "  /r ID          list kept listing ID from the catalogue in place of the\n"
         "                 folder, with the filter file's format, filter and sort\n"
         "  /l             print the kept listings, one a line: id, time, volume,\n"

@@ -3,10 +3,77 @@
 
 #include <QDir>
 
+#include "scan/name_pattern.h"
 #include "scan/postgres_catalogue_store.h"
 #include "scan/sqlite_catalogue_store.h"
 
 namespace zorvel {
+
+namespace {
+
+QByteArray Joined(QByteArray folder, const QByteArray& name) {
+    if (!folder.endsWith('/'))
+        folder += '/';
+    folder += name;
+    return folder;
+}
+
+bool IsFolder(const CatalogueEntry& entry) {
+    return (entry.attributes & 0x10) != 0 && !entry.isLink;
+}
+
+}  // namespace
+
+std::vector<std::vector<QByteArray>> IndexableRuns(const CatalogueNameRuns& runs, qsizetype minimum,
+                                                   const std::function<bool(char)>& breaks) {
+    std::vector<std::vector<QByteArray>> alternatives;
+    for (const std::vector<QByteArray>& alternative : runs.alternatives) {
+        std::vector<QByteArray> pieces;
+        for (const QByteArray& run : alternative) {
+            QByteArray piece;
+            for (qsizetype i = 0; i <= run.size(); ++i) {
+                if (i < run.size() && !breaks(run[i])) {
+                    piece += run[i];
+                    continue;
+                }
+                if (piece.size() >= minimum)
+                    pieces.push_back(piece);
+                piece.clear();
+            }
+        }
+        if (pieces.empty())
+            return {};
+        alternatives.push_back(std::move(pieces));
+    }
+    return alternatives;
+}
+
+CatalogueNameRuns PatternRuns(const QStringList& patterns, const QLocale& locale) {
+    CatalogueNameRuns runs;
+    for (const QString& text : patterns) {
+        std::vector<QByteArray> pieces(1);
+        for (const std::u32string& run : NamePattern(text, locale).LiteralRuns()) {
+            for (const char32_t c : run) {
+                if (c > 0 && c < 0x80)
+                    pieces.back() += static_cast<char>(c);
+                else if (!pieces.back().isEmpty())
+                    pieces.emplace_back();
+            }
+            if (!pieces.back().isEmpty())
+                pieces.emplace_back();
+        }
+        pieces.pop_back();
+        runs.alternatives.push_back(std::move(pieces));
+    }
+    return runs;
+}
+
+void CatalogueHitCollector::Keep(std::int64_t listing, const CatalogueEntry& entry,
+                                 const QByteArray& path) {
+    if (keep_(entry))
+        hits_.push_back(CatalogueHit{listing, volumes_[listing], path, entry.size,
+                                     entry.lastWriteTime, entry.attributes});
+}
 
 void CatalogueHitCollector::Add(std::int64_t listing, const CatalogueEntry& entry) {
     if (listing != current_) {
@@ -18,15 +85,40 @@ void CatalogueHitCollector::Add(std::int64_t listing, const CatalogueEntry& entr
         return;
     }
     const auto parent = folders_.find(entry.parent);
-    QByteArray path = parent != folders_.end() ? parent->second : QByteArray();
-    if (!path.endsWith('/'))
-        path += '/';
-    path += entry.rawName;
-    if ((entry.attributes & 0x10) != 0 && !entry.isLink)
+    const QByteArray path =
+        Joined(parent != folders_.end() ? parent->second : QByteArray(), entry.rawName);
+    if (IsFolder(entry))
         folders_[entry.id] = path;
-    if (keep_(entry))
-        hits_.push_back(CatalogueHit{listing, volumes_[listing], path, entry.size,
-                                     entry.lastWriteTime, entry.attributes});
+    Keep(listing, entry, path);
+}
+
+// The folders of one listing at a time are remembered, as Add does.
+QByteArray CatalogueHitCollector::FolderPath(std::int64_t listing, std::int64_t id,
+                                             const Lookup& lookup) {
+    if (listing != current_) {
+        folders_.clear();
+        current_ = listing;
+    }
+    const auto known = folders_.find(id);
+    if (known != folders_.end())
+        return known->second;
+    const std::optional<CatalogueEntry> folder = lookup(listing, id);
+    QByteArray path;
+    if (folder && folder->parent < 0)
+        path = folder->rawName;
+    // A folder's entry is kept before its own entries: a parent with a
+    // higher id is damage, and ends the climb.
+    else if (folder && folder->parent < id)
+        path = Joined(FolderPath(listing, folder->parent, lookup), folder->rawName);
+    folders_[id] = path;
+    return path;
+}
+
+void CatalogueHitCollector::AddFound(std::int64_t listing, const CatalogueEntry& entry,
+                                     const Lookup& lookup) {
+    if (entry.parent < 0)
+        return;
+    Keep(listing, entry, Joined(FolderPath(listing, entry.parent, lookup), entry.rawName));
 }
 
 QString DefaultCataloguePath() {

@@ -6,7 +6,9 @@
 // entries are stored is the store's own business.
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,18 +85,48 @@ struct CatalogueHit {
     std::uint32_t attributes = 0;
 };
 
-// The hits of a search, from a store's entries read listing by listing in
-// the order they were kept: a folder's entry comes before its entries, so
-// the paths of the folders of the listing at hand name every hit.
+// What a store may narrow a name search to before the search's own test:
+// a name can match only if it holds every run of at least one alternative.
+// Runs are ASCII, letters in lower case, and stand for themselves in any
+// letter case (a name's "K" and "\u212A" hold the run "k"); no
+// alternatives: every entry must be read.
+struct CatalogueNameRuns {
+    std::vector<std::vector<QByteArray>> alternatives;
+};
+
+// The runs of the name patterns (the filter's pattern language, folded
+// with locale), one alternative each: the runs of plain characters between
+// their wildcards, split where a character beyond ASCII stands.
+CatalogueNameRuns PatternRuns(const QStringList& patterns, const QLocale& locale);
+
+// The runs of every alternative that a store's index can look up: pieces
+// of the runs between the characters breaks says no to, of at least
+// minimum characters. Nothing when an alternative keeps no such piece, for
+// then the index cannot narrow the search.
+std::vector<std::vector<QByteArray>> IndexableRuns(const CatalogueNameRuns& runs, qsizetype minimum,
+                                                   const std::function<bool(char)>& breaks);
+
+// The hits of a search. Add takes a store's entries read listing by
+// listing in the order they were kept: a folder's entry comes before its
+// entries, so the paths of the folders of the listing at hand name every
+// hit. AddFound takes entries found in any order: the paths of their
+// folders come from lookup (the entry id of a listing, nothing when there
+// is none).
 class CatalogueHitCollector {
   public:
+    using Lookup = std::function<std::optional<CatalogueEntry>(std::int64_t, std::int64_t)>;
+
     CatalogueHitCollector(std::unordered_map<std::int64_t, QString> volumes,
                           const std::function<bool(const CatalogueEntry&)>& keep)
         : volumes_(std::move(volumes)), keep_(keep) {}
     void Add(std::int64_t listing, const CatalogueEntry& entry);
+    void AddFound(std::int64_t listing, const CatalogueEntry& entry, const Lookup& lookup);
     std::vector<CatalogueHit> Take() { return std::move(hits_); }
 
   private:
+    QByteArray FolderPath(std::int64_t listing, std::int64_t id, const Lookup& lookup);
+    void Keep(std::int64_t listing, const CatalogueEntry& entry, const QByteArray& path);
+
     std::unordered_map<std::int64_t, QString> volumes_;
     const std::function<bool(const CatalogueEntry&)>& keep_;
     std::unordered_map<std::int64_t, QByteArray> folders_;
@@ -113,9 +145,10 @@ class CatalogueStore {
     // The entries of folder parent of a listing, in the order they were read.
     virtual std::vector<CatalogueEntry> Children(std::int64_t listing, std::int64_t parent) = 0;
     // Every kept entry but the listed folders themselves, with its full
-    // path, for which keep says yes (given the entry and its listing).
+    // path, for which keep says yes; an entry whose name holds none of the
+    // alternatives of runs may be left out unasked.
     virtual std::vector<CatalogueHit> Search(
-        const std::function<bool(const CatalogueEntry&)>& keep) = 0;
+        const CatalogueNameRuns& runs, const std::function<bool(const CatalogueEntry&)>& keep) = 0;
     // False when there is no such listing.
     virtual bool DeleteListing(std::int64_t id) = 0;
     virtual bool SetNote(std::int64_t id, const QString& note) = 0;

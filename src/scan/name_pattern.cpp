@@ -106,6 +106,19 @@ bool NamePattern::MatchesEveryDottedName() const {
            tokens_[1].literal == U'.';
 }
 
+std::vector<std::u32string> NamePattern::LiteralRuns() const {
+    std::vector<std::u32string> runs(1);
+    for (const Token& token : tokens_) {
+        if (token.kind == Kind::Literal)
+            runs.back().push_back(token.literal);
+        else if (!runs.back().empty())
+            runs.emplace_back();
+    }
+    if (runs.back().empty())
+        runs.pop_back();
+    return runs;
+}
+
 bool NamePattern::TokenMatches(const Token& token, char32_t c) const {
     switch (token.kind) {
         case Kind::Literal:

@@ -34,6 +34,10 @@ class NamePattern {
     // True for "*" and "*.*", which match every name that holds a ".".
     bool MatchesEveryDottedName() const;
 
+    // The runs of plain characters (folded) between the wildcards and
+    // groups: every name the pattern matches holds each of them.
+    std::vector<std::u32string> LiteralRuns() const;
+
   private:
     enum class Kind { Literal, AnyOne, AnyRun, Digit, Group };
     struct Range {

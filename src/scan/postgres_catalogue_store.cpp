@@ -3,6 +3,11 @@
 // A listing being kept is one transaction: the server shows none of it to
 // anyone before its commit and drops it all when the connection is lost.
 // Entries go in by COPY, as data; every other value is a bound parameter.
+//
+// A name search whose pattern holds three plain characters in a row asks
+// the server for the entries whose names hold them (LIKE, which a pg_trgm
+// index answers where the server has the extension), and the pattern test
+// decides on those; else it reads every entry.
 
 #include <dlfcn.h>
 #include <libpq-fe.h>
@@ -38,7 +43,7 @@ struct LibPq {
     decltype(&::PQputCopyData) putCopyData = nullptr;
     decltype(&::PQputCopyEnd) putCopyEnd = nullptr;
     decltype(&::PQresultStatus) resultStatus = nullptr;
-    decltype(&::PQsendQuery) sendQuery = nullptr;
+    decltype(&::PQsendQueryParams) sendQueryParams = nullptr;
     decltype(&::PQsetSingleRowMode) setSingleRowMode = nullptr;
     decltype(&::PQstatus) status = nullptr;
     decltype(&::PQunescapeBytea) unescapeBytea = nullptr;
@@ -76,7 +81,7 @@ const LibPq* LoadLibPq() {
     Load(library.putCopyData, "PQputCopyData");
     Load(library.putCopyEnd, "PQputCopyEnd");
     Load(library.resultStatus, "PQresultStatus");
-    Load(library.sendQuery, "PQsendQuery");
+    Load(library.sendQueryParams, "PQsendQueryParams");
     Load(library.setSingleRowMode, "PQsetSingleRowMode");
     Load(library.status, "PQstatus");
     Load(library.unescapeBytea, "PQunescapeBytea");
@@ -91,7 +96,7 @@ const LibPq& Pq() {
     return *library;
 }
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // Any number the program alone takes the advisory lock of its migration by.
 constexpr const char* kMigrationLock = "74211";
 
@@ -122,6 +127,20 @@ CREATE TABLE IF NOT EXISTS entries(
     PRIMARY KEY(listing, id));
 CREATE INDEX IF NOT EXISTS entries_by_parent ON entries(listing, parent);
 )sql";
+
+// A name as the name search looks at it: the bytes in the server's escape
+// form (ASCII as it is, "\\" for a backslash, "\\nnn" for a byte beyond
+// ASCII), A to Z as a to z, and a "." after it, which a name without one
+// is matched with.
+const char* const kSearchedName =
+    "(translate(encode(name, 'escape'), 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', "
+    "'abcdefghijklmnopqrstuvwxyz') || '.')";
+
+// The characters the searched name does not hold as they are: the
+// backslash, and the small letters of U+0130 and U+212A.
+bool BreaksSearchedName(char c) {
+    return c == '\\' || c == 'i' || c == 'k';
+}
 
 class Result {
   public:
@@ -165,6 +184,14 @@ class Connection {
             const std::string reason = Pq().errorMessage(connection_);
             Pq().finish(connection_);
             throw CatalogueError(reason);
+        }
+        // The server's notices ("already exists, skipping") are no news to a
+        // user; warnings and errors still come through.
+        try {
+            Execute("SET client_min_messages TO warning");
+        } catch (...) {
+            Pq().finish(connection_);
+            throw;
         }
     }
     ~Connection() { Pq().finish(connection_); }
@@ -229,6 +256,22 @@ QByteArray Number(std::int64_t value) {
     return QByteArray::number(static_cast<qlonglong>(value));
 }
 
+// The trigram index of the names, where the server has pg_trgm (or lets
+// this user add it to the database): made once, on the first open that can.
+void IndexNamesWherePossible(const Connection& db) {
+    db.Execute("SAVEPOINT name_index");
+    try {
+        db.Execute("CREATE EXTENSION IF NOT EXISTS pg_trgm");
+        const std::string index =
+            std::string("CREATE INDEX IF NOT EXISTS entries_by_name ON entries USING gin (") +
+            kSearchedName + " gin_trgm_ops)";
+        db.Execute(index.c_str());
+        db.Execute("RELEASE SAVEPOINT name_index");
+    } catch (const CatalogueError&) {
+        db.Execute("ROLLBACK TO SAVEPOINT name_index");
+    }
+}
+
 void Migrate(const Connection& db) {
     db.Execute("BEGIN");
     try {
@@ -239,6 +282,7 @@ void Migrate(const Connection& db) {
         const std::int64_t found = version->Rows() > 0 ? version->Int(0, 0) : 0;
         if (found > kSchemaVersion)
             throw CatalogueError("the catalogue was written by a newer version of the program");
+        IndexNamesWherePossible(db);
         if (found < kSchemaVersion) {
             db.Execute("DELETE FROM zorvel_schema");
             db.Query("INSERT INTO zorvel_schema VALUES($1)", {Number(kSchemaVersion)});
@@ -404,30 +448,41 @@ class PostgresStore final : public CatalogueStore {
     }
 
     std::vector<CatalogueHit> Search(
+        const CatalogueNameRuns& runs,
         const std::function<bool(const CatalogueEntry&)>& keep) override {
         std::unordered_map<std::int64_t, QString> volumes;
         for (const CatalogueListing& listing : Listings())
             volumes[listing.id] = listing.volume;
-        // Row by row: the result is never held whole.
-        const std::string sql =
-            std::string("SELECT listing, ") + kEntryColumns + " FROM entries ORDER BY listing, id";
-        if (Pq().sendQuery(db_.get(), sql.c_str()) != 1 || Pq().setSingleRowMode(db_.get()) != 1)
-            throw CatalogueError(Pq().errorMessage(db_.get()));
         CatalogueHitCollector hits(std::move(volumes), keep);
-        std::string failure;
-        while (PGresult* raw = Pq().getResult(db_.get())) {
-            const Result rows(raw);
-            const ExecStatusType status = Pq().resultStatus(raw);
-            if (status == PGRES_TUPLES_OK)
-                continue;
-            if (status != PGRES_SINGLE_TUPLE) {
-                failure = Pq().errorMessage(db_.get());
-                continue;
-            }
-            hits.Add(rows.Int(0, 0), EntryFrom(rows, 0, 1));
+        const auto likes = IndexableRuns(runs, 3, BreaksSearchedName);
+        if (likes.empty()) {
+            EachRow(std::string("SELECT listing, ") + kEntryColumns +
+                        " FROM entries ORDER BY listing, id",
+                    {},
+                    [&hits](const Result& row) { hits.Add(row.Int(0, 0), EntryFrom(row, 0, 1)); });
+            return hits.Take();
         }
-        if (!failure.empty())
-            throw CatalogueError(failure);
+        // The folders of the hits are looked up on a connection of their
+        // own, while this one streams the hits.
+        const Connection folders(connection_);
+        const CatalogueHitCollector::Lookup lookup =
+            [&folders](std::int64_t listing, std::int64_t id) -> std::optional<CatalogueEntry> {
+            const std::unique_ptr<Result> row =
+                folders.Query((std::string("SELECT ") + kEntryColumns +
+                               " FROM entries WHERE listing = $1 AND id = $2")
+                                  .c_str(),
+                              {Number(listing), Number(id)});
+            if (row->Rows() == 0)
+                return std::nullopt;
+            return EntryFrom(*row, 0, 0);
+        };
+        std::vector<QByteArray> values;
+        const std::string sql = std::string("SELECT listing, ") + kEntryColumns +
+                                " FROM entries WHERE parent >= 0 AND (" +
+                                LikeCondition(likes, values) + ") ORDER BY listing, id";
+        EachRow(sql, values, [&](const Result& row) {
+            hits.AddFound(row.Int(0, 0), EntryFrom(row, 0, 1), lookup);
+        });
         return hits.Take();
     }
 
@@ -453,6 +508,64 @@ class PostgresStore final : public CatalogueStore {
     }
 
   private:
+    // Calls each for every row of sql, one row at a time: the result is
+    // never held whole.
+    void EachRow(const std::string& sql, const std::vector<QByteArray>& values,
+                 const std::function<void(const Result&)>& each) {
+        std::vector<const char*> pointers;
+        std::vector<int> lengths;
+        for (const QByteArray& value : values) {
+            pointers.push_back(value.constData());
+            lengths.push_back(static_cast<int>(value.size()));
+        }
+        if (Pq().sendQueryParams(db_.get(), sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                 pointers.data(), lengths.data(), nullptr, 0) != 1 ||
+            Pq().setSingleRowMode(db_.get()) != 1)
+            throw CatalogueError(Pq().errorMessage(db_.get()));
+        std::string failure;
+        while (PGresult* raw = Pq().getResult(db_.get())) {
+            const Result rows(raw);
+            const ExecStatusType status = Pq().resultStatus(raw);
+            if (status == PGRES_TUPLES_OK)
+                continue;
+            if (status != PGRES_SINGLE_TUPLE) {
+                failure = Pq().errorMessage(db_.get());
+                continue;
+            }
+            // A failing callback must still drain the connection.
+            if (failure.empty()) {
+                try {
+                    each(rows);
+                } catch (const CatalogueError& error) {
+                    failure = error.what();
+                }
+            }
+        }
+        if (!failure.empty())
+            throw CatalogueError(failure);
+    }
+
+    // The condition that a name holds every run of an alternative, of any
+    // alternative; each run a bound LIKE pattern in values.
+    static std::string LikeCondition(const std::vector<std::vector<QByteArray>>& alternatives,
+                                     std::vector<QByteArray>& values) {
+        std::string condition;
+        for (const std::vector<QByteArray>& runs : alternatives) {
+            condition += condition.empty() ? "(" : " OR (";
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                QByteArray like = runs[i];
+                like.replace('%', "\\%").replace('_', "\\_");
+                values.push_back('%' + like + '%');
+                condition += i == 0 ? "" : " AND ";
+                condition.append(kSearchedName)
+                    .append(" LIKE $")
+                    .append(std::to_string(values.size()));
+            }
+            condition += ')';
+        }
+        return condition;
+    }
+
     QString connection_;
     Connection db_;
 };

@@ -4,6 +4,11 @@
 // first into a table of the connection's own temporary database, which the
 // system drops should the run die; only its commit, one short transaction,
 // copies it into the file. Every value is a bound parameter.
+//
+// The names are in a trigram index besides (FTS5, without the text itself
+// and without positions): a search whose pattern holds three plain
+// characters in a row reads only the entries whose names hold every three
+// of them; the pattern test decides on those.
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -20,7 +25,7 @@ namespace zorvel {
 namespace {
 
 // The schema this program writes; an older file is brought up to it on open.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // How long a commit waits for another program's commit to end.
 constexpr int kBusyMilliseconds = 120000;
 // Entries staged between two commits of the temporary database.
@@ -52,6 +57,19 @@ CREATE TABLE IF NOT EXISTS entries(
     PRIMARY KEY(listing, id)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS entries_by_parent ON entries(listing, parent);
 )sql";
+
+// The name index, by rowid listing * 2^32 + entry id; the listed folders
+// themselves are not in it.
+const char* const kSchemaV2 = R"sql(
+CREATE VIRTUAL TABLE IF NOT EXISTS names USING fts5(name, content='', columnsize=0,
+    detail=none, tokenize='trigram case_sensitive 1');
+INSERT INTO names(rowid, name)
+    SELECT listing * 4294967296 + id, zorvel_indexed_name(name) FROM entries WHERE parent >= 0;
+)sql";
+
+// A listing holds fewer entries than this, so that its entries' rowids in
+// the name index stay apart from the next listing's.
+constexpr std::int64_t kEntriesPerListing = std::int64_t{1} << 32;
 
 class Statement {
   public:
@@ -89,8 +107,9 @@ class Statement {
     }
     void Run() {
         Step();
-        sqlite3_reset(statement_);
+        Reset();
     }
+    void Reset() { sqlite3_reset(statement_); }
     std::int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
     QString Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
@@ -134,6 +153,8 @@ void Migrate(sqlite3* db) {
             throw CatalogueError("the catalogue was written by a newer version of the program");
         if (version < 1)
             Execute(db, kSchemaV1);
+        if (version < 2)
+            Execute(db, kSchemaV2);
         if (version < kSchemaVersion) {
             const std::string pragma = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
             Execute(db, pragma.c_str());
@@ -143,6 +164,35 @@ void Migrate(sqlite3* db) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+// The index's query for the runs: every trigram of every run of one
+// alternative, of any alternative. Each trigram is a string of its own (the
+// index keeps no positions to match a longer one by).
+QByteArray TrigramQuery(const std::vector<std::vector<QByteArray>>& alternatives) {
+    QByteArray query;
+    for (const std::vector<QByteArray>& runs : alternatives) {
+        if (!query.isEmpty())
+            query += " OR ";
+        query += '(';
+        bool first = true;
+        for (const QByteArray& run : runs) {
+            for (qsizetype i = 0; i + 3 <= run.size(); ++i) {
+                if (!first)
+                    query += " AND ";
+                first = false;
+                query += '"' + run.mid(i, 3).replace('"', "\"\"") + '"';
+            }
+        }
+        query += ')';
+    }
+    return query;
+}
+
+void IndexedNameFunction(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto* bytes = static_cast<const char*>(sqlite3_value_blob(values[0]));
+    const QByteArray name = IndexedName(QByteArray(bytes, sqlite3_value_bytes(values[0])));
+    sqlite3_result_text(context, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
 }
 
 CatalogueEntry EntryFrom(const Statement& row, int first) {
@@ -233,6 +283,8 @@ class SqliteWriter final : public CatalogueWriter {
     }
 
     std::int64_t Commit(const CatalogueListing& info) override {
+        if (count_ >= kEntriesPerListing)
+            throw CatalogueError("a listing of more than 4294967295 entries cannot be kept");
         Execute(db_, "COMMIT");
         open_ = false;
         Execute(db_, "BEGIN IMMEDIATE");
@@ -257,6 +309,10 @@ class SqliteWriter final : public CatalogueWriter {
                        "INSERT INTO entries SELECT ?1, id, parent, name, attributes, size, mtime, "
                        "link, state FROM temp.staged ORDER BY id");
         copy.Bind(1, id).Run();
+        Statement index(db_,
+                        "INSERT INTO names(rowid, name) SELECT ?1 * 4294967296 + id, "
+                        "zorvel_indexed_name(name) FROM temp.staged WHERE parent >= 0");
+        index.Bind(1, id).Run();
         Execute(db_, "COMMIT");
         open_ = false;
         return id;
@@ -316,22 +372,28 @@ class SqliteStore final : public CatalogueStore {
     }
 
     std::vector<CatalogueHit> Search(
+        const CatalogueNameRuns& runs,
         const std::function<bool(const CatalogueEntry&)>& keep) override {
         std::unordered_map<std::int64_t, QString> volumes;
         for (const CatalogueListing& listing : Listings())
             volumes[listing.id] = listing.volume;
-        Statement rows(db_,
-                       "SELECT listing, id, parent, name, attributes, size, mtime, link, state "
-                       "FROM entries ORDER BY listing, id");
         CatalogueHitCollector hits(std::move(volumes), keep);
-        while (rows.Step())
-            hits.Add(rows.Int(0), EntryFrom(rows, 1));
+        const auto trigrams = IndexableRuns(runs, 3, [](char) { return false; });
+        if (trigrams.empty())
+            ReadAll(hits);
+        else
+            ReadIndexed(TrigramQuery(trigrams), hits);
         return hits.Take();
     }
 
     bool DeleteListing(std::int64_t id) override {
         Execute(db_, "BEGIN IMMEDIATE");
         try {
+            Statement index(db_,
+                            "INSERT INTO names(names, rowid, name) SELECT 'delete', "
+                            "listing * 4294967296 + id, zorvel_indexed_name(name) FROM entries "
+                            "WHERE listing = ?1 AND parent >= 0");
+            index.Bind(1, id).Run();
             Statement entries(db_, "DELETE FROM entries WHERE listing = ?1");
             entries.Bind(1, id).Run();
             Statement listing(db_, "DELETE FROM listings WHERE id = ?1");
@@ -352,6 +414,37 @@ class SqliteStore final : public CatalogueStore {
     }
 
   private:
+    void ReadAll(CatalogueHitCollector& hits) {
+        Statement rows(db_,
+                       "SELECT listing, id, parent, name, attributes, size, mtime, link, state "
+                       "FROM entries ORDER BY listing, id");
+        while (rows.Step())
+            hits.Add(rows.Int(0), EntryFrom(rows, 1));
+    }
+
+    void ReadIndexed(const QByteArray& query, CatalogueHitCollector& hits) {
+        Statement rows(db_,
+                       "SELECT e.listing, e.id, e.parent, e.name, e.attributes, e.size, e.mtime, "
+                       "e.link, e.state FROM names JOIN entries AS e ON e.listing = names.rowid "
+                       ">> 32 AND e.id = (names.rowid & 4294967295) WHERE names MATCH ?1 "
+                       "ORDER BY names.rowid");
+        rows.Bind(1, QString::fromLatin1(query));
+        Statement folder(db_,
+                         "SELECT id, parent, name, attributes, size, mtime, link, state FROM "
+                         "entries WHERE listing = ?1 AND id = ?2");
+        const CatalogueHitCollector::Lookup lookup =
+            [&folder](std::int64_t listing, std::int64_t id) -> std::optional<CatalogueEntry> {
+            folder.Bind(1, listing).Bind(2, id);
+            std::optional<CatalogueEntry> found;
+            if (folder.Step())
+                found = EntryFrom(folder, 0);
+            folder.Reset();
+            return found;
+        };
+        while (rows.Step())
+            hits.AddFound(rows.Int(0), EntryFrom(rows, 1), lookup);
+    }
+
     QString path_;
     sqlite3* db_ = nullptr;
 };
@@ -380,6 +473,10 @@ sqlite3* OpenFile(const QString& path) {
         throw CatalogueError(path.toStdString() + ": " + reason);
     }
     try {
+        if (sqlite3_create_function(db, "zorvel_indexed_name", 1,
+                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                                    IndexedNameFunction, nullptr, nullptr) != SQLITE_OK)
+            throw CatalogueError(sqlite3_errmsg(db));
         sqlite3_busy_timeout(db, kBusyMilliseconds);
         sqlite3_extended_result_codes(db, 1);
         SwitchToWriteAheadLog(db);
@@ -395,6 +492,31 @@ sqlite3* OpenFile(const QString& path) {
 }
 
 }  // namespace
+
+QByteArray IndexedName(const QByteArray& rawName) {
+    const auto At = [&rawName](qsizetype i) {
+        return i < rawName.size() ? static_cast<unsigned char>(rawName[i]) : 0u;
+    };
+    QByteArray name;
+    name.reserve(rawName.size() + 1);
+    for (qsizetype i = 0; i < rawName.size(); ++i) {
+        const unsigned char c = At(i);
+        if (c >= 'A' && c <= 'Z') {
+            name += static_cast<char>(c - 'A' + 'a');
+        } else if (c == 0xc4 && At(i + 1) == 0xb0) {
+            name += 'i';
+            i += 1;
+        } else if (c == 0xe2 && At(i + 1) == 0x84 && At(i + 2) == 0xaa) {
+            name += 'k';
+            i += 2;
+        } else {
+            name += static_cast<char>(c);
+        }
+    }
+    if (!rawName.contains('.'))
+        name += '.';
+    return name;
+}
 
 std::unique_ptr<CatalogueStore> OpenSqliteCatalogue(const QString& path) {
     const QFileInfo file(path);

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -59,13 +60,14 @@ QString OneLine(const QString& text) {
 
 frmCatalogue::frmCatalogue(CatalogueStore& store, const Settings& settings,
                            const MessageTable& messages, UserDialogs& dialogs, ShowListing show,
-                           QWidget* owner)
+                           ShowHelpTopic showHelp, QWidget* owner)
     : QDialog(owner),
       store_(store),
       settings_(settings),
       messages_(messages),
       dialogs_(dialogs),
-      show_(std::move(show)) {
+      show_(std::move(show)),
+      showHelp_(std::move(showHelp)) {
     setObjectName(QStringLiteral("frmCatalogue"));
     BuildControls();
     ApplyCaptions();
@@ -95,6 +97,7 @@ void frmCatalogue::BuildControls() {
     lvwResults_->setColumnCount(5);
     lvwResults_->setMinimumWidth(480);
     lblFound_ = Named<QLabel>("lblFound");
+    cmdHelp_ = Named<QPushButton>("cmdHelp");
     cmdClose_ = Named<QPushButton>("cmdClose");
     TieCaption(listingsCaption_, tvwListings_);
     TieCaption(noteCaption_, txtNote_);
@@ -133,6 +136,7 @@ void frmCatalogue::BuildControls() {
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(cmdClose_);
+    bottom->addWidget(cmdHelp_);
     grid->addLayout(bottom, 1, 0, 1, 2);
     resize(1000, 560);
 }
@@ -157,7 +161,8 @@ void frmCatalogue::ApplyCaptions() {
                                                  {searchCaption_, kMsgNamesToFind},
                                                  {cmdSearch_, kMsgSearch},
                                                  {resultsCaption_, kMsgFoundEntries},
-                                                 {cmdClose_, kMsgCloseWindow}};
+                                                 {cmdClose_, kMsgCloseWindow},
+                                                 {cmdHelp_, kMsgHelp}};
     for (const auto& [control, message] : captions) {
         const QString text = WithFreeMnemonic(m.msg(message), taken);
         if (auto* label = qobject_cast<QLabel*>(control))
@@ -186,6 +191,15 @@ void frmCatalogue::ConnectControls() {
     connect(cmdSaveNote_, &QPushButton::clicked, this, &frmCatalogue::cmdSaveNote_Click);
     connect(cmdShow_, &QPushButton::clicked, this, &frmCatalogue::cmdShow_Click);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::accept);
+    // The help opens on the catalogue's own section; F1 from any control.
+    const auto help = [this] {
+        if (showHelp_)
+            showHelp_(QStringLiteral("h-catalogue"));
+    };
+    connect(cmdHelp_, &QPushButton::clicked, this, help);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, help);
     connect(tvwListings_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item->data(0, kIdRole).isValid())
             cmdShow_Click();

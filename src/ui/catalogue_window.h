@@ -25,10 +25,12 @@ class frmCatalogue final : public QDialog {
   public:
     // Shows the listing of that id again, as the main window lists.
     using ShowListing = std::function<void(std::int64_t id)>;
+    // Opens the help on the topic of that heading anchor.
+    using ShowHelpTopic = std::function<void(const QString& topic)>;
 
     // settings gives the size and date tests of a search.
     frmCatalogue(CatalogueStore& store, const Settings& settings, const MessageTable& messages,
-                 UserDialogs& dialogs, ShowListing show, QWidget* owner);
+                 UserDialogs& dialogs, ShowListing show, ShowHelpTopic showHelp, QWidget* owner);
 
     // The id of the listing selected on the left; nothing when a volume or
     // nothing is selected.
@@ -55,6 +57,7 @@ class frmCatalogue final : public QDialog {
     const MessageTable& messages_;
     UserDialogs& dialogs_;
     ShowListing show_;
+    ShowHelpTopic showHelp_;
 
     QLabel* listingsCaption_;
     QTreeWidget* tvwListings_;
@@ -70,6 +73,7 @@ class frmCatalogue final : public QDialog {
     QLabel* resultsCaption_;
     QTreeWidget* lvwResults_;
     QLabel* lblFound_;
+    QPushButton* cmdHelp_;
     QPushButton* cmdClose_;
 };
 

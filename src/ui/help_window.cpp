@@ -205,7 +205,7 @@ HelpViewer::~HelpViewer() {
     delete window_;
 }
 
-void HelpViewer::ShowHelp() {
+void HelpViewer::ShowHelp(const QString& topic) {
     const bool first = window_ == nullptr;
     if (first) {
         window_ = new HelpWindow(helpFile_, messages_);
@@ -220,6 +220,7 @@ void HelpViewer::ShowHelp() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    window_->ShowTopic(topic);
 }
 
 // A window manager may put a window of a dialog partly off the screen, so

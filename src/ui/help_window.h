@@ -60,7 +60,8 @@ class HelpViewer {
 
     // Shows the window (made on first use) and brings it to the front; asked
     // for while a modal dialog is open, it is usable beside that dialog.
-    void ShowHelp();
+    // A topic (a heading's anchor) is scrolled to.
+    void ShowHelp(const QString& topic = QString());
     // Closes the window when it is open; the program ends with the main
     // window.
     void Close();

@@ -425,7 +425,8 @@ void frmMain::cmdCatalogue_Click() {
     }
     frmCatalogue window(
         *store, setup_.settings, language_.messages, dialogs_,
-        [this](std::int64_t id) { RunListing(id); }, this);
+        [this](std::int64_t id) { RunListing(id); },
+        [this](const QString& topic) { help_->ShowHelp(topic); }, this);
     window.exec();
 }
 
@@ -479,7 +480,7 @@ void frmMain::RunListing(std::optional<std::int64_t> kept) {
         [this, &messages](CancelToken& cancel) {
             return std::make_unique<frmProgress>(this, cancel, messages, dialogs_);
         },
-        reporter, UnreadableReport::Count, &viewers_, &screenFiles_, kept});
+        reporter, UnreadableReport::Count, &viewers_, &screenFiles_, kept, QString()});
     running_ = false;
     settings.Path = folder;
     settings.MorePaths = moreFolders;

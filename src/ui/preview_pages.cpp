@@ -39,7 +39,8 @@ ListingEnd DrawPages(const PreviewRequest& request, const QString& pdfPath) {
     settings.KeepInCatalogue = false;
     return MakeListing(ListingRequest{settings, request.messages, target, &device, chooser, preset,
                                       ScreenFolderSource{}, request.makeProgress, request.reporter,
-                                      UnreadableReport::Count, nullptr, nullptr, std::nullopt});
+                                      UnreadableReport::Count, nullptr, nullptr, std::nullopt,
+                                      QString()});
 }
 
 }  // namespace

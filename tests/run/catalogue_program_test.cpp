@@ -296,6 +296,20 @@ TEST_F(CatalogueProgramTest, CatalogueOnlyKindKeepsWithoutAnyFile) {
     EXPECT_EQ(KeptLines()[0].section(u'\t', 3, 3), tree_);
 }
 
+// "/n" keeps the listing (no "/k" needed) with its words as the note.
+TEST_F(CatalogueProgramTest, NoteSwitchKeepsTheListingWithItsNote) {
+    const Finished kept =
+        Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/d"), tree_,
+             QStringLiteral("/t"), QStringLiteral("t"), QStringLiteral("/o"),
+             QStringLiteral("noted"), QStringLiteral("/n"), QStringLiteral("Disc 12,"),
+             QStringLiteral("top drawer"), QStringLiteral("/g")});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(work_.file(QStringLiteral("noted.txt"))));
+    const QStringList lines = KeptLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].section(u'\t', 5, 5), QStringLiteral("Disc 12, top drawer"));
+}
+
 // A search with a filter file applies its size and date tests.
 TEST_F(CatalogueProgramTest, SearchTakesTheSizeTestOfAFilterFile) {
     work_.Write(QStringLiteral("tree/big.txt"), QByteArray(4096, 'b'));

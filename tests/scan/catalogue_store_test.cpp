@@ -2,7 +2,8 @@
 // The catalogue's SQLite file and its two readers: a walk kept through one
 // comes back through the other as it was read, folders that could not be
 // read and folders never entered included, and the file refuses what it
-// cannot take.
+// cannot take. A name search that the name index narrows finds exactly
+// what reading every entry finds.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -15,10 +16,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
+#include <set>
 
 #include "scan/catalogue_readers.h"
 #include "scan/catalogue_store.h"
 #include "scan/memory_directory_reader.h"
+#include "scan/name_pattern.h"
 #include "scan/sqlite_catalogue_store.h"
 #include "support/qt_printers.h"
 #include "support/test_files.h"
@@ -144,11 +148,188 @@ void CheckKeptWalks(CatalogueStore* store) {
     EXPECT_TRUE(store->Children(id, 0).empty());
 }
 
+MemoryEntry RawFile(const QByteArray& rawName) {
+    MemoryEntry file = MemoryFile(QString(), 1, 1);
+    file.rawName = rawName;
+    return file;
+}
+
+// Names whose letter case, bytes beyond ASCII, invalid UTF-8 or characters
+// that mean something to SQL, LIKE or FTS5 an index could get wrong.
+MemoryEntry SearchedTree() {
+    return MemoryFolder(
+        QStringLiteral("root"), 0,
+        {MemoryFolder(QStringLiteral("Docs part"), 1,
+                      {RawFile("inner.txt"),
+                       MemoryFolder(QStringLiteral("deep"), 1, {RawFile("Holiday PART two.txt")})}),
+         RawFile("xpartyx"),
+         RawFile("\xe2\x84\xaa"
+                 "elvin.txt"),
+         RawFile("\xc4\xb0"
+                 "bc.dat"),
+         RawFile("IBC.dat"), RawFile("bad\xff\xfepart.bin"), RawFile("\"quoted\" name"),
+         RawFile("50%_off.txt"), RawFile("50xxoff.txt"), RawFile("back\\slash.txt"),
+         RawFile("'); DROP TABLE entries;--"), RawFile("abc"), RawFile("caf\xc3\xa9.txt"),
+         RawFile("Kitchen.jpg")});
+}
+
+using Hits = std::set<std::pair<std::int64_t, QByteArray>>;
+
+// The listings and paths of the hits of pattern, by the pattern test alone.
+Hits Found(CatalogueStore& store, const QString& pattern, const QLocale& locale, bool narrowed) {
+    std::vector<NamePattern> tests;
+    for (const QString& piece : pattern.split(u','))
+        tests.emplace_back(piece, locale);
+    const auto keep = [&](const CatalogueEntry& entry) {
+        QString name = QString::fromUtf8(entry.rawName);
+        if (!name.contains(u'.'))
+            name += u'.';
+        const std::u32string folded = FoldName(name, locale);
+        return std::any_of(tests.begin(), tests.end(),
+                           [&folded](const NamePattern& test) { return test.Matches(folded); });
+    };
+    const CatalogueNameRuns runs =
+        narrowed ? PatternRuns(pattern.split(u','), locale) : CatalogueNameRuns{};
+    Hits hits;
+    for (const CatalogueHit& hit : store.Search(runs, keep))
+        hits.emplace(hit.listing, hit.path);
+    return hits;
+}
+
+// Keeps SearchedTree twice and searches it with and without the index.
+void CheckSearches(CatalogueStore* store) {
+    const MemoryEntry tree = SearchedTree();
+    MemoryDirectoryReader memory(tree, QStringLiteral("/data/root"));
+    std::vector<std::int64_t> ids;
+    for (int copy = 0; copy < 2; ++copy) {
+        std::unique_ptr<CatalogueWriter> writer = store->BeginListing();
+        KeepingDirectoryReader keeping(memory, *writer);
+        ASSERT_TRUE(keeping.OpenRoot(QStringLiteral("/data/root")));
+        Facts(keeping);
+        ASSERT_TRUE(keeping.Enter("Docs part"));
+        Facts(keeping);
+        ASSERT_TRUE(keeping.Enter("deep"));
+        Facts(keeping);
+        ids.push_back(writer->Commit(CatalogueListing{}));
+    }
+    const QLocale english(QLocale::English);
+    const QLocale turkish(QLocale::Turkish);
+    const struct {
+        QLocale locale;
+        const char* pattern;
+        std::size_t hits;  // in one listing
+    } cases[] = {
+        {english, "*PART*", 4},  // the folder, its deep file, xpartyx, the invalid name
+        {english, "holiday part two.txt", 1},
+        {english, "inner.txt", 1},
+        {english, "*kelvin*", 1},
+        {english, "kit*", 1},
+        {english, "*ibc*", 1},  // "I"; "\u0130" is a letter of its own
+        {turkish, "*ibc*", 1},  // "\u0130"; "I" is a dotless i in Turkish
+        {english, "*\"quo*", 1},
+        {english, "*50%_off*", 1},
+        {english, "*k\\sla*", 1},
+        {english, "*drop table entries;*", 1},
+        {english, "*bc.", 1},  // "abc", tried as "abc."
+        {english, "*CAF\u00c9*", 1},
+        {english, "*ba[d]*art*", 1},
+        {english, "*.txt,xpa*", 8},
+        {english, "*.txt,?", 7},  // an alternative without a run reads every entry
+        {english, "*zzz*", 0},
+    };
+    for (const auto& [locale, pattern, hits] : cases) {
+        const QString text = QString::fromUtf8(pattern);
+        SCOPED_TRACE(pattern);
+        const Hits all = Found(*store, text, locale, false);
+        EXPECT_EQ(all.size(), 2 * hits);
+        EXPECT_EQ(Found(*store, text, locale, true), all);
+    }
+    const QByteArray deep = "/data/root/Docs part/deep/Holiday PART two.txt";
+    EXPECT_EQ(Found(*store, QStringLiteral("*two*"), english, true),
+              (Hits{{ids[0], deep}, {ids[1], deep}}));
+    for (const std::int64_t id : ids)
+        EXPECT_TRUE(store->DeleteListing(id));
+    EXPECT_TRUE(Found(*store, QStringLiteral("*part*"), english, true).empty());
+}
+
 TEST(CatalogueStoreTest, WalkKeptInSqliteComesBackAsItWasRead) {
     TempFolder folder;
     const std::unique_ptr<CatalogueStore> store =
         OpenSqliteCatalogue(folder.file(QStringLiteral("deep/er/catalogue.sqlite")));
     CheckKeptWalks(store.get());
+}
+
+// The entries of the file's name index that hold trigram.
+int IndexedCount(const QString& path, const char* trigram) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* count = nullptr;
+    int found = -1;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM names WHERE names MATCH ?1", -1, &count,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(count, 1, trigram, -1, SQLITE_STATIC) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+        found = sqlite3_column_int(count, 0);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    return found;
+}
+
+TEST(CatalogueStoreTest, SqliteNameIndexFindsWhatReadingEveryEntryFinds) {
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("catalogue.sqlite"));
+    CheckSearches(OpenSqliteCatalogue(path).get());
+    // A deleted listing's names left the index with it.
+    EXPECT_EQ(IndexedCount(path, "\"par\""), 0);
+}
+
+// A file of the schema before the name index gets the index on open, of
+// the listings it holds.
+TEST(CatalogueStoreTest, SqliteFileWithoutNameIndexGetsOne) {
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("catalogue.sqlite"));
+    {
+        const MemoryEntry tree = SearchedTree();
+        MemoryDirectoryReader memory(tree, QStringLiteral("/data/root"));
+        const std::unique_ptr<CatalogueStore> store = OpenSqliteCatalogue(path);
+        std::unique_ptr<CatalogueWriter> writer = store->BeginListing();
+        KeepingDirectoryReader keeping(memory, *writer);
+        ASSERT_TRUE(keeping.OpenRoot(QStringLiteral("/data/root")));
+        Facts(keeping);
+        writer->Commit(CatalogueListing{});
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "DROP TABLE names; PRAGMA user_version = 1", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    const std::unique_ptr<CatalogueStore> store = OpenSqliteCatalogue(path);
+    EXPECT_EQ(IndexedCount(path, "\"elv\""), 1);
+    const QLocale english(QLocale::English);
+    EXPECT_EQ(Found(*store, QStringLiteral("*elvin*"), english, true),
+              (Hits{{1,
+                     "/data/root/\xe2\x84\xaa"
+                     "elvin.txt"}}));
+    EXPECT_TRUE(store->DeleteListing(1));
+}
+
+// The index folds only ASCII letters and the two characters beyond ASCII
+// whose small letter is ASCII: a run of ASCII characters that a pattern
+// matches in any letter case is in the index as the pattern has it.
+TEST(CatalogueStoreTest, IndexedNameFoldsEveryCharacterThatLowersToAscii) {
+    for (char32_t c = 1; c <= 0x10ffff; ++c) {
+        if (c >= 0xd800 && c <= 0xdfff)
+            continue;
+        const char32_t lower = QChar::toLower(c);
+        if (lower >= 0x80)
+            continue;
+        const QByteArray name = QString::fromUcs4(&c, 1).toUtf8() + '.';
+        ASSERT_EQ(IndexedName(name), QByteArray(1, static_cast<char>(lower)) + '.')
+            << "U+" << std::hex << static_cast<std::uint32_t>(c);
+    }
+    EXPECT_EQ(IndexedName("AbC"), "abc.");
+    EXPECT_EQ(IndexedName("A\xff.B"), "a\xff.b");
 }
 
 // A PostgreSQL server of the test's own, on a Unix socket in a temporary
@@ -248,6 +429,7 @@ TEST(CatalogueStoreTest, WalkKeptOnPostgresComesBackAsItWasRead) {
     ASSERT_TRUE(server.Started());
     const std::unique_ptr<CatalogueStore> store = OpenCatalogue(server.Connection());
     CheckKeptWalks(store.get());
+    CheckSearches(store.get());
     // A second program's open finds the schema made.
     EXPECT_TRUE(OpenCatalogue(server.Connection())->Listings().empty());
 

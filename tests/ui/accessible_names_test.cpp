@@ -163,7 +163,7 @@ TEST(AccessibleNamesTest, EveryControlOfEveryWindowIsNamedInEveryShippedLanguage
             OpenCatalogue(rig.work.file(QStringLiteral("kept.sqlite")));
         frmCatalogue catalogue(
             *store, rig.settings, rig.language.messages, rig.dialogs, [](std::int64_t) {},
-            rig.window.get());
+            [](const QString&) {}, rig.window.get());
         ExpectAllNamed(catalogue);
     }
 }

@@ -9,11 +9,15 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
 
 #include "scan/catalogue_store.h"
 #include "settings/message_ids.h"
 #include "ui/catalogue_window.h"
+#include "ui/help_window.h"
 #include "window_rig.h"
 
 namespace zorvel::test {
@@ -42,7 +46,9 @@ class CatalogueWindowTest : public ::testing::Test {
     std::unique_ptr<frmCatalogue> Open(CatalogueStore& store) {
         auto window = std::make_unique<frmCatalogue>(
             store, rig.settings, rig.language.messages, rig.dialogs,
-            [this](std::int64_t id) { rig.window->ShowKeptListing(id); }, rig.window.get());
+            [this](std::int64_t id) { rig.window->ShowKeptListing(id); },
+            [this](const QString& topic) { rig.window->Help()->ShowHelp(topic); },
+            rig.window.get());
         window->show();
         return window;
     }
@@ -147,6 +153,27 @@ TEST_F(CatalogueWindowTest, SearchFindsKeptNamesAsNamesAndTheNoteAndDeleteReachT
     EXPECT_EQ(ListingRows(*window), 0);
     EXPECT_TRUE(OpenCatalogue(rig.settings.Catalogue)->Listings().empty());
     EXPECT_FALSE(Find<QPushButton>(*window, "cmdDelete")->isEnabled());
+}
+
+// Help and F1 open the help on the catalogue's section, not at its top.
+TEST_F(CatalogueWindowTest, HelpButtonAndF1OpenTheCatalogueSection) {
+    const std::unique_ptr<CatalogueStore> store =
+        OpenCatalogue(rig.work.file(QStringLiteral("kept.sqlite")));
+    const auto window = Open(*store);
+    Find<QPushButton>(*window, "cmdHelp")->click();
+    HelpWindow* help = rig.window->Help()->Window();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    QScrollBar* scroll = help->Browser()->verticalScrollBar();
+    EXPECT_GT(scroll->value(), 0);
+    help->close();
+    scroll->setValue(0);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(Find<QLineEdit>(*window, "txtSearch"), Qt::Key_F1);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_GT(scroll->value(), 0);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(CatalogueWindowTest, ACatalogueThatCannotBeOpenedIsToldAndNoWindowOpens) {
