@@ -223,7 +223,7 @@ QString WebPageWriter::TreeHeadsRow() const {
 void WebPageWriter::WriteFolderHeading(const QString& folderPath) {
     Lines(QStringLiteral("<section>\n<h2><span class=\"label\">") +
           HtmlText(context_.messages.msg(kMsgFolderHeading)) + QStringLiteral("</span> <bdi>") +
-          HtmlText(folderPath) + QStringLiteral("</bdi></h2>"));
+          IsolatedHtmlText(folderPath) + QStringLiteral("</bdi></h2>"));
     if (IsFormat(ListFormat::TreeStyle)) {
         // Shown by the script, which alone can make them work.
         Line(QStringLiteral("<p class=\"tools\" hidden><button type=\"button\" data-open=\"1\">") +
@@ -459,7 +459,7 @@ void WebPageWriter::WriteFullPathLine(const QString& fullPath) {
         Line(QStringLiteral("<ul class=\"paths\">"));
         pathListOpen_ = true;
     }
-    Line(QStringLiteral("<li>") + HtmlText(fullPath) + QStringLiteral("</li>"));
+    Line(QStringLiteral("<li>") + IsolatedHtmlText(fullPath) + QStringLiteral("</li>"));
 }
 
 void WebPageWriter::WriteClosingBreak() {

@@ -291,6 +291,11 @@ TEST_F(TextListing, RightToLeftNamesAreIsolatedInTheirColumns) {
     EXPECT_TRUE(
         lines.contains(tree.root() + u'/' + isolated(arabicFolder) + QStringLiteral("/in.txt")));
     EXPECT_TRUE(lines.contains(tree.root() + QStringLiteral("/plain.txt")));
+    // The web page's path list and headings the same way, in <bdi>.
+    const QString page = Produce(OutputKind::WebPage);
+    EXPECT_TRUE(page.contains(tree.root() + QStringLiteral("/<bdi>") + arabicFolder +
+                              QStringLiteral("</bdi>/in.txt</li>")));
+    EXPECT_TRUE(page.contains(tree.root() + QStringLiteral("/plain.txt</li>")));
 
     rig.UseFormat(ListFormat::DirectoryView);
     lines = Lines(Produce(OutputKind::FixedText));
