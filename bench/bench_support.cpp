@@ -147,6 +147,11 @@ ChildRun RunChild(const std::vector<std::string>& args, std::string* output, boo
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     ChildRun run{ms, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    const auto toMs = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) * 1000.0 +
+               static_cast<double>(time.tv_usec) / 1000.0;
+    };
+    run.cpuMs = toMs(usage.ru_utime) + toMs(usage.ru_stime);
     if (run.exitStatus != 0 && !allowFailure) {
         std::fprintf(stderr, "bench: %s failed\n", args[0].c_str());
         std::exit(1);
@@ -167,6 +172,15 @@ std::string WriteFilterFile(const std::string& folder, int format, const std::st
     if (!out)
         Die("cannot write " + path);
     return path;
+}
+
+void WriteReadThreads(const std::string& work, int threads) {
+    const std::string folder = work + "/Zorvel";
+    mkdir(folder.c_str(), 0755);
+    std::ofstream out(folder + "/Zorvel 3.0.ini", std::ios::binary);
+    out << "[Settings]\r\nReadThreads=" << threads << "\r\n";
+    if (!out)
+        Die("cannot write the settings file");
 }
 
 }  // namespace bench

@@ -34,6 +34,7 @@ struct ChildRun {
     double ms = 0;        // wall time from start to exit
     long peakKb = 0;      // the child's ru_maxrss
     int exitStatus = -1;  // -1 when it did not exit normally
+    double cpuMs = 0;     // the child's user and system time
 };
 
 // Runs a program, found on PATH, and waits for it. Its standard output goes
@@ -48,5 +49,9 @@ struct Figures {
 };
 
 Figures Summarise(std::vector<double> ms);
+
+// Writes work/Zorvel/Zorvel 3.0.ini with that ReadThreads setting, for runs
+// whose XDG_CONFIG_HOME is work.
+void WriteReadThreads(const std::string& work, int threads);
 
 }  // namespace bench

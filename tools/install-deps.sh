@@ -60,6 +60,8 @@ test_packages=(
     # CSV and JSON listings: read back by a headless LibreOffice Calc, by
     # Python's csv module and a JSON Schema validator, and by jq.
     libreoffice-calc-nogui python3 python3-jsonschema jq
+    # The network-share benchmark: a FUSE file system, and gdu beside it.
+    libfuse3-dev fuse3 gdu
     # The more columns are checked against file(1).
     file
     # The package check runs with the tests, and CI installs the package

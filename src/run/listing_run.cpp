@@ -175,7 +175,8 @@ bool PrepareSource(const ListingRequest& request, RunSource& source) {
             request.reporter.Show(MessageKind::Warning, error);
             return false;
         }
-        source.folders = MakeFolderReader(request.settings.ReadThreads);
+        source.folders =
+            MakeFolderReader(request.settings.ReadThreads, ListedFolders(request.settings));
         if (keep) {
             // The entries go into the store on a thread of their own.
             source.writer =

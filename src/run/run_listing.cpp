@@ -160,7 +160,8 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
 }
 
 RunResult RunListing(const ListingJob& job) {
-    const std::unique_ptr<DirectoryReader> reader = MakeFolderReader(job.settings.ReadThreads);
+    const std::unique_ptr<DirectoryReader> reader =
+        MakeFolderReader(job.settings.ReadThreads, ListedFolders(job.settings));
     return RunListing(job, *reader);
 }
 

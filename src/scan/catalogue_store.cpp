@@ -2,6 +2,7 @@
 #include "scan/catalogue_store.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include "scan/name_pattern.h"
 #include "scan/postgres_catalogue_store.h"
@@ -36,7 +37,11 @@ std::vector<std::vector<QByteArray>> IndexableRuns(const CatalogueNameRuns& runs
                     piece += run[i];
                     continue;
                 }
-                if (piece.size() >= minimum)
+                // The bytes that begin a character count.
+                const auto characters = std::count_if(piece.begin(), piece.end(), [](char b) {
+                    return (static_cast<unsigned char>(b) & 0xc0) != 0x80;
+                });
+                if (characters >= minimum)
                     pieces.push_back(piece);
                 piece.clear();
             }
@@ -48,6 +53,23 @@ std::vector<std::vector<QByteArray>> IndexableRuns(const CatalogueNameRuns& runs
     return alternatives;
 }
 
+bool IndexesAsItself(char32_t c) {
+    // Every character some other one lowers to, in any locale.
+    static const std::vector<bool> lowered = [] {
+        std::vector<bool> targets(0x110000);
+        for (char32_t x = 0; x < 0x110000; ++x) {
+            const char32_t lower = QChar::toLower(x);
+            if (lower != x && lower < 0x110000)
+                targets[lower] = true;
+        }
+        // Turkish and Azerbaijani lower "I" to a dotless i.
+        targets[0x131] = true;
+        return targets;
+    }();
+    const bool special = c == 0x130 || c == 0x212a || c == 0xfffd || (c >= 0xd800 && c <= 0xdfff);
+    return c >= 0x80 && c < 0x110000 && !special && !lowered[c];
+}
+
 CatalogueNameRuns PatternRuns(const QStringList& patterns, const QLocale& locale) {
     CatalogueNameRuns runs;
     for (const QString& text : patterns) {
@@ -56,6 +78,8 @@ CatalogueNameRuns PatternRuns(const QStringList& patterns, const QLocale& locale
             for (const char32_t c : run) {
                 if (c > 0 && c < 0x80)
                     pieces.back() += static_cast<char>(c);
+                else if (IndexesAsItself(c))
+                    pieces.back() += QString::fromUcs4(&c, 1).toUtf8();
                 else if (!pieces.back().isEmpty())
                     pieces.emplace_back();
             }

@@ -87,21 +87,29 @@ struct CatalogueHit {
 
 // What a store may narrow a name search to before the search's own test:
 // a name can match only if it holds every run of at least one alternative.
-// Runs are ASCII, letters in lower case, and stand for themselves in any
-// letter case (a name's "K" and "\u212A" hold the run "k"); no
-// alternatives: every entry must be read.
+// Runs are UTF-8 of two kinds of characters: ASCII, letters in lower case,
+// which stand for themselves in any letter case (a name's "K" and "\u212A"
+// hold the run "k"), and characters beyond ASCII that stand only for
+// themselves (IndexesAsItself); no alternatives: every entry must be read.
 struct CatalogueNameRuns {
     std::vector<std::vector<QByteArray>> alternatives;
 };
 
+// True for a character beyond ASCII that a name matches only by holding
+// it, in every locale: no other character lowers to it (as a Chinese or an
+// Arabic letter), it is a whole character (not U+FFFD, which stands for
+// bytes that are not UTF-8), and the name index keeps it as it is.
+bool IndexesAsItself(char32_t c);
+
 // The runs of the name patterns (the filter's pattern language, folded
 // with locale), one alternative each: the runs of plain characters between
-// their wildcards, split where a character beyond ASCII stands.
+// their wildcards, split where a character stands that is neither ASCII
+// nor IndexesAsItself.
 CatalogueNameRuns PatternRuns(const QStringList& patterns, const QLocale& locale);
 
 // The runs of every alternative that a store's index can look up: pieces
 // of the runs between the characters breaks says no to, of at least
-// minimum characters. Nothing when an alternative keeps no such piece, for
+// minimum characters (not bytes). Nothing when an alternative keeps no such piece, for
 // then the index cannot narrow the search.
 std::vector<std::vector<QByteArray>> IndexableRuns(const CatalogueNameRuns& runs, qsizetype minimum,
                                                    const std::function<bool(char)>& breaks);

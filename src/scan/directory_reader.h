@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "scan/find_record.h"
-#include "scan/walk_rules.h"
 #include "scan/more_facts_reader.h"
+#include "scan/walk_rules.h"
 
 namespace zorvel {
 

@@ -30,7 +30,9 @@ constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC
 // The listed folder itself may be reached through a link.
 constexpr int kRootOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
 
-constexpr std::size_t kLargestBudget = 64;
+// Enough for 64 reading threads of two descriptors each, and the chain
+// the rest, under the usual limit of 1,024.
+constexpr std::size_t kLargestBudget = 160;
 constexpr std::size_t kSmallestBudget = 2;
 
 bool IsDescriptorShortage(int error) {

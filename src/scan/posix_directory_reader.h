@@ -126,7 +126,7 @@ void FillRecord(const FolderNames& names, const EntryFacts& facts, FindRecord& r
 
 // How many folder descriptors a walk keeps open at most under a descriptor
 // limit of openLimit: a quarter of it, so that the output and the libraries
-// keep theirs, between 2 and 64.
+// keep theirs, between 2 and 160.
 std::size_t FolderDescriptorBudget(unsigned long long openLimit);
 // The same for this process's current descriptor limit.
 std::size_t ProcessFolderDescriptorBudget();

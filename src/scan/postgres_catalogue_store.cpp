@@ -137,9 +137,10 @@ const char* const kSearchedName =
     "'abcdefghijklmnopqrstuvwxyz') || '.')";
 
 // The characters the searched name does not hold as they are: the
-// backslash, and the small letters of U+0130 and U+212A.
+// backslash, the small letters of U+0130 and U+212A, and every byte
+// beyond ASCII.
 bool BreaksSearchedName(char c) {
-    return c == '\\' || c == 'i' || c == 'k';
+    return c == '\\' || c == 'i' || c == 'k' || (static_cast<unsigned char>(c) & 0x80) != 0;
 }
 
 class Result {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "scan/sort.h"
+#include "util/file_system_kind.h"
 #include "util/heap.h"
 #include "util/path_bytes.h"
 
@@ -62,11 +63,25 @@ int UsableProcessors() {
 int ReadThreadCount(int setting) {
     if (setting > 0)
         return std::min(setting, kMostReadThreads);
-    return std::clamp(UsableProcessors(), 1, kMostReadThreads);
+    return std::clamp(UsableProcessors(), 1, kMostLocalReadThreads);
 }
 
-std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads) {
-    const int threads = ReadThreadCount(readThreads);
+int ReadThreadCount(int setting, const QString& folder) {
+    return ReadThreadCount(setting, QStringList{folder});
+}
+
+int ReadThreadCount(int setting, const QStringList& folders) {
+    if (setting <= 0 && std::any_of(folders.begin(), folders.end(), OnLatencyBoundFileSystem))
+        return kShareReadThreads;
+    return ReadThreadCount(setting);
+}
+
+std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads, const QString& folder) {
+    return MakeFolderReader(readThreads, QStringList{folder});
+}
+
+std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads, const QStringList& folders) {
+    const int threads = ReadThreadCount(readThreads, folders);
     if (threads <= 1 || AffordableWorkers(static_cast<std::size_t>(threads - 1)) == 0)
         return std::make_unique<PosixDirectoryReader>();
     return std::make_unique<PrefetchingDirectoryReader>(static_cast<std::size_t>(threads - 1));
@@ -148,7 +163,7 @@ PrefetchingDirectoryReader::PrefetchingDirectoryReader(std::size_t workers, Read
       team_([this] { walkWake_.release(); }) {
     const std::size_t count = AffordableWorkers(workers);
     for (std::size_t i = 0; i < count; ++i)
-        wake_.push_back(std::make_unique<std::counting_semaphore<>>(0));
+        wake_.push_back(std::make_unique<WakeSignal>());
     const ShortHoldLock lock(mutex_);
     workerCount_ = team_.Start(count, [this](std::size_t self) { Work(self); });
 }
@@ -466,9 +481,16 @@ bool PrefetchingDirectoryReader::ReadAhead(Job& job, const QByteArray& path,
         fd = FolderDescriptor(open(path.constData(), kFolderOpenFlags));
     if (fd.Get() < 0)
         return false;
+    // The names are read through a copy of the descriptor (the reading
+    // closes it): the folder stays open to examine its entries and open its
+    // subfolders relative to it, which its position does not matter to, and
+    // a copy costs no second open (on a share, no second call to the
+    // server). Its entries are examined by name in it, which needs search
+    // permission: a folder without it counts as unreadable, as for the walk.
     struct stat st {};
-    const int readFd = fstat(fd.Get(), &st) == 0 && st.st_size < kWalkReadsFrom
-                           ? openat(fd.Get(), ".", kFolderOpenFlags)
+    const int readFd = fstat(fd.Get(), &st) == 0 && st.st_size < kWalkReadsFrom &&
+                               faccessat(fd.Get(), ".", X_OK, 0) == 0
+                           ? fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0)
                            : -1;
     if (readFd < 0)
         return false;

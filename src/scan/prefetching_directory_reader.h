@@ -26,13 +26,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <semaphore>
 #include <vector>
 
 #include "scan/directory_reader.h"
@@ -46,18 +46,32 @@
 #include "util/short_hold_mutex.h"
 #include "util/thread_safety.h"
 #include "util/thread_team.h"
+#include "util/wake_signal.h"
 
 namespace zorvel {
 
 // How many threads read folders for a ReadThreads setting: at most
 // kMostReadThreads; 0 is the number of processors the calling thread may
-// run on.
-inline constexpr int kMostReadThreads = 16;
+// run on, at most kMostLocalReadThreads.
+inline constexpr int kMostReadThreads = 64;
+inline constexpr int kMostLocalReadThreads = 16;
 int ReadThreadCount(int setting);
 
-// The reader for a run with that many reading threads: a plain
-// PosixDirectoryReader for one.
-std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads);
+// The same for a run that lists folder: with 0, a folder on a network share
+// or a FUSE file system, where each call waits on a server, is read by
+// kShareReadThreads, however few the processors (at 1 ms a call, 64 threads
+// list 20,000 entries in 1.2 s, 32 in 1.9 s, 16 in 3.5 s); on a local disk,
+// as above.
+inline constexpr int kShareReadThreads = 64;
+int ReadThreadCount(int setting, const QString& folder);
+// For a run that lists several folders: the share's count when any is on one.
+int ReadThreadCount(int setting, const QStringList& folders);
+
+// The reader for a run with that many reading threads (a setting, as
+// ReadThreadCount takes it, for the folder listed): a plain
+// PosixDirectoryReader for one. The descriptor budget may leave it fewer.
+std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads, const QString& folder = {});
+std::unique_ptr<DirectoryReader> MakeFolderReader(int readThreads, const QStringList& folders);
 
 // How far the workers may read ahead of the walk. A thousand folders keep
 // every worker busy on a warm tree; more only add to the peak, which comes
@@ -183,19 +197,19 @@ class PrefetchingDirectoryReader final : public DirectoryReader {
     std::uint64_t keyGeneration_ GUARDED_BY(mutex_) = 1;
     KeySlot walkKeys_;     // the walk's own, used only on its thread
     HeldFolder walkHeld_;  // likewise
-    // Workers with nothing to do, waiting on their own semaphore, so that
+    // Workers with nothing to do, waiting on their own wake signal, so that
     // work added wakes as many as it needs and no more: those that found no
     // folder to read, and those that found no room in the window.
     std::vector<std::size_t> idleForWork_ GUARDED_BY(mutex_);
     std::vector<std::size_t> idleForRoom_ GUARDED_BY(mutex_);
-    std::vector<std::unique_ptr<std::counting_semaphore<>>> wake_;  // made before any worker
-    TaskBoard<FolderSlices> sliced_ GUARDED_BY(mutex_);             // large folders being examined
-    TaskBoard<FolderParts> partReads_ GUARDED_BY(mutex_);           // large folders being read
-    std::atomic<std::size_t> published_ = 0;  // folders and slices handed over so far
+    std::vector<std::unique_ptr<WakeSignal>> wake_;        // made before any worker
+    TaskBoard<FolderSlices> sliced_ GUARDED_BY(mutex_);    // large folders being examined
+    TaskBoard<FolderParts> partReads_ GUARDED_BY(mutex_);  // large folders being read
+    std::atomic<std::size_t> published_ = 0;               // folders and slices handed over so far
     // Whether the walk sleeps for a folder being read or slices to help with.
     bool walkWaiting_ GUARDED_BY(mutex_) = false;
     // Counting: a failing worker wakes the walk too, whether it waits or not.
-    std::counting_semaphore<> walkWake_{0};
+    WakeSignal walkWake_;
     // Jobs the walk is done with, freed by a worker: their memory comes
     // mostly from the workers' heaps, and freeing it on the walk's thread
     // would wait for the workers' allocation locks. The walk gathers them

@@ -177,11 +177,17 @@ QByteArray TrigramQuery(const std::vector<std::vector<QByteArray>>& alternatives
         query += '(';
         bool first = true;
         for (const QByteArray& run : runs) {
-            for (qsizetype i = 0; i + 3 <= run.size(); ++i) {
+            // Trigrams of characters, as the index makes them.
+            const QList<uint> characters = QString::fromUtf8(run).toUcs4();
+            for (qsizetype i = 0; i + 3 <= characters.size(); ++i) {
                 if (!first)
                     query += " AND ";
                 first = false;
-                query += '"' + run.mid(i, 3).replace('"', "\"\"") + '"';
+                const QByteArray trigram =
+                    QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters[i]), 3)
+                        .toUtf8()
+                        .replace('"', "\"\"");
+                query += '"' + trigram + '"';
             }
         }
         query += ')';
@@ -428,7 +434,7 @@ class SqliteStore final : public CatalogueStore {
                        "e.link, e.state FROM names JOIN entries AS e ON e.listing = names.rowid "
                        ">> 32 AND e.id = (names.rowid & 4294967295) WHERE names MATCH ?1 "
                        "ORDER BY names.rowid");
-        rows.Bind(1, QString::fromLatin1(query));
+        rows.Bind(1, QString::fromUtf8(query));
         Statement folder(db_,
                          "SELECT id, parent, name, attributes, size, mtime, link, state FROM "
                          "entries WHERE listing = ?1 AND id = ?2");

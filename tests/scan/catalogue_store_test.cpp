@@ -21,6 +21,7 @@
 
 #include "scan/catalogue_readers.h"
 #include "scan/catalogue_store.h"
+#include "scan/display_format.h"
 #include "scan/memory_directory_reader.h"
 #include "scan/name_pattern.h"
 #include "scan/sqlite_catalogue_store.h"
@@ -170,7 +171,9 @@ MemoryEntry SearchedTree() {
          RawFile("IBC.dat"), RawFile("bad\xff\xfepart.bin"), RawFile("\"quoted\" name"),
          RawFile("50%_off.txt"), RawFile("50xxoff.txt"), RawFile("back\\slash.txt"),
          RawFile("'); DROP TABLE entries;--"), RawFile("abc"), RawFile("caf\xc3\xa9.txt"),
-         RawFile("Kitchen.jpg")});
+         RawFile("Kitchen.jpg"), RawFile("\u6771\u4eac\u65c5\u884c.jpg"),
+         RawFile("\xff\u6771\u4eac.txt"), RawFile("\u0414\u0430\u0447\u0430.txt"),
+         RawFile("\u0130stanbul.txt")});
 }
 
 using Hits = std::set<std::pair<std::int64_t, QByteArray>>;
@@ -233,8 +236,15 @@ void CheckSearches(CatalogueStore* store) {
         {english, "*bc.", 1},  // "abc", tried as "abc."
         {english, "*CAF\u00c9*", 1},
         {english, "*ba[d]*art*", 1},
-        {english, "*.txt,xpa*", 8},
-        {english, "*.txt,?", 7},  // an alternative without a run reads every entry
+        {english, "*.txt,xpa*", 11},
+        {english, "*.txt,?", 10},  // an alternative without a run reads every entry
+        {english, "*\u6771\u4eac\u65c5*", 1},
+        {english, "*\u6771\u4eac*", 2},              // next to bytes that are not UTF-8 too
+        {english, "*\u4eac.T*", 1},                  // a trigram of both kinds
+        {english, "*\u0434\u0430\u0447\u0430*", 1},  // letters with a capital read every entry
+        {english, "*\u0414\u0410\u0427\u0410*", 1},
+        {english, "*\u0130stanbul*", 1},  // U+0130 is "i" in the index
+        {turkish, "*\u0130STANBUL*", 1},
         {english, "*zzz*", 0},
     };
     for (const auto& [locale, pattern, hits] : cases) {
@@ -312,6 +322,25 @@ TEST(CatalogueStoreTest, SqliteFileWithoutNameIndexGetsOne) {
                      "/data/root/\xe2\x84\xaa"
                      "elvin.txt"}}));
     EXPECT_TRUE(store->DeleteListing(1));
+}
+
+// A character beyond ASCII that a pattern looks up in the index as itself
+// is one that only itself lowers to, in either kind of locale.
+TEST(CatalogueStoreTest, OnlyCharactersNothingElseLowersToAreLookedUpAsThemselves) {
+    const LocaleCase english(QLocale(QLocale::English));
+    const LocaleCase turkish(QLocale(QLocale::Turkish));
+    for (char32_t c = 0; c <= 0x10ffff; ++c) {
+        for (const LocaleCase* letters : {&english, &turkish}) {
+            const char32_t lower = letters->LowerCodePoint(c);
+            if (lower != c && IndexesAsItself(lower))
+                FAIL() << std::hex << static_cast<std::uint32_t>(c) << " lowers to "
+                       << static_cast<std::uint32_t>(lower);
+        }
+    }
+    EXPECT_TRUE(IndexesAsItself(0x4eac));
+    for (const char32_t no : {char32_t{'a'}, char32_t{0x434}, char32_t{0x131}, char32_t{0x130},
+                              char32_t{0xfffd}, char32_t{0xdc80}})
+        EXPECT_FALSE(IndexesAsItself(no)) << std::hex << static_cast<std::uint32_t>(no);
 }
 
 // The index folds only ASCII letters and the two characters beyond ASCII

@@ -6,13 +6,19 @@
 // descriptors are left, and when the tree changes under it.
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 #include <atomic>
 #include <cerrno>
@@ -132,6 +138,11 @@ TEST(ReadThreadCountTest, AutomaticIsTheUsableProcessors) {
     EXPECT_EQ(alone, 1);
     EXPECT_EQ(ReadThreadCount(3), 3);
     EXPECT_EQ(ReadThreadCount(99), kMostReadThreads);
+    // On a local disk the folder changes nothing; a setting is still kept.
+    const QString local = QDir::tempPath();
+    EXPECT_EQ(ReadThreadCount(0, local), ReadThreadCount(0));
+    EXPECT_LE(ReadThreadCount(0, local), kMostLocalReadThreads);
+    EXPECT_EQ(ReadThreadCount(5, local), 5);
 }
 
 // The whole tree, and the large folder as the listed one, which the walk
@@ -144,7 +155,7 @@ TEST(PrefetchingReaderTest, AnyNumberOfThreadsWalksAsOneThread) {
         std::string differences;
         for (const QString& root : {tree.root(), tree.Path(QStringLiteral("wide"))}) {
             const std::string alone = Walks(root, 1);
-            for (const int threads : {2, 8, 16}) {
+            for (const int threads : {2, 8, 16, kMostReadThreads}) {
                 if (Walks(root, threads) != alone)
                     differences += std::to_string(threads) + " threads differ\n";
             }
@@ -159,6 +170,76 @@ TEST(PrefetchingReaderTest, AnyNumberOfThreadsWalksAsOneThread) {
     EXPECT_NE(result.find("\xef\xbb\xbfmarked.txt"), std::string::npos) << result;
     EXPECT_EQ(result.find("threads differ"), std::string::npos) << result;
 }
+
+#ifdef ZORVEL_LATENCY_FS
+// A folder mounted through a FUSE file system (the benchmarks' stand-in for a
+// network share, here without a wait) while it lives; Mounted() is false
+// where the system lets no FUSE file system be mounted.
+class FuseShare {
+  public:
+    explicit FuseShare(const QString& source) : mountPoint_(source + QStringLiteral(".share")) {
+        const QByteArray mount = QFile::encodeName(mountPoint_);
+        const QByteArray from = QFile::encodeName(source);
+        if (access("/dev/fuse", R_OK | W_OK) != 0 || mkdir(mount.constData(), 0755) != 0)
+            return;
+        server_ = fork();
+        if (server_ == 0) {
+            execl(ZORVEL_LATENCY_FS, ZORVEL_LATENCY_FS, from.constData(), mount.constData(), "0",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int tries = 0; server_ > 0 && tries < 500 && !mounted_; ++tries) {
+            struct statfs fs {};
+            mounted_ = statfs(mount.constData(), &fs) == 0 && fs.f_type == FUSE_SUPER_MAGIC;
+            int status = 0;
+            if (!mounted_ && waitpid(server_, &status, WNOHANG) == server_) {
+                server_ = -1;
+                break;
+            }
+            if (!mounted_)
+                usleep(10000);
+        }
+    }
+    ~FuseShare() {
+        const QByteArray mount = QFile::encodeName(mountPoint_);
+        if (server_ > 0) {
+            if (mounted_)
+                umount2(mount.constData(), MNT_DETACH);
+            kill(server_, SIGTERM);
+            int status = 0;
+            waitpid(server_, &status, 0);
+        }
+        rmdir(mount.constData());
+    }
+    FuseShare(const FuseShare&) = delete;
+    FuseShare& operator=(const FuseShare&) = delete;
+    bool Mounted() const { return mounted_; }
+    QString Path() const { return mountPoint_; }
+
+  private:
+    QString mountPoint_;
+    pid_t server_ = -1;
+    bool mounted_ = false;
+};
+
+// A folder on a FUSE file system is read by the share's many threads by
+// default, and walked as one thread walks it.
+TEST(PrefetchingReaderTest, AShareIsReadByManyThreadsAsByOne) {
+    Tree tree;
+    FillTree(tree);
+    const FuseShare share(tree.root());
+    if (!share.Mounted())
+        GTEST_SKIP() << "no FUSE file system can be mounted here";
+    EXPECT_EQ(ReadThreadCount(0, share.Path()), kShareReadThreads);
+    EXPECT_EQ(ReadThreadCount(3, share.Path()), 3);
+    // Several folders listed: one on the share is enough.
+    EXPECT_EQ(ReadThreadCount(0, QStringList{tree.root(), share.Path()}), kShareReadThreads);
+    EXPECT_EQ(ReadThreadCount(0, QStringList{tree.root()}), ReadThreadCount(0));
+    const std::string alone = Walks(share.Path(), 1);
+    EXPECT_NE(alone.find("w1456,w1457"), std::string::npos) << alone;
+    EXPECT_EQ(Walks(share.Path(), 0), alone);
+}
+#endif
 
 // The workers rank the entries of the folders they read by their collation
 // keys, the walk orders them by those ranks: every sort order, both ways,

@@ -244,7 +244,7 @@ struct ScanRig {
 
     // The file walk from the listed folder, as a run starts it.
     bool Walk(const QString& root) {
-        const std::unique_ptr<DirectoryReader> reader = MakeFolderReader(readThreads);
+        const std::unique_ptr<DirectoryReader> reader = MakeFolderReader(readThreads, root);
         return MakeScanner(*reader).ScanFolder(root, 0, 100);
     }
     bool Walk(const MemoryTree& tree) {
@@ -256,7 +256,7 @@ struct ScanRig {
 
     // The directory view from the listed folder, as a run seeds it.
     void WalkDirectories(const QString& root) {
-        const std::unique_ptr<DirectoryReader> reader = MakeFolderReader(readThreads);
+        const std::unique_ptr<DirectoryReader> reader = MakeFolderReader(readThreads, root);
         run.DirRecords = {DirRecord{root, 0, 0, 0, 0, 0}};
         MakeScanner(*reader).ScanDirTree(0, 100);
     }
