@@ -35,6 +35,8 @@ build_packages=(
     # Checksum columns: SHA-256, SHA-1 and MD5 from OpenSSL, XXH3 from
     # libxxhash.
     libssl-dev libxxhash-dev
+    # Excel workbooks are written with libxlsxwriter.
+    libxlsxwriter-dev
     # A Release build takes Debian's hardening flags from dpkg-buildflags.
     dpkg-dev
 )

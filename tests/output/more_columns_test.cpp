@@ -214,6 +214,47 @@ TEST_F(MoreColumnsTest, EveryKindShowsTheSameFacts) {
     }
 }
 
+// A workbook holds the CSV's fields of the more columns: texts as strings
+// (times with their offsets whole), the type's disagreement as a truth
+// value.
+TEST_F(MoreColumnsTest, AWorkbookHoldsTheCsvFieldsInTypedCells) {
+    const QString reader = QStringLiteral(ZORVEL_DATA_LISTING_READER);
+    const QString csv = output_.file(QStringLiteral("listing.csv"));
+    const QString xlsx = output_.file(QStringLiteral("listing.xlsx"));
+    ASSERT_EQ(rig_.Produce(OutputKind::Csv, csv), RunOutcome::Done);
+    ASSERT_EQ(rig_.Produce(OutputKind::Xlsx, xlsx), RunOutcome::Done) << rig_.failure.toStdString();
+    const QJsonArray csvRows =
+        QJsonDocument::fromJson(
+            ToolOutput(QStringLiteral("python3"), {reader, QStringLiteral("csv"), csv}).toUtf8())
+            .array();
+    const QJsonArray book =
+        QJsonDocument::fromJson(
+            ToolOutput(QStringLiteral("python3"), {reader, QStringLiteral("book"), xlsx}).toUtf8())
+            .array();
+    ASSERT_EQ(book.size(), 1);
+    const QJsonArray sheet = book[0][QStringLiteral("rows")].toArray();
+    ASSERT_EQ(sheet.size(), csvRows.size());
+    const QJsonArray heads = csvRows[0].toArray();
+    const qsizetype modified = heads.toVariantList().indexOf(QStringLiteral("Modified"));
+    for (qsizetype r = 0; r < sheet.size(); ++r) {
+        const QJsonArray fields = csvRows[r].toArray();
+        const QJsonArray cells = sheet[r].toArray();
+        for (qsizetype c = 0; c < fields.size(); ++c) {
+            if (r > 0 && c == modified)
+                continue;  // a date cell
+            const QJsonArray cell = cells[c].toArray();
+            EXPECT_EQ(cell[1].toString(), fields[c].toString())
+                << "row " << r << ", " << heads[c].toString().toStdString();
+            const QString head = heads[c].toString();
+            if (r > 0 && !fields[c].toString().isEmpty()) {
+                EXPECT_EQ(cell[0].toString() == QStringLiteral("bool"),
+                          head == QStringLiteral("Type differs"))
+                    << head.toStdString();
+            }
+        }
+    }
+}
+
 // In fixed columns every row is as wide as the heads, whatever its values,
 // and the name column is what TextWidth leaves.
 TEST_F(MoreColumnsTest, FixedColumnsStayInLine) {
