@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/catalogue_store.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <algorithm>
 
@@ -23,7 +24,54 @@ bool IsFolder(const CatalogueEntry& entry) {
     return (entry.attributes & 0x10) != 0 && !entry.isLink;
 }
 
+// The form of the encoded more facts; a later form takes a new number.
+constexpr quint8 kMoreFactsForm = 1;
+
 }  // namespace
+
+QByteArray EncodeMoreFacts(const MoreFacts* facts) {
+    if (facts == nullptr)
+        return {};
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kMoreFactsForm << facts->examined << facts->uid << facts->gid << facts->owner.toUtf8()
+        << facts->group.toUtf8() << facts->mode << facts->hasBirthTime
+        << static_cast<qint64>(facts->birthTime) << static_cast<qint64>(facts->accessTime)
+        << static_cast<qint64>(facts->changeTime) << facts->linkTarget
+        << facts->contentType.toUtf8() << facts->typeDiffers;
+    return bytes;
+}
+
+MoreFactsBox DecodeMoreFacts(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return {};
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint8 form = 0;
+    in >> form;
+    if (form != kMoreFactsForm)
+        return {};
+    MoreFacts facts;
+    QByteArray owner;
+    QByteArray group;
+    QByteArray type;
+    qint64 birth = 0;
+    qint64 access = 0;
+    qint64 change = 0;
+    in >> facts.examined >> facts.uid >> facts.gid >> owner >> group >> facts.mode >>
+        facts.hasBirthTime >> birth >> access >> change >> facts.linkTarget >> type >>
+        facts.typeDiffers;
+    if (in.status() != QDataStream::Ok)
+        return {};
+    facts.owner = QString::fromUtf8(owner);
+    facts.group = QString::fromUtf8(group);
+    facts.contentType = QString::fromUtf8(type);
+    facts.birthTime = birth;
+    facts.accessTime = access;
+    facts.changeTime = change;
+    return MoreFactsBox(std::move(facts));
+}
 
 std::vector<std::vector<QByteArray>> IndexableRuns(const CatalogueNameRuns& runs, qsizetype minimum,
                                                    const std::function<bool(char)>& breaks) {
