@@ -3,6 +3,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 
 #include "scan/name_pattern.h"
@@ -191,6 +192,21 @@ void CatalogueHitCollector::AddFound(std::int64_t listing, const CatalogueEntry&
     if (entry.parent < 0)
         return;
     Keep(listing, entry, Joined(FolderPath(listing, entry.parent, lookup), entry.rawName));
+}
+
+QStringList ListedRoots(CatalogueStore& store, std::int64_t listing) {
+    QStringList roots;
+    for (const CatalogueEntry& root : store.Children(listing, -1))
+        roots.append(QFile::decodeName(root.rawName));
+    return roots;
+}
+
+QString RootsField(const QStringList& roots) {
+    if (roots.isEmpty())
+        return QString();
+    if (roots.size() == 1)
+        return roots.front();
+    return QStringLiteral("%1 (+%2)").arg(roots.front()).arg(roots.size() - 1);
 }
 
 QString DefaultCataloguePath() {

@@ -176,6 +176,14 @@ class CatalogueStore {
     virtual bool SetNote(std::int64_t id, const QString& note) = 0;
 };
 
+// Every folder kept listing listed, in order: its root first, then the
+// further folders of a listing of several.
+QStringList ListedRoots(CatalogueStore& store, std::int64_t listing);
+
+// How a list names the folders of a listing in one field: the first, and
+// of a listing of several how many more ("/data (+2)").
+QString RootsField(const QStringList& roots);
+
 // Where the catalogue is by default: catalogue.sqlite in the program's
 // folder under $XDG_DATA_HOME (~/.local/share when unset).
 QString DefaultCataloguePath();

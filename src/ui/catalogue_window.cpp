@@ -224,15 +224,27 @@ void frmCatalogue::FillListings() {
             volume->setFirstColumnSpanned(true);
             volume->setExpanded(true);
         }
+        QStringList roots;
+        try {
+            roots = ListedRoots(store_, listing.id);
+        } catch (const CatalogueError&) {
+        }
+        if (roots.isEmpty())
+            roots.append(listing.root);
         auto* item = new QTreeWidgetItem(
             volume,
             {QStringLiteral("%1  %2  %3")
-                 .arg(QString::number(listing.id), LocalTime(listing.time), OneLine(listing.root)),
+                 .arg(QString::number(listing.id), LocalTime(listing.time),
+                      OneLine(RootsField(roots))),
              locale.toString(static_cast<qlonglong>(listing.entries)), OneLine(listing.note)});
         item->setData(0, kIdRole, static_cast<qlonglong>(listing.id));
         item->setData(2, kIdRole, listing.note);
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        item->setToolTip(0, OneLine(listing.root));
+        // Every folder of the listing, one a line.
+        QStringList shown;
+        for (const QString& root : roots)
+            shown.append(OneLine(root));
+        item->setToolTip(0, shown.join(u'\n'));
     }
     // The listing's column as wide as it needs, short of hiding the others.
     tvwListings_->resizeColumnToContents(0);

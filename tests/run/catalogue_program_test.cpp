@@ -249,6 +249,8 @@ TEST_F(CatalogueProgramTest, AKeptListingOfSeveralFoldersIsShownAgainWithEach) {
             // The tree's 264 entries and the other's two; the folders
             // themselves are no entries of the listing.
             EXPECT_EQ(KeptLines().last().section(u'\t', 4, 4), QStringLiteral("%1").arg(264 + 2));
+            // The root field names the first folder and how many more.
+            EXPECT_EQ(KeptLines().last().section(u'\t', 3, 3), tree_ + QStringLiteral(" (+1)"));
             const QString again = QStringLiteral("again-%1.%2").arg(format, kind);
             const Finished shown =
                 Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/t"),
