@@ -66,7 +66,7 @@ const QString& WebPageStyle() {
         ".win tfoot td{height:auto}\n"
         ".find{font:inherit;margin:.2rem 0 .5rem;padding:.3rem .5rem;width:min(100%,28rem);"
         "color:inherit;background:var(--bg);border:1px solid var(--muted);border-radius:.25rem}\n"
-        ".needs{font-weight:600}\n"
+        ".needs{font-weight:600}.paper{display:none}\n"
         // The tree grid drawn in a window: a folder that opens has a mark
         // that turns, every row indents by its level.
         ".grid td:first-child{padding-left:calc(1.7rem + var(--d,0) * 1.4rem)}\n"
@@ -128,7 +128,12 @@ const QString& WebPageStyle() {
         ".bar,.bar>span{print-color-adjust:exact;-webkit-print-color-adjust:exact}"
         ".tree details::details-content{content-visibility:visible;display:block}"
         // A small tree prints whole from its static markup.
-        ".screen{display:none}.tree[hidden]{display:block}}\n");
+        ".screen{display:none}.tree[hidden]{display:block}"
+        // A listing drawn from data prints the rows drawn, without the
+        // room kept for the others, and says so; searches and buttons do
+        // nothing on paper.
+        ".paper{display:block}.win{max-height:none;overflow:visible;border:0}"
+        ".gap{display:none}.tools,.find{display:none}}\n");
     return style;
 }
 

@@ -353,6 +353,17 @@ QString WebPageWriter::SearchBox() const {
            QStringLiteral("\" placeholder=\"") + label + QStringLiteral("\">");
 }
 
+// What a listing drawn from data says where it cannot be drawn: with
+// scripts off, that they are needed; on paper, where only the rows drawn
+// on screen come out, that the PDF kind gives the whole listing.
+QString WebPageWriter::DrawnNotes() const {
+    const MessageTable& messages = context_.messages;
+    return QStringLiteral("<noscript><p class=\"needs\">") +
+           HtmlText(messages.msg(kMsgScriptsNeeded)) +
+           QStringLiteral("</p></noscript>\n<p class=\"needs paper\">") +
+           HtmlText(messages.msg(kMsgPrintedWindow)) + QStringLiteral("</p>");
+}
+
 void WebPageWriter::WriteStaticRows() {
     Line(SearchBox());
     Lines(FileHeadsRow());
@@ -560,9 +571,7 @@ void WebPageWriter::CloseTree() {
     if (dataBlockOpen_) {
         Line(QStringLiteral("]</script>"));
         dataBlockOpen_ = false;
-        Lines(QStringLiteral("<noscript><p class=\"needs\">") +
-              HtmlText(context_.messages.msg(kMsgScriptsNeeded)) +
-              QStringLiteral("</p></noscript>"));
+        Lines(DrawnNotes());
         Lines(TreeHeadsRow(DataBlockId()));
         Lines(QStringLiteral("</div>\n</section>"));
         return;
@@ -617,9 +626,7 @@ void WebPageWriter::WriteFolderSummary(const QString& summaryLine) {
     const bool drawn = dataBlockOpen_;
     if (drawn) {
         Line(QStringLiteral("]</script>"));
-        const MessageTable& messages = context_.messages;
-        Lines(QStringLiteral("<noscript><p class=\"needs\">") +
-              HtmlText(messages.msg(kMsgScriptsNeeded)) + QStringLiteral("</p></noscript>"));
+        Lines(DrawnNotes());
         Line(SearchBox());
         Line(QStringLiteral("<div class=\"win\" tabindex=\"0\">"));
         Lines(FileHeadsRow(DataBlockId(), dataRows_));
@@ -688,9 +695,7 @@ void WebPageWriter::ClosePathList() {
     if (dataBlockOpen_) {
         Line(QStringLiteral("]</script>"));
         dataBlockOpen_ = false;
-        Lines(QStringLiteral("<noscript><p class=\"needs\">") +
-              HtmlText(context_.messages.msg(kMsgScriptsNeeded)) +
-              QStringLiteral("</p></noscript>"));
+        Lines(DrawnNotes());
         Line(PathSearchBox());
         Line(QStringLiteral("<div class=\"win\" tabindex=\"0\"><ul class=\"paths\" data-rows=\"") +
              DataBlockId() + QStringLiteral("\"></ul></div>"));

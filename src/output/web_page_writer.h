@@ -70,6 +70,7 @@ class WebPageWriter final : public FileListingWriter {
     void AppendDataCells(QString& row, const FileRecord& entry, const QString& href) const;
     QString DataBlockId() const;
     QString SearchBox() const;
+    QString DrawnNotes() const;
     QString TreeTools() const;
     QString KindsChoice() const;
     QString EverywhereSearch() const;
