@@ -18,7 +18,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <algorithm>
 #include <optional>
 
 #include "output/headless_browser.h"
@@ -1002,6 +1005,106 @@ TEST(WebPageCsvTest, AViewCopiedAsCsvIsInertAndHoldsTheRowsShown) {
             EXPECT_TRUE(csv.startsWith(QStringLiteral("\"Name\"\r\n")));
         }
         EXPECT_EQ(CsvRows((*found)[u"searched"].toString(), withHead).size(), 1);
+    }
+}
+
+// The cells of a CSV file as LibreOffice Calc reads it, each [kind, value,
+// number format], with the import options a person picks for UTF-8 text
+// with quoted fields kept as text. Calc keeps its profile in a home folder
+// of its own.
+std::optional<QByteArray> Output(const QString& program, const QStringList& arguments,
+                                 const QProcessEnvironment& environment) {
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    constexpr int kToolTimeoutMs = 120'000;
+    if (!tool.waitForFinished(kToolTimeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString()
+                      << " failed: " << tool.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    return tool.readAllStandardOutput();
+}
+
+std::optional<QJsonArray> CellsInCalc(const QString& soffice, const QString& csv,
+                                      const QString& folder) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), folder);
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("LC_ALL"));
+    if (!Output(
+            soffice,
+            {QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1,,0,true,true"),
+             QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
+             folder, csv},
+            environment))
+        return std::nullopt;
+    const QString sheet =
+        folder + u'/' + QFileInfo(csv).completeBaseName() + QStringLiteral(".xlsx");
+    const std::optional<QByteArray> cells =
+        Output(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(ZORVEL_DATA_LISTING_READER), QStringLiteral("xlsx"), sheet},
+               QProcessEnvironment::systemEnvironment());
+    if (!cells)
+        return std::nullopt;
+    return QJsonDocument::fromJson(*cells).array();
+}
+
+// A view saved as CSV and opened in Calc: every name is a text cell that
+// shows the name as the page does, a formula start led by its quote, and
+// nothing becomes a number, a date, a truth value or a formula.
+TEST(WebPageCsvTest, AViewSavedAsCsvOpensInCalcWithItsNamesAsText) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed; tools/install-deps.sh installs it";
+    const struct {
+        QString name, shown;
+    } cases[] = {
+        {QStringLiteral("=1+2"), QStringLiteral("'=1+2")},
+        {QStringLiteral("=HYPERLINK(CHAR(104)&B3)"), QStringLiteral("'=HYPERLINK(CHAR(104)&B3)")},
+        {QStringLiteral("@SUM(1)"), QStringLiteral("'@SUM(1)")},
+        {QStringLiteral("+1"), QStringLiteral("'+1")},
+        {QStringLiteral("-1"), QStringLiteral("'-1")},
+        {QStringLiteral("007"), QStringLiteral("007")},
+        {QStringLiteral("1e5"), QStringLiteral("1e5")},
+        {QStringLiteral("2020-01-02"), QStringLiteral("2020-01-02")},
+        {QStringLiteral("TRUE"), QStringLiteral("TRUE")},
+        {QStringLiteral("12:30"), QStringLiteral("12:30")},
+        {QStringLiteral("<script>"), QStringLiteral("<script>")},
+        {QStringLiteral("a\"b"), QStringLiteral("a\"b")},
+        {QStringLiteral("evil\u202etxt.exe"), QStringLiteral("evil?txt.exe")},
+    };
+    Tree tree;
+    for (const auto& c : cases)
+        tree.File(c.name, 1);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.settings.FShow = {true, false, true, false, false};
+    rig.UseFormat(ListFormat::NoSubdirectories);
+    const TempFolder out;
+    const QString page = out.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const std::optional<QJsonObject> found =
+        Inspect(browser, page, QStringLiteral("inspectCsv(w.document, w, '')"));
+    ASSERT_TRUE(found.has_value());
+    const QString csv = out.Write(QStringLiteral("view.csv"), (*found)[u"all"].toString().toUtf8());
+    const std::optional<QJsonArray> sheet = CellsInCalc(soffice, csv, out.path());
+    ASSERT_TRUE(sheet.has_value());
+    ASSERT_EQ(sheet->size(), std::size(cases) + 1);  // and the heads
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const auto row = std::find_if(sheet->begin(), sheet->end(), [&c](const QJsonValue& cells) {
+            return cells.toArray()[0].toArray()[1].toString() == c.shown;
+        });
+        ASSERT_NE(row, sheet->end());
+        const QJsonArray cells = row->toArray();
+        EXPECT_EQ(cells[0].toArray()[0].toString(), QStringLiteral("text"));
+        // The size as the page shows it, with its unit, is text too.
+        EXPECT_EQ(cells[1].toArray()[0].toString(), QStringLiteral("text"));
     }
 }
 
