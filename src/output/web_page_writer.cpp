@@ -42,6 +42,10 @@ constexpr std::array<int, 4> kUnitMessages = {kMsgBytesUnit, kMsgKbUnit, kMsgMbU
 // opens in well under a second and still shows with scripts off. A larger
 // folder is written as data for the page's script to draw.
 constexpr std::size_t kStaticRowLimit = 5000;
+// A data row of the directory view: the folder mark, the level, the share,
+// then the values of the four number columns, then the texts.
+constexpr int kDirDataValues = 3;
+constexpr int kDirDataCells = kDirDataValues + kDirColumnCount;
 
 // A text as a JSON string that is inert inside a script element: no
 // character of it can end the element or start markup, and the line
@@ -115,6 +119,7 @@ void WebPageWriter::StartListing() {
     pendingFolder_.reset();
     openBranches_.clear();
     levelTotals_.clear();
+    heldDirs_.clear();
     treeOpen_ = false;
     heldPaths_.clear();
     if (!OpenOutput())
@@ -125,8 +130,6 @@ void WebPageWriter::StartListing() {
     Line((IsFormat(ListFormat::FullPathList) ? QStringLiteral("<h1 class=\"sr\">")
                                              : QStringLiteral("<h1>")) +
          HtmlText(ExpandHeaderFooter(context_, true)) + QStringLiteral("</h1>"));
-    if (IsFormat(ListFormat::DirectoryView))
-        Lines(DirectoryHeadsRow());
     if (IsFormat(ListFormat::IncludeSubdirectories))
         Lines(EverywhereSearch());
 }
@@ -160,12 +163,8 @@ void WebPageWriter::WriteHead() {
     if (const QString script = PageScript(); !script.isEmpty())
         Lines(script);
     Lines(QStringLiteral("</head>\n<body>"));
-    if (IsFormat(ListFormat::DirectoryView)) {
-        Line(QStringLiteral("<main>"));
-        return;
-    }
     // The texts of the buttons that copy or save a view as CSV, which the
-    // script makes.
+    // script makes; the directory view has them when it is drawn from data.
     const MessageTable& texts = context_.messages;
     Line(QStringLiteral("<main data-copy=\"") + HtmlText(texts.msg(kMsgCopyViewCsv)) +
          QStringLiteral("\" data-copied=\"") + HtmlText(texts.msg(kMsgViewCopied)) +
@@ -251,17 +250,31 @@ QString WebPageWriter::MoreColumnsRoom() const {
            QStringLiteral("rem\"");
 }
 
-QString WebPageWriter::DirectoryHeadsRow() const {
+// The directory view's heads; drawn from data, the table names its data
+// block, and each number column where its values stand in a data row.
+QString WebPageWriter::DirectoryHeadsRow(const QString& dataBlock, std::size_t rows) const {
     const MessageTable& messages = context_.messages;
-    QString row = QStringLiteral("<table class=\"dirs\">\n<thead><tr><th>") +
-                  HtmlText(messages.msg(kMsgDirectoryHead)) + QStringLiteral("</th>");
+    const bool drawn = !dataBlock.isEmpty();
+    QString row =
+        drawn ? QStringLiteral("<table class=\"dirs sortable data\" data-rows=\"") + dataBlock +
+                    QStringLiteral("\" data-cells=\"") + QString::number(kDirDataCells) +
+                    QStringLiteral("\" aria-rowcount=\"") + QString::number(rows + 1) +
+                    QStringLiteral("\" data-hint=\"") + HtmlText(messages.msg(kMsgSortHint)) +
+                    QStringLiteral("\">\n<thead><tr><th data-kind=\"text\">")
+              : QStringLiteral("<table class=\"dirs\">\n<thead><tr><th>");
+    row += HtmlText(messages.msg(kMsgDirectoryHead)) + QStringLiteral("</th>");
     for (int column = 0; column < kDirColumnCount; ++column) {
-        if (context_.settings.TShow[column]) {
-            row += QStringLiteral("<th class=\"n\">") + HtmlText(messages.msg(kDirHeads[column])) +
-                   QStringLiteral("</th>");
-        }
+        if (!context_.settings.TShow[column])
+            continue;
+        row += drawn ? QStringLiteral("<th data-kind=\"size\" data-at=\"") +
+                           QString::number(kDirDataValues + column) +
+                           QStringLiteral("\" class=\"n\">")
+                     : QStringLiteral("<th class=\"n\">");
+        row += HtmlText(messages.msg(kDirHeads[column])) + QStringLiteral("</th>");
     }
-    return row + QStringLiteral("<th>") + HtmlText(messages.msg(kMsgShareHead)) +
+    row += drawn ? QStringLiteral("<th data-kind=\"size\" data-at=\"2\" class=\"share\">")
+                 : QStringLiteral("<th>");
+    return row + HtmlText(messages.msg(kMsgShareHead)) +
            QStringLiteral("</th></tr></thead>\n<tbody>");
 }
 
@@ -585,6 +598,9 @@ void WebPageWriter::CloseTree() {
     Lines(QStringLiteral("</div>\n</section>"));
 }
 
+// The directory view's folders are held until they pass kStaticRowLimit; a
+// longer view is written as data, which the page's script draws a window
+// at a time, sorts and searches.
 void WebPageWriter::WriteDirectoryLine(std::int32_t index) {
     const std::vector<DirRecord>& records = context_.listing.DirRecords;
     if (!sizes_ || index < 0 || static_cast<std::size_t>(index) >= records.size())
@@ -597,29 +613,107 @@ void WebPageWriter::WriteDirectoryLine(std::int32_t index) {
     const double share = parentTotal == 0 ? (level == 0 ? 100.0 : 0.0)
                                           : 100.0 * static_cast<double>(folder.TotalSize) /
                                                 static_cast<double>(parentTotal);
+    if (dataBlockOpen_) {
+        WriteDirectoryDataRow(folder, share);
+        return;
+    }
+    heldDirs_.emplace_back(index, share);
+    if (heldDirs_.size() <= kStaticRowLimit)
+        return;
+    Line(QStringLiteral("<script type=\"application/json\" id=\"") + DataBlockId() +
+         QStringLiteral("\">["));
+    dataBlockOpen_ = true;
+    dataRows_ = 0;
+    for (const auto& [held, heldShare] : heldDirs_)
+        WriteDirectoryDataRow(records[static_cast<std::size_t>(held)], heldShare);
+    heldDirs_.clear();
+    heldDirs_.shrink_to_fit();
+}
 
-    const auto& shown = context_.settings.TShow;
+// The texts of a folder's shown number columns, in their order.
+QStringList WebPageWriter::DirectoryTexts(const DirRecord& folder) const {
     const QLocale& locale = context_.locale;
-    const QString number = QStringLiteral("<td class=\"n\">");
+    const std::array<QString (*)(const DirRecord&, const QLocale&, const SizeFormatter&),
+                     kDirColumnCount>
+        texts = {[](const DirRecord& f, const QLocale& l, const SizeFormatter&) {
+                     return WithAsciiDigits(l.toString(static_cast<qint64>(f.Files)));
+                 },
+                 [](const DirRecord& f, const QLocale&, const SizeFormatter& s) {
+                     return s.FormatSize(f.Size);
+                 },
+                 [](const DirRecord& f, const QLocale& l, const SizeFormatter&) {
+                     return WithAsciiDigits(l.toString(static_cast<qint64>(f.TotalFiles)));
+                 },
+                 [](const DirRecord& f, const QLocale&, const SizeFormatter& s) {
+                     return s.FormatSize(f.TotalSize);
+                 }};
+    QStringList shown;
+    for (int column = 0; column < kDirColumnCount; ++column) {
+        if (context_.settings.TShow[column])
+            shown.append(texts[static_cast<std::size_t>(column)](folder, locale, *sizes_));
+    }
+    return shown;
+}
+
+QString WebPageWriter::ShareText(double share) const {
+    return WithAsciiDigits(context_.locale.toString(share, 'f', 1));
+}
+
+QString WebPageWriter::DirectoryRow(const DirRecord& folder, double share) const {
     QString row = QStringLiteral("<tr><td") + LevelStyle(folder.Level) + u'>' +
                   HtmlText(folder.Name) + QStringLiteral("</td>");
-    if (shown[kColFiles])
-        row += number + WithAsciiDigits(locale.toString(static_cast<qint64>(folder.Files))) +
-               QStringLiteral("</td>");
-    if (shown[kColDirSize])
-        row += number + HtmlText(sizes_->FormatSize(folder.Size)) + QStringLiteral("</td>");
-    if (shown[kColTotalFiles]) {
-        row += number + WithAsciiDigits(locale.toString(static_cast<qint64>(folder.TotalFiles))) +
-               QStringLiteral("</td>");
-    }
-    if (shown[kColTotalSize])
-        row += number + HtmlText(sizes_->FormatSize(folder.TotalSize)) + QStringLiteral("</td>");
-    const QString percent = QString::number(share, 'f', 1);
+    for (const QString& text : DirectoryTexts(folder))
+        row += QStringLiteral("<td class=\"n\">") + HtmlText(text) + QStringLiteral("</td>");
     row += QStringLiteral("<td class=\"share\"><span class=\"bar\"><span style=\"width:") +
-           percent + QStringLiteral("%\"></span></span><span class=\"p\">") +
-           HtmlText(WithAsciiDigits(locale.toString(share, 'f', 1))) +
-           QStringLiteral("&nbsp;%</span></td></tr>");
-    Line(row);
+           QString::number(share, 'f', 1) + QStringLiteral("%\"></span></span><span class=\"p\">") +
+           HtmlText(ShareText(share)) + QStringLiteral("&nbsp;%</span></td></tr>");
+    return row;
+}
+
+// One folder as data: a place kept for the folder mark of the file tables,
+// its level, its share and its four numbers to sort by, then the texts of
+// its shown columns as the table shows them.
+void WebPageWriter::WriteDirectoryDataRow(const DirRecord& folder, double share) {
+    QString row = dataRows_ == 0 ? QStringLiteral("[0,") : QStringLiteral(",[0,");
+    row += QString::number(std::max<std::int32_t>(folder.Level, 0)) + u',' +
+           QString::number(share, 'f', 1);
+    for (const double value :
+         {static_cast<double>(folder.Files), static_cast<double>(folder.Size),
+          static_cast<double>(folder.TotalFiles), static_cast<double>(folder.TotalSize)}) {
+        row += u',';
+        row += QString::number(value, 'f', 0);
+    }
+    row += u',';
+    AppendJsonString(row, ListingText(folder.Name));
+    for (const QString& text : DirectoryTexts(folder)) {
+        row += u',';
+        AppendJsonString(row, text.trimmed());
+    }
+    row += u',';
+    AppendJsonString(row, ShareText(share) + QStringLiteral("\u00a0%"));
+    Line(row + u']');
+    ++dataRows_;
+}
+
+void WebPageWriter::CloseDirectoryView() {
+    if (dataBlockOpen_) {
+        Line(QStringLiteral("]</script>"));
+        dataBlockOpen_ = false;
+        Lines(DrawnNotes());
+        Line(SearchBox());
+        Line(QStringLiteral("<div class=\"win\" tabindex=\"0\">"));
+        Lines(DirectoryHeadsRow(DataBlockId(), dataRows_));
+        Lines(QStringLiteral("</tbody>\n</table>\n</div>"));
+        Lines(QStringLiteral("<script>\n") + WebPageSortScript() + WebPageCsvScript() +
+              QStringLiteral("</script>"));
+        return;
+    }
+    Lines(DirectoryHeadsRow());
+    const std::vector<DirRecord>& records = context_.listing.DirRecords;
+    for (const auto& [index, share] : heldDirs_)
+        Line(DirectoryRow(records[static_cast<std::size_t>(index)], share));
+    heldDirs_.clear();
+    Lines(QStringLiteral("</tbody>\n</table>"));
 }
 
 void WebPageWriter::WriteFolderSummary(const QString& summaryLine) {
@@ -714,6 +808,8 @@ void WebPageWriter::ClosePathList() {
 void WebPageWriter::WriteClosingBreak() {
     if (IsFormat(ListFormat::TreeStyle))
         CloseTree();
+    else if (IsFormat(ListFormat::DirectoryView))
+        CloseDirectoryView();
     else
         Lines(QStringLiteral("</tbody>\n</table>"));
 }

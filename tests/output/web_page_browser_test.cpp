@@ -317,6 +317,29 @@ function inspectDrawn(d, w) {
   });
   return r;
 }
+
+
+// The directory view drawn from data: its first rows with their indent and
+// share bars, a sort by total size downwards, a search, and its CSV.
+function inspectDrawnDirs(d, w) {
+  var r = {}, t = d.querySelector('table.data'), find = d.querySelector('input.find');
+  r.rowCount = t.getAttribute('aria-rowcount');
+  r.first = drawnRows(d).slice(0, 3);
+  var second = t.tBodies[0].querySelectorAll('tr:not(.gap)')[1];
+  r.indent = second.cells[0].style.getPropertyValue('--d');
+  r.bar = second.querySelector('.bar > span').style.width;
+  r.share = second.querySelector('.p').textContent;
+  r.drawn = drawnRows(d).length;
+  var total = d.querySelectorAll('thead th button')[4];
+  total.click();
+  total.click();
+  r.byTotalDown = drawnRows(d).slice(0, 3);
+  find.value = 'dir 000?';
+  find.dispatchEvent(new w.Event('input'));
+  r.searched = drawnRows(d);
+  r.csv = t.viewCsv();
+  return r;
+}
 )JS";
 
 // A page that opens listing in a frame and writes the inspection into
@@ -561,8 +584,9 @@ TEST_P(WebPageAxeTest, NoViolationInLightOrDarkBeforeOrAfterSortingAndSearching)
     tree.File(kScriptName, 30);
     tree.File(kSvgFolder + u'/' + kInnerName, 1000);
     tree.File(kUnicodeFolder + u'/' + kJapaneseName, 3000);
-    // Formats 0, 2 and 4 come a second time drawn from data.
-    const bool drawn = GetParam() == ListFormat::NoSubdirectories ||
+    // Formats 0, 2, 3 and 4 come a second time drawn from data.
+    const bool dirs = GetParam() == ListFormat::DirectoryView;
+    const bool drawn = dirs || GetParam() == ListFormat::NoSubdirectories ||
                        GetParam() == ListFormat::TreeStyle ||
                        GetParam() == ListFormat::FullPathList;
     ListingRig rig;
@@ -573,8 +597,12 @@ TEST_P(WebPageAxeTest, NoViolationInLightOrDarkBeforeOrAfterSortingAndSearching)
     QStringList listings = {pages.file(QStringLiteral("listing.html"))};
     ASSERT_EQ(rig.Produce(OutputKind::WebPage, listings[0]), RunOutcome::Done);
     if (drawn) {
-        for (int i = 0; i < 5'001; ++i)
-            tree.File(QStringLiteral("f %1.bin").arg(i), i);
+        for (int i = 0; i < 5'001; ++i) {
+            if (dirs)
+                ASSERT_TRUE(QDir().mkpath(tree.root() + QStringLiteral("/d %1").arg(i)));
+            else
+                tree.File(QStringLiteral("f %1.bin").arg(i), i);
+        }
         listings.append(pages.file(QStringLiteral("drawn.html")));
         ASSERT_EQ(rig.Produce(OutputKind::WebPage, listings[1]), RunOutcome::Done);
     }
@@ -764,6 +792,53 @@ TEST(WebPageLargeFolderTest, ADrawnFolderShowsAWindowAndSortsAndSearchesItsData)
     EXPECT_EQ(r[u"patternCount"].toString(), QStringLiteral("11"));
     EXPECT_EQ(r[u"last"].toString(), QStringLiteral("f 0000.bin"));
     EXPECT_EQ(Strings(r[u"sortedHeads"]), QStringList{QStringLiteral("TH descending")});
+}
+
+// A directory view of more folders than a static table holds is drawn
+// from data: a window of its folders, indented, with their share bars,
+// sorted by value and searched as the folder tables are.
+TEST(WebPageLargeFolderTest, ADrawnDirectoryViewSortsAndSearchesItsFolders) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    constexpr int kFolders = 5'001;
+    Tree tree;
+    for (int i = 0; i < kFolders; ++i)
+        tree.File(QStringLiteral("dir %1/f.bin").arg(i, 4, 10, QChar(u'0')), i);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.settings.TShow = {true, true, true, true};
+    rig.UseFormat(ListFormat::DirectoryView);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const QString written = QString::fromUtf8(ReadBytes(page));
+    EXPECT_TRUE(written.contains(QStringLiteral("<noscript>")));
+    EXPECT_LT(written.count(QStringLiteral("<tr>")), 3);
+
+    const std::optional<QJsonObject> found =
+        Inspect(browser, page, QStringLiteral("inspectDrawnDirs"));
+    ASSERT_TRUE(found.has_value());
+    const QJsonObject& r = *found;
+    EXPECT_EQ(r[u"rowCount"].toString(), QString::number(kFolders + 2));  // the root, the heads
+    EXPECT_EQ(Strings(r[u"first"]),
+              (QStringList{tree.root(), QStringLiteral("dir 0000"), QStringLiteral("dir 0001")}));
+    EXPECT_EQ(r[u"indent"].toString(), QStringLiteral("1"));
+    EXPECT_EQ(r[u"bar"].toString(), QStringLiteral("0%"));
+    EXPECT_EQ(r[u"share"].toString(), QStringLiteral("0.0\u00a0%"));
+    EXPECT_LT(r[u"drawn"].toInt(), 200);
+    EXPECT_EQ(Strings(r[u"byTotalDown"]),
+              (QStringList{tree.root(), QStringLiteral("dir 5000"), QStringLiteral("dir 4999")}));
+    QStringList searched;
+    for (int i = 9; i >= 0; --i)
+        searched.append(QStringLiteral("dir 000%1").arg(i));
+    EXPECT_EQ(Strings(r[u"searched"]), searched);
+    const QStringList csv = r[u"csv"].toString().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(csv.size(), 11);
+    EXPECT_EQ(csv[0],
+              QStringLiteral("\"Directory\",\"Files\",\"Size\",\"T.files\",\"T.size\",\"Share\""));
+    EXPECT_TRUE(csv[1].startsWith(QStringLiteral("\"dir 0009\",\"1\",\"9 b\",\"1\",\"9 b\",")))
+        << csv[1].toStdString();
 }
 
 // A tree of more than the static bound of entries, and the same tree as a
