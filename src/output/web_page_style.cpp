@@ -184,6 +184,8 @@ const QString& WebPageSortScript() {
         "return pad(y,4)+pad(f.m,2)+pad(f.d,2)+pad(f.h,2)+pad(f.n,2)}\n"
         "function key(cell,kind,t){var s=cell.textContent.trim();"
         "if(kind==='size')return sizeKey(s,t.dataset.units.split('|'));"
+        // A count, or a share with its one decimal, by its digits.
+        "if(kind==='count')return parseInt(s.replace(/\\D/g,''),10)||0;"
         "if(kind==='date')return dateKey(s,t.dataset.dates.match(/yyyy|yy|dd|mm|hh|nn/g)||[]);"
         "return s}\n"
         "function compare(a,b){return typeof a==='number'?a-b:text.compare(a,b)}\n"

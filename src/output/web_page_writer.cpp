@@ -42,6 +42,9 @@ constexpr std::array<int, 4> kUnitMessages = {kMsgBytesUnit, kMsgKbUnit, kMsgMbU
 // opens in well under a second and still shows with scripts off. A larger
 // folder is written as data for the page's script to draw.
 constexpr std::size_t kStaticRowLimit = 5000;
+// What the sort script compares each directory column of a static view as:
+// counts by their digits, sizes by their value and unit.
+constexpr std::array<const char*, kDirColumnCount> kDirKinds = {"count", "size", "count", "size"};
 // A data row of the directory view: the folder mark, the level, the share,
 // then the values of the four number columns, then the texts.
 constexpr int kDirDataValues = 3;
@@ -174,16 +177,15 @@ void WebPageWriter::WriteHead() {
 
 // The page's scripts: the tables' sort and search, the window of rows and
 // what each format draws in it, and the copy of a view as CSV, last, as it
-// takes up the views the others made. The directory view has none.
+// takes up the views the others made.
 QString WebPageWriter::PageScript() const {
-    if (IsFormat(ListFormat::DirectoryView))
-        return {};
     QString script;
-    if (IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::IncludeSubdirectories))
+    if (IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::IncludeSubdirectories) ||
+        IsFormat(ListFormat::DirectoryView))
         script = QStringLiteral("<script>\n") + WebPageSortScript() + WebPageCsvScript();
     if (IsFormat(ListFormat::IncludeSubdirectories))
         script += QStringLiteral("</script>\n<script>\n");
-    if (!IsFormat(ListFormat::NoSubdirectories)) {
+    if (!IsFormat(ListFormat::NoSubdirectories) && !IsFormat(ListFormat::DirectoryView)) {
         const QString& drawing = IsFormat(ListFormat::TreeStyle)      ? WebPageTreeScript()
                                  : IsFormat(ListFormat::FullPathList) ? WebPagePathScript()
                                                                       : WebPageEverywhereScript();
@@ -204,12 +206,17 @@ int WebPageWriter::ShownFileColumns() const {
     return shown + static_cast<int>(moreColumns_.size());
 }
 
-QString WebPageWriter::FileHeadsRow(const QString& dataBlock, std::size_t rows) const {
-    const MessageTable& messages = context_.messages;
+// The size units in their order, for the sort script to read sizes by.
+QString WebPageWriter::SizeUnits() const {
     QString units;
     for (const int unit : kUnitMessages)
-        units += messages.msg(unit) + u'|';
-    units += QStringLiteral("Tb");
+        units += context_.messages.msg(unit) + u'|';
+    return units + QStringLiteral("Tb");
+}
+
+QString WebPageWriter::FileHeadsRow(const QString& dataBlock, std::size_t rows) const {
+    const MessageTable& messages = context_.messages;
+    const QString units = SizeUnits();
     const QString data = dataBlock.isEmpty() ? QString()
                                              : QStringLiteral(" data-rows=\"") + dataBlock +
                                                    QStringLiteral("\" aria-rowcount=\"") +
@@ -250,30 +257,33 @@ QString WebPageWriter::MoreColumnsRoom() const {
            QStringLiteral("rem\"");
 }
 
-// The directory view's heads; drawn from data, the table names its data
-// block, and each number column where its values stand in a data row.
+// The directory view's heads, sortable; drawn from data, the table names
+// its data block, and each number column where its values stand in a data
+// row.
 QString WebPageWriter::DirectoryHeadsRow(const QString& dataBlock, std::size_t rows) const {
     const MessageTable& messages = context_.messages;
     const bool drawn = !dataBlock.isEmpty();
-    QString row =
-        drawn ? QStringLiteral("<table class=\"dirs sortable data\" data-rows=\"") + dataBlock +
-                    QStringLiteral("\" data-cells=\"") + QString::number(kDirDataCells) +
-                    QStringLiteral("\" aria-rowcount=\"") + QString::number(rows + 1) +
-                    QStringLiteral("\" data-hint=\"") + HtmlText(messages.msg(kMsgSortHint)) +
-                    QStringLiteral("\">\n<thead><tr><th data-kind=\"text\">")
-              : QStringLiteral("<table class=\"dirs\">\n<thead><tr><th>");
-    row += HtmlText(messages.msg(kMsgDirectoryHead)) + QStringLiteral("</th>");
+    QString row = drawn ? QStringLiteral("<table class=\"dirs sortable data\" data-rows=\"") +
+                              dataBlock + QStringLiteral("\" data-cells=\"") +
+                              QString::number(kDirDataCells) +
+                              QStringLiteral("\" aria-rowcount=\"") + QString::number(rows + 1)
+                        : QStringLiteral("<table class=\"dirs sortable\" data-units=\"") +
+                              HtmlText(SizeUnits());
+    row += QStringLiteral("\" data-hint=\"") + HtmlText(messages.msg(kMsgSortHint)) +
+           QStringLiteral("\">\n<thead><tr><th data-kind=\"text\">") +
+           HtmlText(messages.msg(kMsgDirectoryHead)) + QStringLiteral("</th>");
     for (int column = 0; column < kDirColumnCount; ++column) {
         if (!context_.settings.TShow[column])
             continue;
+        const auto at = static_cast<std::size_t>(column);
         row += drawn ? QStringLiteral("<th data-kind=\"size\" data-at=\"") +
-                           QString::number(kDirDataValues + column) +
-                           QStringLiteral("\" class=\"n\">")
-                     : QStringLiteral("<th class=\"n\">");
-        row += HtmlText(messages.msg(kDirHeads[column])) + QStringLiteral("</th>");
+                           QString::number(kDirDataValues + column) + u'"'
+                     : QStringLiteral("<th data-kind=\"") + QLatin1StringView(kDirKinds[at]) + u'"';
+        row += QStringLiteral(" class=\"n\">") + HtmlText(messages.msg(kDirHeads[column])) +
+               QStringLiteral("</th>");
     }
     row += drawn ? QStringLiteral("<th data-kind=\"size\" data-at=\"2\" class=\"share\">")
-                 : QStringLiteral("<th>");
+                 : QStringLiteral("<th data-kind=\"count\">");
     return row + HtmlText(messages.msg(kMsgShareHead)) +
            QStringLiteral("</th></tr></thead>\n<tbody>");
 }
@@ -704,10 +714,9 @@ void WebPageWriter::CloseDirectoryView() {
         Line(QStringLiteral("<div class=\"win\" tabindex=\"0\">"));
         Lines(DirectoryHeadsRow(DataBlockId(), dataRows_));
         Lines(QStringLiteral("</tbody>\n</table>\n</div>"));
-        Lines(QStringLiteral("<script>\n") + WebPageSortScript() + WebPageCsvScript() +
-              QStringLiteral("</script>"));
         return;
     }
+    Line(SearchBox());
     Lines(DirectoryHeadsRow());
     const std::vector<DirRecord>& records = context_.listing.DirRecords;
     for (const auto& [index, share] : heldDirs_)

@@ -49,6 +49,7 @@ class WebPageWriter final : public FileListingWriter {
     // The opening of a folder's table up to its tbody; a table drawn from
     // data names its data block and the number of its rows.
     QString FileHeadsRow(const QString& dataBlock = {}, std::size_t rows = 0) const;
+    QString SizeUnits() const;
     QString DirectoryHeadsRow(const QString& dataBlock = {}, std::size_t rows = 0) const;
     QString TreeHeadsRow(const QString& dataBlock = {}) const;
     // The cells of one entry: td elements for a table, spans for the tree.

@@ -481,9 +481,7 @@ TEST_P(WebPageBrowserTest, HostileNamesStayTextAndEachFormatHasItsLayout) {
     EXPECT_EQ(r[u"styles"].toInt(), 1);
     EXPECT_EQ(r[u"external"].toInt(), 0);
     // Format 1 has a second for the search of all folders.
-    EXPECT_EQ(r[u"scripts"].toInt(), format == ListFormat::DirectoryView           ? 0
-                                     : format == ListFormat::IncludeSubdirectories ? 2
-                                                                                   : 1);
+    EXPECT_EQ(r[u"scripts"].toInt(), format == ListFormat::IncludeSubdirectories ? 2 : 1);
     EXPECT_EQ(Strings(r[u"h1"]), QStringList{header});
     // The path list's heading is for assistive technology alone.
     EXPECT_EQ(r[u"h1Shown"].toInt(), format == ListFormat::FullPathList ? 0 : 1);
@@ -740,6 +738,43 @@ TEST(WebPageSortTest, AClickOnAHeadSortsByValueAndASecondClickReverses) {
     EXPECT_EQ(Strings(sorted[5]), reversed(byName));
     EXPECT_EQ(Strings((*found)[u"sortedHeads"]), QStringList{QStringLiteral("TH  descending")});
     EXPECT_EQ((*found)[u"headButtons"].toInt(), 3);
+}
+
+// A static directory view sorts by its counts, sizes and shares as values:
+// as texts, 10 would come before 9 and 19 kb before 2,929 kb.
+TEST(WebPageSortTest, AStaticDirectoryViewSortsItsNumbersByValue) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    tree.File(QStringLiteral("a/1.bin"), 3'000'000);  // 2,929 kb, 1 file
+    for (int i = 0; i < 10; ++i)
+        tree.File(QStringLiteral("b/%1.bin").arg(i), 1);  // 10 b, 10 files
+    for (int i = 0; i < 9; ++i)
+        tree.File(QStringLiteral("c/%1.bin").arg(i), 20'000 / 9);  // 19 kb, 9 files
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.settings.TShow = {true, true, true, true};
+    rig.UseFormat(ListFormat::DirectoryView);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+
+    // Files, Size and Share, each clicked once.
+    const std::optional<QJsonObject> found = Inspect(browser, page, QStringLiteral("[1, 2, 5]"));
+    ASSERT_TRUE(found.has_value());
+    const QJsonArray sorted = (*found)[u"sorted"].toArray();
+    ASSERT_EQ(sorted.size(), 3);
+    const QString root = tree.root();
+    EXPECT_EQ(Strings(sorted[0]), (QStringList{root, "a", "c", "b"}));
+    EXPECT_EQ(Strings(sorted[1]), (QStringList{root, "b", "c", "a"}));
+    EXPECT_EQ(Strings(sorted[2]), (QStringList{"b", "c", "a", root}));
+    EXPECT_EQ((*found)[u"headButtons"].toInt(), 6);
+    const std::optional<QJsonObject> searched =
+        Inspect(browser, page, QStringLiteral("searchStatic(w.document, w, 'B*')"));
+    ASSERT_TRUE(searched.has_value());
+    EXPECT_TRUE((*searched)[u"shown"].toBool());
+    EXPECT_EQ(Strings((*searched)[u"rows"]), QStringList{"b"});
 }
 
 // A folder past the static table's bound comes as data: only a window of
