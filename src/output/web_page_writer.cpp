@@ -82,12 +82,14 @@ QByteArray JoinedPath(const QByteArray& folder, const QByteArray& name) {
     return path + name;
 }
 
-// A name cell's text, a link when the page has links.
+// A name cell's or path's text, a link when the page has links; each name
+// in it with right-to-left letters in <bdi>, so that two of them cannot
+// trade places across a separator.
 QString LinkedText(const QString& text, const QString& href) {
     if (href.isEmpty())
-        return HtmlText(text);
-    return QStringLiteral("<a href=\"") + HtmlText(href) + QStringLiteral("\">") + HtmlText(text) +
-           QStringLiteral("</a>");
+        return IsolatedHtmlText(text);
+    return QStringLiteral("<a href=\"") + HtmlText(href) + QStringLiteral("\">") +
+           IsolatedHtmlText(text) + QStringLiteral("</a>");
 }
 
 // The width of a more column in tables and in the tree, from its width in
@@ -318,7 +320,7 @@ QString WebPageWriter::TreeHeadsRow(const QString& dataBlock) const {
 void WebPageWriter::WriteFolderHeading(const QString& folderPath) {
     Lines(QStringLiteral("<section>\n<h2><span class=\"label\">") +
           HtmlText(context_.messages.msg(kMsgFolderHeading)) + QStringLiteral("</span> <bdi>") +
-          HtmlText(folderPath) + QStringLiteral("</bdi></h2>"));
+          IsolatedHtmlText(folderPath) + QStringLiteral("</bdi></h2>"));
     folderBytes_ = WebLinkPathBytes(folderPath);
     if (IsFormat(ListFormat::TreeStyle)) {
         Line(TreeTools());
@@ -475,6 +477,9 @@ QString WebPageWriter::FileCells(const FileRecord& entry, bool inTree, const QSt
     }
     for (const MoreColumnInfo* more : moreColumns_) {
         cells += open;
+        // Hex digits in a font of even widths read in groups and line up.
+        if (more->column == MoreColumn::Checksum)
+            cells += QLatin1StringView(" class=\"h\"");
         cells += u'>';
         cells += HtmlText(more->text(entry, Texts()));
         cells += close;
