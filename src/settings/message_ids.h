@@ -262,6 +262,7 @@ inline constexpr int kMsgScriptsNeeded = 621;  // "This folder holds too many en
 inline constexpr int kMsgFolderSearch = 622;   // "Search this folder (* and ? ...)"
 inline constexpr int kMsgExpandAll = 623;      // "Expand all"
 inline constexpr int kMsgCollapseAll = 624;    // "Collapse all"
+inline constexpr int kMsgPrintedWindow = 641;  // "Printed, this page shows only the rows..."
 // The web page's search of the whole tree or path list, and its choice of
 // the entries to show.
 inline constexpr int kMsgTreeSearch = 625;        // "Search the whole tree (* and ? ...)"
