@@ -96,6 +96,8 @@ struct RunSource {
     std::unique_ptr<DirectoryReader> folders;
     std::unique_ptr<CatalogueWriter> writer;
     std::unique_ptr<KeepingDirectoryReader> keeping;
+    // The reader of a kept listing; null else.
+    CatalogueDirectoryReader* catalogue = nullptr;
     // A kept listing shows the free space it found; a listing being kept
     // keeps the free space its output shows.
     std::optional<CatalogueListing> kept;
@@ -140,6 +142,19 @@ RunResult Run(const ListingRequest& request, const RunSignals& signals, RunSourc
     job.signals = &signals;
     // A kept listing's files may be far away, or gone.
     job.hashFiles = !source.kept;
+    const Settings& settings = request.settings;
+    if (source.catalogue != nullptr) {
+        // What a kept listing shows in its checksum column is what it kept.
+        job.keptChecksums = [&source, &settings](const QByteArray& path) {
+            return source.catalogue->KeptChecksum(path, settings.ChecksumKind);
+        };
+    }
+    if (source.keeping && ShowsChecksums(settings)) {
+        source.keeping->KeepChecksums(settings.ChecksumKind);
+        job.checksumsTaken = [&source](const QByteArray& path, const MoreFacts& facts) {
+            source.keeping->TakeChecksum(path, facts);
+        };
+    }
     return RunListing(job, source.Reader());
 }
 
@@ -171,6 +186,7 @@ bool PrepareSource(const ListingRequest& request, RunSource& source) {
             auto reader =
                 std::make_unique<CatalogueDirectoryReader>(*source.store, kept->id, kept->root);
             request.settings.MorePaths = reader->MoreRoots();
+            source.catalogue = reader.get();
             source.folders = std::move(reader);
             return true;
         }
@@ -202,6 +218,8 @@ void KeepListing(const ListingRequest& request, RunSource& source, RunResult& re
     if (!source.writer || result.outcome != RunOutcome::Done)
         return;
     try {
+        if (source.keeping)
+            source.keeping->WriteHeld();
         CatalogueListing facts = ListingFacts(request.settings);
         facts.note = request.keptNote;
         if (!source.space)

@@ -105,17 +105,24 @@ void ProduceListing(const ListingJob& job, DirectoryReader& reader) {
 // The hashing of a run with a checksum column, between the walk and the
 // writer; none for a run without one.
 std::unique_ptr<HashingSink> MakeHashing(const ListingJob& job) {
-    if (!job.hashFiles || !ShowsChecksums(job.settings) ||
+    const bool kept = static_cast<bool>(job.keptChecksums);
+    if ((!job.hashFiles && !kept) || !ShowsChecksums(job.settings) ||
         job.settings.Format == ListFormat::DirectoryView)
         return nullptr;
-    const int readers = ReadThreadCount(job.settings.ReadThreads);
+    // Kept checksums are looked up on the walk's thread once it is done.
+    const int readers = kept ? 1 : ReadThreadCount(job.settings.ReadThreads);
     const std::size_t threads = readers > 1 ? static_cast<std::size_t>(readers) : 0;
-    return std::make_unique<HashingSink>(
+    auto hashing = std::make_unique<HashingSink>(
         job.sink, job.settings.ChecksumKind, threads, job.progress, [&job] {
             if (EndingSignal(job) != 0)
                 return HashingStop::Abandon;
             return job.cancel.Requested() ? HashingStop::Cancel : HashingStop::None;
         });
+    if (kept)
+        hashing->TakeChecksumsFrom(job.keptChecksums);
+    if (job.checksumsTaken)
+        hashing->TellChecksumsTo(job.checksumsTaken);
+    return hashing;
 }
 
 RunResult RunWithSink(const ListingJob& job, DirectoryReader& reader, HashingSink* hashing);

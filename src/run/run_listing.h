@@ -2,19 +2,23 @@
 #pragma once
 // The run driver: turns the current settings into one listing.
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "run/run_signals.h"
 #include "scan/cancel_token.h"
 #include "scan/directory_reader.h"
 #include "scan/listing_data.h"
+#include "scan/more_facts.h"
 #include "scan/output_sink.h"
 #include "scan/progress_view.h"
 #include "settings/language.h"
 #include "settings/settings.h"
+#include "util/file_hashing.h"
 
 namespace zorvel {
 
@@ -34,6 +38,12 @@ struct ListingJob {
     // Whether the listed files are there to be hashed for a checksum
     // column: not for a kept listing or a sample tree.
     bool hashFiles = true;
+    // A kept listing's checksums by path, when it has any to show in place
+    // of hashing; none else.
+    std::function<FileHash(const QByteArray& path)> keptChecksums = nullptr;
+    // Told each file's checksum as the listing hands it over (a listing
+    // being kept); none else.
+    std::function<void(const QByteArray& path, const MoreFacts& facts)> checksumsTaken = nullptr;
 };
 
 enum class RunOutcome {

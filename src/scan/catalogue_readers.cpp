@@ -16,6 +16,14 @@ QString WithoutClosingSeparator(const QString& path) {
     return result;
 }
 
+// A file's path as the hashing of a checksum column names it.
+QByteArray Joined(QByteArray folder, const QByteArray& name) {
+    if (!folder.endsWith('/'))
+        folder.append('/');
+    folder.append(name);
+    return folder;
+}
+
 }  // namespace
 
 KeepingDirectoryReader::KeepingDirectoryReader(DirectoryReader& inner, CatalogueWriter& writer)
@@ -25,7 +33,7 @@ bool KeepingDirectoryReader::OpenRoot(const QString& path) {
     if (!inner_.OpenRoot(path))
         return false;
     chain_.clear();
-    chain_.push_back(OpenFolder{nextId_, false, {}});
+    chain_.push_back(OpenFolder{nextId_, false, PathBytes(path), {}});
     CatalogueEntry root;
     root.id = nextId_++;
     root.parent = -1;
@@ -39,12 +47,14 @@ bool KeepingDirectoryReader::Enter(const QByteArray& rawName) {
     if (!inner_.Enter(rawName))
         return false;
     std::int64_t id = -1;
+    QByteArray path;
     if (!chain_.empty()) {
         const auto found = chain_.back().folders.find(rawName);
         if (found != chain_.back().folders.end())
             id = found->second;
+        path = Joined(chain_.back().path, rawName);
     }
-    chain_.push_back(OpenFolder{id, false, {}});
+    chain_.push_back(OpenFolder{id, false, std::move(path), {}});
     return true;
 }
 
@@ -82,7 +92,10 @@ bool KeepingDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>&
             throw;
         }
         visiting_ = nullptr;
-        writer_.Add(entry);
+        if (!checksumKind_.isEmpty() && (entry.attributes & kAttrBitDirectory) == 0)
+            held_.emplace(Joined(folder->path, entry.rawName), std::move(entry));
+        else
+            writer_.Add(entry);
     });
     if (keep) {
         folder->read = true;
@@ -90,6 +103,24 @@ bool KeepingDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>&
             folder->id, readable ? CatalogueFolderState::Read : CatalogueFolderState::NotReadable);
     }
     return readable;
+}
+
+void KeepingDirectoryReader::TakeChecksum(const QByteArray& path, const MoreFacts& facts) {
+    const auto found = held_.find(path);
+    if (found == held_.end() || !facts.checksumTaken)
+        return;
+    CatalogueEntry& entry = found->second;
+    // Raw bytes take half the room of their hex.
+    entry.checksum = QByteArray::fromHex(facts.checksum);
+    entry.checksumKind = checksumKind_;
+    writer_.Add(entry);
+    held_.erase(found);
+}
+
+void KeepingDirectoryReader::WriteHeld() {
+    for (const auto& [path, entry] : held_)
+        writer_.Add(entry);
+    held_.clear();
 }
 
 void KeepingDirectoryReader::WillEnter(const std::vector<QByteArray>& rawNames,
@@ -156,6 +187,7 @@ bool CatalogueDirectoryReader::OpenRoot(const QString& path) {
         return false;
     chain_.clear();
     chain_.push_back(Load(root->id, root->state));
+    chain_.back().path = PathBytes(path);
     return true;
 }
 
@@ -177,6 +209,7 @@ bool CatalogueDirectoryReader::Enter(const QByteArray& rawName) {
         if (!walkable || entry.state == CatalogueFolderState::NotRead)
             return false;
         OpenFolder folder = Load(entry.id, entry.state);
+        folder.path = Joined(chain_.back().path, rawName);
         chain_.push_back(std::move(folder));
         return true;
     }
@@ -193,6 +226,10 @@ bool CatalogueDirectoryReader::ReadEntries(const std::function<void(FindRecord&)
         return false;
     const std::vector<CatalogueEntry>& entries = chain_.back().entries;
     for (const CatalogueEntry& entry : entries) {
+        if (!entry.checksumKind.isEmpty()) {
+            checksums_.insert_or_assign(Joined(chain_.back().path, entry.rawName),
+                                        std::pair(entry.checksumKind, entry.checksum));
+        }
         FindRecord record;
         record.rawName = entry.rawName;
         record.name = DecodeUtf8(entry.rawName);
@@ -211,6 +248,19 @@ bool CatalogueDirectoryReader::ReadEntries(const std::function<void(FindRecord&)
         visiting_ = nullptr;
     }
     return true;
+}
+
+FileHash CatalogueDirectoryReader::KeptChecksum(const QByteArray& path, ChecksumKind kind) {
+    // Taken as found: an empty checksum, as of a file that could not be
+    // read, shows as the listing showed it.
+    FileHash hash{HashOutcome::Done, {}, 0};
+    const auto found = checksums_.find(path);
+    if (found == checksums_.end())
+        return hash;
+    if (found->second.first == ChecksumKindId(kind))
+        hash.hex = found->second.second.toHex();
+    checksums_.erase(found);
+    return hash;
 }
 
 std::optional<MoreFacts> CatalogueDirectoryReader::ExamineMore(const FindRecord& entry,

@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "scan/catalogue_store.h"
 #include "scan/directory_reader.h"
+#include "util/checksum.h"
+#include "util/file_hashing.h"
 
 namespace zorvel {
 
@@ -37,6 +40,16 @@ class KeepingDirectoryReader final : public DirectoryReader {
     // The facts inner reads; kept with the entry being read.
     std::optional<MoreFacts> ExamineMore(const FindRecord& entry, MoreFactsReader& facts) override;
 
+    // A listing with a checksum column: its files are held back until
+    // TakeChecksum gives them their checksums of kind, as the listing hands
+    // them over, or WriteHeld writes them without.
+    void KeepChecksums(ChecksumKind kind) { checksumKind_ = ChecksumKindId(kind); }
+    // The checksum the listing found for the file at path.
+    void TakeChecksum(const QByteArray& path, const MoreFacts& facts);
+    // Writes the files still held, without checksums (the listing did not
+    // show them); before the listing is committed.
+    void WriteHeld();
+
     // The entries written so far, the listed folder included.
     std::int64_t Written() const { return nextId_; }
 
@@ -44,6 +57,7 @@ class KeepingDirectoryReader final : public DirectoryReader {
     struct OpenFolder {
         std::int64_t id = 0;
         bool read = false;
+        QByteArray path;
         // The subfolders read, by name: what Enter finds.
         std::unordered_map<QByteArray, std::int64_t> folders;
     };
@@ -52,6 +66,9 @@ class KeepingDirectoryReader final : public DirectoryReader {
     CatalogueWriter& writer_;
     std::vector<OpenFolder> chain_;
     std::int64_t nextId_ = 0;
+    // With a checksum column: the kind's name, and the files held, by path.
+    QString checksumKind_;
+    std::unordered_map<QByteArray, CatalogueEntry> held_;
     // The entry whose record the walk is visiting, written after the visit
     // with the facts the walk examined; null outside a visit.
     CatalogueEntry* visiting_ = nullptr;
@@ -74,9 +91,13 @@ class CatalogueDirectoryReader final : public DirectoryReader {
 
     // The folders a listing of several kept after its first, in order.
     QStringList MoreRoots() const;
+    // The kept checksum of kind of the file at path, read by the walk: empty
+    // when the listing kept none of that kind. Each is given once.
+    FileHash KeptChecksum(const QByteArray& path, ChecksumKind kind);
 
   private:
     struct OpenFolder {
+        QByteArray path;
         CatalogueFolderState state = CatalogueFolderState::NotRead;
         std::vector<CatalogueEntry> entries;
     };
@@ -87,6 +108,8 @@ class CatalogueDirectoryReader final : public DirectoryReader {
     QString rootPath_;
     std::vector<OpenFolder> chain_;
     const CatalogueEntry* visiting_ = nullptr;
+    // The kept checksums of the files read, by path: kind and bytes.
+    std::unordered_map<QByteArray, std::pair<QString, QByteArray>> checksums_;
 };
 
 }  // namespace zorvel

@@ -152,7 +152,7 @@ bool HashingSink::TakeJob(std::size_t& index, QByteArray& path, FileRecord*& rec
 void HashingSink::RunJob(std::size_t index, const QByteArray& path, FileRecord& record,
                          std::span<char> buffer,
                          const std::function<void(std::uint64_t)>& progressed) {
-    FileHash hash = HashFile(path, kind_, buffer, stop_, progressed);
+    FileHash hash = kept_ ? kept_(path) : HashFile(path, kind_, buffer, stop_, progressed);
     // The record is this thread's until the job is marked done.
     MoreFacts& facts = record.More.Edit();
     facts.checksumTaken = hash.outcome != HashOutcome::Stopped;
@@ -160,7 +160,8 @@ void HashingSink::RunJob(std::size_t index, const QByteArray& path, FileRecord& 
     const MutexLock lock(mutex_);
     jobs_[index].outcome = hash.outcome;
     jobs_[index].done = hash.outcome != HashOutcome::Stopped;
-    jobs_[index].path = hash.outcome == HashOutcome::Unreadable ? path : QByteArray();
+    const bool keepPath = hash.outcome == HashOutcome::Unreadable || noted_;
+    jobs_[index].path = keepPath ? path : QByteArray();
     ++jobsDone_;
     changed_.notify_all();
 }
@@ -350,6 +351,14 @@ void HashingSink::MarkDuplicates(std::size_t events) {
 
 void HashingSink::HandOver(std::size_t events) {
     MarkDuplicates(events);
+    if (noted_ && events > 0) {
+        const MutexLock lock(mutex_);
+        for (; jobsNoted_ < events_[events - 1].endJob; ++jobsNoted_) {
+            const Job& job = jobs_[jobsNoted_];
+            if (job.record->More.get() != nullptr)
+                noted_(job.path, *job.record->More.get());
+        }
+    }
     for (std::size_t e = 0; e < events && !writer_.Status().Failed(); ++e) {
         Event& event = events_[e];
         switch (event.kind) {

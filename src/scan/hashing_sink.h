@@ -61,6 +61,17 @@ class HashingSink final : public OutputSink {
     bool Finish();
     // Bytes read and hashed so far.
     std::uint64_t BytesHashed() const { return hashed_.load(std::memory_order_relaxed); }
+    // A kept listing: each file's checksum comes from kept (by the file's
+    // path) instead of from its bytes, which may be gone. Set before the
+    // listing begins, on a sink without threads.
+    void TakeChecksumsFrom(std::function<FileHash(const QByteArray& path)> kept) {
+        kept_ = std::move(kept);
+    }
+    // Told, on the owner's thread, each hashed file's path and facts as the
+    // file is handed over, so that a catalogue keeps what the listing shows.
+    void TellChecksumsTo(std::function<void(const QByteArray&, const MoreFacts&)> noted) {
+        noted_ = std::move(noted);
+    }
     // The files that could not be read, by path, in the listing's order.
     std::vector<QString> UnreadableFiles() EXCLUDES(mutex_);
 
@@ -125,6 +136,10 @@ class HashingSink final : public OutputSink {
     std::size_t threadCount_;
     ProgressView& progress_;
     std::function<HashingStop()> stopRequested_;
+    std::function<FileHash(const QByteArray&)> kept_;
+    std::function<void(const QByteArray&, const MoreFacts&)> noted_;
+    // The jobs whose files have been told to noted_.
+    std::size_t jobsNoted_ = 0;
     HashingStop stopped_ = HashingStop::None;
 
     std::deque<Event> events_;

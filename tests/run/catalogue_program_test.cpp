@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <filesystem>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -226,6 +228,73 @@ TEST_F(CatalogueProgramTest, KeptListingShowsItsMoreColumnsAgain) {
             EXPECT_EQ(WithoutMakingTime(ReadBytes(work_.file(again))), WithoutMakingTime(listing));
         }
     }
+}
+
+// The checksums a listing showed are kept with it: shown again, with the
+// files gone, it gives the same checksums and duplicate groups, byte for
+// byte; a listing kept without them shows its checksum column empty.
+TEST_F(CatalogueProgramTest, KeptListingShowsItsChecksumsAgainWithoutTheFiles) {
+    work_.Write(QStringLiteral("tree/sub/copy.txt"), "hello");
+    SetOldTimes(tree_);
+    struct Kept {
+        QString live;
+        QByteArray keys;
+        QString id;
+    };
+    std::vector<Kept> kept;
+    for (const char* kind : {"", "ChecksumKind=md5\r\n"}) {
+        for (const char* format : {"1", "2"}) {
+            for (const char* output : {"t", "c", "j"}) {
+                const QByteArray keys = QByteArray("Format=") + format +
+                                        "\r\nHeader=Listing of %p\r\nMoreColumns=checksum\r\n" +
+                                        kind;
+                WriteFilterFile(QStringLiteral("list.zvf"), keys);
+                const QString live = QStringLiteral("sum-live-%1-%2-%3.%4")
+                                         .arg(kept.size())
+                                         .arg(QString::fromLatin1(format))
+                                         .arg(QString::fromLatin1(output))
+                                         .arg(QString::fromLatin1(output));
+                KeepListing(QString::fromLatin1(output), live);
+                kept.push_back(Kept{live, keys, KeptLines().last().section(u'\t', 0, 0)});
+            }
+        }
+    }
+    WriteFilterFile(QStringLiteral("list.zvf"), "Format=1\r\nHeader=Listing of %p\r\n");
+    KeepListing(QStringLiteral("t"), QStringLiteral("plain.t"));
+    const QString plainId = KeptLines().last().section(u'\t', 0, 0);
+    // Names that are no UTF-8 are removed by their bytes.
+    std::error_code removal;
+    std::filesystem::remove_all(QFile::encodeName(tree_).toStdString(), removal);
+    ASSERT_FALSE(removal) << removal.message();
+
+    for (const Kept& listing : kept) {
+        SCOPED_TRACE(listing.live.toStdString());
+        WriteFilterFile(QStringLiteral("list.zvf"), listing.keys);
+        const QString output = listing.live.section(u'.', -1);
+        const QString again = QStringLiteral("again-") + listing.live;
+        const Finished shown = Run({QStringLiteral("/f"), QStringLiteral("list.zvf"),
+                                    QStringLiteral("/t"), output, QStringLiteral("/o"), again,
+                                    QStringLiteral("/r"), listing.id, QStringLiteral("/g")});
+        ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+        const QByteArray live = ReadBytes(work_.file(listing.live));
+        // The checksum of "hello", of the kind asked for, is in the listing.
+        const QByteArray hello =
+            listing.keys.contains("md5")
+                ? "5d41402abc4b2a76b9719d911017c592"
+                : "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824";
+        EXPECT_TRUE(live.contains(hello)) << live.left(600).constData();
+        EXPECT_EQ(WithoutMakingTime(ReadBytes(work_.file(again))), WithoutMakingTime(live));
+    }
+
+    WriteFilterFile(QStringLiteral("list.zvf"), kept.front().keys);
+    const Finished shown =
+        Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/t"),
+             QStringLiteral("t"), QStringLiteral("/o"), QStringLiteral("plain-again.t"),
+             QStringLiteral("/r"), plainId, QStringLiteral("/g")});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    const QByteArray plain = ReadBytes(work_.file(QStringLiteral("plain-again.t")));
+    EXPECT_TRUE(plain.contains("a.txt"));
+    EXPECT_FALSE(plain.contains("2cf24dba")) << plain.left(600).constData();
 }
 
 // A listing of several folders is kept whole: shown again it lists every
