@@ -32,6 +32,8 @@ build_packages=(
     libsqlite3-dev libpq-dev libblkid-dev
     # The Type column reads content types with libmagic.
     libmagic-dev
+    # Excel workbooks are written with libxlsxwriter.
+    libxlsxwriter-dev
     # A Release build takes Debian's hardening flags from dpkg-buildflags.
     dpkg-dev
 )

@@ -71,7 +71,7 @@ QString HtmlWriter::DirectoryHeadsRow() const {
 
 void HtmlWriter::WriteFolderHeading(const QString& folderPath) {
     Line(QStringLiteral("<h4>") + HtmlText(context_.messages.msg(kMsgFolderHeading)) + u' ' +
-         HtmlText(folderPath) + QStringLiteral("</h4>"));
+         IsolatedHtmlText(folderPath) + QStringLiteral("</h4>"));
     Line(fileHeadsRow_);
 }
 
@@ -82,10 +82,10 @@ void HtmlWriter::WriteFileLine(const FileRecord& entry) {
         row += QStringLiteral("<td>");
         if (IsFormat(ListFormat::TreeStyle))
             row += Indent(entry.Level);
-        row += HtmlText(entry.Name);
+        row += IsolatedHtmlText(entry.Name);
     }
     if (shown[kColShortName])
-        row += QStringLiteral("<td>") + HtmlText(entry.ShortName);
+        row += QStringLiteral("<td>") + IsolatedHtmlText(entry.ShortName);
     if (shown[kColSize])
         row += QStringLiteral("<td>") + HtmlText(Texts().Size(entry));
     if (shown[kColDate])
@@ -104,7 +104,7 @@ void HtmlWriter::WriteDirectoryLine(std::int32_t index) {
     const DirRecord& folder = records[static_cast<std::size_t>(index)];
     const auto& shown = context_.settings.TShow;
     const QLocale& locale = context_.locale;
-    QString row = QStringLiteral("<tr><td>") + Indent(folder.Level) + HtmlText(folder.Name);
+    QString row = QStringLiteral("<tr><td>") + Indent(folder.Level) + IsolatedHtmlText(folder.Name);
     if (shown[kColFiles])
         row += QStringLiteral("<td>") +
                WithAsciiDigits(locale.toString(static_cast<qint64>(folder.Files)));
@@ -125,7 +125,7 @@ void HtmlWriter::WriteFolderSummary(const QString& summaryLine) {
 }
 
 void HtmlWriter::WriteFullPathLine(const QString& fullPath) {
-    Line(HtmlText(fullPath) + QStringLiteral("<br>"));
+    Line(IsolatedHtmlText(fullPath) + QStringLiteral("<br>"));
 }
 
 void HtmlWriter::WriteClosingBreak() {

@@ -25,6 +25,8 @@ enum class OutputKind : std::int32_t {
     CsvForExcel = 8,
     // Nothing is written: the listing is only kept in the catalogue.
     CatalogueOnly = 9,
+    // An Excel workbook (.xlsx) of the rows of the CSV.
+    Xlsx = 10,
 };
 
 struct ListingTarget {

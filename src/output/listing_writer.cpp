@@ -120,6 +120,12 @@ void FileListingWriter::Utf8Lines(std::string_view lines) {
         ReportFailure();
 }
 
+void FileListingWriter::WriteBytes(const QByteArray& bytes) {
+    file_.WriteBytes(bytes);
+    if (file_.Failed())
+        ReportFailure();
+}
+
 void FileListingWriter::FinishListing() {
     if (!file_.Commit())
         ReportFailure();
@@ -150,9 +156,16 @@ QString ListingFileReason(const MessageTable& messages, const ListingFile& file)
 }
 
 void FileListingWriter::ReportFailure() {
-    Fail(context_.messages.msg(kMsgCannotWrite) + QStringLiteral(" \"") +
-         ListingText(context_.target.OutputFileName) + QStringLiteral("\": ") +
-         ListingFileReason(context_.messages, file_));
+    FailFor(ListingFileReason(context_.messages, file_));
+}
+
+void FileListingWriter::FailFor(const QString& reason) {
+    QString text = context_.messages.msg(kMsgCannotWrite);
+    text.append(QStringLiteral(" \""));
+    text.append(ListingText(context_.target.OutputFileName));
+    text.append(QStringLiteral("\": "));
+    text.append(reason);
+    Fail(text);
 }
 
 }  // namespace zorvel

@@ -101,6 +101,10 @@ class FileListingWriter : public ListingWriter {
     void Utf8Line(std::string_view line);
     // Whole lines already in UTF-8, each ended with CR LF.
     void Utf8Lines(std::string_view lines);
+    // Bytes as they are, for a binary document.
+    void WriteBytes(const QByteArray& bytes);
+    // Records why the listing could not be made, for the file named.
+    void FailFor(const QString& reason);
     void FinishListing() override;
 
   private:

@@ -179,7 +179,7 @@ const std::array<MoreColumnInfo, 8> kMoreColumnTable = {{
     {MoreColumn::Link, kMsgLinkTargetHead, kMsgLinkTargetColumn, "chkLinkTarget", 24, false, true,
      "../wwwwwwww/wwwwwwww", LinkText, kLinkFields},
     {MoreColumn::Type, kMsgContentTypeHead, kMsgContentTypeColumn, "chkContentType", 24, false,
-     true, "application/wwwwwww !", TypeText, kTypeFields},
+     true, "application/octet-stream", TypeText, kTypeFields},
 }};
 
 }  // namespace

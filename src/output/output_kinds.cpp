@@ -10,6 +10,7 @@
 #include "output/printer_writer.h"
 #include "output/text_writer.h"
 #include "output/web_page_writer.h"
+#include "output/xlsx_writer.h"
 #include "settings/message_ids.h"
 
 namespace zorvel {
@@ -81,6 +82,10 @@ std::unique_ptr<OutputSink> MakeCsvWriter(const OutputContext& context, PrinterD
     return std::make_unique<CsvWriter>(context);
 }
 
+std::unique_ptr<OutputSink> MakeXlsxWriter(const OutputContext& context, PrinterDevice*) {
+    return std::make_unique<XlsxWriter>(context);
+}
+
 std::unique_ptr<OutputSink> MakeJsonWriter(const OutputContext& context, PrinterDevice*) {
     return std::make_unique<JsonWriter>(context);
 }
@@ -112,10 +117,12 @@ constexpr std::array kOutputKinds = {
                     MakeJsonWriter},
     OutputKindEntry{OutputKind::Pdf, 'd', OutputTarget::File, kMsgPdfType, "*.pdf", ".pdf",
                     MakePdfWriter},
-    // Last of the file kinds, so that the save dialog's types keep their
-    // places.
+    // The kinds added later come last of the file kinds, so that the save
+    // dialog's types keep their places.
     OutputKindEntry{OutputKind::CsvForExcel, 'e', OutputTarget::File, kMsgCsvForExcelType, "*.csv",
                     ".csv", MakeCsvWriter},
+    OutputKindEntry{OutputKind::Xlsx, 'x', OutputTarget::File, kMsgXlsxType, "*.xlsx", ".xlsx",
+                    MakeXlsxWriter},
     // A file named with "/t p" only presets the save dialog, whose first
     // type is text.
     OutputKindEntry{OutputKind::Printer, 'p', OutputTarget::Printer, kNoFileType, "", ".txt",

@@ -8,6 +8,7 @@
 #include "settings/message_ids.h"
 #include "util/locale_format.h"
 #include "util/path_bytes.h"
+#include "util/paths.h"
 #include "util/text.h"
 
 namespace zorvel {
@@ -230,6 +231,71 @@ qsizetype AppendListingUtf8(std::string& line, const QString& text) {
     }
     line.resize(static_cast<std::size_t>(out - line.data()));
     return text.size();
+}
+
+bool HoldsRightToLeft(QStringView text) {
+    // Right-to-left scripts begin at Hebrew, U+0590; most names hold
+    // nothing that far up and are passed in one look at each unit.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x0590)
+            continue;
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, text[++i]);
+        const QChar::Direction direction = QChar::direction(code);
+        if (direction == QChar::DirR || direction == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// text with each of its names (the parts between separators) that holds
+// right-to-left letters between opening and closing, and each part as
+// shown makes it.
+QString IsolateNames(const QString& text, QStringView opening, QStringView closing,
+                     QString (*shown)(const QString&)) {
+    QString isolated;
+    isolated.reserve(text.size() + 8);
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(kPathSeparator, start);
+        if (end < 0)
+            end = text.size();
+        const QString name = text.mid(start, end - start);
+        if (HoldsRightToLeft(name)) {
+            isolated += opening;
+            isolated += shown(name);
+            isolated += closing;
+        } else {
+            isolated += shown(name);
+        }
+        if (end < text.size())
+            isolated += kPathSeparator;
+        start = end + 1;
+    }
+    return isolated;
+}
+
+QString AsItIs(const QString& text) {
+    return text;
+}
+
+}  // namespace
+
+QString IsolatedText(const QString& shown) {
+    if (!HoldsRightToLeft(shown))
+        return shown;
+    const QChar marks[] = {QChar(0x2068), QChar(0x2069)};
+    return IsolateNames(shown, QStringView(marks, 1), QStringView(marks + 1, 1), AsItIs);
+}
+
+QString IsolatedHtmlText(const QString& text) {
+    if (!HoldsRightToLeft(text))
+        return HtmlText(text);
+    return IsolateNames(text, u"<bdi>", u"</bdi>", HtmlText);
 }
 
 QString HtmlText(const QString& text) {

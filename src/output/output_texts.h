@@ -55,4 +55,20 @@ qsizetype AppendListingUtf8(std::string& line, const QString& text);
 // ListingText with "&", "<", ">" and '"' written as entities, for HTML.
 QString HtmlText(const QString& text);
 
+// Whether text holds a letter written from right to left (Hebrew, Arabic,
+// Syriac, Thaana, N'Ko, ...): such a name, shown as it is, could draw the
+// columns beside it into its own order.
+bool HoldsRightToLeft(QStringView text);
+
+// shown (a ListingText: a name or a path) with each name in it that holds
+// right-to-left letters between FIRST STRONG ISOLATE and POP DIRECTIONAL
+// ISOLATE, so that it keeps its own order without reordering the text
+// around it (the other names of a path, the columns of a line); as it is
+// otherwise, so that listings of other names stay byte for byte what they
+// were. Both marks are invisible and take no cell.
+QString IsolatedText(const QString& shown);
+
+// HtmlText(text) with each such name in <bdi>.
+QString IsolatedHtmlText(const QString& text);
+
 }  // namespace zorvel

@@ -574,7 +574,9 @@ void PrinterWriter::DrawFolderHeading(const QString& folderPath) {
 void PrinterWriter::PrintHeading(const QString& folderPath, bool continued) {
     device_.SetFontBold(true);
     // The heading may use the whole width between the margins.
-    QString heading = Message(kMsgFolderHeading) + u' ' + ListingText(folderPath);
+    // Names with right-to-left letters are isolated, so that two of them
+    // cannot trade places across the separator between them.
+    QString heading = Message(kMsgFolderHeading) + u' ' + IsolatedText(ListingText(folderPath));
     if (continued)
         heading += u' ' + Message(kMsgContinued);
     PrintLine(ShortenPath(heading, NearestWhole(printableWidth_ - MarginLeft() - MarginRight()),
@@ -732,7 +734,7 @@ void PrinterWriter::WriteFullPathLine(const QString& fullPath) {
 void PrinterWriter::DrawFullPathLine(const QString& fullPath) {
     // A path longer than the line goes on below, indented, rather than
     // losing its end past the paper's edge.
-    const QString path = ListingText(fullPath);
+    const QString path = IsolatedText(ListingText(fullPath));
     qsizetype start = 0;
     QString indent;
     do {

@@ -101,6 +101,19 @@ void AppendLeftAligned(std::string& line, const QString& text, qsizetype width) 
     AppendSpaces(line, width - DisplayCells(kept));
 }
 
+// A name that holds right-to-left letters, shortened or padded to exactly
+// width cells after indent spaces, between the marks of a bidirectional
+// isolate (IsolatedText), so that it cannot draw the columns beside it into
+// its order. The marks take no cell.
+void AppendNameCells(std::string& line, qsizetype indent, const QString& name, qsizetype width) {
+    const QString shown = ListingText(name);
+    const QString fitted = indent + DisplayCells(shown) <= width
+                               ? QString(indent, u' ') + shown
+                               : ShortenName(QString(indent, u' ') + shown, width);
+    AppendUtf8(line, IsolatedText(fitted));
+    AppendSpaces(line, width - DisplayCells(fitted));
+}
+
 // ListingText(text) right-aligned in width cells; a longer text keeps its
 // end.
 void AppendRightAligned(std::string& line, const QString& text, qsizetype width) {
@@ -222,13 +235,11 @@ void TextWriter::EndField(QString& line, qsizetype fieldStart) const {
 void TextWriter::AppendNameColumn(QString& line, std::int32_t level, const QString& name) const {
     const qsizetype start = line.size();
     const qsizetype indent = kIndentPerLevel * static_cast<qsizetype>(std::max(level, 0));
-    if (indent + DisplayCells(name) <= nameWidth_) {
-        AppendSpaces(line, indent);
-        line += name;
-    } else {
-        // The indentation counts against the width and may be cut away too.
-        line += ShortenName(QString(indent, u' ') + name, nameWidth_);
-    }
+    // The indentation counts against the width and may be cut away too.
+    const QString fitted = indent + DisplayCells(name) <= nameWidth_
+                               ? QString(indent, u' ') + name
+                               : ShortenName(QString(indent, u' ') + name, nameWidth_);
+    line += IsolatedText(fitted);
     AppendSpaces(line, nameWidth_ - DisplayCells(QStringView(line).mid(start)));
 }
 
@@ -315,7 +326,7 @@ QString TextWriter::MakeDirectoryHeads() const {
 
 void TextWriter::WriteFolderHeading(const QString& folderPath) {
     EndLine();
-    Line(Message(kMsgFolderHeading) + u' ' + ListingText(folderPath));
+    Line(Message(kMsgFolderHeading) + u' ' + IsolatedText(ListingText(folderPath)));
     EndLine();
     Line(fileHeads_);
     EndLine();
@@ -367,7 +378,10 @@ void TextWriter::AppendFileLine(std::string& line, const FileRecord& entry,
                                 const RecordTexts& texts) const {
     if (Shows(kColName)) {
         if (tabbed_) {
-            AppendListingUtf8(line, entry.Name);
+            if (HoldsRightToLeft(entry.Name))
+                AppendUtf8(line, IsolatedText(ListingText(entry.Name)));
+            else
+                AppendListingUtf8(line, entry.Name);
             EndField(line, 0);
         } else {
             const bool tree = IsFormat(ListFormat::TreeStyle);
@@ -377,7 +391,10 @@ void TextWriter::AppendFileLine(std::string& line, const FileRecord& entry,
     if (Shows(kColShortName)) {
         line += "  ";
         const std::size_t start = line.size();
-        AppendLeftAligned(line, entry.ShortName, kShortNameWidth);
+        if (HoldsRightToLeft(entry.ShortName))
+            AppendNameCells(line, 0, entry.ShortName, kShortNameWidth);
+        else
+            AppendLeftAligned(line, entry.ShortName, kShortNameWidth);
         EndField(line, start);
     }
     if (Shows(kColSize)) {
@@ -445,6 +462,10 @@ void TextWriter::AppendNameColumn(std::string& line, std::int32_t level,
                                   const QString& name) const {
     const std::size_t start = line.size();
     const qsizetype indent = kIndentPerLevel * static_cast<qsizetype>(std::max(level, 0));
+    if (HoldsRightToLeft(name)) {
+        AppendNameCells(line, indent, name, nameWidth_);
+        return;
+    }
     line.append(static_cast<std::size_t>(indent), ' ');
     const std::size_t nameStart = line.size();
     const qsizetype cells =
@@ -500,7 +521,7 @@ void TextWriter::WriteFolderSummary(const QString& summaryLine) {
 }
 
 void TextWriter::WriteFullPathLine(const QString& fullPath) {
-    Line(ListingText(fullPath));
+    Line(IsolatedText(ListingText(fullPath)));
 }
 
 void TextWriter::WriteClosingBreak() {

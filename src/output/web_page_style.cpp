@@ -67,6 +67,32 @@ const QString& WebPageStyle() {
         ".find{font:inherit;margin:.2rem 0 .5rem;padding:.3rem .5rem;width:min(100%,28rem);"
         "color:inherit;background:var(--bg);border:1px solid var(--muted);border-radius:.25rem}\n"
         ".needs{font-weight:600}\n"
+        // The tree grid drawn in a window: a folder that opens has a mark
+        // that turns, every row indents by its level.
+        ".grid td:first-child{padding-left:calc(1.7rem + var(--d,0) * 1.4rem)}\n"
+        ".grid tr[aria-expanded] td:first-child{padding-left:calc(.6rem + var(--d,0) * 1.4rem)}\n"
+        ".grid tr[aria-expanded] td:first-child::before{content:\"\\25B8\";display:inline-block;"
+        "width:1.1rem;color:var(--muted)}\n"
+        ".grid tr[aria-expanded=true] td:first-child::before{content:\"\\25BE\"}\n"
+        ".grid tr[aria-expanded]{cursor:pointer}\n"
+        ".grid tr:focus{outline:2px solid var(--bar);outline-offset:-2px}\n"
+        ".tools input,.tools select{font:inherit;color:inherit;background:var(--bg);"
+        "border:1px solid var(--muted);border-radius:.25rem;padding:.2rem .4rem}\n"
+        ".tools .find{margin:0;width:min(100%,22rem)}\n"
+        // On a narrow screen the tools wrap; their lines keep apart.
+        ".tools>button,.tools>input,.tools>select{margin:.15rem 0}\n"
+        // The hits of a search of all folders, each a button that goes to
+        // its row.
+        ".win.hits{max-height:40vh;margin:0 0 1rem;border:1px solid var(--line)}"
+        ".hits ul{list-style:none;margin:0;padding:0;min-width:max-content}"
+        ".hits li{border-bottom:1px solid var(--line)}.hits li.e{background:var(--stripe)}"
+        ".hits li.gap{border:0}.hits button{font:inherit;color:inherit;background:none;border:0;"
+        "padding:.25rem .6rem;width:100%;text-align:left;cursor:pointer;white-space:nowrap}\n"
+        ".list tr:focus{outline:2px solid var(--bar);outline-offset:-2px}\n"
+        // A drawn path list keeps each path on one line of one height and
+        // scrolls sideways inside its window for a long one.
+        ".win .paths{min-width:max-content}.win .paths li{white-space:nowrap;overflow-wrap:normal}"
+        ".win .paths li.e{background:var(--stripe)}.win .paths li.gap{padding:0;border:0}\n"
         ".sr{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);"
         "white-space:nowrap}\n"
         ".tools{margin:.2rem 0 .5rem}.tools button{font:inherit;color:inherit;"
@@ -100,8 +126,43 @@ const QString& WebPageStyle() {
         "th button{display:contents}"
         "tr,.tree .r{break-inside:avoid}h2{break-after:avoid}"
         ".bar,.bar>span{print-color-adjust:exact;-webkit-print-color-adjust:exact}"
-        ".tree details::details-content{content-visibility:visible;display:block}}\n");
+        ".tree details::details-content{content-visibility:visible;display:block}"
+        // A small tree prints whole from its static markup.
+        ".screen{display:none}.tree[hidden]{display:block}}\n");
     return style;
+}
+
+const QString& WebPageCsvScript() {
+    static const QString script = QStringLiteral(R"JS((function(){
+// The CSV of a view follows the rules of the program's CSV files: every
+// field quoted, and one that a spreadsheet would take for a formula led by
+// a quote, so that it stays text.
+function csvField(s){s=String(s);if(/^[=+\-@\t\r]/.test(s))s="'"+s;return '"'+s.replace(/"/g,'""')+'"'}
+function csvText(rows){return rows.map(function(r){return r.map(csvField).join(',')}).join('\r\n')+'\r\n'}
+// The copy of a text where the clipboard's own interface is refused.
+function copyByCommand(text){var area=document.createElement('textarea'),ok=false;area.value=text;
+area.setAttribute('readonly','');area.style.position='fixed';area.style.opacity='0';document.body.appendChild(area);
+area.select();try{ok=document.execCommand('copy')}catch(e){}area.remove();return ok}
+function save(text){var url=URL.createObjectURL(new Blob([text],{type:'text/csv'})),a=document.createElement('a');
+a.href=url;a.download='listing.csv';document.body.appendChild(a);a.click();a.remove();
+setTimeout(function(){URL.revokeObjectURL(url)},0)}
+// Each view gets its buttons above it and its search box.
+document.addEventListener('DOMContentLoaded',function(){var texts=document.querySelector('main').dataset;
+document.querySelectorAll('.view').forEach(function(v){v.viewCsv=function(){return csvText(v.viewRows())};
+var p=document.createElement('p'),copy=document.createElement('button'),keep=document.createElement('button'),
+status=document.createElement('output'),at=v.closest('.win')||v;
+p.className='tools csv';copy.type=keep.type='button';copy.textContent=texts.copy;keep.textContent=texts.save;
+status.setAttribute('role','status');
+function done(){status.textContent=texts.copied}
+copy.addEventListener('click',function(){var text=v.viewCsv();status.textContent='';
+if(navigator.clipboard&&window.isSecureContext)navigator.clipboard.writeText(text).then(done,function(){
+if(copyByCommand(text))done()});else if(copyByCommand(text))done()});
+keep.addEventListener('click',function(){save(v.viewCsv())});
+p.append(copy,' ',keep,' ',status);
+if(at.previousElementSibling&&at.previousElementSibling.matches('input.find'))at=at.previousElementSibling;
+at.parentNode.insertBefore(p,at)})})})();
+)JS");
+    return script;
 }
 
 const QString& WebPageSortScript() {
@@ -138,10 +199,21 @@ const QString& WebPageSortScript() {
         ".replace(/\\*/g,'.*').replace(/\\?/g,'.')+'$','i');"
         "return function(s){return re.test(s)}}var l=q.toLowerCase();"
         "return function(s){return s.toLowerCase().indexOf(l)>=0}}\n"
+        // A cell's text, a link when the row has one.
+        "function cell(td,text,href){if(!href){td.textContent=text;return}"
+        "var a=document.createElement('a');a.href=href;a.textContent=text;td.appendChild(a)}\n"
         "function nameColumn(t){var heads=t.tHead.rows[0].cells;"
         "for(var c=0;c<heads.length;c++)if(!heads[c].className)return c;return 0}\n"
         // A static table is searched by hiding the rows that do not match.
+        // What a view gives for its copy as CSV: its heads, then the rows
+        // shown, in their order.
+        "function headTexts(t){return Array.prototype.map.call(t.tHead.rows[0].cells,"
+        "function(c){return c.textContent})}\n"
         "function searchRows(t){var find=t.previousElementSibling,col=nameColumn(t);"
+        "t.classList.add('view');t.viewRows=function(){var out=[headTexts(t)];"
+        "Array.prototype.forEach.call(t.tBodies[0].rows,function(r){if(!r.hidden)"
+        "out.push(Array.prototype.map.call(r.cells,function(c){return c.textContent}))});"
+        "return out};"
         "find.hidden=false;find.addEventListener('input',function(){var m=matcher(find.value);"
         "Array.prototype.forEach.call(t.tBodies[0].rows,function(r){"
         "r.hidden=!!m&&!m(r.cells[col].textContent)})})}\n"
@@ -158,7 +230,8 @@ const QString& WebPageSortScript() {
         "function row(at){var r=rows[shown[at]],tr=document.createElement('tr');"
         "tr.className=(r[0]?'d':'')+(at%2?' e':'');tr.setAttribute('aria-rowindex',at+2);"
         "for(var c=0;c<classes.length;c++){var td=document.createElement('td');"
-        "if(classes[c])td.className=classes[c];td.textContent=r[3+c];tr.appendChild(td)}"
+        "if(classes[c])td.className=classes[c];cell(td,r[3+c],c===nameCol&&r[3+classes.length]);"
+        "tr.appendChild(td)}"
         "return tr}\n"
         // Draws the rows on screen and a screen's worth either side; the
         // gaps above and below keep the scroll bar true to the whole.
@@ -177,19 +250,31 @@ const QString& WebPageSortScript() {
         "for(var i=first;i<last;i++)f.appendChild(row(i));"
         "if(below)f.appendChild(gap(below));"
         "body.replaceChildren(f);t.setAttribute('aria-rowcount',shown.length+1)}\n"
-        // A text column is ranked by the collator once; every later sort
-        // of it, either way, compares the ranks as numbers.
-        "var ranks={};\n"
-        "function keysOf(at,kind){if(kind!=='text')return rows.map(function(r){return r[at]});"
-        "if(ranks[at])return ranks[at];var order=rows.map(function(r,i){return i}),"
-        "rank=new Array(rows.length),last=-1;"
-        "order.sort(function(a,b){return text.compare(rows[a][at],rows[b][at])||a-b});"
-        "order.forEach(function(i,n){rank[i]=last>=0&&text.compare(rows[last][at],rows[i][at])"
-        "===0?rank[last]:n;last=i});return ranks[at]=rank}\n"
+        // Each column is put in order once: its rows' numbers in ascending
+        // order, equal values in their order in the data, and each row's
+        // rank, one for equal values. A text column is ranked by the
+        // collator in one pass when the data are in its order already, as a
+        // listing sorted by name mostly is; every later sort of a column,
+        // either way, takes its order as it is or by groups from the end.
+        "var orders={};\n"
+        "function orderOf(at,kind){if(orders[at])return orders[at];var n=rows.length,"
+        "order=new Array(n),rank=new Array(n),i,same;for(i=0;i<n;i++)order[i]=i;"
+        "if(kind==='text'){same=function(a,b){return text.compare(rows[a][at],rows[b][at])};"
+        "rank[0]=0;for(i=1;i<n;i++){var c=same(i-1,i);if(c>0)break;rank[i]=c===0?rank[i-1]:i}"
+        "if(i>=n)return orders[at]={order:order,rank:rank};"
+        "order.sort(function(a,b){return same(a,b)||a-b})}"
+        "else{var keys=new Float64Array(n);for(i=0;i<n;i++)keys[i]=rows[i][at];"
+        "same=function(a,b){return keys[a]-keys[b]};"
+        "order.sort(function(a,b){return same(a,b)||a-b})}"
+        "for(i=0;i<n;i++)rank[order[i]]=i&&same(order[i-1],order[i])===0?rank[order[i-1]]:i;"
+        "return orders[at]={order:order,rank:rank}}\n"
+        "function downward(o){var order=o.order,rank=o.rank,out=new Array(order.length),k=0,"
+        "end=order.length;while(end>0){var start=end-1;"
+        "while(start>0&&rank[order[start-1]]===rank[order[end-1]])start--;"
+        "for(var j=start;j<end;j++)out[k++]=order[j];end=start}return out}\n"
         "t.sortData=function(t,th,col){var down=th.getAttribute('aria-sort')==='ascending',"
-        "kind=th.dataset.kind,at=kind==='size'?1:kind==='date'?2:3+col,keys=keysOf(at,kind);\n"
-        "all=all.slice().sort(function(a,b){var c=keys[a]-keys[b];"
-        "return (down?-c:c)||a-b});\n"
+        "kind=th.dataset.kind,at=kind==='size'?1:kind==='date'?2:3+col,o=orderOf(at,kind);\n"
+        "all=down?downward(o):o.order.slice();\n"
         "Array.prototype.forEach.call(heads,function(c){c.removeAttribute('aria-sort')});"
         "th.setAttribute('aria-sort',down?'descending':'ascending');filter()};\n"
         // The search: a pattern with * or ? matches whole names as the
@@ -197,6 +282,15 @@ const QString& WebPageSortScript() {
         // case is ignored in both.
         "function filter(){var m=matcher(find.value);"
         "shown=m?all.filter(function(i){return m(rows[i][3+nameCol])}):all;draw(true)}\n"
+        // What the search of all folders needs: the rows, and a way to go
+        // to one of them, drawn and on screen; it returns the row.
+        "t.classList.add('view');t.viewRows=function(){return [headTexts(t)].concat("
+        "shown.map(function(i){return rows[i].slice(3,3+classes.length)}))};\n"
+        "t.dataRows=rows;t.goTo=function(i){find.value='';shown=all;draw(true);"
+        "var at=all.indexOf(i),whole=shown.length*rowHeight,view=win.clientHeight,"
+        "tall=Math.min(whole,8e6),scale=whole>tall&&tall>view?(whole-view)/(tall-view):1;"
+        "win.scrollTop=t.tHead.offsetHeight+Math.max(0,at-2)*rowHeight/scale;draw(true);"
+        "return body.querySelector('tr[aria-rowindex=\"'+(at+2)+'\"]')};\n"
         "find.hidden=false;find.addEventListener('input',filter);"
         "win.addEventListener('scroll',function(){draw(false)});draw(true);"
         "var one=body.querySelector('tr:not(.gap)');"
@@ -213,16 +307,6 @@ const QString& WebPageSortScript() {
         "addEventListener('beforeprint',function(){"
         "document.querySelectorAll('details').forEach(function(d){d.open=true})});\n"
         "})();\n");
-    return script;
-}
-
-const QString& WebPageTreeScript() {
-    static const QString script = QStringLiteral(
-        "document.addEventListener('DOMContentLoaded',function(){\n"
-        "document.querySelectorAll('p.tools').forEach(function(p){p.hidden=false;"
-        "var tree=p.nextElementSibling;p.querySelectorAll('button').forEach(function(b){"
-        "b.addEventListener('click',function(){var open=b.dataset.open==='1';"
-        "tree.querySelectorAll('details').forEach(function(d){d.open=open})})})})});\n");
     return script;
 }
 

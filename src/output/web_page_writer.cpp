@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
+#include "output/data_values.h"
 #include "output/more_columns.h"
 #include "output/output_texts.h"
 #include "output/web_page_style.h"
@@ -61,15 +63,33 @@ void AppendJsonString(QString& out, const QString& text) {
     out += u'"';
 }
 
+// The bytes of an entry's name as stored.
+QByteArray NameBytes(const FileRecord& entry) {
+    return entry.RawName.isEmpty() ? WebLinkPathBytes(entry.Name) : entry.RawName;
+}
+
+QByteArray JoinedPath(const QByteArray& folder, const QByteArray& name) {
+    QByteArray path = folder;
+    if (!path.endsWith('/'))
+        path += '/';
+    return path + name;
+}
+
+// A name cell's or path's text, a link when the page has links; each name
+// in it with right-to-left letters in <bdi>, so that two of them cannot
+// trade places across a separator.
+QString LinkedText(const QString& text, const QString& href) {
+    if (href.isEmpty())
+        return IsolatedHtmlText(text);
+    return QStringLiteral("<a href=\"") + HtmlText(href) + QStringLiteral("\">") +
+           IsolatedHtmlText(text) + QStringLiteral("</a>");
+}
+
 // The width of a more column in tables and in the tree, from its width in
 // fixed columns.
 QString MoreColumnWidth(const MoreColumnInfo& column) {
     return QString::number(kTreeRemPerCell * column.textWidth + kTreeRemPadding, 'f', 1) +
            QStringLiteral("rem");
-}
-
-bool IsFolderRecord(const FileRecord& entry) {
-    return (entry.Attributes & kAttrBitDirectory) != 0;
 }
 
 QString LevelStyle(std::int32_t level) {
@@ -87,6 +107,9 @@ void WebPageWriter::Lines(const QString& text) {
 
 void WebPageWriter::StartListing() {
     sizes_.emplace(context_.messages, context_.locale);
+    links_.emplace(context_.settings,
+                   context_.memoryOutput != nullptr ? QString() : context_.target.OutputFileName);
+    treeNames_.clear();
     moreColumns_ = ShownMoreColumns(context_.settings);
     heldRows_.clear();
     dataBlockOpen_ = false;
@@ -95,7 +118,7 @@ void WebPageWriter::StartListing() {
     openBranches_.clear();
     levelTotals_.clear();
     treeOpen_ = false;
-    pathListOpen_ = false;
+    heldPaths_.clear();
     if (!OpenOutput())
         return;
     WriteHead();
@@ -106,6 +129,20 @@ void WebPageWriter::StartListing() {
          HtmlText(ExpandHeaderFooter(context_, true)) + QStringLiteral("</h1>"));
     if (IsFormat(ListFormat::DirectoryView))
         Lines(DirectoryHeadsRow());
+    if (IsFormat(ListFormat::IncludeSubdirectories))
+        Lines(EverywhereSearch());
+}
+
+// The search of every folder's table, and the window its hits show in,
+// shown by the script that makes it work.
+QString WebPageWriter::EverywhereSearch() const {
+    const QString search = HtmlText(context_.messages.msg(kMsgSearchEverywhere));
+    return QStringLiteral(
+               "<p class=\"tools everywhere\" hidden><input type=\"search\" "
+               "class=\"find\" aria-label=\"") +
+           search + QStringLiteral("\" placeholder=\"") + search + QStringLiteral("\"> ") +
+           KindsChoice() +
+           QStringLiteral("</p>\n<div class=\"win hits\" hidden><ul class=\"hits\"></ul></div>");
 }
 
 void WebPageWriter::WriteHead() {
@@ -122,14 +159,45 @@ void WebPageWriter::WriteHead() {
     Line(QStringLiteral("<title>") + HtmlText(ExpandHeaderFooter(context_, true)) +
          QStringLiteral("</title>"));
     Lines(QStringLiteral("<style>\n") + WebPageStyle() + QStringLiteral("</style>"));
-    const bool sortable =
-        IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::IncludeSubdirectories);
-    if (sortable) {
-        Lines(QStringLiteral("<script>\n") + WebPageSortScript() + QStringLiteral("</script>"));
-    } else if (IsFormat(ListFormat::TreeStyle)) {
-        Lines(QStringLiteral("<script>\n") + WebPageTreeScript() + QStringLiteral("</script>"));
+    if (const QString script = PageScript(); !script.isEmpty())
+        Lines(script);
+    Lines(QStringLiteral("</head>\n<body>"));
+    if (IsFormat(ListFormat::DirectoryView)) {
+        Line(QStringLiteral("<main>"));
+        return;
     }
-    Lines(QStringLiteral("</head>\n<body>\n<main>"));
+    // The texts of the buttons that copy or save a view as CSV, which the
+    // script makes.
+    const MessageTable& texts = context_.messages;
+    Line(QStringLiteral("<main data-copy=\"") + HtmlText(texts.msg(kMsgCopyViewCsv)) +
+         QStringLiteral("\" data-copied=\"") + HtmlText(texts.msg(kMsgViewCopied)) +
+         QStringLiteral("\" data-save=\"") + HtmlText(texts.msg(kMsgSaveViewCsv)) +
+         QStringLiteral("\">"));
+}
+
+// The page's scripts: the tables' sort and search, the window of rows and
+// what each format draws in it, and the copy of a view as CSV, last, as it
+// takes up the views the others made. The directory view has none.
+QString WebPageWriter::PageScript() const {
+    if (IsFormat(ListFormat::DirectoryView))
+        return {};
+    QString script;
+    if (IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::IncludeSubdirectories))
+        script = QStringLiteral("<script>\n") + WebPageSortScript() + WebPageCsvScript();
+    if (IsFormat(ListFormat::IncludeSubdirectories))
+        script += QStringLiteral("</script>\n<script>\n");
+    if (!IsFormat(ListFormat::NoSubdirectories)) {
+        const QString& drawing = IsFormat(ListFormat::TreeStyle)      ? WebPageTreeScript()
+                                 : IsFormat(ListFormat::FullPathList) ? WebPagePathScript()
+                                                                      : WebPageEverywhereScript();
+        if (script.isEmpty())
+            script = QStringLiteral("<script>\n");
+        script += QStringLiteral("(function(){") + WebPageWindowScript() + drawing +
+                  QStringLiteral("})();\n");
+        if (!IsFormat(ListFormat::IncludeSubdirectories))
+            script += WebPageCsvScript();
+    }
+    return script + QStringLiteral("</script>");
 }
 
 int WebPageWriter::ShownFileColumns() const {
@@ -199,7 +267,7 @@ QString WebPageWriter::DirectoryHeadsRow() const {
            QStringLiteral("</th></tr></thead>\n<tbody>");
 }
 
-QString WebPageWriter::TreeHeadsRow() const {
+QString WebPageWriter::TreeHeadsRow(const QString& dataBlock) const {
     QString widths;
     QString heads;
     for (int column = 0; column < kFileColumnCount; ++column) {
@@ -216,27 +284,63 @@ QString WebPageWriter::TreeHeadsRow() const {
         heads += QStringLiteral("<span>") + HtmlText(context_.messages.msg(more->head)) +
                  QStringLiteral("</span>");
     }
-    return QStringLiteral("<div class=\"tree\" style=\"--cols:") + widths.trimmed() +
+    // A tree drawn from data names its data block and the deepest level
+    // whose folders start open.
+    const QString data = dataBlock.isEmpty() ? QString()
+                                             : QStringLiteral("\" data-rows=\"") + dataBlock +
+                                                   QStringLiteral("\" data-open-to=\"") +
+                                                   QString::number(context_.settings.SubLevel);
+    return QStringLiteral("<div class=\"tree\" style=\"--cols:") + widths.trimmed() + data +
            QStringLiteral("\">\n<div class=\"r h\">") + heads + QStringLiteral("</div>");
 }
 
 void WebPageWriter::WriteFolderHeading(const QString& folderPath) {
     Lines(QStringLiteral("<section>\n<h2><span class=\"label\">") +
           HtmlText(context_.messages.msg(kMsgFolderHeading)) + QStringLiteral("</span> <bdi>") +
-          HtmlText(folderPath) + QStringLiteral("</bdi></h2>"));
+          IsolatedHtmlText(folderPath) + QStringLiteral("</bdi></h2>"));
+    folderBytes_ = WebLinkPathBytes(folderPath);
     if (IsFormat(ListFormat::TreeStyle)) {
-        // Shown by the script, which alone can make them work.
-        Line(QStringLiteral("<p class=\"tools\" hidden><button type=\"button\" data-open=\"1\">") +
-             HtmlText(context_.messages.msg(kMsgExpandAll)) +
-             QStringLiteral("</button> <button type=\"button\" data-open=\"0\">") +
-             HtmlText(context_.messages.msg(kMsgCollapseAll)) + QStringLiteral("</button></p>"));
-        Lines(TreeHeadsRow());
+        Line(TreeTools());
+        ++folderNumber_;
+        heldRows_.clear();
+        dataBlockOpen_ = false;
         treeOpen_ = true;
         return;
     }
     ++folderNumber_;
     heldRows_.clear();
     dataBlockOpen_ = false;
+}
+
+// The tree's buttons, its search box and its choice of entries, shown by
+// the script, which alone can make them work.
+QString WebPageWriter::TreeTools() const {
+    const MessageTable& messages = context_.messages;
+    const QString search = HtmlText(messages.msg(kMsgTreeSearch));
+    QString tools =
+        QStringLiteral("<p class=\"tools\" hidden><button type=\"button\" data-open=\"1\">") +
+        HtmlText(messages.msg(kMsgExpandAll)) +
+        QStringLiteral("</button> <button type=\"button\" data-open=\"0\">") +
+        HtmlText(messages.msg(kMsgCollapseAll)) +
+        QStringLiteral("</button> <input type=\"search\" class=\"find\" aria-label=\"") + search +
+        QStringLiteral("\" placeholder=\"") + search + QStringLiteral("\"> ");
+    return tools + KindsChoice() + QStringLiteral("</p>");
+}
+
+// The choice of the entries a search shows; the value of each choice is
+// what the script keeps: both, files, folders.
+QString WebPageWriter::KindsChoice() const {
+    const MessageTable& messages = context_.messages;
+    QString choice = QStringLiteral("<select class=\"kinds\" aria-label=\"") +
+                     HtmlText(messages.msg(kMsgEntriesShown)) + QStringLiteral("\">");
+    constexpr std::array<std::pair<const char*, int>, 3> kinds = {
+        {{"", kMsgFilesAndFolders}, {"f", kMsgFilesOnly}, {"d", kMsgFoldersOnly}}};
+    for (const auto& [value, message] : kinds) {
+        choice += QStringLiteral("<option value=\"") + QLatin1StringView(value) +
+                  QStringLiteral("\">") + HtmlText(messages.msg(message)) +
+                  QStringLiteral("</option>");
+    }
+    return choice + QStringLiteral("</select>");
 }
 
 QString WebPageWriter::DataBlockId() const {
@@ -256,7 +360,7 @@ void WebPageWriter::WriteStaticRows() {
     Lines(FileHeadsRow());
     for (const FileRecord& entry : heldRows_) {
         Line((IsFolderRecord(entry) ? QStringLiteral("<tr class=\"d\">") : QStringLiteral("<tr>")) +
-             FileCells(entry, false) + QStringLiteral("</tr>"));
+             FileCells(entry, false, EntryHref(entry)) + QStringLiteral("</tr>"));
     }
     heldRows_.clear();
 }
@@ -280,17 +384,7 @@ void WebPageWriter::WriteDataRow(const FileRecord& entry) {
     row += folder ? QStringLiteral("1,-1,")
                   : QStringLiteral("0,") + QString::number(entry.Bytes) + u',';
     row += QString::number(entry.LastWriteTime);
-    for (int column = 0; column < kFileColumnCount; ++column) {
-        if (!context_.settings.FShow[column])
-            continue;
-        const QString value = CellText(entry, column);
-        row += u',';
-        AppendJsonString(row, ListingText(column == kColSize ? value.trimmed() : value));
-    }
-    for (const MoreColumnInfo* more : moreColumns_) {
-        row += u',';
-        AppendJsonString(row, ListingText(more->text(entry, Texts())));
-    }
+    AppendDataCells(row, entry, EntryHref(entry));
     Line(row + u']');
     ++dataRows_;
 }
@@ -310,7 +404,27 @@ QString WebPageWriter::CellText(const FileRecord& entry, int column) const {
     }
 }
 
-QString WebPageWriter::FileCells(const FileRecord& entry, bool inTree) const {
+QString WebPageWriter::EntryHref(const FileRecord& entry) const {
+    if (!links_ || !links_->Enabled())
+        return {};
+    return links_->Href(JoinedPath(folderBytes_, NameBytes(entry)), IsFolderRecord(entry));
+}
+
+// The tree's entries come in depth-first order: the names of the folders
+// above an entry are those last seen at each lower level.
+QString WebPageWriter::TreeHref(const FileRecord& entry) {
+    if (!links_ || !links_->Enabled())
+        return {};
+    const auto level = static_cast<std::size_t>(std::max<std::int32_t>(entry.Level, 0));
+    treeNames_.resize(level + 1);
+    treeNames_[level] = NameBytes(entry);
+    QByteArray path = folderBytes_;
+    for (const QByteArray& name : treeNames_)
+        path = JoinedPath(path, name);
+    return links_->Href(path, IsFolderRecord(entry));
+}
+
+QString WebPageWriter::FileCells(const FileRecord& entry, bool inTree, const QString& href) const {
     const auto& shown = context_.settings.FShow;
     const QLatin1StringView open = inTree ? QLatin1StringView("<span") : QLatin1StringView("<td");
     const QLatin1StringView close =
@@ -323,7 +437,8 @@ QString WebPageWriter::FileCells(const FileRecord& entry, bool inTree) const {
         cells += open;
         cells += QLatin1StringView(kFileClasses[column]);
         cells += u'>';
-        cells += HtmlText(column == kColSize ? value.trimmed() : value);
+        cells += column == kColName ? LinkedText(value, href)
+                                    : HtmlText(column == kColSize ? value.trimmed() : value);
         cells += close;
     }
     for (const MoreColumnInfo* more : moreColumns_) {
@@ -349,15 +464,67 @@ void WebPageWriter::WriteFileLine(const FileRecord& entry) {
         StartDataBlock();
 }
 
+// The tree's entries are held until they pass kStaticRowLimit; a larger
+// tree is written as data, one row per entry with its level and whether it
+// is a folder, and the page's script draws it as a tree grid.
 void WebPageWriter::WriteTreeEntry(const FileRecord& entry) {
+    if (dataBlockOpen_) {
+        WriteTreeDataRow(entry);
+        return;
+    }
+    heldRows_.push_back(entry);
+    if (heldRows_.size() <= kStaticRowLimit)
+        return;
+    Line(QStringLiteral("<script type=\"application/json\" id=\"") + DataBlockId() +
+         QStringLiteral("\">["));
+    dataBlockOpen_ = true;
+    dataRows_ = 0;
+    for (const FileRecord& held : heldRows_)
+        WriteTreeDataRow(held);
+    heldRows_.clear();
+    heldRows_.shrink_to_fit();
+}
+
+void WebPageWriter::WriteTreeDataRow(const FileRecord& entry) {
+    QString row = dataRows_ == 0 ? QStringLiteral("[") : QStringLiteral(",[");
+    row += QString::number(std::max<std::int32_t>(entry.Level, 0));
+    row += IsFolderRecord(entry) ? QStringLiteral(",1") : QStringLiteral(",0");
+    AppendDataCells(row, entry, TreeHref(entry));
+    Line(row + u']');
+    ++dataRows_;
+}
+
+void WebPageWriter::AppendDataCells(QString& row, const FileRecord& entry,
+                                    const QString& href) const {
+    for (int column = 0; column < kFileColumnCount; ++column) {
+        if (!context_.settings.FShow[column])
+            continue;
+        const QString value = CellText(entry, column);
+        row += u',';
+        AppendJsonString(row, ListingText(column == kColSize ? value.trimmed() : value));
+    }
+    for (const MoreColumnInfo* more : moreColumns_) {
+        row += u',';
+        AppendJsonString(row, ListingText(more->text(entry, Texts())));
+    }
+    // A link follows the cells, where the scripts look for it.
+    if (!href.isEmpty()) {
+        row += u',';
+        AppendJsonString(row, href);
+    }
+}
+
+void WebPageWriter::WriteStaticTreeEntry(const FileRecord& entry) {
+    const QString href = TreeHref(entry);
     FlushPendingFolder(entry.Level);
     CloseBranchesDownTo(entry.Level);
     if (IsFolderRecord(entry)) {
         pendingFolder_ = entry;
+        pendingHref_ = href;
         return;
     }
     Line(QStringLiteral("<div class=\"r f\"") + LevelStyle(entry.Level) + u'>' +
-         FileCells(entry, true) + QStringLiteral("</div>"));
+         FileCells(entry, true, href) + QStringLiteral("</div>"));
 }
 
 // A folder followed by a deeper entry opens a branch, open when the folder
@@ -367,9 +534,9 @@ void WebPageWriter::FlushPendingFolder(std::int32_t nextLevel) {
         return;
     const FileRecord folder = std::move(*pendingFolder_);
     pendingFolder_.reset();
-    const QString cells = FileCells(folder, true);
+    const QString cells = FileCells(folder, true, pendingHref_);
     if (nextLevel <= folder.Level) {
-        Line(QStringLiteral("<div class=\"r f\"") + LevelStyle(folder.Level) + u'>' + cells +
+        Line(QStringLiteral("<div class=\"r f d\"") + LevelStyle(folder.Level) + u'>' + cells +
              QStringLiteral("</div>"));
         return;
     }
@@ -391,10 +558,24 @@ void WebPageWriter::CloseBranchesDownTo(std::int32_t level) {
 void WebPageWriter::CloseTree() {
     if (!treeOpen_)
         return;
+    treeOpen_ = false;
+    if (dataBlockOpen_) {
+        Line(QStringLiteral("]</script>"));
+        dataBlockOpen_ = false;
+        Lines(QStringLiteral("<noscript><p class=\"needs\">") +
+              HtmlText(context_.messages.msg(kMsgScriptsNeeded)) +
+              QStringLiteral("</p></noscript>"));
+        Lines(TreeHeadsRow(DataBlockId()));
+        Lines(QStringLiteral("</div>\n</section>"));
+        return;
+    }
+    Lines(TreeHeadsRow());
+    for (const FileRecord& entry : heldRows_)
+        WriteStaticTreeEntry(entry);
+    heldRows_.clear();
     FlushPendingFolder(-1);
     CloseBranchesDownTo(-1);
     Lines(QStringLiteral("</div>\n</section>"));
-    treeOpen_ = false;
 }
 
 void WebPageWriter::WriteDirectoryLine(std::int32_t index) {
@@ -454,12 +635,77 @@ void WebPageWriter::WriteFolderSummary(const QString& summaryLine) {
     Line(drawn ? QStringLiteral("</div>\n</section>") : QStringLiteral("</section>"));
 }
 
+// The paths are held until they pass kStaticRowLimit; a longer list is
+// written as data, which the page's script draws a window at a time.
+void WebPageWriter::WriteFullPathEntry(const QString& folder, const FileRecord& entry) {
+    pathHref_ = links_ && links_->Enabled()
+                    ? links_->Href(JoinedPath(WebLinkPathBytes(folder), NameBytes(entry)),
+                                   IsFolderRecord(entry))
+                    : QString();
+    FileListingWriter::WriteFullPathEntry(folder, entry);
+}
+
 void WebPageWriter::WriteFullPathLine(const QString& fullPath) {
-    if (!pathListOpen_) {
-        Line(QStringLiteral("<ul class=\"paths\">"));
-        pathListOpen_ = true;
+    if (dataBlockOpen_) {
+        WritePathDataRow(fullPath, pathHref_);
+        return;
     }
-    Line(QStringLiteral("<li>") + HtmlText(fullPath) + QStringLiteral("</li>"));
+    heldPaths_.emplace_back(fullPath, pathHref_);
+    if (heldPaths_.size() <= kStaticRowLimit)
+        return;
+    folderNumber_ = 1;
+    Line(QStringLiteral("<script type=\"application/json\" id=\"") + DataBlockId() +
+         QStringLiteral("\">["));
+    dataBlockOpen_ = true;
+    dataRows_ = 0;
+    for (const auto& [path, href] : heldPaths_)
+        WritePathDataRow(path, href);
+    heldPaths_.clear();
+    heldPaths_.shrink_to_fit();
+}
+
+// A path, or a path and its link.
+void WebPageWriter::WritePathDataRow(const QString& fullPath, const QString& href) {
+    QString row = dataRows_ == 0 ? QString() : QStringLiteral(",");
+    if (href.isEmpty()) {
+        AppendJsonString(row, ListingText(fullPath));
+    } else {
+        row += u'[';
+        AppendJsonString(row, ListingText(fullPath));
+        row += u',';
+        AppendJsonString(row, href);
+        row += u']';
+    }
+    Line(row);
+    ++dataRows_;
+}
+
+QString WebPageWriter::PathSearchBox() const {
+    const QString label = HtmlText(context_.messages.msg(kMsgPathSearch));
+    return QStringLiteral("<input type=\"search\" class=\"find\" hidden aria-label=\"") + label +
+           QStringLiteral("\" placeholder=\"") + label + QStringLiteral("\">");
+}
+
+void WebPageWriter::ClosePathList() {
+    if (dataBlockOpen_) {
+        Line(QStringLiteral("]</script>"));
+        dataBlockOpen_ = false;
+        Lines(QStringLiteral("<noscript><p class=\"needs\">") +
+              HtmlText(context_.messages.msg(kMsgScriptsNeeded)) +
+              QStringLiteral("</p></noscript>"));
+        Line(PathSearchBox());
+        Line(QStringLiteral("<div class=\"win\" tabindex=\"0\"><ul class=\"paths\" data-rows=\"") +
+             DataBlockId() + QStringLiteral("\"></ul></div>"));
+        return;
+    }
+    if (heldPaths_.empty())
+        return;
+    Line(PathSearchBox());
+    Line(QStringLiteral("<ul class=\"paths\">"));
+    for (const auto& [path, href] : heldPaths_)
+        Line(QStringLiteral("<li>") + LinkedText(path, href) + QStringLiteral("</li>"));
+    heldPaths_.clear();
+    Line(QStringLiteral("</ul>"));
 }
 
 void WebPageWriter::WriteClosingBreak() {
@@ -480,8 +726,8 @@ void WebPageWriter::WriteFreeSpaceLine(const QString& line) {
 }
 
 void WebPageWriter::FinishListing() {
-    if (pathListOpen_)
-        Line(QStringLiteral("</ul>"));
+    if (IsFormat(ListFormat::FullPathList))
+        ClosePathList();
     Lines(QStringLiteral("</main>\n</body>\n</html>"));
     FileListingWriter::FinishListing();
 }

@@ -13,10 +13,12 @@
 // at a time, sorts and searches.
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "output/listing_writer.h"
 #include "output/more_columns.h"
+#include "output/web_page_links.h"
 #include "scan/display_format.h"
 
 namespace zorvel {
@@ -32,6 +34,7 @@ class WebPageWriter final : public FileListingWriter {
   protected:
     void StartListing() override;
     void WriteFolderSummary(const QString& summaryLine) override;
+    void WriteFullPathEntry(const QString& folder, const FileRecord& entry) override;
     void WriteFullPathLine(const QString& fullPath) override;
     void WriteClosingBreak() override;
     void WriteTotalsLine(const QString& line) override;
@@ -42,14 +45,19 @@ class WebPageWriter final : public FileListingWriter {
     // Writes text that holds line breaks as one line per piece.
     void Lines(const QString& text);
     void WriteHead();
+    QString PageScript() const;
     // The opening of a folder's table up to its tbody; a table drawn from
     // data names its data block and the number of its rows.
     QString FileHeadsRow(const QString& dataBlock = {}, std::size_t rows = 0) const;
     QString DirectoryHeadsRow() const;
-    QString TreeHeadsRow() const;
+    QString TreeHeadsRow(const QString& dataBlock = {}) const;
     // The cells of one entry: td elements for a table, spans for the tree.
     QString CellText(const FileRecord& entry, int column) const;
-    QString FileCells(const FileRecord& entry, bool inTree) const;
+    QString FileCells(const FileRecord& entry, bool inTree, const QString& href) const;
+    // The link of an entry of the latest folder, or of the tree; empty
+    // when the page has no links.
+    QString EntryHref(const FileRecord& entry) const;
+    QString TreeHref(const FileRecord& entry);
     int ShownFileColumns() const;
     QString MoreColumnsRoom() const;
 
@@ -58,12 +66,20 @@ class WebPageWriter final : public FileListingWriter {
     void WriteStaticRows();
     void StartDataBlock();
     void WriteDataRow(const FileRecord& entry);
+    // The texts of the shown columns as JSON strings, each led by a comma.
+    void AppendDataCells(QString& row, const FileRecord& entry, const QString& href) const;
     QString DataBlockId() const;
     QString SearchBox() const;
+    QString TreeTools() const;
+    QString KindsChoice() const;
+    QString EverywhereSearch() const;
+    QString PathSearchBox() const;
 
     // The tree: a folder's row waits for the next entry, which tells
     // whether it opens a branch or stands alone.
     void WriteTreeEntry(const FileRecord& entry);
+    void WriteTreeDataRow(const FileRecord& entry);
+    void WriteStaticTreeEntry(const FileRecord& entry);
     void FlushPendingFolder(std::int32_t nextLevel);
     void CloseBranchesDownTo(std::int32_t level);
     void CloseTree();
@@ -79,7 +95,17 @@ class WebPageWriter final : public FileListingWriter {
     // The levels of the folders whose branches are open, innermost last.
     std::vector<std::int32_t> openBranches_;
     bool treeOpen_ = false;
-    bool pathListOpen_ = false;
+    // The path list, held as the folders' rows are.
+    void WritePathDataRow(const QString& fullPath, const QString& href);
+    void ClosePathList();
+    std::vector<std::pair<QString, QString>> heldPaths_;
+    QString pathHref_;
+    // The links, made at the start of each listing; the latest folder's
+    // path and, in the tree, the names above the latest entry.
+    std::optional<WebPageLinks> links_;
+    QByteArray folderBytes_;
+    std::vector<QByteArray> treeNames_;
+    QString pendingHref_;
     // The directory view: the total size of the latest folder of each
     // level, the parents of the rows that follow.
     std::vector<ByteTotal> levelTotals_;

@@ -27,6 +27,7 @@ bool WritesInBackground(const OutputContext& context) {
         case OutputKind::Csv:
         case OutputKind::CsvForExcel:
         case OutputKind::Json:
+        case OutputKind::Xlsx:
             return true;
         case OutputKind::Printer:
         case OutputKind::Pdf:

@@ -234,6 +234,9 @@ inline constexpr int kMsgPreviewUnreadable = 188;  // "The preview pages could n
 inline constexpr int kMsgCsvType = 190;            // "CSV spreadsheet"
 inline constexpr int kMsgJsonType = 191;           // "JSON data"
 inline constexpr int kMsgCsvForExcelType = 620;    // "CSV for Excel"
+inline constexpr int kMsgXlsxType = 645;           // "Excel workbook"
+inline constexpr int kMsgXlsxSheetName = 646;      // "Listing", a worksheet's name
+inline constexpr int kMsgXlsxTextsCut = 647;       // "Texts longer than a workbook cell ..."
 inline constexpr int kMsgCsvNameHead = 192;        // "Name"
 inline constexpr int kMsgCsvShortNameHead = 193;   // "Short name"
 inline constexpr int kMsgCsvSizeHead = 194;        // "Size (bytes)"
@@ -259,6 +262,26 @@ inline constexpr int kMsgScriptsNeeded = 621;  // "This folder holds too many en
 inline constexpr int kMsgFolderSearch = 622;   // "Search this folder (* and ? ...)"
 inline constexpr int kMsgExpandAll = 623;      // "Expand all"
 inline constexpr int kMsgCollapseAll = 624;    // "Collapse all"
+// The web page's search of the whole tree or path list, and its choice of
+// the entries to show.
+inline constexpr int kMsgTreeSearch = 625;        // "Search the whole tree (* and ? ...)"
+inline constexpr int kMsgPathSearch = 626;        // "Search the paths (* and ? ...)"
+inline constexpr int kMsgEntriesShown = 627;      // "Entries to show"
+inline constexpr int kMsgFilesAndFolders = 628;   // "Files and folders"
+inline constexpr int kMsgFilesOnly = 629;         // "Files only"
+inline constexpr int kMsgFoldersOnly = 630;       // "Folders only"
+inline constexpr int kMsgSearchEverywhere = 634;  // "Search all folders (* and ? ...)"
+// The Format dialog's choice of links to the files in web pages.
+inline constexpr int kMsgWebLinks = 635;        // "Links to the files in web pages:"
+inline constexpr int kMsgWebLinksNone = 636;    // "No links"
+inline constexpr int kMsgWebLinksPage = 637;    // "Relative to the page"
+inline constexpr int kMsgWebLinksFile = 638;    // "file:// addresses"
+inline constexpr int kMsgWebLinksBase = 639;    // "Below a web address"
+inline constexpr int kMsgWebLinkAddress = 640;  // "Web address of the listed folder"
+// The web page's copy of the rows shown, as CSV.
+inline constexpr int kMsgCopyViewCsv = 631;  // "Copy this view as CSV"
+inline constexpr int kMsgViewCopied = 632;   // "The rows shown were copied as CSV."
+inline constexpr int kMsgSaveViewCsv = 633;  // "Save this view as CSV"
 
 // Output files and settings files that are not what they seem.
 inline constexpr int kMsgForeignLink = 220;         // "it is a link another user put in ..."

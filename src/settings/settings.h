@@ -139,6 +139,10 @@ struct Settings {
     ListFormat Format = ListFormat::IncludeSubdirectories;
     // Whether a run keeps its listing in the catalogue too.
     bool KeepInCatalogue = false;
+    // Links to the files in a web page: 0 none, 1 relative to the page's
+    // folder, 2 file:// addresses, 3 below the address WebLinkBase.
+    std::int32_t WebLinks = 0;
+    QString WebLinkBase;
 
     // Only in filter files: the folder to list (the root of the file system
     // when a filter file names none).

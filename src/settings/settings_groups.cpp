@@ -270,6 +270,8 @@ template <class Io>
 void FormatKeys(Io& io) {
     io.Choice(Route::Both, QStringLiteral("Format"), &Settings::Format, 0, 4);
     io.Bool(Route::Both, QStringLiteral("KeepInCatalogue"), &Settings::KeepInCatalogue);
+    io.Int(Route::Both, QStringLiteral("WebLinks"), &Settings::WebLinks, 0, 3);
+    io.Text(Route::Both, QStringLiteral("WebLinkBase"), &Settings::WebLinkBase);
 }
 
 // Path and OutputTo, only in filter files: the folder as stored, without any

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/format_dialog.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "run/sample_listing.h"
 #include "settings/message_ids.h"
@@ -28,6 +31,11 @@ constexpr std::array<int, 5> kFormatOptionCaptions = {kMsgNoSubdirectories,
 constexpr std::array<const char*, 5> kOptionNames = {"optNoSub", "optSub", "optSubTree", "optTree",
                                                      "optFull"};
 
+// The choices of links in web pages, in the order of their stored numbers.
+constexpr std::array<int, 4> kLinkChoices = {kMsgWebLinksNone, kMsgWebLinksPage, kMsgWebLinksFile,
+                                             kMsgWebLinksBase};
+constexpr int kLinksBelowAddress = 3;
+
 // The three file-view options stand indented under their caption.
 constexpr int kIndent = 18;
 const QSize kPreviewSize(360, 300);
@@ -42,7 +50,10 @@ frmFormat::frmFormat(const DialogSetup& setup, QWidget* owner)
       picPreview_(Named<QLabel>("picPreview")),
       cmdOK_(Named<QPushButton>("cmdOK")),
       cmdCancel_(Named<QPushButton>("cmdCancel")),
-      cmdColumns_(Named<QPushButton>("Command1")) {
+      cmdColumns_(Named<QPushButton>("Command1")),
+      linksCaption_(Named<QLabel>("lblLinks")),
+      cmbLinks_(Named<QComboBox>("cmbLinks")),
+      txtLinkBase_(Named<QLineEdit>("txtLinkBase")) {
     auto* options = new QVBoxLayout;
     options->addWidget(fileViewCaption_);
     for (std::size_t format = 0; format < kFormatCount; ++format) {
@@ -59,6 +70,14 @@ frmFormat::frmFormat(const DialogSetup& setup, QWidget* owner)
     }
     options_[static_cast<std::size_t>(ListFormat::IncludeSubdirectories)]->setChecked(true);
     options->addStretch();
+    // Links in web pages: the address is asked for only when it is used.
+    options->addWidget(linksCaption_);
+    options->addWidget(cmbLinks_);
+    options->addWidget(txtLinkBase_);
+    linksCaption_->setBuddy(cmbLinks_);
+    txtLinkBase_->setPlaceholderText(QStringLiteral("https://"));
+    connect(cmbLinks_, &QComboBox::currentIndexChanged, this,
+            [this](int choice) { txtLinkBase_->setEnabled(choice == kLinksBelowAddress); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdOK_);
@@ -73,12 +92,19 @@ frmFormat::frmFormat(const DialogSetup& setup, QWidget* owner)
     layout->addWidget(picPreview_);
     SetFixedLayout(layout);
 
+    // Tab goes from the options to the links and on to the buttons.
+    setTabOrder(options_.back(), cmbLinks_);
+    setTabOrder(cmbLinks_, txtLinkBase_);
+    setTabOrder(txtLinkBase_, cmdOK_);
     cmdOK_->setDefault(true);
     connect(cmdOK_, &QPushButton::clicked, this, &frmFormat::cmdOK_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmFormat::reject);
     connect(cmdColumns_, &QPushButton::clicked, this, &frmFormat::cmdColumns_Click);
 
     ApplyCaptions();
+    cmbLinks_->setCurrentIndex(std::clamp(setup_.settings.WebLinks, 0, kLinksBelowAddress));
+    txtLinkBase_->setText(setup_.settings.WebLinkBase);
+    txtLinkBase_->setEnabled(cmbLinks_->currentIndex() == kLinksBelowAddress);
     ShowFormatPreview(setup_.settings.Format);
 }
 
@@ -91,11 +117,16 @@ void frmFormat::ApplyCaptions() {
     cmdOK_->setText(messages.msg(kMsgOK));
     cmdCancel_->setText(messages.msg(kMsgCancel));
     cmdColumns_->setText(messages.msg(kMsgColumns));
+    linksCaption_->setText(messages.msg(kMsgWebLinks));
+    for (const int choice : kLinkChoices)
+        cmbLinks_->addItem(messages.msg(choice));
+    NameForReaders(txtLinkBase_, messages.msg(kMsgWebLinkAddress));
     // The language files give these texts no letter.
     QSet<QChar> taken = TakenMnemonics(*this);
     for (QRadioButton* option : options_)
         option->setText(WithFreeMnemonic(option->text(), taken));
     cmdColumns_->setText(WithFreeMnemonic(cmdColumns_->text(), taken));
+    linksCaption_->setText(WithFreeMnemonic(linksCaption_->text(), taken));
 }
 
 ListFormat frmFormat::SelectedFormat() const {
@@ -146,6 +177,8 @@ bool frmFormat::eventFilter(QObject* watched, QEvent* event) {
 
 void frmFormat::cmdOK_Click() {
     setup_.settings.Format = SelectedFormat();
+    setup_.settings.WebLinks = cmbLinks_->currentIndex();
+    setup_.settings.WebLinkBase = txtLinkBase_->text().trimmed();
     QString error;
     if (!SaveFormatSetting(setup_.settings, setup_.store, &error))
         setup_.dialogs.ShowMessage(this, MessageKind::Warning, error);

@@ -10,7 +10,9 @@
 #include "ui/dialog_frame.h"
 #include "ui/dialog_setup.h"
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -47,6 +49,9 @@ class frmFormat final : public FixedDialog {
     QPushButton* cmdOK_;
     QPushButton* cmdCancel_;
     QPushButton* cmdColumns_;
+    QLabel* linksCaption_;
+    QComboBox* cmbLinks_;
+    QLineEdit* txtLinkBase_;
     QStringList previewLines_;
 };
 

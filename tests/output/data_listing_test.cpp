@@ -23,6 +23,7 @@
 #include "output/data_values.h"
 #include "output/hostile_tree.h"
 #include "output/listing_rig.h"
+#include "output/xlsx_writer.h"
 #include "run/command_line.h"
 #include "scan/display_format.h"
 #include "support/test_files.h"
@@ -136,11 +137,71 @@ class DataListingTest : public ::testing::Test {
         return ReadBack(QStringLiteral("xlsx"), sheet);
     }
 
+    // The workbook as Calc reads it: opened and saved again by Calc, so that
+    // every cell is what Calc made of it, each [type, value, number format].
+    QJsonArray ResaveInCalc(const QString& xlsx) {
+        const TempFolder home;
+        const TempFolder saved;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        RunTool(Soffice(),
+                {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                 QStringLiteral("xlsx"), QStringLiteral("--outdir"), saved.path(), xlsx},
+                environment);
+        return ReadBack(QStringLiteral("xlsx"), saved.path() + u'/' + QFileInfo(xlsx).fileName());
+    }
+
+    // The sheets of a workbook as written, read by the zip and XML modules.
+    QJsonArray ReadBook(const QString& xlsx) {
+        return QJsonDocument::fromJson(RunTool(kPython, {kReader, QStringLiteral("book"), xlsx}))
+            .array();
+    }
+
     const ScopedTimeZone zone{"Europe/Berlin"};
     GoldenTree golden;
     ListingRig rig;
     TempFolder out;
 };
+
+// The values of a sheet's cells, each row as long as its head row.
+QList<QStringList> CellValues(const QJsonArray& rows) {
+    QList<QStringList> values;
+    for (const QJsonValue& row : rows) {
+        QStringList cells;
+        for (const QJsonValue& cell : row.toArray())
+            cells << cell.toArray()[1].toString();
+        if (!values.isEmpty())
+            cells.resize(std::max(cells.size(), values.front().size()));
+        values << cells;
+    }
+    return values;
+}
+
+std::string Joined(const QList<QStringList>& rows) {
+    QStringList lines;
+    for (const QStringList& row : rows)
+        lines << row.join(u'|');
+    return lines.join(u'\n').toStdString();
+}
+
+// The type of each cell of row, a date's as "date".
+std::string CellKinds(const QJsonArray& row) {
+    QStringList kinds;
+    for (const QJsonValue& cell : row) {
+        const QString format = cell.toArray()[2].toString().toLower();
+        kinds << (format.contains(QStringLiteral("yyyy")) && format.contains(QStringLiteral("hh"))
+                      ? QStringLiteral("date")
+                      : cell.toArray()[0].toString());
+    }
+    return kinds.join(u' ').toStdString();
+}
+
+// A CSV row as the workbook holds it: the time a day number, compared apart.
+QStringList WithoutTime(QStringList row, qsizetype timeColumn) {
+    if (timeColumn >= 0 && timeColumn < row.size())
+        row[timeColumn].clear();
+    return row;
+}
 
 const QStringList kFileHeads = {QStringLiteral("Name"),         QStringLiteral("Short name"),
                                 QStringLiteral("Size (bytes)"), QStringLiteral("Modified"),
@@ -631,6 +692,216 @@ TEST_F(DataListingTest, JsonFilterIsDataAndACancelledListingStaysOneDocument) {
                   RunTool(kPython, {kReader, QStringLiteral("schema"), kSchema, cancelled})),
               QStringLiteral("valid\n"));
     EXPECT_EQ(Jq(QStringLiteral(".complete"), cancelled), QStringLiteral("false"));
+}
+
+// A workbook holds the CSV's rows in every format: the same columns and
+// texts, the head row frozen and filtered, each column as wide as its
+// widest text.
+TEST_F(DataListingTest, XlsxSheetsHoldTheCsvRowsInEveryFormat) {
+    for (const ListFormat format :
+         {ListFormat::NoSubdirectories, ListFormat::IncludeSubdirectories, ListFormat::TreeStyle,
+          ListFormat::DirectoryView, ListFormat::FullPathList}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const QJsonArray csvRows = ReadBack(
+            QStringLiteral("csv"), Produce(OutputKind::Csv, format, QStringLiteral("l.csv")));
+        const QJsonArray book = ReadBook(Produce(OutputKind::Xlsx, format, QStringLiteral("l")));
+        ASSERT_EQ(book.size(), 1);
+        const QJsonObject sheet = book[0].toObject();
+        EXPECT_EQ(sheet[QStringLiteral("name")].toString(), QStringLiteral("Listing"));
+        EXPECT_EQ(sheet[QStringLiteral("frozen")].toInt(), 1);
+        const QList<QStringList> cells = CellValues(sheet[QStringLiteral("rows")].toArray());
+        ASSERT_EQ(cells.size(), csvRows.size());
+        const qsizetype timeColumn = format == ListFormat::DirectoryView ? -1 : 3;
+        for (qsizetype r = 0; r < cells.size(); ++r) {
+            const QStringList csv = Strings(csvRows[r].toArray());
+            EXPECT_EQ(r == 0 ? cells[r] : WithoutTime(cells[r], timeColumn),
+                      r == 0 ? csv : WithoutTime(csv, timeColumn))
+                << "row " << r << ": " << Joined({cells[r], csv});
+        }
+        const QString lastCell = QChar(static_cast<char16_t>(u'A' + cells[0].size() - 1)) +
+                                 QString::number(cells.size());
+        EXPECT_EQ(sheet[QStringLiteral("autofilter")].toString(), QStringLiteral("A1:") + lastCell);
+        const QJsonArray widths = sheet[QStringLiteral("widths")].toArray();
+        ASSERT_EQ(widths.size(), cells[0].size());
+        const qsizetype path = cells[0].indexOf(QStringLiteral("Path"));
+        qsizetype longestPath = 0;
+        for (const QStringList& row : cells)
+            longestPath = std::max(longestPath, row[path].size());
+        EXPECT_GE(widths[path].toDouble(), std::min<double>(longestPath, 80));
+    }
+}
+
+// Calc reads every name as the text it is, never a formula, and sizes and
+// times as numbers, times with a date format; an "_xHHHH_" in a name is not
+// read as the character it would name in a workbook.
+TEST_F(DataListingTest, XlsxCellsKeepTheirTypesAndNamesStayTextInCalc) {
+    if (Soffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed; tools/install-deps.sh installs it";
+    const struct {
+        QString name, shown;
+    } cases[] = {
+        {QStringLiteral("=1+2"), QStringLiteral("=1+2")},
+        {QStringLiteral("=HYPERLINK(CHAR(104)&B3)"), QStringLiteral("=HYPERLINK(CHAR(104)&B3)")},
+        {QStringLiteral("@SUM(1)"), QStringLiteral("@SUM(1)")},
+        {QStringLiteral("+1"), QStringLiteral("+1")},
+        {QStringLiteral("-1"), QStringLiteral("-1")},
+        {QStringLiteral("007"), QStringLiteral("007")},
+        {QStringLiteral("2020-01-02"), QStringLiteral("2020-01-02")},
+        {QStringLiteral("TRUE"), QStringLiteral("TRUE")},
+        {QStringLiteral("<script>"), QStringLiteral("<script>")},
+        {QStringLiteral("evil\u202etxt.exe"), QStringLiteral("evil?txt.exe")},
+        {QStringLiteral("_x0041_ and _x263A_"), QStringLiteral("_x0041_ and _x263A_")},
+        {QStringLiteral("bell\x07"), QStringLiteral("bell?")},
+        {kBadName, kBadName},
+    };
+    for (const auto& c : cases) {
+        if (c.name != kBadName)
+            golden.tree.File(c.name, 1);
+    }
+    const QString file =
+        Produce(OutputKind::Xlsx, ListFormat::NoSubdirectories, QStringLiteral("inert.xlsx"));
+    // As written, read as Excel reads a string.
+    QStringList written;
+    for (const QStringList& row :
+         CellValues(ReadBook(file)[0].toObject()[QStringLiteral("rows")].toArray()))
+        written << row.front();
+    for (const auto& c : cases)
+        EXPECT_TRUE(written.contains(c.shown)) << c.name.toStdString();
+    const QJsonArray sheet = ResaveInCalc(file);
+    ASSERT_FALSE(sheet.isEmpty());
+    const QStringList heads = CellValues(sheet).front();
+    EXPECT_EQ(heads, kFileHeads);
+    // No attribute is set: an empty cell.
+    const std::string fileKinds = "text text number date text empty text text";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const auto row = std::find_if(sheet.begin(), sheet.end(), [&c](const QJsonValue& cells) {
+            return cells.toArray()[0].toArray()[1].toString() == c.shown;
+        });
+        ASSERT_NE(row, sheet.end()) << Joined(CellValues(sheet));
+        EXPECT_EQ(CellKinds(row->toArray()), fileKinds);
+        EXPECT_EQ(CellValues({*row}).front().value(6), Root() + u'/' + c.shown);
+    }
+    const auto cafe = std::find_if(sheet.begin(), sheet.end(), [](const QJsonValue& cells) {
+        return cells.toArray()[0].toArray()[1].toString() == QStringLiteral("café.doc");
+    });
+    ASSERT_NE(cafe, sheet.end());
+    const QStringList values = CellValues({*cafe}).front();
+    EXPECT_EQ(values[2], QStringLiteral("5000000"));
+    // 2010-01-02 04:04:00, Berlin's time, as a day number since 1899-12-30.
+    EXPECT_NEAR(values[3].toDouble(), 40180 + (4 * 60 + 4) / 1440.0, 1e-6);
+    EXPECT_EQ(values[4], QStringLiteral("+01:00"));
+}
+
+// A listing longer than a sheet goes on in the next one, each with the head
+// row; together they hold the CSV's rows. The limit is made small here.
+TEST_F(DataListingTest, XlsxGoesOnInAFurtherSheetPastTheRowLimit) {
+    rig.UseFormat(ListFormat::IncludeSubdirectories);
+    const QString csv =
+        Produce(OutputKind::Csv, ListFormat::IncludeSubdirectories, QStringLiteral("all.csv"));
+    const QList<QStringList> csvRows = [&] {
+        QList<QStringList> rows;
+        for (const QJsonValue& row : ReadBack(QStringLiteral("csv"), csv))
+            rows << (rows.isEmpty() ? Strings(row.toArray())
+                                    : WithoutTime(Strings(row.toArray()), 3));
+        return rows;
+    }();
+    constexpr std::uint32_t kRows = 4;
+    rig.target.Kind = OutputKind::Xlsx;
+    rig.target.OutputFileName = out.path() + QStringLiteral("/split.xlsx");
+    XlsxWriter writer(rig.Context(), kRows);
+    ASSERT_EQ(rig.Outcome(rig.Run(writer)), RunOutcome::Done) << rig.failure.toStdString();
+    const QJsonArray book = ReadBook(rig.target.OutputFileName);
+    const qsizetype dataRows = csvRows.size() - 1;
+    ASSERT_EQ(book.size(), (dataRows + kRows - 1) / kRows);
+    QList<QStringList> joined = {csvRows.front()};
+    for (qsizetype s = 0; s < book.size(); ++s) {
+        const QJsonObject sheet = book[s].toObject();
+        EXPECT_EQ(sheet[QStringLiteral("name")].toString(),
+                  s == 0 ? QStringLiteral("Listing") : QStringLiteral("Listing %1").arg(s + 1));
+        EXPECT_EQ(sheet[QStringLiteral("frozen")].toInt(), 1);
+        const QList<QStringList> cells = CellValues(sheet[QStringLiteral("rows")].toArray());
+        EXPECT_EQ(cells.front(), csvRows.front()) << "sheet " << s + 1 << Joined(cells);
+        EXPECT_LE(cells.size(), kRows + 1);
+        EXPECT_EQ(sheet[QStringLiteral("autofilter")].toString(),
+                  QStringLiteral("A1:H%1").arg(cells.size()));
+        for (qsizetype r = 1; r < cells.size(); ++r)
+            joined << WithoutTime(cells[r], 3);
+    }
+    EXPECT_EQ(joined, csvRows) << Joined(joined) << "\n----\n" << Joined(csvRows);
+}
+
+// A workbook that cannot be made leaves the old file as it was; a
+// cancelled one keeps the rows written so far as a whole workbook.
+TEST_F(DataListingTest, XlsxIsWrittenWholeOrNotAtAll) {
+    const QString file = out.Write(QStringLiteral("kept.xlsx"), "old listing");
+    {
+        const QByteArray saved = qgetenv("TMPDIR");
+        // A folder in which no one, not even root, can make one.
+        qputenv("TMPDIR", "/proc");
+        rig.UseFormat(ListFormat::IncludeSubdirectories);
+        EXPECT_EQ(rig.Produce(OutputKind::Xlsx, file), RunOutcome::Failed);
+        qputenv("TMPDIR", saved);
+    }
+    EXPECT_TRUE(
+        rig.failure.startsWith(QStringLiteral("The listing could not be written to \"") + file))
+        << rig.failure.toStdString();
+    EXPECT_EQ(ReadBytes(file), QByteArray("old listing"));
+
+    rig.progress.onEvents = [this](int round) {
+        if (round >= 3)
+            rig.cancel.Request();
+    };
+    EXPECT_EQ(rig.Produce(OutputKind::Xlsx, file), RunOutcome::Cancelled);
+    const QJsonArray book = ReadBook(file);
+    ASSERT_EQ(book.size(), 1);
+    const QList<QStringList> rows =
+        CellValues(book[0].toObject()[QStringLiteral("rows")].toArray());
+    ASSERT_GT(rows.size(), 1);
+    EXPECT_EQ(rows.front(), kFileHeads);
+}
+
+// A path longer than a cell holds (32,767 characters) is cut there, and the
+// run says so, rather than failing the whole workbook.
+TEST_F(DataListingTest, XlsxCutsATextLongerThanACellAndSaysSo) {
+    const TempFolder deep;
+    rig.settings.Path = deep.path();
+    int fd = open(QFile::encodeName(deep.path()).constData(), O_RDONLY);
+    const QByteArray level(240, 'd');
+    for (int i = 0; i < 140; ++i) {
+        const int next = MakeFolderAt(fd, level);
+        close(fd);
+        fd = next;
+    }
+    MakeFileAt(fd, "end.txt", 1);
+    close(fd);
+    rig.settings.FShow = {true, false, false, false, false};
+    const QString file =
+        Produce(OutputKind::Xlsx, ListFormat::IncludeSubdirectories, QStringLiteral("deep.xlsx"));
+    EXPECT_EQ(rig.notices,
+              QStringList{QStringLiteral(
+                  "Texts longer than a workbook cell holds (32,767 characters) were cut.")});
+    const QList<QStringList> cells =
+        CellValues(ReadBook(file)[0].toObject()[QStringLiteral("rows")].toArray());
+    const auto end = std::find_if(cells.begin(), cells.end(), [](const QStringList& row) {
+        return row.front() == QStringLiteral("end.txt");
+    });
+    ASSERT_NE(end, cells.end());
+    EXPECT_EQ(end->value(1).size(), 32767);
+    EXPECT_TRUE(end->value(1).startsWith(deep.path() + u'/' + QString::fromLatin1(level)));
+}
+
+// A row whose first field is an empty value (a folder's size, with the
+// name columns hidden) keeps all its fields.
+TEST_F(DataListingTest, CsvRowsKeepTheirFieldsWhenTheFirstIsEmpty) {
+    rig.settings.FShow = {false, false, true, true, false};
+    const QJsonArray rows =
+        ReadBack(QStringLiteral("csv"),
+                 Produce(OutputKind::Csv, ListFormat::TreeStyle, QStringLiteral("sizes.csv")));
+    ASSERT_GT(rows.size(), 1);
+    for (const QJsonValue& row : rows)
+        EXPECT_EQ(row.toArray().size(), 5) << Strings(row.toArray()).join(u'|').toStdString();
+    EXPECT_EQ(RowWith(rows, 3, Root() + QStringLiteral("/Docs")).value(0), QString());
 }
 
 }  // namespace zorvel::test

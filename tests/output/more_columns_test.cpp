@@ -48,7 +48,12 @@ struct ToolFacts {
     QString type;
 };
 
+// file(1) reads the file, which may set its access time: it runs first,
+// and every file is looked at before the listing is made.
 ToolFacts FactsByTools(const QString& path) {
+    const QString type = ToolOutput(
+        QStringLiteral("file"),
+        {QStringLiteral("-L"), QStringLiteral("-b"), QStringLiteral("--mime-type"), path});
     const QStringList stat =
         ToolOutput(QStringLiteral("stat"), {QStringLiteral("-L"), QStringLiteral("-c"),
                                             QStringLiteral("%u %g %A %a %W %X %Z"), path})
@@ -69,8 +74,7 @@ ToolFacts FactsByTools(const QString& path) {
     facts.birth = stat[4].toLongLong();
     facts.access = stat[5].toLongLong();
     facts.change = stat[6].toLongLong();
-    facts.type = ToolOutput(QStringLiteral("file"), {QStringLiteral("-L"), QStringLiteral("-b"),
-                                                     QStringLiteral("--mime-type"), path});
+    facts.type = type;
     return facts;
 }
 
@@ -126,8 +130,17 @@ class MoreColumnsTest : public ::testing::Test {
 TEST_F(MoreColumnsTest, JsonHoldsWhatTheSystemToolsTell) {
     if (geteuid() != 0)
         std::cout << "Not root: the files of other owners are left out.\n";
+    QHash<QString, ToolFacts> byTools;
+    for (const QString& name : FileNames())
+        byTools.insert(name, FactsByTools(folder_.file(name)));
     const QJsonObject root = QJsonDocument::fromJson(Listing(OutputKind::Json).toUtf8()).object();
     EXPECT_EQ(root[QStringLiteral("more_columns")].toArray().size(), 8);
+    // The shipped schema describes every member.
+    EXPECT_EQ(ToolOutput(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral(ZORVEL_DATA_LISTING_READER), QStringLiteral("schema"),
+                          QStringLiteral(ZORVEL_SHIPPED_DATA_DIR "/zorvel-listing.schema.json"),
+                          output_.file(QStringLiteral("listing"))}),
+              QStringLiteral("valid"));
     QHash<QString, QJsonObject> entries;
     for (const QJsonValue& entry : root[QStringLiteral("entries")].toArray())
         entries.insert(entry[QStringLiteral("name")].toString(), entry.toObject());
@@ -135,7 +148,7 @@ TEST_F(MoreColumnsTest, JsonHoldsWhatTheSystemToolsTell) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(entries.contains(name));
         const QJsonObject entry = entries[name];
-        const ToolFacts tools = FactsByTools(folder_.file(name));
+        const ToolFacts& tools = byTools[name];
         EXPECT_EQ(entry[QStringLiteral("owner")].toString(), tools.owner);
         EXPECT_EQ(entry[QStringLiteral("group")].toString(), tools.group);
         EXPECT_EQ(entry[QStringLiteral("permissions")].toString(), tools.permissions);
@@ -198,6 +211,47 @@ TEST_F(MoreColumnsTest, EveryKindShowsTheSameFacts) {
         const QString linkRow = rowOf(QStringLiteral("link"));
         EXPECT_TRUE(linkRow.contains(QStringLiteral("notes.txt"))) << linkRow.toStdString();
         EXPECT_TRUE(rowOf(QStringLiteral("pipe")).contains(QStringLiteral("inode/fifo")));
+    }
+}
+
+// A workbook holds the CSV's fields of the more columns: texts as strings
+// (times with their offsets whole), the type's disagreement as a truth
+// value.
+TEST_F(MoreColumnsTest, AWorkbookHoldsTheCsvFieldsInTypedCells) {
+    const QString reader = QStringLiteral(ZORVEL_DATA_LISTING_READER);
+    const QString csv = output_.file(QStringLiteral("listing.csv"));
+    const QString xlsx = output_.file(QStringLiteral("listing.xlsx"));
+    ASSERT_EQ(rig_.Produce(OutputKind::Csv, csv), RunOutcome::Done);
+    ASSERT_EQ(rig_.Produce(OutputKind::Xlsx, xlsx), RunOutcome::Done) << rig_.failure.toStdString();
+    const QJsonArray csvRows =
+        QJsonDocument::fromJson(
+            ToolOutput(QStringLiteral("python3"), {reader, QStringLiteral("csv"), csv}).toUtf8())
+            .array();
+    const QJsonArray book =
+        QJsonDocument::fromJson(
+            ToolOutput(QStringLiteral("python3"), {reader, QStringLiteral("book"), xlsx}).toUtf8())
+            .array();
+    ASSERT_EQ(book.size(), 1);
+    const QJsonArray sheet = book[0][QStringLiteral("rows")].toArray();
+    ASSERT_EQ(sheet.size(), csvRows.size());
+    const QJsonArray heads = csvRows[0].toArray();
+    const qsizetype modified = heads.toVariantList().indexOf(QStringLiteral("Modified"));
+    for (qsizetype r = 0; r < sheet.size(); ++r) {
+        const QJsonArray fields = csvRows[r].toArray();
+        const QJsonArray cells = sheet[r].toArray();
+        for (qsizetype c = 0; c < fields.size(); ++c) {
+            if (r > 0 && c == modified)
+                continue;  // a date cell
+            const QJsonArray cell = cells[c].toArray();
+            EXPECT_EQ(cell[1].toString(), fields[c].toString())
+                << "row " << r << ", " << heads[c].toString().toStdString();
+            const QString head = heads[c].toString();
+            if (r > 0 && !fields[c].toString().isEmpty()) {
+                EXPECT_EQ(cell[0].toString() == QStringLiteral("bool"),
+                          head == QStringLiteral("Type differs"))
+                    << head.toStdString();
+            }
+        }
     }
 }
 

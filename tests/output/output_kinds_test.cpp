@@ -11,6 +11,7 @@
 #include "output/csv_writer.h"
 #include "output/json_writer.h"
 #include "output/web_page_writer.h"
+#include "output/xlsx_writer.h"
 
 namespace zorvel::test {
 namespace {
@@ -38,6 +39,8 @@ TEST(OutputKindsTest, EachFileKindIsProducedByItsWriter) {
         {OutputKind::Pdf, [](const OutputSink* s) { return s != nullptr; }},
         {OutputKind::CsvForExcel,
          [](const OutputSink* s) { return dynamic_cast<const CsvWriter*>(s) != nullptr; }},
+        {OutputKind::Xlsx,
+         [](const OutputSink* s) { return dynamic_cast<const XlsxWriter*>(s) != nullptr; }},
     };
     ASSERT_EQ(FileOutputKinds().size(), std::size(cases));
     for (const auto& c : cases) {

@@ -196,6 +196,41 @@ TEST(ListingTextTest, BidirectionalControlsShowAsQuestionMarks) {
     EXPECT_EQ(line, "> " + shown.toStdString());
 }
 
+// Only a text with right-to-left letters is isolated, so that listings of
+// every other name stay as they were.
+TEST(ListingTextTest, RightToLeftTextsAloneAreIsolated) {
+    const struct {
+        QString text;
+        bool rightToLeft;
+    } cases[] = {
+        {QStringLiteral("plain.txt"), false}, {QStringLiteral("Ünïcode café 日本 😀"), false},
+        {QStringLiteral("שלום.txt"), true},  // Hebrew
+        {QStringLiteral("a مرحبا"), true},   // Arabic
+        {QStringLiteral("𐠀.bin"), true},     // Cypriot, beyond the first plane
+        {QStringLiteral("12 ١٢"), false},    // Arabic-Indic digits are no letters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(HoldsRightToLeft(c.text), c.rightToLeft);
+        EXPECT_EQ(IsolatedText(c.text),
+                  c.rightToLeft ? QChar(0x2068) + c.text + QChar(0x2069) : c.text);
+        EXPECT_EQ(IsolatedHtmlText(c.text + u'<'),
+                  c.rightToLeft ? QStringLiteral("<bdi>") + c.text + QStringLiteral("&lt;</bdi>")
+                                : c.text + QStringLiteral("&lt;"));
+    }
+    // In a path each such name is isolated on its own, so that two of them
+    // cannot trade places across the separator between them.
+    const QString hebrew = QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+    const QString arabic = QStringLiteral("\u0645\u0631\u062d\u0628\u0627");
+    const QString fsi(QChar(0x2068));
+    const QString pdi(QChar(0x2069));
+    const QString srv = QStringLiteral("/srv/");
+    EXPECT_EQ(IsolatedText(srv + hebrew + u'/' + arabic + QStringLiteral("/a.txt")),
+              srv + fsi + hebrew + pdi + u'/' + fsi + arabic + pdi + QStringLiteral("/a.txt"));
+    EXPECT_EQ(IsolatedHtmlText(QStringLiteral("/a&b/") + hebrew + u'/'),
+              QStringLiteral("/a&amp;b/<bdi>") + hebrew + QStringLiteral("</bdi>/"));
+}
+
 }  // namespace
 }  // namespace zorvel::test
 

@@ -245,6 +245,71 @@ TEST_F(TextListing, TabDelimitedFileViewFields) {
               QStringLiteral("inner.txt\t  inner.txt\t  5 b\t  2001/07/15 12:00\t       "));
 }
 
+// A name with right-to-left letters keeps its own order between the marks
+// of a bidirectional isolate and cannot draw its line's columns into it:
+// the columns stay where they are for every other name, the marks taking
+// no cell.
+TEST_F(TextListing, RightToLeftNamesAreIsolatedInTheirColumns) {
+    const QString hebrew = QStringLiteral("שלום.txt");
+    const QString arabicFolder = QStringLiteral("مجلد");
+    const QString longName = QStringLiteral("א").repeated(40) + QStringLiteral(".doc");
+    const auto isolated = [](const QString& text) { return QChar(0x2068) + text + QChar(0x2069); };
+    const auto unmarked = [](QString line) {
+        return line.remove(QChar(0x2068)).remove(QChar(0x2069));
+    };
+    tree.File(hebrew, 2048);
+    tree.File(QStringLiteral("plain.txt"), 2048);
+    tree.File(longName, 1);
+    tree.File(arabicFolder + QStringLiteral("/in.txt"), 5);
+    rig.settings.FShow = {true, true, true, true, true};
+
+    rig.UseFormat(ListFormat::IncludeSubdirectories);
+    QStringList lines = Lines(Produce(OutputKind::FixedText));
+    const QString plain = LineWith(lines, QStringLiteral("plain.txt"));
+    const QString rtl = LineWith(lines, hebrew);
+    EXPECT_TRUE(rtl.startsWith(isolated(hebrew) + u' ')) << rtl.toStdString();
+    // After the name and the short name, both isolated, the columns are the
+    // plain line's.
+    EXPECT_EQ(unmarked(rtl).size(), plain.size());
+    EXPECT_EQ(unmarked(rtl).mid(45), plain.mid(45));
+    const QString cut = LineWith(lines, QStringLiteral("אאא"));
+    EXPECT_TRUE(cut.startsWith(QChar(0x2068))) << cut.toStdString();
+    EXPECT_EQ(DisplayCells(cut.left(cut.indexOf(QChar(0x2069)))), 31) << cut.toStdString();
+    EXPECT_EQ(LineWith(lines, QStringLiteral("Directory of ") + tree.root() + u'/'),
+              QStringLiteral("Directory of ") + tree.root() + u'/' + isolated(arabicFolder));
+    EXPECT_EQ(LineWith(lines, QStringLiteral("Directory of ")),
+              QStringLiteral("Directory of ") + tree.root());
+
+    lines = Lines(Produce(OutputKind::TabText));
+    EXPECT_TRUE(LineWith(lines, hebrew).startsWith(isolated(hebrew) + u'\t'));
+    EXPECT_TRUE(
+        LineWith(lines, QStringLiteral("plain.txt")).startsWith(QStringLiteral("plain.txt\t")));
+
+    rig.UseFormat(ListFormat::FullPathList);
+    lines = Lines(Produce(OutputKind::FixedText));
+    EXPECT_TRUE(lines.contains(tree.root() + u'/' + isolated(hebrew)));
+    EXPECT_TRUE(
+        lines.contains(tree.root() + u'/' + isolated(arabicFolder) + QStringLiteral("/in.txt")));
+    EXPECT_TRUE(lines.contains(tree.root() + QStringLiteral("/plain.txt")));
+    // The web page's path list and headings the same way, in <bdi>.
+    const QString page = Produce(OutputKind::WebPage);
+    EXPECT_TRUE(page.contains(tree.root() + QStringLiteral("/<bdi>") + arabicFolder +
+                              QStringLiteral("</bdi>/in.txt</li>")));
+    EXPECT_TRUE(page.contains(tree.root() + QStringLiteral("/plain.txt</li>")));
+
+    rig.UseFormat(ListFormat::DirectoryView);
+    lines = Lines(Produce(OutputKind::FixedText));
+    const QString folderLine = LineWith(lines, arabicFolder);
+    EXPECT_TRUE(
+        folderLine.startsWith(QChar(0x2068) + QStringLiteral("   ") + arabicFolder + QChar(0x2069)))
+        << folderLine.toStdString();
+
+    rig.UseFormat(ListFormat::NoSubdirectories);
+    const QString html = Produce(OutputKind::Html);
+    EXPECT_TRUE(html.contains(QStringLiteral("<bdi>") + hebrew + QStringLiteral("</bdi>")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<bdi>plain.txt")));
+}
+
 TEST_F(TextListing, TabDelimitedDirectoryViewFields) {
     tree.File(QStringLiteral("One/Two/Three/with a folder name wider than the column/f.txt"), 3000);
     rig.settings.TShow = {true, false, true, true};

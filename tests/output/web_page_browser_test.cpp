@@ -6,8 +6,12 @@
 // script orders sizes and dates by value. A second test takes pictures of
 // every format in light and dark colours and prints a page into a PDF.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -50,14 +54,12 @@ function inspect(d, w, clicks) {
   r.scripts = d.scripts.length;
   r.external = d.querySelectorAll('link,[src],[href]').length;
   r.heads = texts(d, 'thead th, .tree .h > span');
-  r.rows = texts(d, 'tbody tr > td:first-child, .tree .r:not(.h) > span:first-child, .paths li');
+  r.rows = texts(d, 'tbody tr > td:first-child, .paths li');
   r.summaries = texts(d, 'tfoot td');
   r.totals = texts(d, '.totals');
   r.free = texts(d, '.free');
-  r.branches = Array.prototype.map.call(d.querySelectorAll('details'), function (e) {
-    return {open: e.open, folder: e.querySelector('summary > span').textContent.trim(),
-            inside: texts(e, ':scope > div.r > span:first-child')};
-  });
+  r.grid = gridRows(d);
+  r.treegrids = d.querySelectorAll('table[role=treegrid]').length;
   r.shares = Array.prototype.map.call(d.querySelectorAll('.bar > span'), function (e) {
     return e.style.width;
   });
@@ -99,17 +101,27 @@ function inspectAxe(d, w, axeUrl) {
     var r = {};
     return check().then(function (before) {
       r.before = before;
-      var head = d.querySelector('thead th button'), find = d.querySelector('input.find');
+      var head = d.querySelector('thead th button');
       if (head) head.click();
+      // The tree collapsed, then a folder opened by the keyboard.
+      var collapse = d.querySelector('p.tools button[data-open="0"]');
+      if (collapse) collapse.click();
+      var folder = d.querySelector('tr[aria-expanded]');
+      if (folder) {
+        folder.focus();
+        folder.dispatchEvent(new w.KeyboardEvent('keydown', {key: 'ArrowRight', bubbles: true}));
+      }
+      return check();
+    }).then(function (after) {
+      r.after = after;
+      var find = d.querySelector('input.find');
       if (find) {
         find.value = 'f';
         find.dispatchEvent(new w.Event('input'));
       }
-      var collapse = d.querySelectorAll('p.tools button')[1];
-      if (collapse) collapse.click();
       return check();
-    }).then(function (after) {
-      r.after = after;
+    }).then(function (searched) {
+      r.searched = searched;
       return r;
     });
   });
@@ -123,19 +135,146 @@ function searchStatic(d, w, q) {
   return {shown: !find.hidden, rows: texts(d, 'tbody tr:not([hidden]) > td:first-child')};
 }
 
+// The rows of the tree grid in the DOM: name, level and whether open.
+function gridRows(d) {
+  return Array.prototype.map.call(d.querySelectorAll('[role=treegrid] tbody tr[data-at]'),
+                                  function (tr) {
+    return tr.cells[0].textContent.trim() + '|' + tr.getAttribute('aria-level') + '|' +
+           (tr.getAttribute('aria-expanded') || '');
+  });
+}
 // The tree's folders after "Collapse all", then after "Expand all".
 function inspectTree(d) {
   var r = {}, buttons = d.querySelectorAll('p.tools button');
-  r.buttons = texts(d, 'p.tools:not([hidden]) button');
+  r.buttons = texts(d, 'p.tools:not([hidden]) button[data-open]');
   function open() {
-    return Array.prototype.map.call(d.querySelectorAll('details'), function (e) {
-      return e.open;
+    return Array.prototype.map.call(d.querySelectorAll('tr[aria-expanded]'), function (e) {
+      return e.getAttribute('aria-expanded') === 'true';
     });
   }
   buttons[1].click();
   r.collapsed = open();
   buttons[0].click();
   r.expanded = open();
+  return r;
+}
+// A tree drawn from data: what is in the DOM, where the keys of a tree
+// grid move the focus and what they open and close, and the search of the
+// whole tree, whose hit opened with Enter goes to its place in the tree.
+function press(d, w, key) {
+  d.activeElement.dispatchEvent(
+      new w.KeyboardEvent('keydown', {key: key, bubbles: true, cancelable: true}));
+  var tr = d.activeElement;
+  return tr.tagName === 'TR' ? tr.cells[0].textContent.trim() + '|' +
+                                   tr.getAttribute('aria-level') + '|' +
+                                   (tr.getAttribute('aria-expanded') || '')
+                             : tr.tagName;
+}
+function inspectDrawnTree(d, w) {
+  var r = {}, t = d.querySelector('table[role=treegrid]'), find = d.querySelector('input.find');
+  var kinds = d.querySelector('select.kinds');
+  r.external = d.querySelectorAll('link,[src],[href]').length;
+  r.foreign = d.querySelectorAll('img,svg,iframe,object,embed,a,b,font').length;
+  r.toolsShown = !d.querySelector('p.tools').hidden;
+  r.rowCount = t.getAttribute('aria-rowcount');
+  r.first = gridRows(d);
+  r.tabStops = t.querySelectorAll('tr[tabindex="0"]').length;
+  t.tBodies[0].querySelector('tr[data-at]').focus();
+  r.keys = ['ArrowDown', 'ArrowRight', 'ArrowLeft', 'ArrowLeft', 'ArrowDown', 'ArrowUp',
+            'ArrowRight', 'End', 'ArrowLeft', 'Home'].map(function (k) {
+    return press(d, w, k);
+  });
+  function search(q, kind) {
+    find.value = q;
+    kinds.value = kind;
+    find.dispatchEvent(new w.Event('input'));
+    return gridRows(d);
+  }
+  r.byPattern = search('f 000?.bin', '');
+  r.patternCount = t.getAttribute('aria-rowcount');
+  r.folders = search('', 'd');
+  r.filesByPart = search('<SCRIPT', 'f');
+  r.foldersByPart = search('<SCRIPT', 'd');
+  search('f 4321.bin', '');
+  t.tBodies[0].querySelector('tr[data-at]').focus();
+  r.goneTo = press(d, w, 'Enter');
+  r.findAfter = find.value;
+  r.countAfter = t.getAttribute('aria-rowcount');
+  return r;
+}
+// The search of all folders: its hits, files, folders or both, and a hit
+// clicked going to its row, in a static table whose own search hid it and
+// in a table drawn from data.
+function inspectEverywhere(d, w) {
+  var r = {}, tools = d.querySelector('p.everywhere'), find = tools.querySelector('input.find');
+  var kinds = tools.querySelector('select.kinds'), box = d.querySelector('div.hits');
+  function search(q, kind) {
+    find.value = q;
+    kinds.value = kind;
+    find.dispatchEvent(new w.Event('input'));
+    return texts(d, 'ul.hits li:not(.gap)');
+  }
+  function focused() {
+    var tr = d.activeElement;
+    return tr.tagName === 'TR' ? tr.cells[0].textContent.trim() : tr.tagName;
+  }
+  r.shown = !tools.hidden;
+  r.byPattern = search('f 432?.bin', '');
+  r.folders = search('', 'd');
+  r.files = search('<SCRIPT', 'f');
+  var own = Array.prototype.filter.call(d.querySelectorAll('section'), function (s) {
+    return s.querySelector('h2').textContent.indexOf('<svg') >= 0;
+  })[0].querySelector('input.find');
+  own.value = 'zzz';
+  own.dispatchEvent(new w.Event('input'));
+  search('a&b*', '');
+  d.querySelector('ul.hits button').click();
+  r.staticFocus = focused();
+  r.ownAfter = own.value;
+  search('f 4321.bin', '');
+  d.querySelector('ul.hits button').click();
+  r.drawnFocus = focused();
+  search('', '');
+  r.boxHidden = box.hidden;
+  return r;
+}
+// The links of a page as the browser took them, the hidden static tree's
+// left out: the address each link goes to and its scheme.
+function inspectLinks(d) {
+  return {links: Array.prototype.map.call(d.querySelectorAll('main a:not(.tree a)'), function (a) {
+    return a.getAttribute('href') + ' ' + a.protocol;
+  })};
+}
+// The CSV of the first view of a page, as loaded and after a search for q,
+// and the texts of its buttons.
+function inspectCsv(d, w, q) {
+  var r = {}, view = d.querySelector('.view'), find = d.querySelector('input.find');
+  r.buttons = texts(d, 'p.csv button');
+  r.all = view.viewCsv();
+  find.value = q;
+  find.dispatchEvent(new w.Event('input'));
+  r.searched = view.viewCsv();
+  return r;
+}
+// A path list drawn from data: a window of its paths, searched.
+function inspectDrawnPaths(d, w) {
+  var r = {}, ul = d.querySelector('ul.paths'), find = d.querySelector('input.find');
+  var win = ul.parentNode;
+  r.findShown = !find.hidden;
+  r.drawn = texts(d, 'ul.paths li:not(.gap)').length;
+  r.setSize = d.querySelector('ul.paths li:not(.gap)').getAttribute('aria-setsize');
+  function search(q) {
+    find.value = q;
+    find.dispatchEvent(new w.Event('input'));
+    return texts(d, 'ul.paths li:not(.gap)');
+  }
+  r.byPattern = search('f 000?.bin');
+  r.byPart = search('SVG');
+  search('');
+  win.scrollTop = win.scrollHeight;
+  win.dispatchEvent(new w.Event('scroll'));
+  var drawn = texts(d, 'ul.paths li:not(.gap)');
+  r.last = drawn[drawn.length - 1];
   return r;
 }
 // A folder drawn from data: what is in the DOM, then after sorting,
@@ -255,10 +394,6 @@ const QString kJapaneseName = QStringLiteral("日本語.txt");
 const QString kHostileHeader =
     QStringLiteral("</title><style>body{display:none}</style><b>x</b> %p");
 
-bool IsTable(ListFormat format) {
-    return format == ListFormat::NoSubdirectories || format == ListFormat::IncludeSubdirectories;
-}
-
 // The first cells of the data rows of one format, sorted.
 QStringList ExpectedRows(ListFormat format, const QString& root) {
     const QStringList rootEntries = {kAlertName, kTitleName, kScriptName, kSvgFolder,
@@ -319,7 +454,10 @@ TEST_P(WebPageBrowserTest, HostileNamesStayTextAndEachFormatHasItsLayout) {
     EXPECT_EQ(r[u"foreign"].toInt(), 0);
     EXPECT_EQ(r[u"styles"].toInt(), 1);
     EXPECT_EQ(r[u"external"].toInt(), 0);
-    EXPECT_EQ(r[u"scripts"].toInt(), IsTable(format) || format == ListFormat::TreeStyle ? 1 : 0);
+    // Format 1 has a second for the search of all folders.
+    EXPECT_EQ(r[u"scripts"].toInt(), format == ListFormat::DirectoryView           ? 0
+                                     : format == ListFormat::IncludeSubdirectories ? 2
+                                                                                   : 1);
     EXPECT_EQ(Strings(r[u"h1"]), QStringList{header});
     // The path list's heading is for assistive technology alone.
     EXPECT_EQ(r[u"h1Shown"].toInt(), format == ListFormat::FullPathList ? 0 : 1);
@@ -347,15 +485,16 @@ TEST_P(WebPageBrowserTest, HostileNamesStayTextAndEachFormatHasItsLayout) {
                                                    u'/' + kSvgFolder));
             break;
         case ListFormat::TreeStyle: {
-            // Each folder a branch, open, with its own file inside it.
-            const QJsonArray branches = r[u"branches"].toArray();
-            ASSERT_EQ(branches.size(), 2);
-            for (const QJsonValue& branch : branches) {
-                const QJsonObject b = branch.toObject();
-                EXPECT_TRUE(b[u"open"].toBool());
-                const QString folder = b[u"folder"].toString();
-                EXPECT_EQ(Strings(b[u"inside"]),
-                          QStringList{folder == kSvgFolder ? kInnerName : kJapaneseName});
+            // A tree grid, each folder open, with its own file inside it
+            // one level deeper.
+            EXPECT_EQ(r[u"treegrids"].toInt(), 1);
+            const QStringList grid = Strings(r[u"grid"]);
+            for (const QString& folder : {kSvgFolder, kUnicodeFolder}) {
+                const qsizetype at = grid.indexOf(folder + QStringLiteral("|1|true"));
+                ASSERT_GE(at, 0) << grid.join(u'\n').toStdString();
+                ASSERT_LT(at + 1, grid.size());
+                EXPECT_EQ(grid[at + 1], (folder == kSvgFolder ? kInnerName : kJapaneseName) +
+                                            QStringLiteral("|2|"));
             }
             break;
         }
@@ -403,8 +542,9 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, WebPageBrowserTest,
                          });
 
 // axe-core, the accessibility checker, finds nothing to object to in any
-// format, in light and dark colours, as loaded and after a sort, a search
-// and a collapse; a folder drawn from data included.
+// format, in light and dark colours, as loaded, after a sort or a collapse
+// and a folder opened by the keyboard, and after a search; pages drawn
+// from data included.
 class WebPageAxeTest : public ::testing::TestWithParam<ListFormat> {};
 
 TEST_P(WebPageAxeTest, NoViolationInLightOrDarkBeforeOrAfterSortingAndSearching) {
@@ -418,8 +558,10 @@ TEST_P(WebPageAxeTest, NoViolationInLightOrDarkBeforeOrAfterSortingAndSearching)
     tree.File(kScriptName, 30);
     tree.File(kSvgFolder + u'/' + kInnerName, 1000);
     tree.File(kUnicodeFolder + u'/' + kJapaneseName, 3000);
-    // Format 0 comes a second time with a folder drawn from data.
-    const bool drawn = GetParam() == ListFormat::NoSubdirectories;
+    // Formats 0, 2 and 4 come a second time drawn from data.
+    const bool drawn = GetParam() == ListFormat::NoSubdirectories ||
+                       GetParam() == ListFormat::TreeStyle ||
+                       GetParam() == ListFormat::FullPathList;
     ListingRig rig;
     rig.settings.Path = tree.root();
     rig.settings.TShow = {true, true, true, true};
@@ -448,6 +590,7 @@ TEST_P(WebPageAxeTest, NoViolationInLightOrDarkBeforeOrAfterSortingAndSearching)
             ASSERT_TRUE(found.has_value());
             EXPECT_EQ(Strings((*found)[u"before"]).join(u'\n').toStdString(), "");
             EXPECT_EQ(Strings((*found)[u"after"]).join(u'\n').toStdString(), "");
+            EXPECT_EQ(Strings((*found)[u"searched"]).join(u'\n').toStdString(), "");
         }
     }
 }
@@ -618,6 +761,278 @@ TEST(WebPageLargeFolderTest, ADrawnFolderShowsAWindowAndSortsAndSearchesItsData)
     EXPECT_EQ(r[u"patternCount"].toString(), QStringLiteral("11"));
     EXPECT_EQ(r[u"last"].toString(), QStringLiteral("f 0000.bin"));
     EXPECT_EQ(Strings(r[u"sortedHeads"]), QStringList{QStringLiteral("TH descending")});
+}
+
+// A tree of more than the static bound of entries, and the same tree as a
+// path list: the page holds them as data and draws a window of them.
+void FillLargeTree(const Tree& tree) {
+    tree.File(kScriptName, 30);
+    tree.File(kSvgFolder + u'/' + kInnerName, 1000);
+    for (int i = 0; i <= 5'000; ++i)
+        tree.File(QStringLiteral("big/f %1.bin").arg(i, 4, 10, QChar(u'0')), i);
+}
+
+// The large tree as a tree grid: a window of rows with levels, the keys of
+// a tree grid, and the search of the whole tree, files, folders or both,
+// whose hit goes to its place in the tree.
+TEST(WebPageLargeTreeTest, ATreeGridDrawnFromDataMovesByKeysAndSearchesTheWholeTree) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    const Tree tree;
+    FillLargeTree(tree);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.UseFormat(ListFormat::TreeStyle);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const QString markup = QString::fromUtf8(ReadBytes(page));
+    EXPECT_TRUE(markup.contains(QStringLiteral("application/json")));
+    EXPECT_TRUE(markup.contains(QStringLiteral("<noscript>")));
+    EXPECT_FALSE(markup.contains(QStringLiteral("<details")));
+
+    const std::optional<QJsonObject> found =
+        Inspect(browser, page, QStringLiteral("inspectDrawnTree"));
+    ASSERT_TRUE(found.has_value());
+    const QJsonObject& r = *found;
+    EXPECT_EQ(r[u"external"].toInt(), 0);
+    EXPECT_EQ(r[u"foreign"].toInt(), 0);
+    EXPECT_TRUE(r[u"toolsShown"].toBool());
+    constexpr int kEntries = 5'005;
+    EXPECT_EQ(r[u"rowCount"].toString(), QString::number(kEntries + 1));
+    const QStringList first = Strings(r[u"first"]);
+    EXPECT_GT(first.size(), 10);
+    EXPECT_LT(first.size(), 200);
+    EXPECT_EQ(first.front(), kScriptName + QStringLiteral("|1|"));
+    EXPECT_EQ(r[u"tabStops"].toInt(), 1);
+    const QString svg = kSvgFolder + QStringLiteral("|1|");
+    EXPECT_EQ(Strings(r[u"keys"]).join(u'\n').toStdString(),
+              QStringList({svg + QStringLiteral("true"), kInnerName + QStringLiteral("|2|"),
+                           svg + QStringLiteral("true"), svg + QStringLiteral("false"),
+                           QStringLiteral("big|1|true"), svg + QStringLiteral("false"),
+                           svg + QStringLiteral("true"), QStringLiteral("f 5000.bin|2|"),
+                           QStringLiteral("big|1|true"), kScriptName + QStringLiteral("|1|")})
+                  .join(u'\n')
+                  .toStdString());
+    const QStringList byPattern = Strings(r[u"byPattern"]);
+    ASSERT_EQ(byPattern.size(), 10);
+    EXPECT_EQ(byPattern.front(), QStringLiteral("big/f 0000.bin|1|"));
+    EXPECT_EQ(r[u"patternCount"].toString(), QStringLiteral("11"));
+    EXPECT_EQ(Sorted(Strings(r[u"folders"])),
+              Sorted({QStringLiteral("big|1|"), kSvgFolder + QStringLiteral("|1|")}));
+    EXPECT_EQ(Strings(r[u"filesByPart"]), QStringList{kScriptName + QStringLiteral("|1|")});
+    EXPECT_EQ(Strings(r[u"foldersByPart"]), QStringList());
+    EXPECT_EQ(r[u"goneTo"].toString(), QStringLiteral("f 4321.bin|2|"));
+    EXPECT_EQ(r[u"findAfter"].toString(), QString());
+    EXPECT_EQ(r[u"countAfter"].toString(), QString::number(kEntries + 1));
+}
+
+TEST(WebPageLargeTreeTest, TheSearchOfAllFoldersGoesToTheRowOfAHit) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    const Tree tree;
+    FillLargeTree(tree);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.UseFormat(ListFormat::IncludeSubdirectories);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const std::optional<QJsonObject> found =
+        Inspect(browser, page, QStringLiteral("inspectEverywhere"));
+    ASSERT_TRUE(found.has_value());
+    const QJsonObject& r = *found;
+    const QString root = tree.root();
+    EXPECT_TRUE(r[u"shown"].toBool());
+    const QStringList byPattern = Strings(r[u"byPattern"]);
+    ASSERT_EQ(byPattern.size(), 10);
+    EXPECT_EQ(byPattern.front(), root + QStringLiteral("/big/f 4320.bin"));
+    EXPECT_EQ(Sorted(Strings(r[u"folders"])),
+              Sorted({root + QStringLiteral("/big"), root + u'/' + kSvgFolder}));
+    EXPECT_EQ(Strings(r[u"files"]), QStringList{root + u'/' + kScriptName});
+    EXPECT_EQ(r[u"staticFocus"].toString(), kInnerName);
+    EXPECT_EQ(r[u"ownAfter"].toString(), QString());
+    EXPECT_EQ(r[u"drawnFocus"].toString(), QStringLiteral("f 4321.bin"));
+    EXPECT_TRUE(r[u"boxHidden"].toBool());
+}
+
+// Links to the files, in each of their forms and in the formats that show
+// names, as the browser follows them: every name percent-encoded from its
+// bytes, so that none gives a link its own scheme or breaks out of it.
+TEST(WebPageLinksTest, EveryFormOfLinkIsEncodedFromTheNamesBytes) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    tree.File(QStringLiteral("javascript:alert(1)"), 1);
+    tree.File(QStringLiteral("a b#?.txt"), 2);
+    tree.File(kScriptName, 3);
+    const QByteArray invalid = QFile::encodeName(tree.root()) + "/x\xff";
+    const int fd = open(invalid.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(close(fd), 0);
+    const QStringList encoded = {QStringLiteral("%3Cscript%3Edocument.title%3D%27pwned%27"),
+                                 QStringLiteral("a%20b%23%3F.txt"),
+                                 QStringLiteral("javascript%3Aalert%281%29"),
+                                 QStringLiteral("x%FF")};
+    const TempFolder pages;
+    const QString toRoot = QDir(pages.path()).relativeFilePath(tree.root());
+    const QByteArray rootUrl = QFile::encodeName(tree.root()).toPercentEncoding("/");
+    const struct {
+        int links;
+        QString prefix;
+        QString scheme;
+    } forms[] = {
+        {1, toRoot + u'/', QStringLiteral("file:")},
+        {2, QStringLiteral("file://") + QString::fromLatin1(rootUrl) + u'/',
+         QStringLiteral("file:")},
+        {3, QStringLiteral("https://example.org/files/"), QStringLiteral("https:")},
+    };
+    for (const auto& form : forms) {
+        for (const ListFormat format :
+             {ListFormat::NoSubdirectories, ListFormat::TreeStyle, ListFormat::FullPathList}) {
+            SCOPED_TRACE(QStringLiteral("links %1, format %2")
+                             .arg(form.links)
+                             .arg(static_cast<int>(format))
+                             .toStdString());
+            ListingRig rig;
+            rig.settings.Path = tree.root();
+            rig.settings.WebLinks = form.links;
+            rig.settings.WebLinkBase = QStringLiteral("https://example.org/files");
+            rig.UseFormat(format);
+            const QString page = pages.file(QStringLiteral("listing.html"));
+            ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+            const std::optional<QJsonObject> found =
+                Inspect(browser, page, QStringLiteral("inspectLinks"));
+            ASSERT_TRUE(found.has_value());
+            QStringList expected;
+            for (const QString& name : encoded)
+                expected.append(form.prefix + name + u' ' + form.scheme);
+            EXPECT_EQ(Sorted(Strings((*found)[u"links"])).join(u'\n').toStdString(),
+                      Sorted(expected).join(u'\n').toStdString());
+        }
+    }
+}
+
+// A base address whose scheme fetches nothing, or none at all, gives no
+// links; so does the default.
+TEST(WebPageLinksTest, NoLinksByDefaultOrBelowAnAddressThatIsNoPlace) {
+    Tree tree;
+    tree.File(QStringLiteral("a.txt"), 1);
+    const TempFolder pages;
+    for (const QString& base :
+         {QStringLiteral("javascript:alert(1)//"), QStringLiteral("data:text/html,x"),
+          QStringLiteral("no address"), QString()}) {
+        for (const int links : {0, 3}) {
+            SCOPED_TRACE((base + u' ' + QString::number(links)).toStdString());
+            ListingRig rig;
+            rig.settings.Path = tree.root();
+            rig.settings.WebLinks = links;
+            rig.settings.WebLinkBase = base;
+            rig.UseFormat(ListFormat::NoSubdirectories);
+            const QString page = pages.file(QStringLiteral("listing.html"));
+            ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+            EXPECT_FALSE(QString::fromUtf8(ReadBytes(page)).contains(QStringLiteral("<a ")));
+        }
+    }
+}
+
+// The rows of a CSV text after its head, if any, sorted, each line ended by
+// CR LF.
+QStringList CsvRows(const QString& csv, bool withHead) {
+    EXPECT_TRUE(csv.endsWith(QStringLiteral("\r\n")));
+    QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (withHead && !lines.isEmpty())
+        lines.removeFirst();
+    return Sorted(lines);
+}
+
+// A view copied as CSV keeps to the rules of the CSV files: every field
+// quoted, quotes doubled, a field a spreadsheet would take for a formula
+// led by a quote; only the rows the view shows, in every format with views.
+TEST(WebPageCsvTest, AViewCopiedAsCsvIsInertAndHoldsTheRowsShown) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    const QStringList names = {QStringLiteral("=1+2"),     QStringLiteral("@SUM(1)"),
+                               QStringLiteral("+1"),       QStringLiteral("-1"),
+                               QStringLiteral("<script>"), QStringLiteral("a\"b")};
+    for (const QString& name : names)
+        tree.File(name, 1);
+    const QStringList fields = {QStringLiteral("\"'=1+2\""),    QStringLiteral("\"'@SUM(1)\""),
+                                QStringLiteral("\"'+1\""),      QStringLiteral("\"'-1\""),
+                                QStringLiteral("\"<script>\""), QStringLiteral("\"a\"\"b\"")};
+    const TempFolder pages;
+    const struct {
+        ListFormat format;
+        QString prefix;
+    } cases[] = {
+        {ListFormat::NoSubdirectories, QString()},
+        {ListFormat::TreeStyle, QString()},
+        {ListFormat::FullPathList, tree.root() + u'/'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        ListingRig rig;
+        rig.settings.Path = tree.root();
+        rig.settings.FShow = {true, false, false, false, false};
+        rig.UseFormat(c.format);
+        const QString page = pages.file(QStringLiteral("listing.html"));
+        ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+        const std::optional<QJsonObject> found =
+            Inspect(browser, page, QStringLiteral("inspectCsv(w.document, w, 'SUM')"));
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(Strings((*found)[u"buttons"]),
+                  (QStringList{"Copy this view as CSV", "Save this view as CSV"}));
+        QStringList all;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QString quoted = names[i];
+            quoted.replace(u'"', QStringLiteral("\"\""));
+            all.append(c.prefix.isEmpty() ? fields[i] : u'"' + c.prefix + quoted + u'"');
+        }
+        const QString csv = (*found)[u"all"].toString();
+        // The path list has no heads.
+        const bool withHead = c.format != ListFormat::FullPathList;
+        EXPECT_EQ(CsvRows(csv, withHead).join(u'\n').toStdString(),
+                  Sorted(all).join(u'\n').toStdString());
+        if (c.prefix.isEmpty()) {
+            EXPECT_TRUE(csv.startsWith(QStringLiteral("\"Name\"\r\n")));
+        }
+        EXPECT_EQ(CsvRows((*found)[u"searched"].toString(), withHead).size(), 1);
+    }
+}
+
+TEST(WebPageLargeTreeTest, APathListDrawnFromDataShowsAWindowAndSearchesItsPaths) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    const Tree tree;
+    FillLargeTree(tree);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.UseFormat(ListFormat::FullPathList);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const std::optional<QJsonObject> found =
+        Inspect(browser, page, QStringLiteral("inspectDrawnPaths"));
+    ASSERT_TRUE(found.has_value());
+    const QJsonObject& r = *found;
+    EXPECT_TRUE(r[u"findShown"].toBool());
+    EXPECT_GT(r[u"drawn"].toInt(), 10);
+    EXPECT_LT(r[u"drawn"].toInt(), 200);
+    EXPECT_EQ(r[u"setSize"].toString(), QStringLiteral("5005"));
+    const QStringList byPattern = Strings(r[u"byPattern"]);
+    ASSERT_EQ(byPattern.size(), 10);
+    EXPECT_EQ(byPattern.front(), tree.root() + QStringLiteral("/big/f 0000.bin"));
+    EXPECT_EQ(Strings(r[u"byPart"]).join(u'\n').toStdString(),
+              (tree.root() + u'/' + kSvgFolder + u'\n' + tree.root() + u'/' + kSvgFolder + u'/' +
+               kInnerName)
+                  .toStdString());
+    EXPECT_EQ(r[u"last"].toString(), tree.root() + QStringLiteral("/big/f 5000.bin"));
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ TEST(ListingExtensionTest, AddsOneOnlyToANameWithoutAnyDot) {
         {"/out/list", OutputKind::FixedText, "/out/list.txt"},
         {"/out/list", OutputKind::TabText, "/out/list.txt"},
         {"/out/list", OutputKind::Printer, "/out/list.txt"},
+        {"/out/list", OutputKind::Xlsx, "/out/list.xlsx"},
         {"/out/list.lst", OutputKind::Html, "/out/list.lst"},
         // The dot of a folder counts too.
         {"/out.d/list", OutputKind::Html, "/out.d/list"},
@@ -225,11 +226,11 @@ TEST_F(ApplyCommandLineTest, ErrorsEndTheStartWithTheirText) {
         {Args({"/f", "/g"}), CommandLineError(QStringLiteral("Filter file not found."))},
         {Args({"/f", "\"", "/g"}), CommandLineError(QStringLiteral("Filter file not found."))},
         {Args({"/f", "named", "/g"}), CommandLineError(QStringLiteral("Filter file not found."))},
-        {Args({"/f", "list.zvf", "/t", "x", "/g"}), CommandLineError(messages_.msg(kMsgBadKind))},
+        {Args({"/f", "list.zvf", "/t", "q", "/g"}), CommandLineError(messages_.msg(kMsgBadKind))},
         {Args({"/f", "list.zvf", "/t", "/g"}), CommandLineError(messages_.msg(kMsgBadKind))},
         {Args({"/f", "list.zvf", "/t", "P"}), CommandLineError(messages_.msg(kMsgBadKind))},
         // The filter file is looked at before the kind.
-        {Args({"/t", "x", "/f", "missing.zvf"}),
+        {Args({"/t", "q", "/f", "missing.zvf"}),
          CommandLineError(QStringLiteral("Filter file not found."))},
         // A wildcard name that matches a file but names none.
         {Args({"/f", "*.zvf", "/g"}), messages_.msg(kMsgFilterUnreadable) + u' ' + here_ +

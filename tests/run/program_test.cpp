@@ -191,7 +191,7 @@ TEST_F(ProgramTest, CommandLineErrorsEndWithStatusTwo) {
         {Args({"/F", "list.zvf", "/t", "t", "/o", "x", "/g"}), noFilter},
         {Args({"/f", "missing.zvf", "/t", "t", "/o", "x", "/g"}), notFound},
         {Args({"/f", "/t", "t", "/o", "x", "/g"}), notFound},
-        {Args({"/f", "list.zvf", "/t", "x", "/o", "x", "/g"}),
+        {Args({"/f", "list.zvf", "/t", "q", "/o", "x", "/g"}),
          CommandLineError(messages_.msg(kMsgBadKind))},
         {Args({"/f", "*.zvf", "/t", "t", "/o", "x", "/g"}),
          messages_.msg(kMsgFilterUnreadable) + u' ' + here_ +
@@ -621,8 +621,13 @@ TEST_F(ProgramTest, StandardOutputTakesEveryFileKind) {
         const char* output;
         const char* begins;
     } cases[] = {
-        {"t", "-", "Zorvel"},          {"c", "-", "\"Name\""},         {"j", "/dev/stdout", "{"},
-        {"w", "-", "<!DOCTYPE html>"}, {"h", "/dev/stdout", "<html>"}, {"d", "-", "%PDF-"},
+        {"t", "-", "Zorvel"},
+        {"c", "-", "\"Name\""},
+        {"j", "/dev/stdout", "{"},
+        {"w", "-", "<!DOCTYPE html>"},
+        {"h", "/dev/stdout", "<html>"},
+        {"d", "-", "%PDF-"},
+        {"x", "-", "PK"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -308,10 +309,28 @@ TEST(PrefetchingReaderTest, FoldersTheWalkLeavesOutAreNeverReadAhead) {
     }
     std::mutex mutex;
     QStringList readAhead;
-    const auto walk = [&tree](DirectoryReader& reader, ListFormat format) {
+    // The walk waits as it enters its first folder until the workers have
+    // read ahead below it, so that they surely meet the folders left out.
+    const auto readAheadBelow = [&] {
+        for (int wait = 0; wait < 1000; ++wait) {
+            {
+                const std::lock_guard lock(mutex);
+                if (readAhead.contains(QStringLiteral("inner")))
+                    return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    const auto walk = [&](DirectoryReader& reader, ListFormat format) {
         ScanRig rig;
         rig.settings.SkipFolders = QStringLiteral("@EADIR, old*");
         rig.UseFormat(format);
+        if (dynamic_cast<PrefetchingDirectoryReader*>(&reader) != nullptr) {
+            rig.progress.onEvents = [&](int round) {
+                if (round == 2)
+                    readAheadBelow();
+            };
+        }
         if (format == ListFormat::DirectoryView) {
             rig.run.DirRecords = {DirRecord{tree.root(), 0, 0, 0, 0, 0}};
             rig.MakeScanner(reader).ScanDirTree(0, 100);
@@ -321,6 +340,10 @@ TEST(PrefetchingReaderTest, FoldersTheWalkLeavesOutAreNeverReadAhead) {
         return (rig.TreeLines().join(u'\n') + TotalsOf(rig)).toStdString();
     };
     for (const ListFormat format : {ListFormat::TreeStyle, ListFormat::DirectoryView}) {
+        {
+            const std::lock_guard lock(mutex);
+            readAhead.clear();
+        }
         PosixDirectoryReader alone;
         PrefetchingDirectoryReader workers(
             4, ReadAheadLimits{1024, std::size_t{64} << 20, [&](const QByteArray& name) {
@@ -333,13 +356,15 @@ TEST(PrefetchingReaderTest, FoldersTheWalkLeavesOutAreNeverReadAhead) {
         EXPECT_EQ(expected.find("thumbs"), std::string::npos) << expected;
         EXPECT_EQ(expected.find("old3"), std::string::npos) << expected;
         EXPECT_NE(expected.find("album1"), std::string::npos) << expected;
-    }
-    const std::lock_guard lock(mutex);
-    EXPECT_TRUE(readAhead.contains(QStringLiteral("inner"))) << readAhead.join(u' ').toStdString();
-    for (const QString& name : readAhead) {
-        EXPECT_FALSE(name == QStringLiteral("@eaDir") || name == QStringLiteral("thumbs") ||
-                     name.startsWith(QStringLiteral("old")))
-            << name.toStdString();
+        workers.FinishWalk();
+        const std::lock_guard lock(mutex);
+        EXPECT_TRUE(readAhead.contains(QStringLiteral("inner")))
+            << readAhead.join(u' ').toStdString();
+        for (const QString& name : readAhead) {
+            EXPECT_FALSE(name == QStringLiteral("@eaDir") || name == QStringLiteral("thumbs") ||
+                         name.startsWith(QStringLiteral("old")))
+                << name.toStdString();
+        }
     }
 }
 

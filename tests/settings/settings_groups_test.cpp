@@ -82,7 +82,8 @@ const QByteArray kDefaultFilterFile =
     "TShow=1111\r\nFilter=1000\r\nFilterName=*.*\r\nFilterSizeMin=True\r\nFilterSize=0\r\n"
     "FilterDateMin=1980/01/01\r\nFilterDateMax=2039/12/31\r\nAttr=22002\r\nOrderBy=1\r\n"
     "OrderAZ=True\r\nSkipFolders=\r\nSkipFilteredFolders=False\r\nOneFileSystem=False\r\n"
-    "SkipSystemFolders=True\r\nFormat=1\r\nKeepInCatalogue=False\r\nPath=/data\r\nOutputTo=2\r\n";
+    "SkipSystemFolders=True\r\nFormat=1\r\nKeepInCatalogue=False\r\nWebLinks=0\r\n"
+    "WebLinkBase=\r\nPath=/data\r\nOutputTo=2\r\n";
 
 TEST_F(SettingsTest, FreshUserGetsExactlyTheDefaults) {
     settings_.TextWidth = 5;

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -133,8 +135,11 @@ TEST_F(FormatDialogTest, TabIntoTheOptionsLandsOnTheCheckedOneAndTabLeavesThem) 
         const char* to;
     } cases[] = {
         {"Command1", Qt::Key_Tab, "optSubTree"},
-        {"optSubTree", Qt::Key_Tab, "cmdOK"},
-        {"cmdOK", Qt::Key_Backtab, "optSubTree"},
+        {"optSubTree", Qt::Key_Tab, "cmbLinks"},
+        // The web address is asked for only with links below it.
+        {"cmbLinks", Qt::Key_Tab, "cmdOK"},
+        {"cmdOK", Qt::Key_Backtab, "cmbLinks"},
+        {"cmbLinks", Qt::Key_Backtab, "optSubTree"},
         {"optSubTree", Qt::Key_Backtab, "Command1"},
     };
     for (const auto& c : cases) {
@@ -198,6 +203,36 @@ TEST_F(FormatDialogTest, OKAndADoubleClickStoreTheFormatAndRefreshTheLabel) {
     EXPECT_EQ(rig.settings.Format, ListFormat::FullPathList);
     EXPECT_EQ(Stored("Format"), QStringLiteral("4"));
     EXPECT_EQ(rig.Label("lblFormat")->text(), rig.language.messages.msg(kMsgFullPathListFormat));
+}
+
+// The links of web pages: the address is asked for with its choice only,
+// and OK stores both, as Cancel does not.
+TEST_F(FormatDialogTest, TheChoiceOfLinksAndItsAddressAreStoredByOK) {
+    const auto dialog = Open();
+    auto* links = dialog->findChild<QComboBox*>(QStringLiteral("cmbLinks"));
+    auto* address = dialog->findChild<QLineEdit*>(QStringLiteral("txtLinkBase"));
+    ASSERT_NE(links, nullptr);
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(links->currentIndex(), 0);
+    EXPECT_EQ(links->count(), 4);
+    EXPECT_FALSE(address->isEnabled());
+    links->setCurrentIndex(3);
+    EXPECT_TRUE(address->isEnabled());
+    address->setText(QStringLiteral(" https://example.org/files "));
+    Button(*dialog, "cmdCancel")->click();
+    EXPECT_EQ(rig.settings.WebLinks, 0);
+
+    const auto again = Open();
+    again->findChild<QComboBox*>(QStringLiteral("cmbLinks"))->setCurrentIndex(3);
+    again->findChild<QLineEdit*>(QStringLiteral("txtLinkBase"))
+        ->setText(QStringLiteral(" https://example.org/files "));
+    Button(*again, "cmdOK")->click();
+    EXPECT_EQ(rig.settings.WebLinks, 3);
+    EXPECT_EQ(Stored("WebLinks"), QStringLiteral("3"));
+    EXPECT_EQ(Stored("WebLinkBase"), QStringLiteral("https://example.org/files"));
+    const auto third = Open();
+    EXPECT_EQ(third->findChild<QComboBox*>(QStringLiteral("cmbLinks"))->currentIndex(), 3);
+    EXPECT_TRUE(third->findChild<QLineEdit*>(QStringLiteral("txtLinkBase"))->isEnabled());
 }
 
 TEST_F(FormatDialogTest, ColumnsChangedThroughColumnsShowInThePreviewAndSurviveCancel) {

@@ -72,6 +72,7 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         {5, "data", OutputKind::Json, "data.json", "\"name\":\"alpha.txt\""},
         {6, "pages", OutputKind::Pdf, "pages.pdf", "%PDF-"},
         {7, "excel", OutputKind::CsvForExcel, "excel.csv", "\xEF\xBB\xBF\"Name\""},
+        {8, "book", OutputKind::Xlsx, "book.xlsx", "PK\x03\x04"},
     };
     QString previous;
     int previousType = 0;
@@ -88,8 +89,9 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         EXPECT_EQ(rig.target.Kind, c.kind);
         const QByteArray listing = ReadBytes(file);
         EXPECT_TRUE(listing.contains(c.mark)) << c.file;
-        // A PDF's text is in its compressed page streams.
-        if (c.kind != OutputKind::Pdf) {
+        // A PDF's text is in its compressed page streams, a workbook's in
+        // its compressed sheets.
+        if (c.kind != OutputKind::Pdf && c.kind != OutputKind::Xlsx) {
             EXPECT_TRUE(listing.contains("beta.txt")) << c.file;
         }
         ExpectIdleAndOpen();
@@ -108,6 +110,8 @@ TEST_F(ListingRunTest, FileRunWritesTheChosenTypeAndOffersTheChoiceAgain) {
         types.contains(rig.language.messages.msg(kMsgJsonType) + QStringLiteral(" (*.json)")));
     EXPECT_TRUE(
         types.contains(rig.language.messages.msg(kMsgPdfType) + QStringLiteral(" (*.pdf)")));
+    EXPECT_TRUE(
+        types.contains(rig.language.messages.msg(kMsgXlsxType) + QStringLiteral(" (*.xlsx)")));
 }
 
 TEST_F(ListingRunTest, ACompletedFileRunEndsTheProgramWhenAskedACancelledDialogRunsNothing) {
