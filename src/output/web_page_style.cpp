@@ -28,6 +28,8 @@ const QString& WebPageStyle() {
         ".n,.p{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}\n"
         ".t,.a{white-space:nowrap;font-variant-numeric:tabular-nums}\n"
         "td.n,td.t,td.a,.tree .r>span.n,.tree .r>span.t{overflow-wrap:normal}\n"
+        ".h{font-family:ui-monospace,\"DejaVu Sans Mono\",\"Liberation Mono\",monospace;"
+        "font-size:.78em}\n"
         "table.list{table-layout:fixed}\n"
         ".list th.s{width:var(--ws)}.list th.n{width:var(--wn)}.list th.t{width:var(--wt)}"
         ".list th.a{width:var(--wa)}\n"

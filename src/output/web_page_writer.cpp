@@ -443,6 +443,9 @@ QString WebPageWriter::FileCells(const FileRecord& entry, bool inTree, const QSt
     }
     for (const MoreColumnInfo* more : moreColumns_) {
         cells += open;
+        // Hex digits in a font of even widths read in groups and line up.
+        if (more->column == MoreColumn::Checksum)
+            cells += QLatin1StringView(" class=\"h\"");
         cells += u'>';
         cells += HtmlText(more->text(entry, Texts()));
         cells += close;

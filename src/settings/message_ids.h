@@ -442,4 +442,16 @@ inline constexpr int kMsgChangedColumn = 516;      // "Stat&us changed"
 inline constexpr int kMsgLinkTargetColumn = 517;   // "Lin&k target"
 inline constexpr int kMsgContentTypeColumn = 518;  // "Content t&ype"
 
+// Checksums: files that could not be hashed, the progress of the hashing,
+// the column headings and the Columns dialog's choice of kind.
+inline constexpr int kMsgUnhashedFiles = 540;      // "These files could not be read; ..."
+inline constexpr int kMsgOneUnhashedFile = 541;    // "file could not be read; ..."
+inline constexpr int kMsgManyUnhashedFiles = 542;  // "files could not be read; ..."
+inline constexpr int kMsgHashedOf = 543;           // "Checksums: %1 of %2"
+inline constexpr int kMsgHashRate = 544;           // "%1 per second"
+inline constexpr int kMsgHashTimeLeft = 545;       // "%1 left"
+inline constexpr int kMsgChecksumHeading = 546;    // "Checksum"
+inline constexpr int kMsgDuplicateHeading = 547;   // "Duplicate"
+inline constexpr int kMsgChecksumKindLabel = 548;  // "Checksum kind:" (its letter is picked)
+
 }  // namespace zorvel

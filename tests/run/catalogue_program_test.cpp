@@ -207,7 +207,9 @@ TEST_F(CatalogueProgramTest, AKeptListingOfSeveralFoldersIsShownAgainWithEach) {
     for (const char* format : {"1", "2", "3"}) {
         for (const char* kind : {"t", "j"}) {
             SCOPED_TRACE(std::string("format ") + format + " kind " + kind);
-            WriteFilterFile(QStringLiteral("list.zvf"), QByteArray("Format=") + format + "\r\n");
+            // A header without the time, which may pass a minute between the runs.
+            WriteFilterFile(QStringLiteral("list.zvf"),
+                            QByteArray("Format=") + format + "\r\nHeader=Listing of %p\r\n");
             const QString live = QStringLiteral("live-%1.%2").arg(format, kind);
             const Finished kept =
                 Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/d"), tree_,
