@@ -32,6 +32,9 @@ build_packages=(
     libsqlite3-dev libpq-dev libblkid-dev
     # The Type column reads content types with libmagic.
     libmagic-dev
+    # Checksum columns: SHA-256, SHA-1 and MD5 from OpenSSL, XXH3 from
+    # libxxhash.
+    libssl-dev libxxhash-dev
     # Excel workbooks are written with libxlsxwriter.
     libxlsxwriter-dev
     # A Release build takes Debian's hardening flags from dpkg-buildflags.
@@ -64,6 +67,8 @@ test_packages=(
     libfuse3-dev fuse3 gdu
     # The more columns are checked against file(1).
     file
+    # Checksum columns are checked against xxhsum (coreutils has the rest).
+    xxhash
     # The package check runs with the tests, and CI installs the package
     # into a minimal Debian root.
     "${package_packages[@]}" debootstrap

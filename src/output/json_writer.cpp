@@ -145,6 +145,9 @@ void JsonWriter::StartListing() {
                 QLatin1StringView(kMoreColumnIds[static_cast<std::size_t>(more->column)]));
         Put(Member("more_columns", u'[' + ids.join(u',') + u']'));
     }
+    // The kind the entries' checksums are of.
+    if (ShowsChecksums(settings) && !IsFormat(ListFormat::DirectoryView))
+        Put(Member("checksum_kind", JsonString(ChecksumKindId(settings.ChecksumKind))));
     if (severalRoots_)
         Open(QStringLiteral("\"roots\":["));
     else if (IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::FullPathList))

@@ -65,6 +65,17 @@ QString TypeText(const FileRecord& entry, const RecordTexts&) {
                               : facts->contentType;
 }
 
+// The checksum, and after it the number of its group of duplicates.
+QString ChecksumText(const FileRecord& entry, const RecordTexts&) {
+    const MoreFacts* facts = entry.More.get();
+    if (facts == nullptr)
+        return QString();
+    QString text = QString::fromLatin1(facts->checksum);
+    if (facts->duplicateGroup > 0)
+        text += QStringLiteral(" [%1]").arg(facts->duplicateGroup);
+    return text;
+}
+
 // The data kinds.
 
 DataValue Text(const QString& text) {
@@ -142,6 +153,20 @@ DataValue TypeDiffersValue(const FileRecord& entry) {
             facts->typeDiffers ? QStringLiteral("true") : QStringLiteral("false")};
 }
 
+// A file read for its checksum has one, empty when it could not be read;
+// a folder, FIFO or device has none.
+DataValue ChecksumValue(const FileRecord& entry) {
+    const MoreFacts* facts = entry.More.get();
+    return facts && facts->checksumTaken ? Text(QString::fromLatin1(facts->checksum)) : DataValue{};
+}
+
+DataValue DuplicateValue(const FileRecord& entry) {
+    const MoreFacts* facts = entry.More.get();
+    return facts && facts->duplicateGroup > 0
+               ? DataValue{DataValue::Kind::Number, QString::number(facts->duplicateGroup)}
+               : DataValue{};
+}
+
 constexpr std::array<MoreDataField, 2> kOwnerFields = {
     {{kMsgOwnerHead, "owner", OwnerValue}, {-1, "uid", UidValue}}};
 constexpr std::array<MoreDataField, 2> kGroupFields = {
@@ -159,11 +184,16 @@ constexpr std::array<MoreDataField, 1> kLinkFields = {
 constexpr std::array<MoreDataField, 2> kTypeFields = {
     {{kMsgContentTypeHead, "content_type", TypeValueOf},
      {kMsgTypeDiffersHead, "content_type_differs", TypeDiffersValue}}};
+constexpr std::array<MoreDataField, 2> kChecksumFields = {
+    {{kMsgChecksumHeading, "checksum", ChecksumValue},
+     {kMsgDuplicateHeading, "duplicate_group", DuplicateValue}}};
 
 // Widths: names of users and groups as most systems keep them, a
 // permission text, a date with its time, a link target or a type shortened
 // in the middle beyond a usual length.
-const std::array<MoreColumnInfo, 8> kMoreColumnTable = {{
+// The checksum's width is that of its kind (MoreColumnWidth); the table's
+// is SHA-256's, with room for a duplicate mark.
+const std::array<MoreColumnInfo, 9> kMoreColumnTable = {{
     {MoreColumn::Owner, kMsgOwnerHead, kMsgOwnerColumn, "chkOwner", 10, false, false, "wwwwwwww",
      OwnerText, kOwnerFields},
     {MoreColumn::Group, kMsgGroupHead, kMsgGroupColumn, "chkGroup", 10, false, false, "wwwwwwww",
@@ -180,6 +210,10 @@ const std::array<MoreColumnInfo, 8> kMoreColumnTable = {{
      "../wwwwwwww/wwwwwwww", LinkText, kLinkFields},
     {MoreColumn::Type, kMsgContentTypeHead, kMsgContentTypeColumn, "chkContentType", 24, false,
      true, "application/octet-stream", TypeText, kTypeFields},
+    {MoreColumn::Checksum, kMsgChecksumHeading, kMsgChecksumHeading, "chkChecksum",
+     64 + kDuplicateMarkWidth, false, false,
+     "0000000000000000000000000000000000000000000000000000000000000000 [000]", ChecksumText,
+     kChecksumFields},
 }};
 
 }  // namespace
@@ -199,6 +233,18 @@ std::vector<const MoreColumnInfo*> ShownMoreColumns(const Settings& settings) {
             shown.push_back(info);
     }
     return shown;
+}
+
+int MoreColumnWidth(const MoreColumnInfo& column, const Settings& settings) {
+    if (column.column != MoreColumn::Checksum)
+        return column.textWidth;
+    return ChecksumHexLength(settings.ChecksumKind) + kDuplicateMarkWidth;
+}
+
+QString MoreColumnSample(const MoreColumnInfo& column, const Settings& settings) {
+    if (column.column != MoreColumn::Checksum)
+        return QLatin1StringView(column.printSample);
+    return QString(ChecksumHexLength(settings.ChecksumKind), u'0') + QStringLiteral(" [000]");
 }
 
 QString PermissionText(std::uint32_t mode) {

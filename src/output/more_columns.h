@@ -65,6 +65,16 @@ const MoreColumnInfo* MoreColumnInfoOf(MoreColumn column);
 // The rows of the chosen columns this build shows, in display order.
 std::vector<const MoreColumnInfo*> ShownMoreColumns(const Settings& settings);
 
+// Room a checksum cell keeps after the hex digits for the number of its
+// group of duplicates: " [123]".
+inline constexpr int kDuplicateMarkWidth = 6;
+
+// The width of column in fixed columns: the table's, but the checksum's
+// follows its kind.
+int MoreColumnWidth(const MoreColumnInfo& column, const Settings& settings);
+// Likewise the sample of its widest usual value on the printed page.
+QString MoreColumnSample(const MoreColumnInfo& column, const Settings& settings);
+
 // "rwxr-x---" with the setuid, setgid and sticky letters (s, S, t, T).
 QString PermissionText(std::uint32_t mode);
 // "0755": the four octal digits of the permission bits.

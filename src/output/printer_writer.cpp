@@ -293,7 +293,7 @@ double PrinterWriter::PlaceMoreColumns() {
     double right = LineWidth();
     for (auto column = moreShown_.rbegin(); column != moreShown_.rend(); ++column) {
         // As wide as its usual values or its head, whichever is wider.
-        const double width = std::max(Width(QLatin1StringView((*column)->printSample)),
+        const double width = std::max(Width(MoreColumnSample(**column, context_.settings)),
                                       Width(Message((*column)->head)));
         right -= width;
         morePlaces_.insert(morePlaces_.begin(), MorePlace{*column, right, width});

@@ -156,7 +156,7 @@ int OtherColumnsWidth(const Settings& settings) {
             width += kFieldGap + columnWidths[column];
     }
     for (const MoreColumnInfo* more : ShownMoreColumns(settings))
-        width += kFieldGap + more->textWidth;
+        width += kFieldGap + MoreColumnWidth(*more, settings);
     return width;
 }
 
@@ -285,10 +285,11 @@ QString TextWriter::MakeFileHeads() const {
             continue;
         }
         line += kGap;
+        const int width = MoreColumnWidth(*more, context_.settings);
         if (more->rightAligned)
-            AppendRightAlignedHead(line, Message(more->head), more->textWidth);
+            AppendRightAlignedHead(line, Message(more->head), width);
         else
-            AppendLeftAligned(line, Message(more->head), more->textWidth);
+            AppendLeftAligned(line, Message(more->head), width);
     }
     return line;
 }
@@ -431,11 +432,11 @@ void TextWriter::AppendMoreColumns(std::string& line, const FileRecord& entry,
             continue;
         }
         line += "  ";
-        const qsizetype width = more->textWidth;
+        const int width = MoreColumnWidth(*more, context_.settings);
         if (more->rightAligned)
             AppendRightAligned(line, value, width);
         else if (more->shortenInMiddle && DisplayCells(value) > width)
-            AppendLeftAligned(line, ShortenName(ListingText(value), more->textWidth), width);
+            AppendLeftAligned(line, ShortenName(ListingText(value), width), width);
         else
             AppendLeftAligned(line, value, width);
     }

@@ -28,6 +28,8 @@ const QString& WebPageStyle() {
         ".n,.p{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}\n"
         ".t,.a{white-space:nowrap;font-variant-numeric:tabular-nums}\n"
         "td.n,td.t,td.a,.tree .r>span.n,.tree .r>span.t{overflow-wrap:normal}\n"
+        ".h{font-family:ui-monospace,\"DejaVu Sans Mono\",\"Liberation Mono\",monospace;"
+        "font-size:.78em}\n"
         "table.list{table-layout:fixed}\n"
         ".list th.s{width:var(--ws)}.list th.n{width:var(--wn)}.list th.t{width:var(--wt)}"
         ".list th.a{width:var(--wa)}\n"
@@ -66,7 +68,7 @@ const QString& WebPageStyle() {
         ".win tfoot td{height:auto}\n"
         ".find{font:inherit;margin:.2rem 0 .5rem;padding:.3rem .5rem;width:min(100%,28rem);"
         "color:inherit;background:var(--bg);border:1px solid var(--muted);border-radius:.25rem}\n"
-        ".needs{font-weight:600}\n"
+        ".needs{font-weight:600}.paper{display:none}\n"
         // The tree grid drawn in a window: a folder that opens has a mark
         // that turns, every row indents by its level.
         ".grid td:first-child{padding-left:calc(1.7rem + var(--d,0) * 1.4rem)}\n"
@@ -128,7 +130,12 @@ const QString& WebPageStyle() {
         ".bar,.bar>span{print-color-adjust:exact;-webkit-print-color-adjust:exact}"
         ".tree details::details-content{content-visibility:visible;display:block}"
         // A small tree prints whole from its static markup.
-        ".screen{display:none}.tree[hidden]{display:block}}\n");
+        ".screen{display:none}.tree[hidden]{display:block}"
+        // A listing drawn from data prints the rows drawn, without the
+        // room kept for the others, and says so; searches and buttons do
+        // nothing on paper.
+        ".paper{display:block}.win{max-height:none;overflow:visible;border:0}"
+        ".gap{display:none}.tools,.find{display:none}}\n");
     return style;
 }
 
@@ -179,6 +186,8 @@ const QString& WebPageSortScript() {
         "return pad(y,4)+pad(f.m,2)+pad(f.d,2)+pad(f.h,2)+pad(f.n,2)}\n"
         "function key(cell,kind,t){var s=cell.textContent.trim();"
         "if(kind==='size')return sizeKey(s,t.dataset.units.split('|'));"
+        // A count, or a share with its one decimal, by its digits.
+        "if(kind==='count')return parseInt(s.replace(/\\D/g,''),10)||0;"
         "if(kind==='date')return dateKey(s,t.dataset.dates.match(/yyyy|yy|dd|mm|hh|nn/g)||[]);"
         "return s}\n"
         "function compare(a,b){return typeof a==='number'?a-b:text.compare(a,b)}\n"
@@ -220,6 +229,9 @@ const QString& WebPageSortScript() {
         "function drawFromData(t){"
         "var rows=JSON.parse(document.getElementById(t.dataset.rows).textContent),"
         "heads=t.tHead.rows[0].cells,classes=[],nameCol=nameColumn(t),win=t.parentNode,"
+        // Where a row's texts begin: after the folder mark, the size and the
+        // time, or the directory view's own values.
+        "off=+(t.dataset.cells||3),dirs=t.classList.contains('dirs'),"
         "body=t.tBodies[0],"
         "find=win.previousElementSibling,shown=rows.map(function(r,i){return i}),all=shown,"
         "rowHeight=30,drawn=-1;\n"
@@ -230,7 +242,14 @@ const QString& WebPageSortScript() {
         "function row(at){var r=rows[shown[at]],tr=document.createElement('tr');"
         "tr.className=(r[0]?'d':'')+(at%2?' e':'');tr.setAttribute('aria-rowindex',at+2);"
         "for(var c=0;c<classes.length;c++){var td=document.createElement('td');"
-        "if(classes[c])td.className=classes[c];cell(td,r[3+c],c===nameCol&&r[3+classes.length]);"
+        "if(classes[c])td.className=classes[c];"
+        // A folder of the directory view keeps its indent and share bar.
+        "if(dirs&&c===0)td.style.setProperty('--d',r[1]);"
+        "if(dirs&&classes[c]==='share'){var bar=document.createElement('span'),"
+        "fill=document.createElement('span'),p=document.createElement('span');"
+        "bar.className='bar';fill.style.width=r[2]+'%';p.className='p';p.textContent=r[off+c];"
+        "bar.appendChild(fill);td.append(bar,p)}"
+        "else cell(td,r[off+c],c===nameCol&&r[off+classes.length]);"
         "tr.appendChild(td)}"
         "return tr}\n"
         // Draws the rows on screen and a screen's worth either side; the
@@ -273,7 +292,9 @@ const QString& WebPageSortScript() {
         "while(start>0&&rank[order[start-1]]===rank[order[end-1]])start--;"
         "for(var j=start;j<end;j++)out[k++]=order[j];end=start}return out}\n"
         "t.sortData=function(t,th,col){var down=th.getAttribute('aria-sort')==='ascending',"
-        "kind=th.dataset.kind,at=kind==='size'?1:kind==='date'?2:3+col,o=orderOf(at,kind);\n"
+        "kind=th.dataset.kind,at=th.dataset.at?+th.dataset.at:kind==='size'?1:kind==='date'?2:off+"
+        "col,"
+        "o=orderOf(at,kind);\n"
         "all=down?downward(o):o.order.slice();\n"
         "Array.prototype.forEach.call(heads,function(c){c.removeAttribute('aria-sort')});"
         "th.setAttribute('aria-sort',down?'descending':'ascending');filter()};\n"
@@ -281,11 +302,11 @@ const QString& WebPageSortScript() {
         // program's own patterns do, any other text is a part of a name;
         // case is ignored in both.
         "function filter(){var m=matcher(find.value);"
-        "shown=m?all.filter(function(i){return m(rows[i][3+nameCol])}):all;draw(true)}\n"
+        "shown=m?all.filter(function(i){return m(rows[i][off+nameCol])}):all;draw(true)}\n"
         // What the search of all folders needs: the rows, and a way to go
         // to one of them, drawn and on screen; it returns the row.
         "t.classList.add('view');t.viewRows=function(){return [headTexts(t)].concat("
-        "shown.map(function(i){return rows[i].slice(3,3+classes.length)}))};\n"
+        "shown.map(function(i){return rows[i].slice(off,off+classes.length)}))};\n"
         "t.dataRows=rows;t.goTo=function(i){find.value='';shown=all;draw(true);"
         "var at=all.indexOf(i),whole=shown.length*rowHeight,view=win.clientHeight,"
         "tall=Math.min(whole,8e6),scale=whole>tall&&tall>view?(whole-view)/(tall-view):1;"

@@ -42,6 +42,13 @@ constexpr std::array<int, 4> kUnitMessages = {kMsgBytesUnit, kMsgKbUnit, kMsgMbU
 // opens in well under a second and still shows with scripts off. A larger
 // folder is written as data for the page's script to draw.
 constexpr std::size_t kStaticRowLimit = 5000;
+// What the sort script compares each directory column of a static view as:
+// counts by their digits, sizes by their value and unit.
+constexpr std::array<const char*, kDirColumnCount> kDirKinds = {"count", "size", "count", "size"};
+// A data row of the directory view: the folder mark, the level, the share,
+// then the values of the four number columns, then the texts.
+constexpr int kDirDataValues = 3;
+constexpr int kDirDataCells = kDirDataValues + kDirColumnCount;
 
 // A text as a JSON string that is inert inside a script element: no
 // character of it can end the element or start markup, and the line
@@ -117,6 +124,7 @@ void WebPageWriter::StartListing() {
     pendingFolder_.reset();
     openBranches_.clear();
     levelTotals_.clear();
+    heldDirs_.clear();
     treeOpen_ = false;
     heldPaths_.clear();
     if (!OpenOutput())
@@ -127,8 +135,6 @@ void WebPageWriter::StartListing() {
     Line((IsFormat(ListFormat::FullPathList) ? QStringLiteral("<h1 class=\"sr\">")
                                              : QStringLiteral("<h1>")) +
          HtmlText(ExpandHeaderFooter(context_, true)) + QStringLiteral("</h1>"));
-    if (IsFormat(ListFormat::DirectoryView))
-        Lines(DirectoryHeadsRow());
     if (IsFormat(ListFormat::IncludeSubdirectories))
         Lines(EverywhereSearch());
 }
@@ -162,12 +168,8 @@ void WebPageWriter::WriteHead() {
     if (const QString script = PageScript(); !script.isEmpty())
         Lines(script);
     Lines(QStringLiteral("</head>\n<body>"));
-    if (IsFormat(ListFormat::DirectoryView)) {
-        Line(QStringLiteral("<main>"));
-        return;
-    }
     // The texts of the buttons that copy or save a view as CSV, which the
-    // script makes.
+    // script makes; the directory view has them when it is drawn from data.
     const MessageTable& texts = context_.messages;
     Line(QStringLiteral("<main data-copy=\"") + HtmlText(texts.msg(kMsgCopyViewCsv)) +
          QStringLiteral("\" data-copied=\"") + HtmlText(texts.msg(kMsgViewCopied)) +
@@ -177,16 +179,15 @@ void WebPageWriter::WriteHead() {
 
 // The page's scripts: the tables' sort and search, the window of rows and
 // what each format draws in it, and the copy of a view as CSV, last, as it
-// takes up the views the others made. The directory view has none.
+// takes up the views the others made.
 QString WebPageWriter::PageScript() const {
-    if (IsFormat(ListFormat::DirectoryView))
-        return {};
     QString script;
-    if (IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::IncludeSubdirectories))
+    if (IsFormat(ListFormat::NoSubdirectories) || IsFormat(ListFormat::IncludeSubdirectories) ||
+        IsFormat(ListFormat::DirectoryView))
         script = QStringLiteral("<script>\n") + WebPageSortScript() + WebPageCsvScript();
     if (IsFormat(ListFormat::IncludeSubdirectories))
         script += QStringLiteral("</script>\n<script>\n");
-    if (!IsFormat(ListFormat::NoSubdirectories)) {
+    if (!IsFormat(ListFormat::NoSubdirectories) && !IsFormat(ListFormat::DirectoryView)) {
         const QString& drawing = IsFormat(ListFormat::TreeStyle)      ? WebPageTreeScript()
                                  : IsFormat(ListFormat::FullPathList) ? WebPagePathScript()
                                                                       : WebPageEverywhereScript();
@@ -207,12 +208,17 @@ int WebPageWriter::ShownFileColumns() const {
     return shown + static_cast<int>(moreColumns_.size());
 }
 
-QString WebPageWriter::FileHeadsRow(const QString& dataBlock, std::size_t rows) const {
-    const MessageTable& messages = context_.messages;
+// The size units in their order, for the sort script to read sizes by.
+QString WebPageWriter::SizeUnits() const {
     QString units;
     for (const int unit : kUnitMessages)
-        units += messages.msg(unit) + u'|';
-    units += QStringLiteral("Tb");
+        units += context_.messages.msg(unit) + u'|';
+    return units + QStringLiteral("Tb");
+}
+
+QString WebPageWriter::FileHeadsRow(const QString& dataBlock, std::size_t rows) const {
+    const MessageTable& messages = context_.messages;
+    const QString units = SizeUnits();
     const QString data = dataBlock.isEmpty() ? QString()
                                              : QStringLiteral(" data-rows=\"") + dataBlock +
                                                    QStringLiteral("\" aria-rowcount=\"") +
@@ -253,17 +259,34 @@ QString WebPageWriter::MoreColumnsRoom() const {
            QStringLiteral("rem\"");
 }
 
-QString WebPageWriter::DirectoryHeadsRow() const {
+// The directory view's heads, sortable; drawn from data, the table names
+// its data block, and each number column where its values stand in a data
+// row.
+QString WebPageWriter::DirectoryHeadsRow(const QString& dataBlock, std::size_t rows) const {
     const MessageTable& messages = context_.messages;
-    QString row = QStringLiteral("<table class=\"dirs\">\n<thead><tr><th>") +
-                  HtmlText(messages.msg(kMsgDirectoryHead)) + QStringLiteral("</th>");
+    const bool drawn = !dataBlock.isEmpty();
+    QString row = drawn ? QStringLiteral("<table class=\"dirs sortable data\" data-rows=\"") +
+                              dataBlock + QStringLiteral("\" data-cells=\"") +
+                              QString::number(kDirDataCells) +
+                              QStringLiteral("\" aria-rowcount=\"") + QString::number(rows + 1)
+                        : QStringLiteral("<table class=\"dirs sortable\" data-units=\"") +
+                              HtmlText(SizeUnits());
+    row += QStringLiteral("\" data-hint=\"") + HtmlText(messages.msg(kMsgSortHint)) +
+           QStringLiteral("\">\n<thead><tr><th data-kind=\"text\">") +
+           HtmlText(messages.msg(kMsgDirectoryHead)) + QStringLiteral("</th>");
     for (int column = 0; column < kDirColumnCount; ++column) {
-        if (context_.settings.TShow[column]) {
-            row += QStringLiteral("<th class=\"n\">") + HtmlText(messages.msg(kDirHeads[column])) +
-                   QStringLiteral("</th>");
-        }
+        if (!context_.settings.TShow[column])
+            continue;
+        const auto at = static_cast<std::size_t>(column);
+        row += drawn ? QStringLiteral("<th data-kind=\"size\" data-at=\"") +
+                           QString::number(kDirDataValues + column) + u'"'
+                     : QStringLiteral("<th data-kind=\"") + QLatin1StringView(kDirKinds[at]) + u'"';
+        row += QStringLiteral(" class=\"n\">") + HtmlText(messages.msg(kDirHeads[column])) +
+               QStringLiteral("</th>");
     }
-    return row + QStringLiteral("<th>") + HtmlText(messages.msg(kMsgShareHead)) +
+    row += drawn ? QStringLiteral("<th data-kind=\"size\" data-at=\"2\" class=\"share\">")
+                 : QStringLiteral("<th data-kind=\"count\">");
+    return row + HtmlText(messages.msg(kMsgShareHead)) +
            QStringLiteral("</th></tr></thead>\n<tbody>");
 }
 
@@ -355,6 +378,17 @@ QString WebPageWriter::SearchBox() const {
            QStringLiteral("\" placeholder=\"") + label + QStringLiteral("\">");
 }
 
+// What a listing drawn from data says where it cannot be drawn: with
+// scripts off, that they are needed; on paper, where only the rows drawn
+// on screen come out, that the PDF kind gives the whole listing.
+QString WebPageWriter::DrawnNotes() const {
+    const MessageTable& messages = context_.messages;
+    return QStringLiteral("<noscript><p class=\"needs\">") +
+           HtmlText(messages.msg(kMsgScriptsNeeded)) +
+           QStringLiteral("</p></noscript>\n<p class=\"needs paper\">") +
+           HtmlText(messages.msg(kMsgPrintedWindow)) + QStringLiteral("</p>");
+}
+
 void WebPageWriter::WriteStaticRows() {
     Line(SearchBox());
     Lines(FileHeadsRow());
@@ -443,6 +477,9 @@ QString WebPageWriter::FileCells(const FileRecord& entry, bool inTree, const QSt
     }
     for (const MoreColumnInfo* more : moreColumns_) {
         cells += open;
+        // Hex digits in a font of even widths read in groups and line up.
+        if (more->column == MoreColumn::Checksum)
+            cells += QLatin1StringView(" class=\"h\"");
         cells += u'>';
         cells += HtmlText(more->text(entry, Texts()));
         cells += close;
@@ -562,9 +599,7 @@ void WebPageWriter::CloseTree() {
     if (dataBlockOpen_) {
         Line(QStringLiteral("]</script>"));
         dataBlockOpen_ = false;
-        Lines(QStringLiteral("<noscript><p class=\"needs\">") +
-              HtmlText(context_.messages.msg(kMsgScriptsNeeded)) +
-              QStringLiteral("</p></noscript>"));
+        Lines(DrawnNotes());
         Lines(TreeHeadsRow(DataBlockId()));
         Lines(QStringLiteral("</div>\n</section>"));
         return;
@@ -578,6 +613,9 @@ void WebPageWriter::CloseTree() {
     Lines(QStringLiteral("</div>\n</section>"));
 }
 
+// The directory view's folders are held until they pass kStaticRowLimit; a
+// longer view is written as data, which the page's script draws a window
+// at a time, sorts and searches.
 void WebPageWriter::WriteDirectoryLine(std::int32_t index) {
     const std::vector<DirRecord>& records = context_.listing.DirRecords;
     if (!sizes_ || index < 0 || static_cast<std::size_t>(index) >= records.size())
@@ -590,38 +628,113 @@ void WebPageWriter::WriteDirectoryLine(std::int32_t index) {
     const double share = parentTotal == 0 ? (level == 0 ? 100.0 : 0.0)
                                           : 100.0 * static_cast<double>(folder.TotalSize) /
                                                 static_cast<double>(parentTotal);
+    if (dataBlockOpen_) {
+        WriteDirectoryDataRow(folder, share);
+        return;
+    }
+    heldDirs_.emplace_back(index, share);
+    if (heldDirs_.size() <= kStaticRowLimit)
+        return;
+    Line(QStringLiteral("<script type=\"application/json\" id=\"") + DataBlockId() +
+         QStringLiteral("\">["));
+    dataBlockOpen_ = true;
+    dataRows_ = 0;
+    for (const auto& [held, heldShare] : heldDirs_)
+        WriteDirectoryDataRow(records[static_cast<std::size_t>(held)], heldShare);
+    heldDirs_.clear();
+    heldDirs_.shrink_to_fit();
+}
 
-    const auto& shown = context_.settings.TShow;
+// The texts of a folder's shown number columns, in their order.
+QStringList WebPageWriter::DirectoryTexts(const DirRecord& folder) const {
     const QLocale& locale = context_.locale;
-    const QString number = QStringLiteral("<td class=\"n\">");
+    const std::array<QString (*)(const DirRecord&, const QLocale&, const SizeFormatter&),
+                     kDirColumnCount>
+        texts = {[](const DirRecord& f, const QLocale& l, const SizeFormatter&) {
+                     return WithAsciiDigits(l.toString(static_cast<qint64>(f.Files)));
+                 },
+                 [](const DirRecord& f, const QLocale&, const SizeFormatter& s) {
+                     return s.FormatSize(f.Size);
+                 },
+                 [](const DirRecord& f, const QLocale& l, const SizeFormatter&) {
+                     return WithAsciiDigits(l.toString(static_cast<qint64>(f.TotalFiles)));
+                 },
+                 [](const DirRecord& f, const QLocale&, const SizeFormatter& s) {
+                     return s.FormatSize(f.TotalSize);
+                 }};
+    QStringList shown;
+    for (int column = 0; column < kDirColumnCount; ++column) {
+        if (context_.settings.TShow[column])
+            shown.append(texts[static_cast<std::size_t>(column)](folder, locale, *sizes_));
+    }
+    return shown;
+}
+
+QString WebPageWriter::ShareText(double share) const {
+    return WithAsciiDigits(context_.locale.toString(share, 'f', 1));
+}
+
+QString WebPageWriter::DirectoryRow(const DirRecord& folder, double share) const {
     QString row = QStringLiteral("<tr><td") + LevelStyle(folder.Level) + u'>' +
                   HtmlText(folder.Name) + QStringLiteral("</td>");
-    if (shown[kColFiles])
-        row += number + WithAsciiDigits(locale.toString(static_cast<qint64>(folder.Files))) +
-               QStringLiteral("</td>");
-    if (shown[kColDirSize])
-        row += number + HtmlText(sizes_->FormatSize(folder.Size)) + QStringLiteral("</td>");
-    if (shown[kColTotalFiles]) {
-        row += number + WithAsciiDigits(locale.toString(static_cast<qint64>(folder.TotalFiles))) +
-               QStringLiteral("</td>");
-    }
-    if (shown[kColTotalSize])
-        row += number + HtmlText(sizes_->FormatSize(folder.TotalSize)) + QStringLiteral("</td>");
-    const QString percent = QString::number(share, 'f', 1);
+    for (const QString& text : DirectoryTexts(folder))
+        row += QStringLiteral("<td class=\"n\">") + HtmlText(text) + QStringLiteral("</td>");
     row += QStringLiteral("<td class=\"share\"><span class=\"bar\"><span style=\"width:") +
-           percent + QStringLiteral("%\"></span></span><span class=\"p\">") +
-           HtmlText(WithAsciiDigits(locale.toString(share, 'f', 1))) +
-           QStringLiteral("&nbsp;%</span></td></tr>");
-    Line(row);
+           QString::number(share, 'f', 1) + QStringLiteral("%\"></span></span><span class=\"p\">") +
+           HtmlText(ShareText(share)) + QStringLiteral("&nbsp;%</span></td></tr>");
+    return row;
+}
+
+// One folder as data: a place kept for the folder mark of the file tables,
+// its level, its share and its four numbers to sort by, then the texts of
+// its shown columns as the table shows them.
+void WebPageWriter::WriteDirectoryDataRow(const DirRecord& folder, double share) {
+    QString row = dataRows_ == 0 ? QStringLiteral("[0,") : QStringLiteral(",[0,");
+    row += QString::number(std::max<std::int32_t>(folder.Level, 0)) + u',' +
+           QString::number(share, 'f', 1);
+    for (const double value :
+         {static_cast<double>(folder.Files), static_cast<double>(folder.Size),
+          static_cast<double>(folder.TotalFiles), static_cast<double>(folder.TotalSize)}) {
+        row += u',';
+        row += QString::number(value, 'f', 0);
+    }
+    row += u',';
+    AppendJsonString(row, ListingText(folder.Name));
+    for (const QString& text : DirectoryTexts(folder)) {
+        row += u',';
+        AppendJsonString(row, text.trimmed());
+    }
+    row += u',';
+    AppendJsonString(row, ShareText(share) + QStringLiteral("\u00a0%"));
+    Line(row + u']');
+    ++dataRows_;
+}
+
+void WebPageWriter::CloseDirectoryView() {
+    if (dataBlockOpen_) {
+        Line(QStringLiteral("]</script>"));
+        dataBlockOpen_ = false;
+        Lines(DrawnNotes());
+        Line(SearchBox());
+        Line(QStringLiteral("<div class=\"win\" tabindex=\"0\">"));
+        Lines(DirectoryHeadsRow(DataBlockId(), dataRows_));
+        Lines(QStringLiteral("</tbody>\n</table>\n</div>"));
+        return;
+    }
+    Line(SearchBox());
+    Lines(DirectoryHeadsRow());
+    const std::vector<DirRecord>& records = context_.listing.DirRecords;
+    for (const auto& [index, share] : heldDirs_)
+        Line(DirectoryRow(records[static_cast<std::size_t>(index)], share));
+    heldDirs_.clear();
+    Lines(QStringLiteral("</tbody>\n</table>"));
 }
 
 void WebPageWriter::WriteFolderSummary(const QString& summaryLine) {
     const bool drawn = dataBlockOpen_;
     if (drawn) {
         Line(QStringLiteral("]</script>"));
-        const MessageTable& messages = context_.messages;
-        Lines(QStringLiteral("<noscript><p class=\"needs\">") +
-              HtmlText(messages.msg(kMsgScriptsNeeded)) + QStringLiteral("</p></noscript>"));
+        Lines(DrawnNotes());
         Line(SearchBox());
         Line(QStringLiteral("<div class=\"win\" tabindex=\"0\">"));
         Lines(FileHeadsRow(DataBlockId(), dataRows_));
@@ -690,9 +803,7 @@ void WebPageWriter::ClosePathList() {
     if (dataBlockOpen_) {
         Line(QStringLiteral("]</script>"));
         dataBlockOpen_ = false;
-        Lines(QStringLiteral("<noscript><p class=\"needs\">") +
-              HtmlText(context_.messages.msg(kMsgScriptsNeeded)) +
-              QStringLiteral("</p></noscript>"));
+        Lines(DrawnNotes());
         Line(PathSearchBox());
         Line(QStringLiteral("<div class=\"win\" tabindex=\"0\"><ul class=\"paths\" data-rows=\"") +
              DataBlockId() + QStringLiteral("\"></ul></div>"));
@@ -711,6 +822,8 @@ void WebPageWriter::ClosePathList() {
 void WebPageWriter::WriteClosingBreak() {
     if (IsFormat(ListFormat::TreeStyle))
         CloseTree();
+    else if (IsFormat(ListFormat::DirectoryView))
+        CloseDirectoryView();
     else
         Lines(QStringLiteral("</tbody>\n</table>"));
 }

@@ -49,7 +49,8 @@ class WebPageWriter final : public FileListingWriter {
     // The opening of a folder's table up to its tbody; a table drawn from
     // data names its data block and the number of its rows.
     QString FileHeadsRow(const QString& dataBlock = {}, std::size_t rows = 0) const;
-    QString DirectoryHeadsRow() const;
+    QString SizeUnits() const;
+    QString DirectoryHeadsRow(const QString& dataBlock = {}, std::size_t rows = 0) const;
     QString TreeHeadsRow(const QString& dataBlock = {}) const;
     // The cells of one entry: td elements for a table, spans for the tree.
     QString CellText(const FileRecord& entry, int column) const;
@@ -70,6 +71,7 @@ class WebPageWriter final : public FileListingWriter {
     void AppendDataCells(QString& row, const FileRecord& entry, const QString& href) const;
     QString DataBlockId() const;
     QString SearchBox() const;
+    QString DrawnNotes() const;
     QString TreeTools() const;
     QString KindsChoice() const;
     QString EverywhereSearch() const;
@@ -109,6 +111,13 @@ class WebPageWriter final : public FileListingWriter {
     // The directory view: the total size of the latest folder of each
     // level, the parents of the rows that follow.
     std::vector<ByteTotal> levelTotals_;
+    // Its folders, by their number and share, held as the files' rows are.
+    std::vector<std::pair<std::int32_t, double>> heldDirs_;
+    QStringList DirectoryTexts(const DirRecord& folder) const;
+    QString ShareText(double share) const;
+    QString DirectoryRow(const DirRecord& folder, double share) const;
+    void WriteDirectoryDataRow(const DirRecord& folder, double share);
+    void CloseDirectoryView();
 };
 
 }  // namespace zorvel

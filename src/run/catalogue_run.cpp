@@ -91,13 +91,24 @@ std::optional<std::int64_t> KeptListingNumber(const QString& text) {
     return number > 0 ? std::optional<std::int64_t>(number) : std::nullopt;
 }
 
+namespace {
+
+// A listing's folders in one field; its root alone where its entries are
+// gone.
+QString RootsOf(CatalogueStore& store, const CatalogueListing& listing) {
+    const QString roots = RootsField(ListedRoots(store, listing.id));
+    return roots.isEmpty() ? listing.root : roots;
+}
+
+}  // namespace
+
 QString KeptListingsText(CatalogueStore& store) {
     QString text;
     for (const CatalogueListing& listing : store.Listings()) {
         const QStringList fields{QString::number(listing.id),
                                  UtcText(listing.time),
                                  Field(listing.volume),
-                                 Field(listing.root),
+                                 Field(RootsOf(store, listing)),
                                  QString::number(listing.entries),
                                  Field(listing.note)};
         text += fields.join(u'\t') + u'\n';

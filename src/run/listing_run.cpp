@@ -82,6 +82,7 @@ class SignalWatchingProgress final : public ProgressView {
         signals_.Poll(cancel_);
         view_->KeepAlive();
     }
+    void ShowHashing(const HashingProgress& hashing) override { view_->ShowHashing(hashing); }
 
   private:
     std::unique_ptr<ProgressView> view_;
@@ -137,6 +138,8 @@ RunResult Run(const ListingRequest& request, const RunSignals& signals, RunSourc
     ListingOutputs outputs(context, request.printer);
     ListingJob job{request.settings, request.messages, listing, outputs.Sink(), *progress, cancel};
     job.signals = &signals;
+    // A kept listing's files may be far away, or gone.
+    job.hashFiles = !source.kept;
     return RunListing(job, source.Reader());
 }
 
@@ -216,25 +219,46 @@ void KeepListing(const ListingRequest& request, RunSource& source, RunResult& re
     source.writer.reset();
 }
 
-// After a listing: the folders whose contents it lacks, named or counted.
-void ReportUnreadable(const ListingRequest& request, const std::vector<QString>& folders) {
-    if (folders.empty())
+// After a listing: the folders whose contents it lacks and the files whose
+// checksums it lacks, named or counted.
+void ReportUnreadable(const ListingRequest& request, const RunResult& result) {
+    const std::vector<QString>& folders = result.unreadableFolders;
+    const std::vector<QString>& files = result.unreadableFiles;
+    if (folders.empty() && files.empty())
         return;
     const MessageTable& messages = request.messages;
     QString text;
     if (request.unreadableReport == UnreadableReport::NameEach) {
-        text = messages.msg(kMsgUnreadableFolders);
-        for (const QString& folder : folders)
-            text += QStringLiteral("\r\n") + folder;
+        const auto name = [&text](const QString& heading, const std::vector<QString>& paths) {
+            if (paths.empty())
+                return;
+            if (!text.isEmpty())
+                text += QStringLiteral("\r\n");
+            text += heading;
+            for (const QString& path : paths)
+                text += QStringLiteral("\r\n") + path;
+        };
+        name(messages.msg(kMsgUnreadableFolders), folders);
+        name(messages.msg(kMsgUnhashedFiles), files);
         request.reporter.Show(MessageKind::Information, text);
         return;
     }
-    text = QString::number(folders.size()) + u' ' +
-           messages.msg(folders.size() == 1 ? kMsgOneUnreadableFolder : kMsgManyUnreadableFolders);
-    // The count, with the paths behind Details.
+    // The counts, with the paths behind Details.
+    const auto count = [&text](std::size_t number, const QString& one, const QString& many) {
+        if (number == 0)
+            return;
+        if (!text.isEmpty())
+            text += u' ';
+        text += QString::number(number) + u' ' + (number == 1 ? one : many);
+    };
+    count(folders.size(), messages.msg(kMsgOneUnreadableFolder),
+          messages.msg(kMsgManyUnreadableFolders));
+    count(files.size(), messages.msg(kMsgOneUnhashedFile), messages.msg(kMsgManyUnhashedFiles));
     QStringList paths;
     for (const QString& folder : folders)
         paths.append(folder);
+    for (const QString& file : files)
+        paths.append(file);
     request.reporter.ShowDetailed(MessageKind::Information, text, paths);
 }
 
@@ -292,7 +316,7 @@ ListingEnd MakeListing(const ListingRequest& request) {
         case RunOutcome::Done:
             for (const QString& notice : result.notices)
                 request.reporter.Show(MessageKind::Information, notice);
-            ReportUnreadable(request, result.unreadableFolders);
+            ReportUnreadable(request, result);
             break;
         case RunOutcome::Cancelled:
             return ListingEnd::Cancelled;

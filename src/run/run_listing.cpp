@@ -9,6 +9,7 @@
 
 #include "scan/display_format.h"
 #include "scan/filter.h"
+#include "scan/hashing_sink.h"
 #include "scan/prefetching_directory_reader.h"
 #include "scan/scanner.h"
 #include "settings/message_ids.h"
@@ -24,6 +25,7 @@ void ResetRun(ListingData& listing) {
     listing.PageCount = 0;
     listing.DirRecords.clear();
     listing.UnreadableFolders.clear();
+    listing.UnreadableFiles.clear();
     listing.WalkFailure.clear();
 }
 
@@ -100,9 +102,41 @@ void ProduceListing(const ListingJob& job, DirectoryReader& reader) {
         ListFolders(job, scanner);
 }
 
+// The hashing of a run with a checksum column, between the walk and the
+// writer; none for a run without one.
+std::unique_ptr<HashingSink> MakeHashing(const ListingJob& job) {
+    if (!job.hashFiles || !ShowsChecksums(job.settings) ||
+        job.settings.Format == ListFormat::DirectoryView)
+        return nullptr;
+    const int readers = ReadThreadCount(job.settings.ReadThreads);
+    const std::size_t threads = readers > 1 ? static_cast<std::size_t>(readers) : 0;
+    return std::make_unique<HashingSink>(
+        job.sink, job.settings.ChecksumKind, threads, job.progress, [&job] {
+            if (EndingSignal(job) != 0)
+                return HashingStop::Abandon;
+            return job.cancel.Requested() ? HashingStop::Cancel : HashingStop::None;
+        });
+}
+
+RunResult RunWithSink(const ListingJob& job, DirectoryReader& reader, HashingSink* hashing);
+
 }  // namespace
 
 RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
+    const std::unique_ptr<HashingSink> hashing = MakeHashing(job);
+    if (!hashing)
+        return RunWithSink(job, reader, nullptr);
+    ListingJob hashed{job.settings, job.messages, job.listing, *hashing,
+                      job.progress, job.cancel,   job.locale};
+    hashed.signals = job.signals;
+    RunResult result = RunWithSink(hashed, reader, hashing.get());
+    result.unreadableFiles = hashing->UnreadableFiles();
+    return result;
+}
+
+namespace {
+
+RunResult RunWithSink(const ListingJob& job, DirectoryReader& reader, HashingSink* hashing) {
     ListingData& listing = job.listing;
     if (const std::optional<QString> pattern = DatePatternFor(job.settings.DateFormat))
         listing.DatePattern = *pattern;
@@ -119,6 +153,9 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
         if (!job.sink.Status().Failed()) {
             ProduceListing(job, reader);
             reader.FinishWalk();
+            // A walk that stopped early lists what it has hashed so far.
+            if (hashing != nullptr && !Stopping(job))
+                hashing->Finish();
         }
     } catch (...) {
         // Memory that ran out, on the walk's thread or on one of the run's
@@ -148,16 +185,20 @@ RunResult RunListing(const ListingJob& job, DirectoryReader& reader) {
     std::vector<QString> unreadable = std::move(listing.UnreadableFolders);
     listing.UnreadableFolders = {};
     if (job.sink.Status().Failed() && !walkThrew)
-        return RunResult{RunOutcome::Failed, job.sink.Status().Reason(), std::move(unreadable), {}};
+        return RunResult{
+            RunOutcome::Failed, job.sink.Status().Reason(), std::move(unreadable), {}, {}};
     if (!listing.WalkFailure.isEmpty())
-        return RunResult{RunOutcome::Failed, listing.WalkFailure, std::move(unreadable), {}};
+        return RunResult{RunOutcome::Failed, listing.WalkFailure, std::move(unreadable), {}, {}};
     if (endedBySignal)
-        return RunResult{RunOutcome::Failed, EndedBySignal(job), std::move(unreadable), {}};
+        return RunResult{RunOutcome::Failed, EndedBySignal(job), std::move(unreadable), {}, {}};
     return RunResult{job.cancel.Requested() ? RunOutcome::Cancelled : RunOutcome::Done,
                      {},
                      std::move(unreadable),
-                     job.sink.Status().Notices()};
+                     job.sink.Status().Notices(),
+                     {}};
 }
+
+}  // namespace
 
 RunResult RunListing(const ListingJob& job) {
     const std::unique_ptr<DirectoryReader> reader =

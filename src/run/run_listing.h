@@ -31,6 +31,9 @@ struct ListingJob {
     // The signals caught while the run lasts; a SIGTERM or SIGHUP among them
     // fails the run. nullptr when none are.
     const RunSignals* signals = nullptr;
+    // Whether the listed files are there to be hashed for a checksum
+    // column: not for a kept listing or a sample tree.
+    bool hashFiles = true;
 };
 
 enum class RunOutcome {
@@ -49,6 +52,9 @@ struct RunResult {
     // What the output told of that the user should know (a paused printer,
     // a margin moved); empty unless Done or Cancelled.
     QStringList notices;
+    // The files whose checksum could not be made (they could not be read),
+    // by path; their checksums are empty.
+    std::vector<QString> unreadableFiles;
 };
 
 // Resets the listing data and the cancel request, begins the listing, walks

@@ -113,8 +113,10 @@ QStringList SampleListingLines(const Settings& settings, const MessageTable& mes
     MemoryDirectoryReader reader(folder, sample.Path);
     SilentProgress progress;
     CancelToken cancel;
-    if (RunListing(ListingJob{walked, messages, run, writer, progress, cancel, locale}, reader)
-            .outcome != RunOutcome::Done) {
+    ListingJob job{walked, messages, run, writer, progress, cancel, locale};
+    // The sample's files are not on any disk.
+    job.hashFiles = false;
+    if (RunListing(job, reader).outcome != RunOutcome::Done) {
         return {};
     }
     return SplitLines(listing);

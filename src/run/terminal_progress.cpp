@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "scan/hashing_text.h"
 #include "scan/shorten_path.h"
 #include "util/path_bytes.h"
 #include "util/text.h"
@@ -82,6 +83,14 @@ void TerminalProgress::ProcessEvents() {
 
 void TerminalProgress::KeepAlive() {
     ProcessEvents();
+}
+
+void TerminalProgress::ShowHashing(const HashingProgress& hashing) {
+    if (!hashing.walkDone || !hashingText_)
+        return;
+    percent_ = static_cast<std::int32_t>(HashedShare(hashing, 100));
+    folder_ = hashingText_(hashing);
+    Redraw(false);
 }
 
 void TerminalProgress::Redraw(bool force) {

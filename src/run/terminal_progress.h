@@ -32,6 +32,12 @@ class TerminalProgress final : public ProgressView {
     void ShowWithinFolder(std::int32_t units) override;
     void ProcessEvents() override;
     void KeepAlive() override;
+    // Once the walk is done the line tells how far the hashing is, in the
+    // words text gives it, and the percentage is the bytes hashed.
+    void ShowHashing(const HashingProgress& hashing) override;
+    void SetHashingText(std::function<QString(const HashingProgress&)> text) {
+        hashingText_ = std::move(text);
+    }
 
   private:
     static constexpr std::int64_t kRedrawInterval = 100;
@@ -48,6 +54,7 @@ class TerminalProgress final : public ProgressView {
     BarUnits units_;
     std::int32_t percent_ = 0;
     QString folder_;
+    std::function<QString(const HashingProgress&)> hashingText_;
     qsizetype shownLength_ = 0;
     bool drawn_ = false;
     bool pending_ = false;

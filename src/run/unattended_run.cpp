@@ -3,6 +3,7 @@
 
 #include "run/exit_status.h"
 #include "run/terminal_progress.h"
+#include "scan/hashing_text.h"
 #include "settings/message_ids.h"
 
 namespace zorvel {
@@ -17,7 +18,13 @@ int RunUnattended(const UnattendedRun& job) {
     ProgressViewMaker makeProgress = job.makeProgressWindow;
     if (!makeProgress) {
         makeProgress = [&job](CancelToken&) {
-            return std::make_unique<TerminalProgress>(job.messages.msg(kMsgScanning));
+            auto terminal = std::make_unique<TerminalProgress>(job.messages.msg(kMsgScanning));
+            terminal->SetHashingText(
+                [&messages = job.messages, sizes = SizeFormatter(job.messages, QLocale::system())](
+                    const HashingProgress& hashing) {
+                    return HashingProgressText(hashing, messages, sizes);
+                });
+            return terminal;
         };
     }
     const ListingEnd end = MakeListing(ListingRequest{

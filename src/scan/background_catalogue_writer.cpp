@@ -13,7 +13,9 @@ constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 constexpr auto kWaitStep = std::chrono::milliseconds(50);
 
 std::size_t StepBytes(const CatalogueEntry& entry) {
-    return sizeof(CatalogueEntry) + static_cast<std::size_t>(entry.rawName.size());
+    return sizeof(CatalogueEntry) + static_cast<std::size_t>(entry.rawName.size()) +
+           entry.more.HeapBytes() + static_cast<std::size_t>(entry.checksum.size()) +
+           static_cast<std::size_t>(entry.checksumKind.size()) * sizeof(QChar);
 }
 
 }  // namespace

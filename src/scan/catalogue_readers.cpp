@@ -59,20 +59,30 @@ bool KeepingDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>&
     OpenFolder* folder = chain_.empty() ? nullptr : &chain_.back();
     const bool keep = folder != nullptr && folder->id >= 0 && !folder->read;
     const bool readable = inner_.ReadEntries([&](FindRecord& record) {
-        if (keep) {
-            CatalogueEntry entry;
-            entry.id = nextId_++;
-            entry.parent = folder->id;
-            entry.rawName = record.rawName;
-            entry.attributes = record.attributes;
-            entry.size = record.size;
-            entry.lastWriteTime = record.lastWriteTime;
-            entry.isLink = record.isLink;
-            writer_.Add(entry);
-            if (record.IsWalkable())
-                folder->folders.emplace(record.rawName, entry.id);
+        if (!keep) {
+            visit(record);
+            return;
         }
-        visit(record);
+        CatalogueEntry entry;
+        entry.id = nextId_++;
+        entry.parent = folder->id;
+        entry.rawName = record.rawName;
+        entry.attributes = record.attributes;
+        entry.size = record.size;
+        entry.lastWriteTime = record.lastWriteTime;
+        entry.isLink = record.isLink;
+        if (record.IsWalkable())
+            folder->folders.emplace(record.rawName, entry.id);
+        // The visit may examine the entry's more facts, which go with it.
+        visiting_ = &entry;
+        try {
+            visit(record);
+        } catch (...) {
+            visiting_ = nullptr;
+            throw;
+        }
+        visiting_ = nullptr;
+        writer_.Add(entry);
     });
     if (keep) {
         folder->read = true;
@@ -91,8 +101,28 @@ void KeepingDirectoryReader::RankEntriesBy(EntryKeyMakers makers, bool foldersOn
     inner_.RankEntriesBy(std::move(makers), foldersOnly);
 }
 
+void KeepingDirectoryReader::WalkBy(const WalkRules& rules) {
+    inner_.WalkBy(rules);
+}
+
+void KeepingDirectoryReader::FinishWalk() {
+    inner_.FinishWalk();
+}
+
 bool KeepingDirectoryReader::OutOfDescriptors() const {
     return inner_.OutOfDescriptors();
+}
+
+int KeepingDirectoryReader::CurrentFolderDescriptor() {
+    return inner_.CurrentFolderDescriptor();
+}
+
+std::optional<MoreFacts> KeepingDirectoryReader::ExamineMore(const FindRecord& entry,
+                                                             MoreFactsReader& facts) {
+    std::optional<MoreFacts> found = inner_.ExamineMore(entry, facts);
+    if (found && visiting_ != nullptr && visiting_->rawName == entry.rawName)
+        visiting_->more = MoreFactsBox(*found);
+    return found;
 }
 
 CatalogueDirectoryReader::CatalogueDirectoryReader(CatalogueStore& store, std::int64_t listingId,
@@ -171,9 +201,24 @@ bool CatalogueDirectoryReader::ReadEntries(const std::function<void(FindRecord&)
         record.lastWriteTime = entry.lastWriteTime;
         record.isLink = entry.isLink;
         record.folderEntries = entries.size();
-        visit(record);
+        visiting_ = &entry;
+        try {
+            visit(record);
+        } catch (...) {
+            visiting_ = nullptr;
+            throw;
+        }
+        visiting_ = nullptr;
     }
     return true;
+}
+
+std::optional<MoreFacts> CatalogueDirectoryReader::ExamineMore(const FindRecord& entry,
+                                                               MoreFactsReader&) {
+    if (visiting_ == nullptr || visiting_->rawName != entry.rawName ||
+        visiting_->more.get() == nullptr)
+        return std::nullopt;
+    return *visiting_->more.get();
 }
 
 }  // namespace zorvel

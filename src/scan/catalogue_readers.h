@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -29,7 +30,12 @@ class KeepingDirectoryReader final : public DirectoryReader {
     bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
     void WillEnter(const std::vector<QByteArray>& rawNames, std::int32_t levelsBelow) override;
     void RankEntriesBy(EntryKeyMakers makers, bool foldersOnly) override;
+    void WalkBy(const WalkRules& rules) override;
+    void FinishWalk() override;
     bool OutOfDescriptors() const override;
+    int CurrentFolderDescriptor() override;
+    // The facts inner reads; kept with the entry being read.
+    std::optional<MoreFacts> ExamineMore(const FindRecord& entry, MoreFactsReader& facts) override;
 
     // The entries written so far, the listed folder included.
     std::int64_t Written() const { return nextId_; }
@@ -46,6 +52,9 @@ class KeepingDirectoryReader final : public DirectoryReader {
     CatalogueWriter& writer_;
     std::vector<OpenFolder> chain_;
     std::int64_t nextId_ = 0;
+    // The entry whose record the walk is visiting, written after the visit
+    // with the facts the walk examined; null outside a visit.
+    CatalogueEntry* visiting_ = nullptr;
 };
 
 // Serves kept listing listingId under the path it was listed from: only
@@ -59,6 +68,9 @@ class CatalogueDirectoryReader final : public DirectoryReader {
     bool Enter(const QByteArray& rawName) override;
     void Leave() override;
     bool ReadEntries(const std::function<void(FindRecord&)>& visit) override;
+    // The facts kept with the entry being visited; nothing when the listing
+    // kept none.
+    std::optional<MoreFacts> ExamineMore(const FindRecord& entry, MoreFactsReader& facts) override;
 
     // The folders a listing of several kept after its first, in order.
     QStringList MoreRoots() const;
@@ -74,6 +86,7 @@ class CatalogueDirectoryReader final : public DirectoryReader {
     std::int64_t listingId_;
     QString rootPath_;
     std::vector<OpenFolder> chain_;
+    const CatalogueEntry* visiting_ = nullptr;
 };
 
 }  // namespace zorvel

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/catalogue_store.h"
 
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 
 #include "scan/name_pattern.h"
@@ -23,7 +25,54 @@ bool IsFolder(const CatalogueEntry& entry) {
     return (entry.attributes & 0x10) != 0 && !entry.isLink;
 }
 
+// The form of the encoded more facts; a later form takes a new number.
+constexpr quint8 kMoreFactsForm = 1;
+
 }  // namespace
+
+QByteArray EncodeMoreFacts(const MoreFacts* facts) {
+    if (facts == nullptr)
+        return {};
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kMoreFactsForm << facts->examined << facts->uid << facts->gid << facts->owner.toUtf8()
+        << facts->group.toUtf8() << facts->mode << facts->hasBirthTime
+        << static_cast<qint64>(facts->birthTime) << static_cast<qint64>(facts->accessTime)
+        << static_cast<qint64>(facts->changeTime) << facts->linkTarget
+        << facts->contentType.toUtf8() << facts->typeDiffers;
+    return bytes;
+}
+
+MoreFactsBox DecodeMoreFacts(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return {};
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint8 form = 0;
+    in >> form;
+    if (form != kMoreFactsForm)
+        return {};
+    MoreFacts facts;
+    QByteArray owner;
+    QByteArray group;
+    QByteArray type;
+    qint64 birth = 0;
+    qint64 access = 0;
+    qint64 change = 0;
+    in >> facts.examined >> facts.uid >> facts.gid >> owner >> group >> facts.mode >>
+        facts.hasBirthTime >> birth >> access >> change >> facts.linkTarget >> type >>
+        facts.typeDiffers;
+    if (in.status() != QDataStream::Ok)
+        return {};
+    facts.owner = QString::fromUtf8(owner);
+    facts.group = QString::fromUtf8(group);
+    facts.contentType = QString::fromUtf8(type);
+    facts.birthTime = birth;
+    facts.accessTime = access;
+    facts.changeTime = change;
+    return MoreFactsBox(std::move(facts));
+}
 
 std::vector<std::vector<QByteArray>> IndexableRuns(const CatalogueNameRuns& runs, qsizetype minimum,
                                                    const std::function<bool(char)>& breaks) {
@@ -143,6 +192,21 @@ void CatalogueHitCollector::AddFound(std::int64_t listing, const CatalogueEntry&
     if (entry.parent < 0)
         return;
     Keep(listing, entry, Joined(FolderPath(listing, entry.parent, lookup), entry.rawName));
+}
+
+QStringList ListedRoots(CatalogueStore& store, std::int64_t listing) {
+    QStringList roots;
+    for (const CatalogueEntry& root : store.Children(listing, -1))
+        roots.append(QFile::decodeName(root.rawName));
+    return roots;
+}
+
+QString RootsField(const QStringList& roots) {
+    if (roots.isEmpty())
+        return QString();
+    if (roots.size() == 1)
+        return roots.front();
+    return QStringLiteral("%1 (+%2)").arg(roots.front()).arg(roots.size() - 1);
 }
 
 QString DefaultCataloguePath() {

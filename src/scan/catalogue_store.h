@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "scan/more_facts.h"
+
 namespace zorvel {
 
 // A store that cannot be opened, read or written; what() holds the reason.
@@ -44,7 +46,19 @@ struct CatalogueEntry {
     std::int64_t lastWriteTime = 0;
     bool isLink = false;
     CatalogueFolderState state = CatalogueFolderState::NotRead;
+    // The facts of the more columns, when the listing showed any of them.
+    MoreFactsBox more;
+    // The content's checksum and the name of its kind, when the listing had
+    // a checksum column; empty else.
+    QByteArray checksum;
+    QString checksumKind;
 };
+
+// The more facts in the stores' own form (a version byte, then the fields
+// in a fixed order); empty for none.
+QByteArray EncodeMoreFacts(const MoreFacts* facts);
+// The facts encoded by EncodeMoreFacts; none for empty or unreadable bytes.
+MoreFactsBox DecodeMoreFacts(const QByteArray& bytes);
 
 // The facts of one kept listing.
 struct CatalogueListing {
@@ -161,6 +175,14 @@ class CatalogueStore {
     virtual bool DeleteListing(std::int64_t id) = 0;
     virtual bool SetNote(std::int64_t id, const QString& note) = 0;
 };
+
+// Every folder kept listing listed, in order: its root first, then the
+// further folders of a listing of several.
+QStringList ListedRoots(CatalogueStore& store, std::int64_t listing);
+
+// How a list names the folders of a listing in one field: the first, and
+// of a listing of several how many more ("/data (+2)").
+QString RootsField(const QStringList& roots);
 
 // Where the catalogue is by default: catalogue.sqlite in the program's
 // folder under $XDG_DATA_HOME (~/.local/share when unset).

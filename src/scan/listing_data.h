@@ -23,6 +23,9 @@ struct ListingData {
     // Folders the walk could not read (no permission, an I/O error, gone
     // meanwhile), by path: their contents are missing from the listing.
     std::vector<QString> UnreadableFolders;
+    // Files a checksum column could not read, by path: their checksums
+    // are empty.
+    std::vector<QString> UnreadableFiles;
     // Why the walk could not go on at all (too few descriptors); "" while
     // it can. The run then fails with this reason.
     QString WalkFailure;

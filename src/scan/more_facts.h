@@ -36,12 +36,21 @@ struct MoreFacts {
     QString contentType;
     // The name's extension stands for a type the content is not.
     bool typeDiffers = false;
+    // With a checksum column, among the files listed: the number of the
+    // group of files with this one's checksum, counted from 1 in the order
+    // the groups first come; 0 when no other file has it.
+    std::int32_t duplicateGroup = 0;
+    // With a checksum column: whether the entry is a file that was read for
+    // its checksum, and the checksum in lower-case hex, empty when the file
+    // could not be read.
+    bool checksumTaken = false;
+    QByteArray checksum;
 
     std::size_t HeapBytes() const {
         return static_cast<std::size_t>(owner.capacity() + group.capacity() +
                                         contentType.capacity()) *
                    sizeof(QChar) +
-               static_cast<std::size_t>(linkTarget.capacity());
+               static_cast<std::size_t>(linkTarget.capacity() + checksum.capacity());
     }
 };
 
@@ -74,6 +83,12 @@ class MoreFactsBox {
     MoreFactsBox& operator=(MoreFactsBox&&) noexcept = default;
 
     const MoreFacts* get() const { return facts_.get(); }
+    // The facts to fill in, made empty when there were none.
+    MoreFacts& Edit() {
+        if (!facts_)
+            facts_ = std::make_unique<MoreFacts>();
+        return *facts_;
+    }
     std::size_t HeapBytes() const { return facts_ ? sizeof(MoreFacts) + facts_->HeapBytes() : 0; }
 
   private:

@@ -96,7 +96,7 @@ const LibPq& Pq() {
     return *library;
 }
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // Any number the program alone takes the advisory lock of its migration by.
 constexpr const char* kMigrationLock = "74211";
 
@@ -126,6 +126,14 @@ CREATE TABLE IF NOT EXISTS entries(
     state SMALLINT NOT NULL,
     PRIMARY KEY(listing, id));
 CREATE INDEX IF NOT EXISTS entries_by_parent ON entries(listing, parent);
+)sql";
+
+// The facts of the more columns and the checksum, null where the listing
+// had none of them.
+const char* const kSchemaV3 = R"sql(
+ALTER TABLE entries ADD COLUMN IF NOT EXISTS more BYTEA,
+    ADD COLUMN IF NOT EXISTS checksum BYTEA,
+    ADD COLUMN IF NOT EXISTS checksum_kind TEXT;
 )sql";
 
 // A name as the name search looks at it: the bytes in the server's escape
@@ -284,6 +292,7 @@ void Migrate(const Connection& db) {
         if (found > kSchemaVersion)
             throw CatalogueError("the catalogue was written by a newer version of the program");
         IndexNamesWherePossible(db);
+        db.Execute(kSchemaV3);
         if (found < kSchemaVersion) {
             db.Execute("DELETE FROM zorvel_schema");
             db.Query("INSERT INTO zorvel_schema VALUES($1)", {Number(kSchemaVersion)});
@@ -324,10 +333,48 @@ CatalogueEntry EntryFrom(const Result& rows, int row, int first) {
     return entry;
 }
 
+// The columns of EntryFrom, then kEntryFacts's.
+CatalogueEntry EntryWithFactsFrom(const Result& rows, int row, int first) {
+    CatalogueEntry entry = EntryFrom(rows, row, first);
+    entry.more = DecodeMoreFacts(rows.Bytes(row, first + 8));
+    entry.checksum = rows.Bytes(row, first + 9);
+    entry.checksumKind = rows.Text(row, first + 10);
+    return entry;
+}
+
+// A bytea value in COPY's text form; \N (null) for an empty one.
+QByteArray CopyBytes(const QByteArray& value) {
+    if (value.isEmpty())
+        return QByteArrayLiteral("\\N");
+    return "\\\\x" + value.toHex();
+}
+
+// A text value in COPY's text form, its backslashes and line and column
+// breaks escaped; \N (null) for an empty one.
+QByteArray CopyText(const QString& value) {
+    if (value.isEmpty())
+        return QByteArrayLiteral("\\N");
+    QByteArray text;
+    for (const char c : value.toUtf8()) {
+        if (c == '\\')
+            text += "\\\\";
+        else if (c == '\t')
+            text += "\\t";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else
+            text += c;
+    }
+    return text;
+}
+
 const char* const kListingColumns =
     "SELECT id, time, host, user_name, root, filter_file, volume, note, entries, free_bytes, "
     "total_bytes FROM listings";
 const char* const kEntryColumns = "id, parent, name, attributes, size, mtime, link, state";
+const char* const kEntryFacts = ", more, checksum, checksum_kind";
 
 // Rows of COPY's text form gathered before they are sent.
 constexpr qsizetype kCopyChunk = 1 << 20;
@@ -345,7 +392,7 @@ class PostgresWriter final : public CatalogueWriter {
         id_ = row->Int(0, 0);
         Result copy(Pq().exec(db_.get(),
                               "COPY entries(listing, id, parent, name, attributes, size, mtime, "
-                              "link, state) FROM STDIN"));
+                              "link, state, more, checksum, checksum_kind) FROM STDIN"));
         db_.Check(copy, PGRES_COPY_IN);
     }
 
@@ -354,7 +401,13 @@ class PostgresWriter final : public CatalogueWriter {
                   entry.rawName.toHex() + '\t' + Number(entry.attributes) + '\t' +
                   Number(static_cast<std::int64_t>(entry.size)) + '\t' +
                   Number(entry.lastWriteTime) + '\t' + (entry.isLink ? "1" : "0") + '\t' +
-                  Number(static_cast<std::int64_t>(entry.state)) + '\n';
+                  Number(static_cast<std::int64_t>(entry.state)) + '\t';
+        chunk_.append(CopyBytes(EncodeMoreFacts(entry.more.get())))
+            .append('\t')
+            .append(CopyBytes(entry.checksum))
+            .append('\t')
+            .append(CopyText(entry.checksumKind))
+            .append('\n');
         ++count_;
         if (entry.parent < 0)
             ++roots_;
@@ -438,13 +491,13 @@ class PostgresStore final : public CatalogueStore {
 
     std::vector<CatalogueEntry> Children(std::int64_t listing, std::int64_t parent) override {
         const std::unique_ptr<Result> rows =
-            db_.Query((std::string("SELECT ") + kEntryColumns +
+            db_.Query((std::string("SELECT ") + kEntryColumns + kEntryFacts +
                        " FROM entries WHERE listing = $1 AND parent = $2 ORDER BY id")
                           .c_str(),
                       {Number(listing), Number(parent)});
         std::vector<CatalogueEntry> entries;
         for (int row = 0; row < rows->Rows(); ++row)
-            entries.push_back(EntryFrom(*rows, row, 0));
+            entries.push_back(EntryWithFactsFrom(*rows, row, 0));
         return entries;
     }
 

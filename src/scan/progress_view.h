@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace zorvel {
 
@@ -14,6 +15,20 @@ namespace zorvel {
 // ordinary tree (20 folders of 10 of 1,000 files) each got a share that
 // rounds to none, so that the bar sat at 0 % for the whole run.
 inline constexpr std::int32_t kProgressUnits = 1'000'000'000;
+
+// How far the checksums of a run are: bytes hashed of the bytes of the
+// files found so far (all of them once the walk is done), the rate since
+// the first byte, and the time left once the total is known.
+struct HashingProgress {
+    std::uint64_t hashed = 0;
+    std::uint64_t toHash = 0;
+    bool walkDone = false;
+    double bytesPerSecond = 0;
+    std::optional<std::int64_t> secondsLeft;
+    // The first file in the listing's order still being hashed; "" when
+    // none is.
+    QString file;
+};
 
 class ProgressView {
   public:
@@ -38,6 +53,8 @@ class ProgressView {
     // Called every few hundred entries inside a folder, so that a view can
     // keep its window responsive in very large folders.
     virtual void KeepAlive() {}
+    // A run that hashes its files tells how far it is, a few times a second.
+    virtual void ShowHashing(const HashingProgress& hashing) { static_cast<void>(hashing); }
 };
 
 // Where a view's bar stands, of kProgressUnits: the units the walk added,

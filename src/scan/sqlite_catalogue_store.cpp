@@ -25,7 +25,7 @@ namespace zorvel {
 namespace {
 
 // The schema this program writes; an older file is brought up to it on open.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // How long a commit waits for another program's commit to end.
 constexpr int kBusyMilliseconds = 120000;
 // Entries staged between two commits of the temporary database.
@@ -67,6 +67,14 @@ INSERT INTO names(rowid, name)
     SELECT listing * 4294967296 + id, zorvel_indexed_name(name) FROM entries WHERE parent >= 0;
 )sql";
 
+// The facts of the more columns and the checksum, null where the listing
+// had none of them: a null costs a byte of the row.
+const char* const kSchemaV3 = R"sql(
+ALTER TABLE entries ADD COLUMN more BLOB;
+ALTER TABLE entries ADD COLUMN checksum BLOB;
+ALTER TABLE entries ADD COLUMN checksum_kind TEXT;
+)sql";
+
 // A listing holds fewer entries than this, so that its entries' rowids in
 // the name index stay apart from the next listing's.
 constexpr std::int64_t kEntriesPerListing = std::int64_t{1} << 32;
@@ -90,6 +98,21 @@ class Statement {
         Check(sqlite3_bind_text(statement_, index, utf8.constData(), static_cast<int>(utf8.size()),
                                 SQLITE_TRANSIENT));
         return *this;
+    }
+    // Null for an empty value.
+    Statement& BindBlobOrNull(int index, const QByteArray& value) {
+        if (value.isEmpty()) {
+            Check(sqlite3_bind_null(statement_, index));
+            return *this;
+        }
+        return BindBlob(index, value);
+    }
+    Statement& BindTextOrNull(int index, const QString& value) {
+        if (value.isEmpty()) {
+            Check(sqlite3_bind_null(statement_, index));
+            return *this;
+        }
+        return Bind(index, value);
     }
     Statement& BindBlob(int index, const QByteArray& value) {
         Check(sqlite3_bind_blob(statement_, index, value.constData(),
@@ -155,6 +178,8 @@ void Migrate(sqlite3* db) {
             Execute(db, kSchemaV1);
         if (version < 2)
             Execute(db, kSchemaV2);
+        if (version < 3)
+            Execute(db, kSchemaV3);
         if (version < kSchemaVersion) {
             const std::string pragma = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
             Execute(db, pragma.c_str());
@@ -214,6 +239,16 @@ CatalogueEntry EntryFrom(const Statement& row, int first) {
     return entry;
 }
 
+// An entry with the facts of its more columns and its checksum: the
+// columns of EntryFrom, then more, checksum, checksum_kind.
+CatalogueEntry EntryWithFactsFrom(const Statement& row, int first) {
+    CatalogueEntry entry = EntryFrom(row, first);
+    entry.more = DecodeMoreFacts(row.Blob(first + 8));
+    entry.checksum = row.Blob(first + 9);
+    entry.checksumKind = row.Text(first + 10);
+    return entry;
+}
+
 CatalogueListing ListingFrom(const Statement& row) {
     CatalogueListing listing;
     listing.id = row.Int(0);
@@ -246,9 +281,10 @@ class SqliteWriter final : public CatalogueWriter {
         Execute(db_, "PRAGMA temp.journal_mode = OFF");
         Execute(db_,
                 "CREATE TEMP TABLE staged(id INTEGER PRIMARY KEY, parent INTEGER, name BLOB, "
-                "attributes INTEGER, size INTEGER, mtime INTEGER, link INTEGER, state INTEGER)");
+                "attributes INTEGER, size INTEGER, mtime INTEGER, link INTEGER, state INTEGER, "
+                "more BLOB, checksum BLOB, checksum_kind TEXT)");
         insert_ = std::make_unique<Statement>(
-            db_, "INSERT INTO temp.staged VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+            db_, "INSERT INTO temp.staged VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
         update_ =
             std::make_unique<Statement>(db_, "UPDATE temp.staged SET state = ?2 WHERE id = ?1");
         Execute(db_, "BEGIN");
@@ -271,7 +307,10 @@ class SqliteWriter final : public CatalogueWriter {
             .Bind(5, static_cast<std::int64_t>(entry.size))
             .Bind(6, entry.lastWriteTime)
             .Bind(7, entry.isLink ? 1 : 0)
-            .Bind(8, static_cast<std::int64_t>(entry.state));
+            .Bind(8, static_cast<std::int64_t>(entry.state))
+            .BindBlobOrNull(9, EncodeMoreFacts(entry.more.get()))
+            .BindBlobOrNull(10, entry.checksum)
+            .BindTextOrNull(11, entry.checksumKind);
         insert_->Run();
         ++count_;
         if (entry.parent < 0)
@@ -312,8 +351,10 @@ class SqliteWriter final : public CatalogueWriter {
         listing.Run();
         const std::int64_t id = sqlite3_last_insert_rowid(db_);
         Statement copy(db_,
-                       "INSERT INTO entries SELECT ?1, id, parent, name, attributes, size, mtime, "
-                       "link, state FROM temp.staged ORDER BY id");
+                       "INSERT INTO entries(listing, id, parent, name, attributes, size, mtime, "
+                       "link, state, more, checksum, checksum_kind) SELECT ?1, id, parent, name, "
+                       "attributes, size, mtime, link, state, more, checksum, checksum_kind "
+                       "FROM temp.staged ORDER BY id");
         copy.Bind(1, id).Run();
         Statement index(db_,
                         "INSERT INTO names(rowid, name) SELECT ?1 * 4294967296 + id, "
@@ -368,12 +409,13 @@ class SqliteStore final : public CatalogueStore {
 
     std::vector<CatalogueEntry> Children(std::int64_t listing, std::int64_t parent) override {
         Statement rows(db_,
-                       "SELECT id, parent, name, attributes, size, mtime, link, state FROM entries "
+                       "SELECT id, parent, name, attributes, size, mtime, link, state, more, "
+                       "checksum, checksum_kind FROM entries "
                        "WHERE listing = ?1 AND parent = ?2 ORDER BY id");
         rows.Bind(1, listing).Bind(2, parent);
         std::vector<CatalogueEntry> entries;
         while (rows.Step())
-            entries.push_back(EntryFrom(rows, 0));
+            entries.push_back(EntryWithFactsFrom(rows, 0));
         return entries;
     }
 

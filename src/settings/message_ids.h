@@ -262,6 +262,7 @@ inline constexpr int kMsgScriptsNeeded = 621;  // "This folder holds too many en
 inline constexpr int kMsgFolderSearch = 622;   // "Search this folder (* and ? ...)"
 inline constexpr int kMsgExpandAll = 623;      // "Expand all"
 inline constexpr int kMsgCollapseAll = 624;    // "Collapse all"
+inline constexpr int kMsgPrintedWindow = 641;  // "Printed, this page shows only the rows..."
 // The web page's search of the whole tree or path list, and its choice of
 // the entries to show.
 inline constexpr int kMsgTreeSearch = 625;        // "Search the whole tree (* and ? ...)"
@@ -441,5 +442,17 @@ inline constexpr int kMsgAccessedColumn = 515;     // "Acc&essed"
 inline constexpr int kMsgChangedColumn = 516;      // "Stat&us changed"
 inline constexpr int kMsgLinkTargetColumn = 517;   // "Lin&k target"
 inline constexpr int kMsgContentTypeColumn = 518;  // "Content t&ype"
+
+// Checksums: files that could not be hashed, the progress of the hashing,
+// the column headings and the Columns dialog's choice of kind.
+inline constexpr int kMsgUnhashedFiles = 540;      // "These files could not be read; ..."
+inline constexpr int kMsgOneUnhashedFile = 541;    // "file could not be read; ..."
+inline constexpr int kMsgManyUnhashedFiles = 542;  // "files could not be read; ..."
+inline constexpr int kMsgHashedOf = 543;           // "Checksums: %1 of %2"
+inline constexpr int kMsgHashRate = 544;           // "%1 per second"
+inline constexpr int kMsgHashTimeLeft = 545;       // "%1 left"
+inline constexpr int kMsgChecksumHeading = 546;    // "Checksum"
+inline constexpr int kMsgDuplicateHeading = 547;   // "Duplicate"
+inline constexpr int kMsgChecksumKindLabel = 548;  // "Checksum kind:" (its letter is picked)
 
 }  // namespace zorvel

@@ -8,9 +8,12 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "util/checksum.h"
 
 namespace zorvel {
 
@@ -104,6 +107,8 @@ struct Settings {
     std::array<bool, kDirColumnCount> TShow = {true, true, true, true};
     // The more columns shown, in display order, each once; none by default.
     std::vector<MoreColumn> MoreColumns;
+    // The checksum a checksum column shows.
+    zorvel::ChecksumKind ChecksumKind = zorvel::ChecksumKind::Sha256;
 
     // Printer group.
     QString PrinterName = QStringLiteral("(no printer)");
@@ -160,6 +165,12 @@ struct Settings {
 
     bool operator==(const Settings&) const = default;
 };
+
+// Whether the file view has a checksum column.
+inline bool ShowsChecksums(const Settings& settings) {
+    return std::find(settings.MoreColumns.begin(), settings.MoreColumns.end(),
+                     MoreColumn::Checksum) != settings.MoreColumns.end();
+}
 
 // Every folder a listing lists, in order: Path first, then MorePaths.
 inline QStringList ListedFolders(const Settings& settings) {

@@ -101,6 +101,12 @@ class KeyLoader {
                ValueCodec::DecodeAttrStates);
     }
 
+    void Checksum(Route route, const QString& key, ChecksumKind Settings::*field) {
+        const QString defaultText = ChecksumKindId(kDefaults.*field);
+        Decode(route, key, field, defaultText, defaultText,
+               [](const QString& text) { return ChecksumKindFromId(text); });
+    }
+
     // An older key that is only read, to serve as another key's default.
     std::optional<QString> Legacy(const QString& key, const QString& defaultText) {
         return Read(Route::Both, key, defaultText);
@@ -182,6 +188,14 @@ class KeySaver {
                     const std::optional<QString>&) {
         Write(route, key, ValueCodec::EncodeAttrStates(settings_.*field));
     }
+    // Likewise a filter file keeps its form while the kind is the default.
+    void Checksum(Route route, const QString& key, ChecksumKind Settings::*field) {
+        const QString absent(u'\n');
+        if (settings_.*field == kDefaults.*field && store_.IsFilterFile() &&
+            store_.ReadSetting(kAppName, kUserSection, key, absent) == absent)
+            return;
+        Write(route, key, ChecksumKindId(settings_.*field));
+    }
     std::optional<QString> Legacy(const QString&, const QString&) { return std::nullopt; }
 
   private:
@@ -232,6 +246,7 @@ void ColumnKeys(Io& io) {
     io.Flags(Route::Both, QStringLiteral("FShow"), &Settings::FShow, show);
     io.Flags(Route::Both, QStringLiteral("TShow"), &Settings::TShow);
     io.MoreColumns(Route::Both, QStringLiteral("MoreColumns"), &Settings::MoreColumns);
+    io.Checksum(Route::Both, QStringLiteral("ChecksumKind"), &Settings::ChecksumKind);
 }
 
 template <class Io>

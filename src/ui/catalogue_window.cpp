@@ -29,6 +29,9 @@ namespace {
 // The listing id a row of the listings tree stands for; volumes have none.
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kWidestListingColumn = 330;
+// The results' path column, and the least width it is given.
+constexpr int kPathColumn = 2;
+constexpr int kNarrowestPathColumn = 160;
 
 template <class W>
 W* Named(const char* name) {
@@ -96,6 +99,9 @@ void frmCatalogue::BuildControls() {
     lvwResults_ = Table("lvwResults");
     lvwResults_->setColumnCount(5);
     lvwResults_->setMinimumWidth(480);
+    lvwResults_->setTextElideMode(Qt::ElideMiddle);
+    // The date, last, keeps the width it was given rather than the rest.
+    lvwResults_->header()->setStretchLastSection(false);
     lblFound_ = Named<QLabel>("lblFound");
     cmdHelp_ = Named<QPushButton>("cmdHelp");
     cmdClose_ = Named<QPushButton>("cmdClose");
@@ -224,15 +230,27 @@ void frmCatalogue::FillListings() {
             volume->setFirstColumnSpanned(true);
             volume->setExpanded(true);
         }
+        QStringList roots;
+        try {
+            roots = ListedRoots(store_, listing.id);
+        } catch (const CatalogueError&) {
+        }
+        if (roots.isEmpty())
+            roots.append(listing.root);
         auto* item = new QTreeWidgetItem(
             volume,
             {QStringLiteral("%1  %2  %3")
-                 .arg(QString::number(listing.id), LocalTime(listing.time), OneLine(listing.root)),
+                 .arg(QString::number(listing.id), LocalTime(listing.time),
+                      OneLine(RootsField(roots))),
              locale.toString(static_cast<qlonglong>(listing.entries)), OneLine(listing.note)});
         item->setData(0, kIdRole, static_cast<qlonglong>(listing.id));
         item->setData(2, kIdRole, listing.note);
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        item->setToolTip(0, OneLine(listing.root));
+        // Every folder of the listing, one a line.
+        QStringList shown;
+        for (const QString& root : roots)
+            shown.append(OneLine(root));
+        item->setToolTip(0, shown.join(u'\n'));
     }
     // The listing's column as wide as it needs, short of hiding the others.
     tvwListings_->resizeColumnToContents(0);
@@ -290,13 +308,27 @@ void frmCatalogue::cmdSearch_Click() {
             {OneLine(hit.volume), QString::number(hit.listing), OneLine(DecodeUtf8(hit.path)),
              locale.toString(static_cast<qulonglong>(hit.size)), LocalTime(hit.lastWriteTime)});
         row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        row->setToolTip(kPathColumn, row->text(kPathColumn));
         rows.append(row);
     }
     lvwResults_->addTopLevelItems(rows);
-    // The whole path shows; the list scrolls sideways when it must.
-    for (int column = 0; column < lvwResults_->columnCount(); ++column)
-        lvwResults_->resizeColumnToContents(column);
+    FitResultColumns();
     lblFound_->setText(messages_.msg(kMsgEntriesFound).arg(locale.toString(rows.size())));
+}
+
+// Every column but the path as wide as its texts, so that the size and the
+// date always show whole; the path takes the room left, elided in its
+// middle (its tip holds it whole), and never less than a readable width.
+void frmCatalogue::FitResultColumns() {
+    int others = 0;
+    for (int column = 0; column < lvwResults_->columnCount(); ++column) {
+        lvwResults_->resizeColumnToContents(column);
+        if (column != kPathColumn)
+            others += lvwResults_->columnWidth(column);
+    }
+    const int room = lvwResults_->viewport()->width() - others;
+    const int path = lvwResults_->columnWidth(kPathColumn);
+    lvwResults_->setColumnWidth(kPathColumn, std::max(kNarrowestPathColumn, std::min(path, room)));
 }
 
 void frmCatalogue::cmdDelete_Click() {

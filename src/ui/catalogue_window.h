@@ -46,6 +46,7 @@ class frmCatalogue final : public QDialog {
     void ShowSelected();
 
     void cmdSearch_Click();
+    void FitResultColumns();
     void cmdDelete_Click();
     void cmdSaveNote_Click();
     void cmdShow_Click();

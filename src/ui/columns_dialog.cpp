@@ -2,6 +2,7 @@
 #include "ui/columns_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include "output/more_columns.h"
 #include "settings/message_ids.h"
 #include "settings/settings_groups.h"
+#include "ui/accessible_names.h"
 #include "ui/mnemonics.h"
 #include "util/number_text.h"
 
@@ -62,6 +64,8 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
       fileViewFrame_(Named<QGroupBox>("Frame2")),
       dirViewFrame_(Named<QGroupBox>("Frame1")),
       moreFrame_(Named<QGroupBox>("FrameMore")),
+      checksumCaption_(Named<QLabel>("lblChecksumKind")),
+      cmbChecksum_(Named<QComboBox>("cmbChecksumKind")),
       cmdOK_(Named<QPushButton>("cmdOK")),
       cmdCancel_(Named<QPushButton>("cmdCancel")),
       cmdHelp_(Named<QPushButton>("cmdHelp")) {
@@ -84,6 +88,15 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
     frames->addWidget(dirViewFrame_);
     frames->addWidget(moreFrame_);
 
+    // The kinds' own names, the same in every language.
+    for (std::size_t kind = 0; kind < kChecksumKindCount; ++kind)
+        cmbChecksum_->addItem(ChecksumKindTitle(static_cast<ChecksumKind>(kind)));
+    checksumCaption_->setBuddy(cmbChecksum_);
+    auto* checksumRow = new QHBoxLayout;
+    checksumRow->addWidget(checksumCaption_);
+    checksumRow->addWidget(cmbChecksum_);
+    checksumRow->addStretch();
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK_);
@@ -93,10 +106,13 @@ frmColumns::frmColumns(const DialogSetup& setup, QWidget* owner)
     auto* layout = new QVBoxLayout;
     layout->addLayout(levelRow);
     layout->addLayout(frames);
+    layout->addLayout(checksumRow);
     layout->addLayout(buttons);
     SetFixedLayout(layout);
 
     cmdOK_->setDefault(true);
+    if (QCheckBox* box = MoreBox(MoreColumn::Checksum))
+        connect(box, &QCheckBox::toggled, this, &frmColumns::FollowChecksumBox);
     connect(cmdOK_, &QPushButton::clicked, this, &frmColumns::cmdOK_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmColumns::reject);
     connect(cmdHelp_, &QPushButton::clicked, this, &frmColumns::ShowHelp);
@@ -118,6 +134,8 @@ void frmColumns::ApplyCaptions() {
     moreFrame_->setTitle(messages.msg(kMsgMoreColumns));
     for (const auto& [column, box] : moreBoxes_)
         box->setText(messages.msg(MoreColumnInfoOf(column)->caption));
+    checksumCaption_->setText(messages.msg(kMsgChecksumKindLabel));
+    NameForReaders(cmbChecksum_, messages.msg(kMsgChecksumKindLabel));
     cmdOK_->setText(messages.msg(kMsgOK));
     cmdCancel_->setText(messages.msg(kMsgCancel));
     cmdHelp_->setText(messages.msg(kMsgHelp));
@@ -126,6 +144,27 @@ void frmColumns::ApplyCaptions() {
     QSet<QChar> taken = TakenMnemonics(*this);
     for (std::size_t column : {0U, 1U, 3U})
         fileBoxes_[column]->setText(WithFreeMnemonic(fileBoxes_[column]->text(), taken));
+    // So are the checksum's head and the kinds' caption, whose letters the
+    // other boxes took in one language or another.
+    if (QCheckBox* box = MoreBox(MoreColumn::Checksum))
+        box->setText(WithFreeMnemonic(box->text(), taken));
+    checksumCaption_->setText(WithFreeMnemonic(checksumCaption_->text(), taken));
+}
+
+QCheckBox* frmColumns::MoreBox(MoreColumn column) const {
+    for (const auto& [boxColumn, box] : moreBoxes_) {
+        if (boxColumn == column)
+            return box;
+    }
+    return nullptr;
+}
+
+// The kind matters only with a checksum column.
+void frmColumns::FollowChecksumBox() {
+    const QCheckBox* box = MoreBox(MoreColumn::Checksum);
+    const bool chosen = box != nullptr && box->isChecked();
+    checksumCaption_->setEnabled(chosen);
+    cmbChecksum_->setEnabled(chosen);
 }
 
 void frmColumns::ShowSettings() {
@@ -139,6 +178,8 @@ void frmColumns::ShowSettings() {
         const auto& chosen = settings.MoreColumns;
         box->setChecked(std::find(chosen.begin(), chosen.end(), column) != chosen.end());
     }
+    cmbChecksum_->setCurrentIndex(static_cast<int>(settings.ChecksumKind));
+    FollowChecksumBox();
 }
 
 void frmColumns::FillMoreFrame() {
@@ -195,6 +236,7 @@ void frmColumns::cmdOK_Click() {
     for (std::size_t i = 0; i < dirBoxes_.size(); ++i)
         settings.TShow[i] = dirBoxes_[i]->isChecked();
     settings.MoreColumns = TickedMoreColumns();
+    settings.ChecksumKind = static_cast<ChecksumKind>(cmbChecksum_->currentIndex());
     QString error;
     if (!SaveColumnSettings(settings, setup_.store, &error))
         setup_.dialogs.ShowMessage(this, MessageKind::Warning, error);

@@ -9,6 +9,7 @@
 #include "ui/dialog_setup.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,8 @@ class frmColumns final : public FixedDialog {
     void ApplyCaptions();
     void ShowSettings();
     void FillMoreFrame();
+    QCheckBox* MoreBox(MoreColumn column) const;
+    void FollowChecksumBox();
     // The chosen more columns: those still ticked in the order they had,
     // then those newly ticked in the boxes' order.
     std::vector<MoreColumn> TickedMoreColumns() const;
@@ -43,6 +46,9 @@ class frmColumns final : public FixedDialog {
     std::vector<std::pair<MoreColumn, QCheckBox*>> moreBoxes_;
     std::array<QCheckBox*, kFileColumnCount> fileBoxes_{};
     std::array<QCheckBox*, kDirColumnCount> dirBoxes_{};
+    // The checksum a checksum column shows.
+    QLabel* checksumCaption_;
+    QComboBox* cmbChecksum_;
     QPushButton* cmdOK_;
     QPushButton* cmdCancel_;
     QPushButton* cmdHelp_;

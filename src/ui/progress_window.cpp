@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "output/output_texts.h"
+#include "scan/hashing_text.h"
 #include "scan/shorten_path.h"
 #include "settings/message_ids.h"
 #include "ui/accessible_names.h"
@@ -36,6 +37,7 @@ frmProgress::frmProgress(QWidget* mainWindow, CancelToken& cancel, const Message
       messages_(messages),
       dialogs_(dialogs),
       label_(new QLabel),
+      hashing_(new QLabel),
       bar_(new QProgressBar),
       cancel_(new QPushButton) {
     setObjectName(QStringLiteral("frmProgress"));
@@ -44,6 +46,10 @@ frmProgress::frmProgress(QWidget* mainWindow, CancelToken& cancel, const Message
     bar_->setObjectName(QStringLiteral("ProgressBar"));
     cancel_->setObjectName(QStringLiteral("cmdCancel"));
     label_->setFixedWidth(kLabelWidth);
+    hashing_->setObjectName(QStringLiteral("lblHashing"));
+    hashing_->setFixedWidth(kLabelWidth);
+    hashing_->setWordWrap(true);
+    hashing_->hide();
     label_->setText(messages_.msg(kMsgScanning));
     // Alt and a letter reach Cancel, whichever the language gives it.
     QSet<QChar> taken;
@@ -55,6 +61,7 @@ frmProgress::frmProgress(QWidget* mainWindow, CancelToken& cancel, const Message
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label_);
+    layout->addWidget(hashing_);
     layout->addWidget(bar_);
     layout->addWidget(cancel_, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -66,6 +73,7 @@ void frmProgress::RunStarted() {
     finished_ = false;
     units_.Reset();
     bar_->setValue(0);
+    hashing_->hide();
     adjustSize();
     const QRect over = mainWindow_ != nullptr && mainWindow_->isVisible()
                            ? mainWindow_->frameGeometry()
@@ -102,6 +110,20 @@ void frmProgress::SetProgress(std::int32_t units) {
 void frmProgress::ShowWithinFolder(std::int32_t units) {
     units_.ShowWithinFolder(units);
     bar_->setValue(static_cast<int>(units_.Shown(bar_->maximum())));
+}
+
+void frmProgress::ShowHashing(const HashingProgress& hashing) {
+    hashing_->setText(HashingProgressText(hashing, messages_, SizeFormatter(messages_, locale())));
+    if (hashing_->isHidden()) {
+        hashing_->show();
+        adjustSize();
+    }
+    if (!hashing.walkDone)
+        return;
+    bar_->setValue(static_cast<int>(HashedShare(hashing, bar_->maximum())));
+    // Once every folder is read, the first file still being hashed.
+    if (!hashing.file.isEmpty())
+        ShowFolder(hashing.file);
 }
 
 void frmProgress::ProcessEvents() {

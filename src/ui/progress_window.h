@@ -31,6 +31,9 @@ class frmProgress final : public QDialog, public ProgressView {
     void ShowWithinFolder(std::int32_t units) override;
     void ProcessEvents() override;
     void KeepAlive() override;
+    // A second line tells how far the hashing is; once the walk is done,
+    // the bar shows the bytes hashed.
+    void ShowHashing(const HashingProgress& hashing) override;
 
   protected:
     // Closing the window by its frame counts as Cancel.
@@ -50,6 +53,7 @@ class frmProgress final : public QDialog, public ProgressView {
     const MessageTable& messages_;
     UserDialogs& dialogs_;
     QLabel* label_;
+    QLabel* hashing_;
     QProgressBar* bar_;
     QPushButton* cancel_;
     QElapsedTimer sinceEvents_;

@@ -18,7 +18,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <algorithm>
 #include <optional>
 
 #include "output/headless_browser.h"
@@ -314,6 +317,29 @@ function inspectDrawn(d, w) {
   });
   return r;
 }
+
+
+// The directory view drawn from data: its first rows with their indent and
+// share bars, a sort by total size downwards, a search, and its CSV.
+function inspectDrawnDirs(d, w) {
+  var r = {}, t = d.querySelector('table.data'), find = d.querySelector('input.find');
+  r.rowCount = t.getAttribute('aria-rowcount');
+  r.first = drawnRows(d).slice(0, 3);
+  var second = t.tBodies[0].querySelectorAll('tr:not(.gap)')[1];
+  r.indent = second.cells[0].style.getPropertyValue('--d');
+  r.bar = second.querySelector('.bar > span').style.width;
+  r.share = second.querySelector('.p').textContent;
+  r.drawn = drawnRows(d).length;
+  var total = d.querySelectorAll('thead th button')[4];
+  total.click();
+  total.click();
+  r.byTotalDown = drawnRows(d).slice(0, 3);
+  find.value = 'dir 000?';
+  find.dispatchEvent(new w.Event('input'));
+  r.searched = drawnRows(d);
+  r.csv = t.viewCsv();
+  return r;
+}
 )JS";
 
 // A page that opens listing in a frame and writes the inspection into
@@ -455,9 +481,7 @@ TEST_P(WebPageBrowserTest, HostileNamesStayTextAndEachFormatHasItsLayout) {
     EXPECT_EQ(r[u"styles"].toInt(), 1);
     EXPECT_EQ(r[u"external"].toInt(), 0);
     // Format 1 has a second for the search of all folders.
-    EXPECT_EQ(r[u"scripts"].toInt(), format == ListFormat::DirectoryView           ? 0
-                                     : format == ListFormat::IncludeSubdirectories ? 2
-                                                                                   : 1);
+    EXPECT_EQ(r[u"scripts"].toInt(), format == ListFormat::IncludeSubdirectories ? 2 : 1);
     EXPECT_EQ(Strings(r[u"h1"]), QStringList{header});
     // The path list's heading is for assistive technology alone.
     EXPECT_EQ(r[u"h1Shown"].toInt(), format == ListFormat::FullPathList ? 0 : 1);
@@ -558,8 +582,9 @@ TEST_P(WebPageAxeTest, NoViolationInLightOrDarkBeforeOrAfterSortingAndSearching)
     tree.File(kScriptName, 30);
     tree.File(kSvgFolder + u'/' + kInnerName, 1000);
     tree.File(kUnicodeFolder + u'/' + kJapaneseName, 3000);
-    // Formats 0, 2 and 4 come a second time drawn from data.
-    const bool drawn = GetParam() == ListFormat::NoSubdirectories ||
+    // Formats 0, 2, 3 and 4 come a second time drawn from data.
+    const bool dirs = GetParam() == ListFormat::DirectoryView;
+    const bool drawn = dirs || GetParam() == ListFormat::NoSubdirectories ||
                        GetParam() == ListFormat::TreeStyle ||
                        GetParam() == ListFormat::FullPathList;
     ListingRig rig;
@@ -570,8 +595,12 @@ TEST_P(WebPageAxeTest, NoViolationInLightOrDarkBeforeOrAfterSortingAndSearching)
     QStringList listings = {pages.file(QStringLiteral("listing.html"))};
     ASSERT_EQ(rig.Produce(OutputKind::WebPage, listings[0]), RunOutcome::Done);
     if (drawn) {
-        for (int i = 0; i < 5'001; ++i)
-            tree.File(QStringLiteral("f %1.bin").arg(i), i);
+        for (int i = 0; i < 5'001; ++i) {
+            if (dirs)
+                ASSERT_TRUE(QDir().mkpath(tree.root() + QStringLiteral("/d %1").arg(i)));
+            else
+                tree.File(QStringLiteral("f %1.bin").arg(i), i);
+        }
         listings.append(pages.file(QStringLiteral("drawn.html")));
         ASSERT_EQ(rig.Produce(OutputKind::WebPage, listings[1]), RunOutcome::Done);
     }
@@ -711,6 +740,43 @@ TEST(WebPageSortTest, AClickOnAHeadSortsByValueAndASecondClickReverses) {
     EXPECT_EQ((*found)[u"headButtons"].toInt(), 3);
 }
 
+// A static directory view sorts by its counts, sizes and shares as values:
+// as texts, 10 would come before 9 and 19 kb before 2,929 kb.
+TEST(WebPageSortTest, AStaticDirectoryViewSortsItsNumbersByValue) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    tree.File(QStringLiteral("a/1.bin"), 3'000'000);  // 2,929 kb, 1 file
+    for (int i = 0; i < 10; ++i)
+        tree.File(QStringLiteral("b/%1.bin").arg(i), 1);  // 10 b, 10 files
+    for (int i = 0; i < 9; ++i)
+        tree.File(QStringLiteral("c/%1.bin").arg(i), 20'000 / 9);  // 19 kb, 9 files
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.settings.TShow = {true, true, true, true};
+    rig.UseFormat(ListFormat::DirectoryView);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+
+    // Files, Size and Share, each clicked once.
+    const std::optional<QJsonObject> found = Inspect(browser, page, QStringLiteral("[1, 2, 5]"));
+    ASSERT_TRUE(found.has_value());
+    const QJsonArray sorted = (*found)[u"sorted"].toArray();
+    ASSERT_EQ(sorted.size(), 3);
+    const QString root = tree.root();
+    EXPECT_EQ(Strings(sorted[0]), (QStringList{root, "a", "c", "b"}));
+    EXPECT_EQ(Strings(sorted[1]), (QStringList{root, "b", "c", "a"}));
+    EXPECT_EQ(Strings(sorted[2]), (QStringList{"b", "c", "a", root}));
+    EXPECT_EQ((*found)[u"headButtons"].toInt(), 6);
+    const std::optional<QJsonObject> searched =
+        Inspect(browser, page, QStringLiteral("searchStatic(w.document, w, 'B*')"));
+    ASSERT_TRUE(searched.has_value());
+    EXPECT_TRUE((*searched)[u"shown"].toBool());
+    EXPECT_EQ(Strings((*searched)[u"rows"]), QStringList{"b"});
+}
+
 // A folder past the static table's bound comes as data: only a window of
 // its rows is in the DOM, and sorting, searching and scrolling work on
 // the data, names staying text throughout.
@@ -761,6 +827,53 @@ TEST(WebPageLargeFolderTest, ADrawnFolderShowsAWindowAndSortsAndSearchesItsData)
     EXPECT_EQ(r[u"patternCount"].toString(), QStringLiteral("11"));
     EXPECT_EQ(r[u"last"].toString(), QStringLiteral("f 0000.bin"));
     EXPECT_EQ(Strings(r[u"sortedHeads"]), QStringList{QStringLiteral("TH descending")});
+}
+
+// A directory view of more folders than a static table holds is drawn
+// from data: a window of its folders, indented, with their share bars,
+// sorted by value and searched as the folder tables are.
+TEST(WebPageLargeFolderTest, ADrawnDirectoryViewSortsAndSearchesItsFolders) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    constexpr int kFolders = 5'001;
+    Tree tree;
+    for (int i = 0; i < kFolders; ++i)
+        tree.File(QStringLiteral("dir %1/f.bin").arg(i, 4, 10, QChar(u'0')), i);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.settings.TShow = {true, true, true, true};
+    rig.UseFormat(ListFormat::DirectoryView);
+    const TempFolder pages;
+    const QString page = pages.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const QString written = QString::fromUtf8(ReadBytes(page));
+    EXPECT_TRUE(written.contains(QStringLiteral("<noscript>")));
+    EXPECT_LT(written.count(QStringLiteral("<tr>")), 3);
+
+    const std::optional<QJsonObject> found =
+        Inspect(browser, page, QStringLiteral("inspectDrawnDirs"));
+    ASSERT_TRUE(found.has_value());
+    const QJsonObject& r = *found;
+    EXPECT_EQ(r[u"rowCount"].toString(), QString::number(kFolders + 2));  // the root, the heads
+    EXPECT_EQ(Strings(r[u"first"]),
+              (QStringList{tree.root(), QStringLiteral("dir 0000"), QStringLiteral("dir 0001")}));
+    EXPECT_EQ(r[u"indent"].toString(), QStringLiteral("1"));
+    EXPECT_EQ(r[u"bar"].toString(), QStringLiteral("0%"));
+    EXPECT_EQ(r[u"share"].toString(), QStringLiteral("0.0\u00a0%"));
+    EXPECT_LT(r[u"drawn"].toInt(), 200);
+    EXPECT_EQ(Strings(r[u"byTotalDown"]),
+              (QStringList{tree.root(), QStringLiteral("dir 5000"), QStringLiteral("dir 4999")}));
+    QStringList searched;
+    for (int i = 9; i >= 0; --i)
+        searched.append(QStringLiteral("dir 000%1").arg(i));
+    EXPECT_EQ(Strings(r[u"searched"]), searched);
+    const QStringList csv = r[u"csv"].toString().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(csv.size(), 11);
+    EXPECT_EQ(csv[0],
+              QStringLiteral("\"Directory\",\"Files\",\"Size\",\"T.files\",\"T.size\",\"Share\""));
+    EXPECT_TRUE(csv[1].startsWith(QStringLiteral("\"dir 0009\",\"1\",\"9 b\",\"1\",\"9 b\",")))
+        << csv[1].toStdString();
 }
 
 // A tree of more than the static bound of entries, and the same tree as a
@@ -1002,6 +1115,106 @@ TEST(WebPageCsvTest, AViewCopiedAsCsvIsInertAndHoldsTheRowsShown) {
             EXPECT_TRUE(csv.startsWith(QStringLiteral("\"Name\"\r\n")));
         }
         EXPECT_EQ(CsvRows((*found)[u"searched"].toString(), withHead).size(), 1);
+    }
+}
+
+// The cells of a CSV file as LibreOffice Calc reads it, each [kind, value,
+// number format], with the import options a person picks for UTF-8 text
+// with quoted fields kept as text. Calc keeps its profile in a home folder
+// of its own.
+std::optional<QByteArray> Output(const QString& program, const QStringList& arguments,
+                                 const QProcessEnvironment& environment) {
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    constexpr int kToolTimeoutMs = 120'000;
+    if (!tool.waitForFinished(kToolTimeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString()
+                      << " failed: " << tool.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    return tool.readAllStandardOutput();
+}
+
+std::optional<QJsonArray> CellsInCalc(const QString& soffice, const QString& csv,
+                                      const QString& folder) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), folder);
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("LC_ALL"));
+    if (!Output(
+            soffice,
+            {QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1,,0,true,true"),
+             QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
+             folder, csv},
+            environment))
+        return std::nullopt;
+    const QString sheet =
+        folder + u'/' + QFileInfo(csv).completeBaseName() + QStringLiteral(".xlsx");
+    const std::optional<QByteArray> cells =
+        Output(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(ZORVEL_DATA_LISTING_READER), QStringLiteral("xlsx"), sheet},
+               QProcessEnvironment::systemEnvironment());
+    if (!cells)
+        return std::nullopt;
+    return QJsonDocument::fromJson(*cells).array();
+}
+
+// A view saved as CSV and opened in Calc: every name is a text cell that
+// shows the name as the page does, a formula start led by its quote, and
+// nothing becomes a number, a date, a truth value or a formula.
+TEST(WebPageCsvTest, AViewSavedAsCsvOpensInCalcWithItsNamesAsText) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed; tools/install-deps.sh installs it";
+    const struct {
+        QString name, shown;
+    } cases[] = {
+        {QStringLiteral("=1+2"), QStringLiteral("'=1+2")},
+        {QStringLiteral("=HYPERLINK(CHAR(104)&B3)"), QStringLiteral("'=HYPERLINK(CHAR(104)&B3)")},
+        {QStringLiteral("@SUM(1)"), QStringLiteral("'@SUM(1)")},
+        {QStringLiteral("+1"), QStringLiteral("'+1")},
+        {QStringLiteral("-1"), QStringLiteral("'-1")},
+        {QStringLiteral("007"), QStringLiteral("007")},
+        {QStringLiteral("1e5"), QStringLiteral("1e5")},
+        {QStringLiteral("2020-01-02"), QStringLiteral("2020-01-02")},
+        {QStringLiteral("TRUE"), QStringLiteral("TRUE")},
+        {QStringLiteral("12:30"), QStringLiteral("12:30")},
+        {QStringLiteral("<script>"), QStringLiteral("<script>")},
+        {QStringLiteral("a\"b"), QStringLiteral("a\"b")},
+        {QStringLiteral("evil\u202etxt.exe"), QStringLiteral("evil?txt.exe")},
+    };
+    Tree tree;
+    for (const auto& c : cases)
+        tree.File(c.name, 1);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.settings.FShow = {true, false, true, false, false};
+    rig.UseFormat(ListFormat::NoSubdirectories);
+    const TempFolder out;
+    const QString page = out.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const std::optional<QJsonObject> found =
+        Inspect(browser, page, QStringLiteral("inspectCsv(w.document, w, '')"));
+    ASSERT_TRUE(found.has_value());
+    const QString csv = out.Write(QStringLiteral("view.csv"), (*found)[u"all"].toString().toUtf8());
+    const std::optional<QJsonArray> sheet = CellsInCalc(soffice, csv, out.path());
+    ASSERT_TRUE(sheet.has_value());
+    ASSERT_EQ(sheet->size(), std::size(cases) + 1);  // and the heads
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const auto row = std::find_if(sheet->begin(), sheet->end(), [&c](const QJsonValue& cells) {
+            return cells.toArray()[0].toArray()[1].toString() == c.shown;
+        });
+        ASSERT_NE(row, sheet->end());
+        const QJsonArray cells = row->toArray();
+        EXPECT_EQ(cells[0].toArray()[0].toString(), QStringLiteral("text"));
+        // The size as the page shows it, with its unit, is text too.
+        EXPECT_EQ(cells[1].toArray()[0].toString(), QStringLiteral("text"));
     }
 }
 

@@ -4,7 +4,8 @@
 // the build tree (tests/web-page-screenshots) to be looked at. The test
 // checks what a picture can show without a person: the colours follow the
 // colour scheme, and the page is drawn. A long listing printed from the
-// dark scheme comes out on white paper with the column heads on every page.
+// dark scheme comes out on white paper with the column heads on every page;
+// one drawn from data prints the rows drawn and says how to get the rest.
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,42 @@ TEST(WebPageScreenshotTest, APrintedListingIsDarkOnWhiteWithItsHeadsOnEveryPage)
     ASSERT_FALSE(paper.isNull());
     EXPECT_GT(Lightness(paper.pixel(paper.width() / 2, paper.height() - 3)), 240);
     EXPECT_GT(Lightness(paper.pixel(3, 3)), 240);
+}
+
+// A folder drawn from data holds most of its rows as data only: on paper
+// the rows drawn come out, without the room the page keeps on screen for
+// the others, which would be thousands of blank pages, and a note tells
+// that the PDF kind prints the whole listing.
+TEST(WebPageScreenshotTest, APrintedDrawnListingPrintsItsDrawnRowsAndSaysSo) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    for (int i = 0; i < 5'001; ++i)
+        tree.File(QStringLiteral("file %1.txt").arg(i, 4, 10, QChar(u'0')), i);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.UseFormat(ListFormat::NoSubdirectories);
+    const TempFolder out;
+    const QString page = out.file(QStringLiteral("listing.html"));
+    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    const QString pdf = out.file(QStringLiteral("listing.pdf"));
+    ASSERT_TRUE(browser.PrintToPdf(page, pdf, false));
+
+    const std::optional<QByteArray> info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.has_value());
+    const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
+    const int pages = pagesLine.match(QString::fromUtf8(*info)).captured(1).toInt();
+    EXPECT_GE(pages, 1);
+    EXPECT_LE(pages, 5);
+    const std::optional<QByteArray> text =
+        RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.has_value());
+    const QString printed = QString::fromUtf8(*text).simplified();
+    EXPECT_TRUE(printed.contains(QStringLiteral("only the rows drawn on screen")))
+        << printed.left(400).toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("file 0000.txt")));
+    EXPECT_FALSE(printed.contains(QStringLiteral("Search this folder")));
 }
 
 }  // namespace

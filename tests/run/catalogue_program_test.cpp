@@ -197,6 +197,37 @@ TEST_F(CatalogueProgramTest, KeptListingShownAgainIsTheLiveListing) {
     }
 }
 
+// The more columns a listing showed come back with it, byte for byte:
+// the owner, the permissions, the other times, a link's target and the
+// content type are those the live listing read, not read again.
+TEST_F(CatalogueProgramTest, KeptListingShowsItsMoreColumnsAgain) {
+    const QByteArray columns =
+        "MoreColumns=owner,group,permissions,created,accessed,changed,"
+        "link,type\r\n";
+    for (const char* format : {"1", "2"}) {
+        for (const char* kind : {"t", "c", "j"}) {
+            SCOPED_TRACE(std::string("format ") + format + " kind " + kind);
+            WriteFilterFile(
+                QStringLiteral("list.zvf"),
+                QByteArray("Format=") + format + "\r\nHeader=Listing of %p\r\n" + columns);
+            const QString live = QStringLiteral("more-live-%1.%2").arg(format, kind);
+            KeepListing(QString::fromLatin1(kind), live);
+            const QString id = KeptLines().last().section(u'\t', 0, 0);
+            const QString again = QStringLiteral("more-again-%1.%2").arg(format, kind);
+            const Finished shown =
+                Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/t"),
+                     QString::fromLatin1(kind), QStringLiteral("/o"), again, QStringLiteral("/r"),
+                     id, QStringLiteral("/g")});
+            ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+            const QByteArray listing = ReadBytes(work_.file(live));
+            // The link's target and a content type are in the listing.
+            EXPECT_TRUE(listing.contains("a.txt")) << listing.left(400).constData();
+            EXPECT_TRUE(listing.contains("text/plain")) << listing.left(400).constData();
+            EXPECT_EQ(WithoutMakingTime(ReadBytes(work_.file(again))), WithoutMakingTime(listing));
+        }
+    }
+}
+
 // A listing of several folders is kept whole: shown again it lists every
 // folder as the live listing did (the free space kept is the first
 // folder's alone), and a search finds an entry of the second under its own
@@ -207,7 +238,9 @@ TEST_F(CatalogueProgramTest, AKeptListingOfSeveralFoldersIsShownAgainWithEach) {
     for (const char* format : {"1", "2", "3"}) {
         for (const char* kind : {"t", "j"}) {
             SCOPED_TRACE(std::string("format ") + format + " kind " + kind);
-            WriteFilterFile(QStringLiteral("list.zvf"), QByteArray("Format=") + format + "\r\n");
+            // A header without the time, which may pass a minute between the runs.
+            WriteFilterFile(QStringLiteral("list.zvf"),
+                            QByteArray("Format=") + format + "\r\nHeader=Listing of %p\r\n");
             const QString live = QStringLiteral("live-%1.%2").arg(format, kind);
             const Finished kept =
                 Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/d"), tree_,
@@ -218,6 +251,8 @@ TEST_F(CatalogueProgramTest, AKeptListingOfSeveralFoldersIsShownAgainWithEach) {
             // The tree's 264 entries and the other's two; the folders
             // themselves are no entries of the listing.
             EXPECT_EQ(KeptLines().last().section(u'\t', 4, 4), QStringLiteral("%1").arg(264 + 2));
+            // The root field names the first folder and how many more.
+            EXPECT_EQ(KeptLines().last().section(u'\t', 3, 3), tree_ + QStringLiteral(" (+1)"));
             const QString again = QStringLiteral("again-%1.%2").arg(format, kind);
             const Finished shown =
                 Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/t"),

@@ -110,6 +110,29 @@ TEST(TerminalProgressTest, OneLineCutToTheWidthRedrawnTenTimesASecond) {
                                << expected.toPercentEncoding(" /%?[]").toStdString();
 }
 
+// While the walk goes on the line names folders; once it is done, it tells
+// how far the hashing is, the percentage being the bytes hashed.
+TEST(TerminalProgressTest, TheHashingTakesTheLineOnceTheWalkIsDone) {
+    Terminal terminal;
+    std::int64_t now = 0;
+    TerminalProgress progress(QStringLiteral("Scanning..."), terminal.fd(), [&] { return now; });
+    progress.SetHashingText([](const HashingProgress& hashing) {
+        return QStringLiteral("hashed %1 of %2").arg(hashing.hashed).arg(hashing.toHash);
+    });
+    progress.RunStarted();
+    now = 200;
+    progress.ShowFolder(QStringLiteral("/data"));
+    now = 400;
+    progress.ShowHashing(HashingProgress{10, 40, false, 0, std::nullopt, {}});
+    now = 600;
+    progress.ShowHashing(HashingProgress{30, 40, true, 0, std::nullopt, {}});
+    progress.RunFinished();
+    const QByteArray shown = terminal.Shown();
+    EXPECT_EQ(shown, QByteArray("\r  0% Scanning...\r  0% /data      \r 75% hashed 30 of 40\r") +
+                         QByteArray(20, ' ') + "\r")
+        << shown.toStdString();
+}
+
 TEST(TerminalProgressTest, ShowsNothingWhenNotOnATerminal) {
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);

@@ -58,28 +58,37 @@ MemoryEntry KeptTree() {
 // sub, file, link, locked, odd, 254 bytes, the SQL-looking name.
 constexpr std::size_t kRootEntries = 5 + 254 + 1;
 
-// Every fact of the entries of the reader's current folder, one a line.
-QStringList Facts(DirectoryReader& reader) {
+// Every fact of the entries of the reader's current folder, one a line;
+// with more, the more facts too, as more examines them.
+QStringList Facts(DirectoryReader& reader, MoreFactsReader* more = nullptr) {
     QStringList facts;
-    const bool readable = reader.ReadEntries([&facts](FindRecord& entry) {
+    const bool readable = reader.ReadEntries([&](FindRecord& entry) {
         facts.append(QStringLiteral("%1 %2 %3 %4 %5")
                          .arg(QString::fromLatin1(entry.rawName.toHex()))
                          .arg(entry.attributes)
                          .arg(entry.size)
                          .arg(entry.lastWriteTime)
                          .arg(entry.isLink));
+        if (more == nullptr)
+            return;
+        const std::optional<MoreFacts> examined = reader.ExamineMore(entry, *more);
+        facts.back() += QStringLiteral(" more ") +
+                        (examined ? QString::fromLatin1(EncodeMoreFacts(&*examined).toHex())
+                                  : QStringLiteral("(none)"));
     });
     if (!readable)
         facts.append(QStringLiteral("(unreadable)"));
     return facts;
 }
 
-// The walk both readers get: the root, sub, locked, and sub/far left unread.
+// The walk both readers get: the root (its more facts examined), sub,
+// locked, and sub/far left unread.
 QStringList Walk(DirectoryReader& reader) {
     QStringList seen;
     if (!reader.OpenRoot(QStringLiteral("/data/root")))
         return {QStringLiteral("(no root)")};
-    seen << Facts(reader);
+    MoreFactsReader more(MoreFactsWanted{true, true, true});
+    seen << Facts(reader, &more);
     for (const QByteArray& name : {QByteArray("sub"), QByteArray("locked"), QByteArray("link")}) {
         if (!reader.Enter(name)) {
             seen << QStringLiteral("(not entered) ") + QString::fromLatin1(name);
@@ -119,9 +128,22 @@ void CheckKeptWalks(CatalogueStore* store) {
         ASSERT_TRUE(secondReader.OpenRoot(QStringLiteral("/data/root")));
         Facts(firstReader);
         Facts(secondReader);
+        // A checksum and its kind come back as they went in, bytes that
+        // mean something to the store's text forms included.
+        CatalogueEntry summed;
+        summed.id = 100000;
+        summed.parent = 0;
+        summed.rawName = "summed";
+        summed.checksum = QByteArray("\x00\t\\\n\xff", 5);
+        summed.checksumKind = QStringLiteral("kind\t\\N\n'");
+        first->Add(summed);
         const std::int64_t one = first->Commit(facts);
         const std::int64_t two = second->Commit(facts);
-        EXPECT_EQ(store->Children(one, 0).size(), kRootEntries);
+        const std::vector<CatalogueEntry> ones = store->Children(one, 0);
+        ASSERT_EQ(ones.size(), kRootEntries + 1);
+        EXPECT_EQ(ones.back().checksum, summed.checksum);
+        EXPECT_EQ(ones.back().checksumKind, summed.checksumKind);
+        EXPECT_EQ(ones.back().more.get(), nullptr);
         EXPECT_EQ(store->Children(two, 0).size(), kRootEntries);
         EXPECT_TRUE(store->DeleteListing(one));
         EXPECT_TRUE(store->DeleteListing(two));
@@ -134,6 +156,15 @@ void CheckKeptWalks(CatalogueStore* store) {
 
     CatalogueDirectoryReader kept(*store, id, QStringLiteral("/data/root/"));
     EXPECT_EQ(Walk(kept), live);
+    EXPECT_TRUE(live.front().contains(QStringLiteral(" more 01")));
+    // The entries of a folder whose facts were not examined keep none.
+    const std::vector<CatalogueEntry> rootEntries = store->Children(id, 0);
+    ASSERT_FALSE(rootEntries.empty());
+    EXPECT_NE(rootEntries.front().more.get(), nullptr);
+    const std::vector<CatalogueEntry> subEntries = store->Children(id, rootEntries.front().id);
+    ASSERT_FALSE(subEntries.empty());
+    EXPECT_EQ(subEntries.front().more.get(), nullptr);
+    EXPECT_TRUE(subEntries.front().checksum.isEmpty());
     EXPECT_TRUE(live.contains(QStringLiteral("(unreadable)")));
     EXPECT_TRUE(live.contains(QStringLiteral("(not entered) link")));
     // A folder the kept walk never entered cannot be entered now.
@@ -293,8 +324,8 @@ TEST(CatalogueStoreTest, SqliteNameIndexFindsWhatReadingEveryEntryFinds) {
     EXPECT_EQ(IndexedCount(path, "\"par\""), 0);
 }
 
-// A file of the schema before the name index gets the index on open, of
-// the listings it holds.
+// A file of the schema before the name index and the more facts gets both
+// on open, the index of the listings it holds.
 TEST(CatalogueStoreTest, SqliteFileWithoutNameIndexGetsOne) {
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("catalogue.sqlite"));
@@ -310,9 +341,12 @@ TEST(CatalogueStoreTest, SqliteFileWithoutNameIndexGetsOne) {
     }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(db, "DROP TABLE names; PRAGMA user_version = 1", nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "DROP TABLE names; ALTER TABLE entries DROP COLUMN more; "
+                           "ALTER TABLE entries DROP COLUMN checksum; "
+                           "ALTER TABLE entries DROP COLUMN checksum_kind; PRAGMA user_version = 1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     sqlite3_close(db);
     const std::unique_ptr<CatalogueStore> store = OpenSqliteCatalogue(path);
     EXPECT_EQ(IndexedCount(path, "\"elv\""), 1);
@@ -321,6 +355,7 @@ TEST(CatalogueStoreTest, SqliteFileWithoutNameIndexGetsOne) {
               (Hits{{1,
                      "/data/root/\xe2\x84\xaa"
                      "elvin.txt"}}));
+    EXPECT_EQ(store->Children(1, 0).front().more.get(), nullptr);
     EXPECT_TRUE(store->DeleteListing(1));
 }
 

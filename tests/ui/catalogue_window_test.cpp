@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -131,6 +132,16 @@ TEST_F(CatalogueWindowTest, SearchFindsKeptNamesAsNamesAndTheNoteAndDeleteReachT
             EXPECT_TRUE(results->topLevelItem(0)->text(2).endsWith(QString::fromUtf8(s.path)));
             EXPECT_EQ(results->topLevelItem(0)->text(1), QString::number(id));
         }
+    }
+    // At the window's first width the size and the date show whole; the
+    // long path gives way.
+    Find<QLineEdit>(*window, "txtSearch")->setText(QStringLiteral("*"));
+    Find<QPushButton>(*window, "cmdSearch")->click();
+    for (const int column : {3, 4}) {
+        const QString text = results->topLevelItem(0)->text(column);
+        EXPECT_GT(results->columnWidth(column), results->fontMetrics().horizontalAdvance(text));
+        EXPECT_LE(results->header()->sectionViewportPosition(column) + results->columnWidth(column),
+                  results->viewport()->width());
     }
     // The entries table survived the hostile name.
     EXPECT_EQ(store->Listings().at(0).entries, 5);

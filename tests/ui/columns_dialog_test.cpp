@@ -8,7 +8,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -97,6 +99,26 @@ TEST_F(ColumnsDialogTest, OKStoresTheBoxesAsDigits) {
     Child<QPushButton>(*again, "cmdOK")->click();
     EXPECT_EQ(Stored("FShow"), QStringLiteral("01000"));
     EXPECT_EQ(Stored("TShow"), QStringLiteral("0010"));
+}
+
+// The kinds keep their own names in every language; the store keeps the
+// kind's id, which a filter file written by hand may give in any case.
+TEST_F(ColumnsDialogTest, TheChecksumKindIsChosenAndStoredByItsId) {
+    rig.settings.ChecksumKind = ChecksumKind::Md5;
+    const auto dialog = Open();
+    auto* kinds = Child<QComboBox>(*dialog, "cmbChecksumKind");
+    EXPECT_EQ(kinds->currentText(), QStringLiteral("MD5"));
+    // Only a checksum column makes the kind matter.
+    EXPECT_FALSE(kinds->isEnabled());
+    Box(*dialog, "chkChecksum")->setChecked(true);
+    EXPECT_TRUE(kinds->isEnabled());
+    EXPECT_EQ(kinds->count(), 5);
+    EXPECT_EQ(kinds->itemText(3), QStringLiteral("BLAKE2b-256"));
+    EXPECT_EQ(Child<QLabel>(*dialog, "lblChecksumKind")->buddy(), kinds);
+    kinds->setCurrentIndex(4);
+    Child<QPushButton>(*dialog, "cmdOK")->click();
+    EXPECT_EQ(Stored("ChecksumKind"), QStringLiteral("xxh3"));
+    EXPECT_EQ(rig.settings.ChecksumKind, ChecksumKind::Xxh3);
 }
 
 TEST_F(ColumnsDialogTest, TheLevelIsRoundedHalfToEven) {
