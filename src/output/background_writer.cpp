@@ -46,8 +46,8 @@ std::size_t TextBytes(const QString& text) {
 
 // About what a queued record holds, its texts included.
 std::size_t RecordBytes(const FileRecord& record) {
-    return sizeof(FileRecord) + TextBytes(record.Name) + TextBytes(record.ShortName) +
-           static_cast<std::size_t>(record.RawName.capacity()) + record.More.HeapBytes();
+    return sizeof(FileRecord) + TextBytes(record.Name) + record.ShortName.HeapBytes() +
+           record.RawName.HeapBytes() + record.More.HeapBytes();
 }
 
 }  // namespace

@@ -392,7 +392,7 @@ void TextWriter::AppendFileLine(std::string& line, const FileRecord& entry,
     if (Shows(kColShortName)) {
         line += "  ";
         const std::size_t start = line.size();
-        if (HoldsRightToLeft(entry.ShortName))
+        if (HoldsRightToLeft(entry.ShortName.get()))
             AppendNameCells(line, 0, entry.ShortName, kShortNameWidth);
         else
             AppendLeftAligned(line, entry.ShortName, kShortNameWidth);

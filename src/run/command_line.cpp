@@ -35,6 +35,10 @@ char SwitchLetter(const QString& arg) {
         case u'r':
         case u'l':
         case u's':
+        case u'i':
+        case u'x':
+        case u'p':
+        case u'a':
             return static_cast<char>(letter);
         default:
             return 0;
@@ -169,6 +173,22 @@ std::optional<StartFailure> ApplyListedFolders(const CommandLine& commandLine,
     return std::nullopt;
 }
 
+// The walk switches on top of the filter file: "/i" adds its patterns to
+// the file's folders left out; the others only turn a choice their way.
+void ApplyWalkSwitches(const CommandLine& commandLine, Settings& settings) {
+    if (commandLine.skipFolders && !commandLine.skipFolders->isEmpty()) {
+        if (!TrimSpaces(settings.SkipFolders).isEmpty())
+            settings.SkipFolders.append(QStringLiteral(", "));
+        settings.SkipFolders.append(*commandLine.skipFolders);
+    }
+    if (commandLine.oneFileSystem)
+        settings.OneFileSystem = true;
+    if (commandLine.enterSystemFolders)
+        settings.SkipSystemFolders = false;
+    if (commandLine.skipFilteredFolders)
+        settings.SkipFilteredFolders = true;
+}
+
 AppliedCommandLine ApplySwitches(const CommandLine& commandLine, const StartContext& context) {
     AppliedCommandLine applied;
     applied.go = commandLine.go;
@@ -190,6 +210,7 @@ AppliedCommandLine ApplySwitches(const CommandLine& commandLine, const StartCont
         }
     }
 
+    ApplyWalkSwitches(commandLine, context.settings);
     if (!commandLine.listedFolders.isEmpty()) {
         if ((applied.failure = ApplyListedFolders(commandLine, context)))
             return applied;
@@ -271,6 +292,18 @@ CommandLine ParseCommandLine(const QStringList& args) {
                 break;
             case 's':
                 take(result.search);
+                break;
+            case 'i':
+                take(result.skipFolders);
+                break;
+            case 'x':
+                result.oneFileSystem = true;
+                break;
+            case 'p':
+                result.enterSystemFolders = true;
+                break;
+            case 'a':
+                result.skipFilteredFolders = true;
                 break;
         }
     }

@@ -21,7 +21,8 @@ namespace zorvel {
 QString Unquote(const QString& text);
 
 // What the arguments say. A switch is an argument that is exactly "/f",
-// "/d", "/t", "/o", "/g", "/k", "/n", "/r", "/l" or "/s" (or the same with "-"); its value is the
+// "/d", "/t", "/o", "/g", "/k", "/n", "/r", "/l", "/s", "/i", "/x", "/p" or
+// "/a" (or the same with "-"); its value is the
 // arguments after it up to the next switch, joined by single spaces and
 // unquoted. Of a switch given twice, the first counts; "/d" alone may be
 // given more than once, each naming one more folder to list.
@@ -40,6 +41,11 @@ struct CommandLine {
     std::optional<QString> keptListing;  // /r: list this kept listing again
     bool listKept = false;               // /l: print the kept listings
     std::optional<QString> search;       // /s: print the kept entries that match
+    // /i: folder-name patterns left out, added to the filter file's.
+    std::optional<QString> skipFolders;
+    bool oneFileSystem = false;        // /x: stay on the listed folder's file system
+    bool enterSystemFolders = false;   // /p: enter proc, sysfs and the like
+    bool skipFilteredFolders = false;  // /a: leave out what attribute-filtered folders hold
 
     // "/l" and "/s" only read the catalogue: they need no filter file.
     bool QueriesCatalogue() const { return listKept || search.has_value(); }

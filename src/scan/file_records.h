@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "scan/more_facts.h"
@@ -16,16 +18,57 @@ namespace zorvel {
 // of files a listing can hold overflows.
 __extension__ using ByteTotal = unsigned __int128;
 
+// A text most records leave empty (a short name not shown, a name's bytes
+// that its text gives back), held apart: an empty one takes a pointer in the
+// record instead of a whole string, which a large folder's records feel most.
+// Reads as the text itself.
+template <typename Text>
+class RareText {
+  public:
+    RareText() = default;
+    RareText(const RareText& other)
+        : text_(other.text_ ? std::make_unique<Text>(*other.text_) : nullptr) {}
+    RareText& operator=(const RareText& other) {
+        if (this != &other)
+            text_ = other.text_ ? std::make_unique<Text>(*other.text_) : nullptr;
+        return *this;
+    }
+    RareText(RareText&&) noexcept = default;
+    RareText& operator=(RareText&&) noexcept = default;
+    RareText& operator=(Text text) {
+        text_ = text.isEmpty() ? nullptr : std::make_unique<Text>(std::move(text));
+        return *this;
+    }
+
+    const Text& get() const { return text_ ? *text_ : Empty(); }
+    operator const Text&() const { return get(); }
+    bool isEmpty() const { return !text_; }
+    // The heap bytes it holds.
+    std::size_t HeapBytes() const {
+        return text_ ? sizeof(Text) + static_cast<std::size_t>(text_->capacity()) *
+                                          sizeof(typename Text::value_type)
+                     : 0;
+    }
+
+  private:
+    static const Text& Empty() {
+        static const Text empty;
+        return empty;
+    }
+
+    std::unique_ptr<Text> text_;
+};
+
 // One listed file or folder: its name ready for output and its facts. The
 // texts of the size, date and attribute columns are made from the facts as
 // the record is written (RecordTexts), so that a folder held whole keeps
 // none of them.
 struct FileRecord {
     QString Name;
-    QString ShortName;
+    RareText<QString> ShortName;
     // The name's bytes as stored, kept only when Name does not give them
     // back: a capitalised name, or one that is not valid UTF-8.
-    QByteArray RawName;
+    RareText<QByteArray> RawName;
     std::uint64_t Bytes = 0;         // regular files only
     std::int64_t LastWriteTime = 0;  // seconds since 1970-01-01 00:00 UTC
     std::uint32_t Attributes = 0;    // AttrBit values

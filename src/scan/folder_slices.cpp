@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "util/heap.h"
+
 namespace zorvel {
 
 FolderSlices::FolderSlices(int examineFd, const FolderNames& names, const KeySlot& keys,
@@ -51,7 +53,7 @@ void FolderSlices::ApplyRanks(std::size_t i) {
     SliceKeys& keys = keys_[i];
     for (std::size_t j = 0; j < entries.size(); ++j)
         entries[j].rank = keys.ranks[j];
-    keys.ranks = {};
+    FreeVector(keys.ranks);
 }
 
 }  // namespace zorvel

@@ -198,9 +198,9 @@ void KeyMerge::FreeClaimedSlices() {
     std::size_t freed = 0;
     for (std::size_t i = nextToFree_.fetch_add(1, std::memory_order_relaxed); i < count_;
          i = nextToFree_.fetch_add(1, std::memory_order_relaxed)) {
-        slices_[i].keys = {};
-        slices_[i].order = {};
-        slices_[i].sortedEntries = {};
+        FreeVector(slices_[i].keys);
+        FreeVector(slices_[i].order);
+        FreeVector(slices_[i].sortedEntries);
         ++freed;
     }
     if (freed == 0)

@@ -422,7 +422,7 @@ bool PrefetchingDirectoryReader::ExamineAll(
             if (set->Ranked())
                 continue;
             take(set->Entries(i));
-            set->Entries(i) = {};
+            FreeVector(set->Entries(i));
         }
         if (set->Ranked())
             RankSlices(*set, keys);
@@ -432,7 +432,7 @@ bool PrefetchingDirectoryReader::ExamineAll(
     for (std::size_t i = 0; i < set->Count(); ++i) {
         set->ApplyRanks(i);
         take(set->Entries(i));
-        set->Entries(i) = {};
+        FreeVector(set->Entries(i));
     }
     return true;
 }

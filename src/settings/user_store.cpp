@@ -37,6 +37,28 @@ bool IsSomethingElse(const QString& path) {
     return ::stat(PathBytes(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
+// The text after "key=" in the given section of an ini file, as it stands
+// there (the last such line wins, as in the ini reader); nullopt if absent.
+std::optional<QString> RawIniValue(const QString& path, const QString& section,
+                                   const QString& key) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    std::optional<QString> found;
+    QString current;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            current = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (current == section && equals > 0 && line.left(equals).trimmed() == key)
+            found = line.mid(equals + 1).trimmed();
+    }
+    return found;
+}
+
 }  // namespace
 
 QSettings* IniUserStore::File(const QString& app) const {
@@ -67,9 +89,12 @@ std::optional<QString> IniUserStore::Read(const QString& app, const QString& sec
     if (!value.isValid()) {
         return std::nullopt;
     }
-    // A hand-edited value with unquoted commas comes back as a list.
-    if (value.typeId() == QMetaType::QStringList) {
-        return value.toStringList().join(u',');
+    // A hand-edited value with unquoted commas comes back as a list (of
+    // variants when an item starts with "@"): give back the text the user
+    // wrote instead.
+    if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList) {
+        const std::optional<QString> raw = RawIniValue(FilePath(app), section, key);
+        return raw ? *raw : value.toStringList().join(QStringLiteral(", "));
     }
     return value.toString();
 }

@@ -2,7 +2,17 @@
 #pragma once
 // The process heap, where the system's allocator needs a word from us.
 
+#include <vector>
+
 namespace zorvel {
+
+// Empties items and gives its room back. Assigning {} would only clear it:
+// a vector keeps its capacity then, and a large folder's pieces would stay
+// held until the vector itself is gone.
+template <typename T>
+void FreeVector(std::vector<T>& items) {
+    std::vector<T>().swap(items);
+}
 
 // Gives the whole pages of freed heap memory back to the system. Memory one
 // thread allocated and another freed stays with the first thread's heap,

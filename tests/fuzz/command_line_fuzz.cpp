@@ -17,7 +17,7 @@ namespace {
 
 bool IsSwitch(const QString& arg) {
     return arg.size() == 2 && (arg[0] == u'/' || arg[0] == u'-') &&
-           QStringLiteral("fdtogknrls").contains(arg[1]);
+           QStringLiteral("fdtogknrlsixpa").contains(arg[1]);
 }
 
 void CheckRead(const QStringList& args, const CommandLine& read) {

@@ -352,6 +352,44 @@ TEST_F(ApplyCommandLineTest, SeveralFoldersComeFromTheFilterFileOrFromEveryD) {
     EXPECT_EQ(applied.failure->message, messages_.msg(kMsgNoSuchFolder) + QStringLiteral(" gone"));
 }
 
+// The walk switches: "/i" adds its patterns to the filter file's folders
+// left out, the others turn one choice their way whatever the file says.
+TEST_F(ApplyCommandLineTest, WalkSwitchesAddToTheFilterFile) {
+    folder_.Write(QStringLiteral("walk.zvf"),
+                  "[Zorvel 3.5]\r\nSkipFolders=@eaDir\r\nOneFileSystem=False\r\n"
+                  "SkipSystemFolders=True\r\nSkipFilteredFolders=False\r\n");
+    const struct {
+        QStringList args;
+        QString skipFolders;
+        bool oneFileSystem;
+        bool skipSystemFolders;
+        bool skipFilteredFolders;
+    } cases[] = {
+        {Args({"/f", "walk.zvf"}), QStringLiteral("@eaDir"), false, true, false},
+        // A value runs to the next switch, blanks and all.
+        {Args({"/f", "walk.zvf", "/i", ".snapshot,", "#recycle", "/g"}),
+         QStringLiteral("@eaDir, .snapshot, #recycle"), false, true, false},
+        {Args({"/f", "list.zvf", "-i", "\"$RECYCLE.BIN\""}), QStringLiteral("$RECYCLE.BIN"), false,
+         true, false},
+        // An empty value adds nothing.
+        {Args({"/f", "walk.zvf", "/i", "/x"}), QStringLiteral("@eaDir"), true, true, false},
+        {Args({"/x", "/p", "/a", "/f", "walk.zvf"}), QStringLiteral("@eaDir"), true, false, true},
+        // Of "/i" given twice, the first counts, as for every other switch.
+        {Args({"/f", "walk.zvf", "/i", "a", "/i", "b"}), QStringLiteral("@eaDir, a"), false, true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        settings_ = Settings{};
+        const AppliedCommandLine applied = Apply(c.args);
+        ASSERT_FALSE(applied.failure);
+        EXPECT_EQ(settings_.SkipFolders, c.skipFolders);
+        EXPECT_EQ(settings_.OneFileSystem, c.oneFileSystem);
+        EXPECT_EQ(settings_.SkipSystemFolders, c.skipSystemFolders);
+        EXPECT_EQ(settings_.SkipFilteredFolders, c.skipFilteredFolders);
+    }
+}
+
 // Every kind of the table is named by its letter and gives its target, its
 // save dialog type and its extension.
 TEST_F(ApplyCommandLineTest, EveryKindOfTheTableIsNamedByItsLetter) {

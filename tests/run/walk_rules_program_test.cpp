@@ -239,6 +239,27 @@ TEST_F(WalkRulesProgramTest, SystemFoldersAreEnteredWhenAsked) {
     }
 }
 
+// The switches do what the keys do, "/i" adding to the file's list.
+TEST_F(WalkRulesProgramTest, SwitchesLeaveFoldersOutAsTheKeysDo) {
+    work_.Write(QStringLiteral("list.zvf"),
+                "[Zorvel 3.5]\r\nHeader=\r\nFormat=1\r\nFilter=1001\r\nAttr=22002\r\n"
+                "SkipFolders=usb\r\n");
+    const QString output = work_.file(QStringLiteral("out.txt"));
+    QString err;
+    ASSERT_TRUE(Run({QStringLiteral("/f"), QStringLiteral("list.zvf"), QStringLiteral("/d"),
+                     photos_, QStringLiteral("/i"), QStringLiteral("@EADIR,"),
+                     QStringLiteral("proc"), QStringLiteral("/a"), QStringLiteral("/t"),
+                     QStringLiteral("t"), QStringLiteral("/o"), output, QStringLiteral("/g")},
+                    false, &err))
+        << err.toStdString();
+    const QString text = Listing(output);
+    EXPECT_TRUE(text.contains(QStringLiteral("PIC_2.JPG"))) << text.toStdString();
+    for (const QString& name :
+         kNasFolders + QStringList{QStringLiteral("SECRET.TXT"), QStringLiteral("usb"),
+                                   QStringLiteral("proc")})
+        EXPECT_FALSE(text.contains(name)) << name.toStdString() << ":\n" << text.toStdString();
+}
+
 // A filter file as the program wrote it before these settings existed
 // lists exactly what one that spells out their defaults lists.
 TEST_F(WalkRulesProgramTest, AnOlderFilterFileListsAsBefore) {

@@ -200,6 +200,18 @@ TEST_F(SettingsTest, GroupSavesReachTheStoreAtOnce) {
     EXPECT_EQ(reloaded.Attr[kAttrHidden], AttrState::Set);
 }
 
+// A value written by hand with unquoted commas is the text the user wrote,
+// not the list the ini reader would make of it.
+TEST_F(SettingsTest, HandWrittenCommaValuesReadBackAsWritten) {
+    WriteUserFile(
+        "[Settings]\nSkipFolders=@eaDir, .snapshot,#recycle\nFilterName=*.txt, *.doc\n"
+        "Header=a, \"b, c\"\n");
+    LoadUser();
+    EXPECT_EQ(settings_.SkipFolders, QStringLiteral("@eaDir, .snapshot,#recycle"));
+    EXPECT_EQ(settings_.FilterName, QStringLiteral("*.txt, *.doc"));
+    EXPECT_EQ(settings_.Header, QStringLiteral("a, \"b, c\""));
+}
+
 TEST_F(SettingsTest, NoPrinterNameTakesTheSystemDefault) {
     const FixedDefaultPrinter office(QStringLiteral("Office"));
     LoadAllSettings(settings_, store_, office);
