@@ -172,162 +172,177 @@ at.parentNode.insertBefore(p,at)})})})();
     return script;
 }
 
+const QString& WebPageIsolateScript() {
+    // The strong right-to-left blocks: Hebrew to Arabic Extended, their
+    // presentation forms, and those past the first plane (as surrogates).
+    static const QString script = QStringLiteral(R"JS(
+var rtl=/[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufefc]|[\ud802\ud803\ud83a\ud83b][\udc00-\udfff]/;
+function isolated(e,text){text=String(text);if(!rtl.test(text)){e.textContent=text;return}
+text.split('/').forEach(function(part,i){if(i)e.appendChild(document.createTextNode('/'));
+if(!rtl.test(part)){if(part)e.appendChild(document.createTextNode(part));return}
+var b=document.createElement('bdi');b.textContent=part;e.appendChild(b)})}
+)JS");
+    return script;
+}
+
 const QString& WebPageSortScript() {
-    static const QString script = QStringLiteral(
-        "(function(){\n"
-        "var lang=document.documentElement.lang,text=new Intl.Collator(lang,{numeric:true});\n"
-        "function pad(v,n){v=v||'0';while(v.length<n)v='0'+v;return v}\n"
-        "function sizeKey(s,units){var m=/^([0-9.,'\\s\\u00a0\\u202f]+)\\s(.+)$/.exec(s);"
-        "if(!m)return -1;var u=units.indexOf(m[2]);"
-        "return parseInt(m[1].replace(/\\D/g,''),10)*Math.pow(1024,u<0?0:u)}\n"
-        "function dateKey(s,order){var d=s.match(/\\d+/g)||[],f={};"
-        "order.forEach(function(t,i){f[t.charAt(0)]=d[i]});"
-        "var y=f.y||'0';if(y.length<3)y=(+y<70?'20':'19')+pad(y,2);"
-        "return pad(y,4)+pad(f.m,2)+pad(f.d,2)+pad(f.h,2)+pad(f.n,2)}\n"
-        "function key(cell,kind,t){var s=cell.textContent.trim();"
-        "if(kind==='size')return sizeKey(s,t.dataset.units.split('|'));"
-        // A count, or a share with its one decimal, by its digits.
-        "if(kind==='count')return parseInt(s.replace(/\\D/g,''),10)||0;"
-        "if(kind==='date')return dateKey(s,t.dataset.dates.match(/yyyy|yy|dd|mm|hh|nn/g)||[]);"
-        "return s}\n"
-        "function compare(a,b){return typeof a==='number'?a-b:text.compare(a,b)}\n"
-        "function sort(t,th,col){var down=th.getAttribute('aria-sort')==='ascending',"
-        "kind=th.dataset.kind,body=t.tBodies[0],rows=Array.prototype.slice.call(body.rows);\n"
-        "var keyed=rows.map(function(r,i){return {r:r,i:i,k:key(r.cells[col],kind,t)}});\n"
-        "keyed.sort(function(a,b){var c=compare(a.k,b.k);return (down?-c:c)||a.i-b.i});\n"
-        "Array.prototype.forEach.call(t.tHead.rows[0].cells,function(c){"
-        "c.removeAttribute('aria-sort')});\n"
-        "th.setAttribute('aria-sort',down?'descending':'ascending');\n"
-        "var next=body.nextSibling;t.removeChild(body);\n"
-        "keyed.forEach(function(e){body.appendChild(e.r)});t.insertBefore(body,next)}\n"
-        // The search: a pattern with * or ? matches whole names as the
-        // program's own patterns do, any other text is a part of a name;
-        // case is ignored in both. Nothing to look for gives no matcher.
-        "function matcher(q){q=q.trim();if(!q)return null;if(/[*?]/.test(q)){"
-        "var re=new RegExp('^'+q.replace(/[.+^${}()|[\\]\\\\]/g,'\\\\$&')"
-        ".replace(/\\*/g,'.*').replace(/\\?/g,'.')+'$','i');"
-        "return function(s){return re.test(s)}}var l=q.toLowerCase();"
-        "return function(s){return s.toLowerCase().indexOf(l)>=0}}\n"
-        // A cell's text, a link when the row has one.
-        "function cell(td,text,href){if(!href){td.textContent=text;return}"
-        "var a=document.createElement('a');a.href=href;a.textContent=text;td.appendChild(a)}\n"
-        "function nameColumn(t){var heads=t.tHead.rows[0].cells;"
-        "for(var c=0;c<heads.length;c++)if(!heads[c].className)return c;return 0}\n"
-        // A static table is searched by hiding the rows that do not match.
-        // What a view gives for its copy as CSV: its heads, then the rows
-        // shown, in their order.
-        "function headTexts(t){return Array.prototype.map.call(t.tHead.rows[0].cells,"
-        "function(c){return c.textContent})}\n"
-        "function searchRows(t){var find=t.previousElementSibling,col=nameColumn(t);"
-        "t.classList.add('view');t.viewRows=function(){var out=[headTexts(t)];"
-        "Array.prototype.forEach.call(t.tBodies[0].rows,function(r){if(!r.hidden)"
-        "out.push(Array.prototype.map.call(r.cells,function(c){return c.textContent}))});"
-        "return out};"
-        "find.hidden=false;find.addEventListener('input',function(){var m=matcher(find.value);"
-        "Array.prototype.forEach.call(t.tBodies[0].rows,function(r){"
-        "r.hidden=!!m&&!m(r.cells[col].textContent)})})}\n"
-        "function drawFromData(t){"
-        "var rows=JSON.parse(document.getElementById(t.dataset.rows).textContent),"
-        "heads=t.tHead.rows[0].cells,classes=[],nameCol=nameColumn(t),win=t.parentNode,"
-        // Where a row's texts begin: after the folder mark, the size and the
-        // time, or the directory view's own values.
-        "off=+(t.dataset.cells||3),dirs=t.classList.contains('dirs'),"
-        "body=t.tBodies[0],"
-        "find=win.previousElementSibling,shown=rows.map(function(r,i){return i}),all=shown,"
-        "rowHeight=30,drawn=-1;\n"
-        "Array.prototype.forEach.call(heads,function(th){classes.push(th.className)});\n"
-        "function gap(h){var tr=document.createElement('tr'),td=document.createElement('td');"
-        "tr.className='gap';tr.setAttribute('aria-hidden','true');td.colSpan=heads.length;"
-        "td.style.height=h+'px';tr.appendChild(td);return tr}\n"
-        "function row(at){var r=rows[shown[at]],tr=document.createElement('tr');"
-        "tr.className=(r[0]?'d':'')+(at%2?' e':'');tr.setAttribute('aria-rowindex',at+2);"
-        "for(var c=0;c<classes.length;c++){var td=document.createElement('td');"
-        "if(classes[c])td.className=classes[c];"
-        // A folder of the directory view keeps its indent and share bar.
-        "if(dirs&&c===0)td.style.setProperty('--d',r[1]);"
-        "if(dirs&&classes[c]==='share'){var bar=document.createElement('span'),"
-        "fill=document.createElement('span'),p=document.createElement('span');"
-        "bar.className='bar';fill.style.width=r[2]+'%';p.className='p';p.textContent=r[off+c];"
-        "bar.appendChild(fill);td.append(bar,p)}"
-        "else cell(td,r[off+c],c===nameCol&&r[off+classes.length]);"
-        "tr.appendChild(td)}"
-        "return tr}\n"
-        // Draws the rows on screen and a screen's worth either side; the
-        // gaps above and below keep the scroll bar true to the whole.
-        // Past some millions of pixels a browser no longer lays out a box, so a
-        // longer folder scrolls through a window of that height, each pixel
-        // of it standing for more than one of the rows.
-        "function draw(force){var top=Math.max(0,win.scrollTop-t.tHead.offsetHeight),"
-        "whole=shown.length*rowHeight,view=win.clientHeight,tall=Math.min(whole,8e6),"
-        "scale=whole>tall&&tall>view?(whole-view)/(tall-view):1,at=top*scale/rowHeight,"
-        "first=Math.max(0,Math.floor(at)-20);"
-        "if(!force&&scale===1&&first===drawn)return;drawn=first;"
-        "var last=Math.min(shown.length,first+Math.ceil(view/rowHeight)+40),"
-        "above=Math.max(0,top-(at-first)*rowHeight),"
-        "below=Math.max(0,tall-above-(last-first)*rowHeight),"
-        "f=document.createDocumentFragment();if(above)f.appendChild(gap(above));"
-        "for(var i=first;i<last;i++)f.appendChild(row(i));"
-        "if(below)f.appendChild(gap(below));"
-        "body.replaceChildren(f);t.setAttribute('aria-rowcount',shown.length+1)}\n"
-        // Each column is put in order once: its rows' numbers in ascending
-        // order, equal values in their order in the data, and each row's
-        // rank, one for equal values. A text column is ranked by the
-        // collator in one pass when the data are in its order already, as a
-        // listing sorted by name mostly is; every later sort of a column,
-        // either way, takes its order as it is or by groups from the end.
-        "var orders={};\n"
-        "function orderOf(at,kind){if(orders[at])return orders[at];var n=rows.length,"
-        "order=new Array(n),rank=new Array(n),i,same;for(i=0;i<n;i++)order[i]=i;"
-        "if(kind==='text'){same=function(a,b){return text.compare(rows[a][at],rows[b][at])};"
-        "rank[0]=0;for(i=1;i<n;i++){var c=same(i-1,i);if(c>0)break;rank[i]=c===0?rank[i-1]:i}"
-        "if(i>=n)return orders[at]={order:order,rank:rank};"
-        "order.sort(function(a,b){return same(a,b)||a-b})}"
-        "else{var keys=new Float64Array(n);for(i=0;i<n;i++)keys[i]=rows[i][at];"
-        "same=function(a,b){return keys[a]-keys[b]};"
-        "order.sort(function(a,b){return same(a,b)||a-b})}"
-        "for(i=0;i<n;i++)rank[order[i]]=i&&same(order[i-1],order[i])===0?rank[order[i-1]]:i;"
-        "return orders[at]={order:order,rank:rank}}\n"
-        "function downward(o){var order=o.order,rank=o.rank,out=new Array(order.length),k=0,"
-        "end=order.length;while(end>0){var start=end-1;"
-        "while(start>0&&rank[order[start-1]]===rank[order[end-1]])start--;"
-        "for(var j=start;j<end;j++)out[k++]=order[j];end=start}return out}\n"
-        "t.sortData=function(t,th,col){var down=th.getAttribute('aria-sort')==='ascending',"
-        "kind=th.dataset.kind,at=th.dataset.at?+th.dataset.at:kind==='size'?1:kind==='date'?2:off+"
-        "col,"
-        "o=orderOf(at,kind);\n"
-        "all=down?downward(o):o.order.slice();\n"
-        "Array.prototype.forEach.call(heads,function(c){c.removeAttribute('aria-sort')});"
-        "th.setAttribute('aria-sort',down?'descending':'ascending');filter()};\n"
-        // The search: a pattern with * or ? matches whole names as the
-        // program's own patterns do, any other text is a part of a name;
-        // case is ignored in both.
-        "function filter(){var m=matcher(find.value);"
-        "shown=m?all.filter(function(i){return m(rows[i][off+nameCol])}):all;draw(true)}\n"
-        // What the search of all folders needs: the rows, and a way to go
-        // to one of them, drawn and on screen; it returns the row.
-        "t.classList.add('view');t.viewRows=function(){return [headTexts(t)].concat("
-        "shown.map(function(i){return rows[i].slice(off,off+classes.length)}))};\n"
-        "t.dataRows=rows;t.goTo=function(i){find.value='';shown=all;draw(true);"
-        "var at=all.indexOf(i),whole=shown.length*rowHeight,view=win.clientHeight,"
-        "tall=Math.min(whole,8e6),scale=whole>tall&&tall>view?(whole-view)/(tall-view):1;"
-        "win.scrollTop=t.tHead.offsetHeight+Math.max(0,at-2)*rowHeight/scale;draw(true);"
-        "return body.querySelector('tr[aria-rowindex=\"'+(at+2)+'\"]')};\n"
-        "find.hidden=false;find.addEventListener('input',filter);"
-        "win.addEventListener('scroll',function(){draw(false)});draw(true);"
-        "var one=body.querySelector('tr:not(.gap)');"
-        "if(one&&one.offsetHeight){rowHeight=one.offsetHeight;draw(true)}}\n"
-        "document.addEventListener('DOMContentLoaded',function(){\n"
-        "document.querySelectorAll('table.sortable').forEach(function(t){\n"
-        "Array.prototype.forEach.call(t.tHead.rows[0].cells,function(th,col){\n"
-        "var b=document.createElement('button');b.type='button';b.title=t.dataset.hint;\n"
-        "while(th.firstChild)b.appendChild(th.firstChild);th.appendChild(b);\n"
-        "b.addEventListener('click',function(){(t.sortData||sort)(t,th,col)})});"
-        "t.classList.add('sorting')});\n"
-        "document.querySelectorAll('table.sortable:not(.data)').forEach(searchRows);\n"
-        "document.querySelectorAll('table.data').forEach(drawFromData)});\n"
-        "addEventListener('beforeprint',function(){"
-        "document.querySelectorAll('details').forEach(function(d){d.open=true})});\n"
-        "})();\n");
+    static const QString script =
+        QStringLiteral("(function(){\n") + WebPageIsolateScript() +
+        QStringLiteral(
+            "var lang=document.documentElement.lang,text=new Intl.Collator(lang,{numeric:true});\n"
+            "function pad(v,n){v=v||'0';while(v.length<n)v='0'+v;return v}\n"
+            "function sizeKey(s,units){var m=/^([0-9.,'\\s\\u00a0\\u202f]+)\\s(.+)$/.exec(s);"
+            "if(!m)return -1;var u=units.indexOf(m[2]);"
+            "return parseInt(m[1].replace(/\\D/g,''),10)*Math.pow(1024,u<0?0:u)}\n"
+            "function dateKey(s,order){var d=s.match(/\\d+/g)||[],f={};"
+            "order.forEach(function(t,i){f[t.charAt(0)]=d[i]});"
+            "var y=f.y||'0';if(y.length<3)y=(+y<70?'20':'19')+pad(y,2);"
+            "return pad(y,4)+pad(f.m,2)+pad(f.d,2)+pad(f.h,2)+pad(f.n,2)}\n"
+            "function key(cell,kind,t){var s=cell.textContent.trim();"
+            "if(kind==='size')return sizeKey(s,t.dataset.units.split('|'));"
+            // A count, or a share with its one decimal, by its digits.
+            "if(kind==='count')return parseInt(s.replace(/\\D/g,''),10)||0;"
+            "if(kind==='date')return dateKey(s,t.dataset.dates.match(/yyyy|yy|dd|mm|hh|nn/g)||[]);"
+            "return s}\n"
+            "function compare(a,b){return typeof a==='number'?a-b:text.compare(a,b)}\n"
+            "function sort(t,th,col){var down=th.getAttribute('aria-sort')==='ascending',"
+            "kind=th.dataset.kind,body=t.tBodies[0],rows=Array.prototype.slice.call(body.rows);\n"
+            "var keyed=rows.map(function(r,i){return {r:r,i:i,k:key(r.cells[col],kind,t)}});\n"
+            "keyed.sort(function(a,b){var c=compare(a.k,b.k);return (down?-c:c)||a.i-b.i});\n"
+            "Array.prototype.forEach.call(t.tHead.rows[0].cells,function(c){"
+            "c.removeAttribute('aria-sort')});\n"
+            "th.setAttribute('aria-sort',down?'descending':'ascending');\n"
+            "var next=body.nextSibling;t.removeChild(body);\n"
+            "keyed.forEach(function(e){body.appendChild(e.r)});t.insertBefore(body,next)}\n"
+            // The search: a pattern with * or ? matches whole names as the
+            // program's own patterns do, any other text is a part of a name;
+            // case is ignored in both. Nothing to look for gives no matcher.
+            "function matcher(q){q=q.trim();if(!q)return null;if(/[*?]/.test(q)){"
+            "var re=new RegExp('^'+q.replace(/[.+^${}()|[\\]\\\\]/g,'\\\\$&')"
+            ".replace(/\\*/g,'.*').replace(/\\?/g,'.')+'$','i');"
+            "return function(s){return re.test(s)}}var l=q.toLowerCase();"
+            "return function(s){return s.toLowerCase().indexOf(l)>=0}}\n"
+            // A cell's text, a link when the row has one.
+            "function cell(td,text,href){if(!href){isolated(td,text);return}"
+            "var a=document.createElement('a');a.href=href;isolated(a,text);td.appendChild(a)}\n"
+            "function nameColumn(t){var heads=t.tHead.rows[0].cells;"
+            "for(var c=0;c<heads.length;c++)if(!heads[c].className)return c;return 0}\n"
+            // A static table is searched by hiding the rows that do not match.
+            // What a view gives for its copy as CSV: its heads, then the rows
+            // shown, in their order.
+            "function headTexts(t){return Array.prototype.map.call(t.tHead.rows[0].cells,"
+            "function(c){return c.textContent})}\n"
+            "function searchRows(t){var find=t.previousElementSibling,col=nameColumn(t);"
+            "t.classList.add('view');t.viewRows=function(){var out=[headTexts(t)];"
+            "Array.prototype.forEach.call(t.tBodies[0].rows,function(r){if(!r.hidden)"
+            "out.push(Array.prototype.map.call(r.cells,function(c){return c.textContent}))});"
+            "return out};"
+            "find.hidden=false;find.addEventListener('input',function(){var m=matcher(find.value);"
+            "Array.prototype.forEach.call(t.tBodies[0].rows,function(r){"
+            "r.hidden=!!m&&!m(r.cells[col].textContent)})})}\n"
+            "function drawFromData(t){"
+            "var rows=JSON.parse(document.getElementById(t.dataset.rows).textContent),"
+            "heads=t.tHead.rows[0].cells,classes=[],nameCol=nameColumn(t),win=t.parentNode,"
+            // Where a row's texts begin: after the folder mark, the size and the
+            // time, or the directory view's own values.
+            "off=+(t.dataset.cells||3),dirs=t.classList.contains('dirs'),"
+            "body=t.tBodies[0],"
+            "find=win.previousElementSibling,shown=rows.map(function(r,i){return i}),all=shown,"
+            "rowHeight=30,drawn=-1;\n"
+            "Array.prototype.forEach.call(heads,function(th){classes.push(th.className)});\n"
+            "function gap(h){var tr=document.createElement('tr'),td=document.createElement('td');"
+            "tr.className='gap';tr.setAttribute('aria-hidden','true');td.colSpan=heads.length;"
+            "td.style.height=h+'px';tr.appendChild(td);return tr}\n"
+            "function row(at){var r=rows[shown[at]],tr=document.createElement('tr');"
+            "tr.className=(r[0]?'d':'')+(at%2?' e':'');tr.setAttribute('aria-rowindex',at+2);"
+            "for(var c=0;c<classes.length;c++){var td=document.createElement('td');"
+            "if(classes[c])td.className=classes[c];"
+            // A folder of the directory view keeps its indent and share bar.
+            "if(dirs&&c===0)td.style.setProperty('--d',r[1]);"
+            "if(dirs&&classes[c]==='share'){var bar=document.createElement('span'),"
+            "fill=document.createElement('span'),p=document.createElement('span');"
+            "bar.className='bar';fill.style.width=r[2]+'%';p.className='p';p.textContent=r[off+c];"
+            "bar.appendChild(fill);td.append(bar,p)}"
+            "else cell(td,r[off+c],c===nameCol&&r[off+classes.length]);"
+            "tr.appendChild(td)}"
+            "return tr}\n"
+            // Draws the rows on screen and a screen's worth either side; the
+            // gaps above and below keep the scroll bar true to the whole.
+            // Past some millions of pixels a browser no longer lays out a box, so a
+            // longer folder scrolls through a window of that height, each pixel
+            // of it standing for more than one of the rows.
+            "function draw(force){var top=Math.max(0,win.scrollTop-t.tHead.offsetHeight),"
+            "whole=shown.length*rowHeight,view=win.clientHeight,tall=Math.min(whole,8e6),"
+            "scale=whole>tall&&tall>view?(whole-view)/(tall-view):1,at=top*scale/rowHeight,"
+            "first=Math.max(0,Math.floor(at)-20);"
+            "if(!force&&scale===1&&first===drawn)return;drawn=first;"
+            "var last=Math.min(shown.length,first+Math.ceil(view/rowHeight)+40),"
+            "above=Math.max(0,top-(at-first)*rowHeight),"
+            "below=Math.max(0,tall-above-(last-first)*rowHeight),"
+            "f=document.createDocumentFragment();if(above)f.appendChild(gap(above));"
+            "for(var i=first;i<last;i++)f.appendChild(row(i));"
+            "if(below)f.appendChild(gap(below));"
+            "body.replaceChildren(f);t.setAttribute('aria-rowcount',shown.length+1)}\n"
+            // Each column is put in order once: its rows' numbers in ascending
+            // order, equal values in their order in the data, and each row's
+            // rank, one for equal values. A text column is ranked by the
+            // collator in one pass when the data are in its order already, as a
+            // listing sorted by name mostly is; every later sort of a column,
+            // either way, takes its order as it is or by groups from the end.
+            "var orders={};\n"
+            "function orderOf(at,kind){if(orders[at])return orders[at];var n=rows.length,"
+            "order=new Array(n),rank=new Array(n),i,same;for(i=0;i<n;i++)order[i]=i;"
+            "if(kind==='text'){same=function(a,b){return text.compare(rows[a][at],rows[b][at])};"
+            "rank[0]=0;for(i=1;i<n;i++){var c=same(i-1,i);if(c>0)break;rank[i]=c===0?rank[i-1]:i}"
+            "if(i>=n)return orders[at]={order:order,rank:rank};"
+            "order.sort(function(a,b){return same(a,b)||a-b})}"
+            "else{var keys=new Float64Array(n);for(i=0;i<n;i++)keys[i]=rows[i][at];"
+            "same=function(a,b){return keys[a]-keys[b]};"
+            "order.sort(function(a,b){return same(a,b)||a-b})}"
+            "for(i=0;i<n;i++)rank[order[i]]=i&&same(order[i-1],order[i])===0?rank[order[i-1]]:i;"
+            "return orders[at]={order:order,rank:rank}}\n"
+            "function downward(o){var order=o.order,rank=o.rank,out=new Array(order.length),k=0,"
+            "end=order.length;while(end>0){var start=end-1;"
+            "while(start>0&&rank[order[start-1]]===rank[order[end-1]])start--;"
+            "for(var j=start;j<end;j++)out[k++]=order[j];end=start}return out}\n"
+            "t.sortData=function(t,th,col){var down=th.getAttribute('aria-sort')==='ascending',"
+            "kind=th.dataset.kind,at=th.dataset.at?+th.dataset.at:kind==='size'?1:kind==='date'?2:"
+            "off+"
+            "col,"
+            "o=orderOf(at,kind);\n"
+            "all=down?downward(o):o.order.slice();\n"
+            "Array.prototype.forEach.call(heads,function(c){c.removeAttribute('aria-sort')});"
+            "th.setAttribute('aria-sort',down?'descending':'ascending');filter()};\n"
+            // The search: a pattern with * or ? matches whole names as the
+            // program's own patterns do, any other text is a part of a name;
+            // case is ignored in both.
+            "function filter(){var m=matcher(find.value);"
+            "shown=m?all.filter(function(i){return m(rows[i][off+nameCol])}):all;draw(true)}\n"
+            // What the search of all folders needs: the rows, and a way to go
+            // to one of them, drawn and on screen; it returns the row.
+            "t.classList.add('view');t.viewRows=function(){return [headTexts(t)].concat("
+            "shown.map(function(i){return rows[i].slice(off,off+classes.length)}))};\n"
+            "t.dataRows=rows;t.goTo=function(i){find.value='';shown=all;draw(true);"
+            "var at=all.indexOf(i),whole=shown.length*rowHeight,view=win.clientHeight,"
+            "tall=Math.min(whole,8e6),scale=whole>tall&&tall>view?(whole-view)/(tall-view):1;"
+            "win.scrollTop=t.tHead.offsetHeight+Math.max(0,at-2)*rowHeight/scale;draw(true);"
+            "return body.querySelector('tr[aria-rowindex=\"'+(at+2)+'\"]')};\n"
+            "find.hidden=false;find.addEventListener('input',filter);"
+            "win.addEventListener('scroll',function(){draw(false)});draw(true);"
+            "var one=body.querySelector('tr:not(.gap)');"
+            "if(one&&one.offsetHeight){rowHeight=one.offsetHeight;draw(true)}}\n"
+            "document.addEventListener('DOMContentLoaded',function(){\n"
+            "document.querySelectorAll('table.sortable').forEach(function(t){\n"
+            "Array.prototype.forEach.call(t.tHead.rows[0].cells,function(th,col){\n"
+            "var b=document.createElement('button');b.type='button';b.title=t.dataset.hint;\n"
+            "while(th.firstChild)b.appendChild(th.firstChild);th.appendChild(b);\n"
+            "b.addEventListener('click',function(){(t.sortData||sort)(t,th,col)})});"
+            "t.classList.add('sorting')});\n"
+            "document.querySelectorAll('table.sortable:not(.data)').forEach(searchRows);\n"
+            "document.querySelectorAll('table.data').forEach(drawFromData)});\n"
+            "addEventListener('beforeprint',function(){"
+            "document.querySelectorAll('details').forEach(function(d){d.open=true})});\n"
+            "})();\n");
     return script;
 }
 

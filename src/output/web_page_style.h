@@ -23,6 +23,12 @@ const QString& WebPageSortScript();
 // its page, which mark their views.
 const QString& WebPageCsvScript();
 
+// Puts a text into an element as text only, each part of it between
+// slashes that holds right-to-left letters in its own <bdi>, as the page's
+// static cells have them, so that a name cannot reorder its neighbours.
+// The sort script and the window script each begin with it.
+const QString& WebPageIsolateScript();
+
 // The pieces the tree and the path list share: the search's matcher and a
 // window of rows that keeps only what is on screen in the page. A page's
 // script is this followed by its own, inside one function.

@@ -7,7 +7,7 @@
 namespace zorvel {
 
 const QString& WebPageWindowScript() {
-    static const QString script = QStringLiteral(R"JS(
+    static const QString script = WebPageIsolateScript() + QStringLiteral(R"JS(
 // A text with * or ? matches whole names as the program's own patterns do,
 // any other text is a part of a name; case is ignored in both. Nothing to
 // look for gives no matcher.
@@ -16,8 +16,8 @@ var re=new RegExp('^'+q.replace(/[.+^${}()|[\]\\]/g,'\\$&').replace(/\*/g,'.*').
 f=function(s){return re.test(s)};f.pattern=true;return f}
 var l=q.toLowerCase();return function(s){return s.toLowerCase().indexOf(l)>=0}}
 // A cell's text, a link when the entry has one.
-function cell(e,text,href){if(!href){e.textContent=text;return}
-var a=document.createElement('a');a.href=href;a.textContent=text;e.appendChild(a)}
+function cell(e,text,href){if(!href){isolated(e,text);return}
+var a=document.createElement('a');a.href=href;isolated(a,text);e.appendChild(a)}
 // A window of rows in the scrolling box win: of its count rows, only those
 // on screen and a screen's worth either side are in box, between spacers
 // that keep the scroll bar true to the whole. Past some millions of pixels a
@@ -163,7 +163,7 @@ entries.push({t:t,tr:tr,d:tr.classList.contains('d'),name:tr.cells[col].textCont
 function gap(h){var li=document.createElement('li');li.className='gap';li.setAttribute('aria-hidden','true');
 li.style.height=h+'px';return li}
 function item(at){var e=hits[at],li=document.createElement('li'),b=document.createElement('button');
-li.dataset.at=at;b.type='button';b.textContent=e.folder+'/'+e.name;b.addEventListener('click',function(){goTo(e)});
+li.dataset.at=at;b.type='button';isolated(b,e.folder+'/'+e.name);b.addEventListener('click',function(){goTo(e)});
 li.appendChild(b);li.setAttribute('aria-posinset',at+1);li.setAttribute('aria-setsize',hits.length);
 if(at%2)li.className='e';return li}
 var w=rowWindow(box,ul,function(){return 0},gap,item);
@@ -195,7 +195,7 @@ win=ul.parentNode,find=win.previousElementSibling,all=paths.map(function(p,i){re
 function gap(h){var li=document.createElement('li');li.className='gap';li.setAttribute('aria-hidden','true');
 li.style.height=h+'px';return li}
 function item(at){var li=document.createElement('li'),p=paths[shown[at]];li.dataset.at=at;
-if(typeof p==='string')li.textContent=p;else cell(li,p[0],p[1]);
+cell(li,typeof p==='string'?p:p[0],typeof p!=='string'&&p[1]);
 li.setAttribute('aria-posinset',at+1);li.setAttribute('aria-setsize',shown.length);if(at%2)li.className='e';return li}
 var w=rowWindow(win,ul,function(){return 0},gap,item);
 ul.classList.add('view');ul.viewRows=function(){return shown.map(function(i){var p=paths[i];

@@ -340,6 +340,27 @@ function inspectDrawnDirs(d, w) {
   r.csv = t.viewCsv();
   return r;
 }
+// The names a drawn view shows after a search for q, each part that a
+// <bdi> isolates in brackets: the folder's table, the tree, the path list
+// and the hits of the search of all folders; nested counts those with any
+// element inside a <bdi>, which only markup from a name could put there.
+function marked(e) {
+  return Array.prototype.map.call(e.childNodes, function (n) {
+    return n.nodeType === 3 ? n.data : n.tagName === 'BDI' ? '[' + n.textContent + ']' : marked(n);
+  }).join('');
+}
+function inspectIsolation(d, w, q) {
+  var find = d.querySelector('p.everywhere input.find') || d.querySelector('input.find');
+  find.value = q;
+  find.dispatchEvent(new w.Event('input'));
+  var shown = d.querySelectorAll(d.querySelector('p.everywhere') ? 'p.everywhere + * li button' :
+      'table.data tbody tr:not(.gap) > td:first-child,' +
+      'table[role=treegrid] tbody tr:not(.gap) > td:first-child, ul.paths li:not(.gap)');
+  return {shown: Array.prototype.map.call(shown, marked),
+          nested: Array.prototype.filter.call(shown, function (e) {
+            return e.querySelector('bdi *');
+          }).length};
+}
 )JS";
 
 // A page that opens listing in a frame and writes the inspection into
@@ -417,6 +438,8 @@ const QString kSvgFolder = QStringLiteral("<svg onload=\"document.title='pwned'\
 const QString kInnerName = QStringLiteral("a&b.txt");
 const QString kUnicodeFolder = QStringLiteral("Ünïcode");
 const QString kJapaneseName = QStringLiteral("日本語.txt");
+const QString kHebrewName = QStringLiteral("שלום.txt");
+const QString kArabicFolder = QStringLiteral("مجلد");
 const QString kHostileHeader =
     QStringLiteral("</title><style>body{display:none}</style><b>x</b> %p");
 
@@ -582,6 +605,7 @@ TEST_P(WebPageAxeTest, NoViolationInLightOrDarkBeforeOrAfterSortingAndSearching)
     tree.File(kScriptName, 30);
     tree.File(kSvgFolder + u'/' + kInnerName, 1000);
     tree.File(kUnicodeFolder + u'/' + kJapaneseName, 3000);
+    tree.File(kArabicFolder + u'/' + kHebrewName, 40);
     // Formats 0, 2, 3 and 4 come a second time drawn from data.
     const bool dirs = GetParam() == ListFormat::DirectoryView;
     const bool drawn = dirs || GetParam() == ListFormat::NoSubdirectories ||
@@ -969,6 +993,59 @@ TEST(WebPageLargeTreeTest, TheSearchOfAllFoldersGoesToTheRowOfAHit) {
     EXPECT_EQ(r[u"ownAfter"].toString(), QString());
     EXPECT_EQ(r[u"drawnFocus"].toString(), QStringLiteral("f 4321.bin"));
     EXPECT_TRUE(r[u"boxHidden"].toBool());
+}
+
+// Names with right-to-left letters in the rows a page draws from its data,
+// beside Latin ones: each such name, and each such folder of a path, sits
+// in its own <bdi> as in the static cells, and a Latin name has none.
+TEST(WebPageLargeTreeTest, DrawnRowsAndHitsIsolateRightToLeftNames) {
+    const HeadlessBrowser browser;
+    if (!browser.Installed())
+        GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
+    Tree tree;
+    for (int i = 0; i <= 5'000; ++i)
+        tree.File(QStringLiteral("f %1.bin").arg(i, 4, 10, QChar(u'0')), i);
+    tree.File(kHebrewName, 1);
+    tree.File(QStringLiteral("latin.txt"), 2);
+    tree.File(kArabicFolder + QStringLiteral("/x.txt"), 3);
+    const QString root = tree.root();
+    const QString folder = u'[' + kArabicFolder + u']';
+    struct Case {
+        ListFormat format;
+        QString query;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {ListFormat::NoSubdirectories,
+         QStringLiteral("*.txt"),
+         {u'[' + kHebrewName + u']', QStringLiteral("latin.txt")}},
+        {ListFormat::IncludeSubdirectories,
+         QStringLiteral("*.txt"),
+         {root + u'/' + u'[' + kHebrewName + u']', root + QStringLiteral("/latin.txt"),
+          root + u'/' + folder + QStringLiteral("/x.txt")}},
+        {ListFormat::TreeStyle, QStringLiteral("x.txt"), {folder + QStringLiteral("/x.txt")}},
+        {ListFormat::FullPathList,
+         QStringLiteral(".txt"),
+         {root + u'/' + u'[' + kHebrewName + u']', root + QStringLiteral("/latin.txt"),
+          root + u'/' + folder + QStringLiteral("/x.txt")}},
+    };
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    const TempFolder pages;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        rig.UseFormat(c.format);
+        const QString page = pages.file(QStringLiteral("listing.html"));
+        ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+        ASSERT_TRUE(
+            QString::fromUtf8(ReadBytes(page)).contains(QStringLiteral("application/json")));
+        const std::optional<QJsonObject> found = Inspect(
+            browser, page, QStringLiteral("inspectIsolation(w.document, w, '") + c.query + "')");
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(Sorted(Strings((*found)[u"shown"])).join(u'\n').toStdString(),
+                  Sorted(c.shown).join(u'\n').toStdString());
+        EXPECT_EQ((*found)[u"nested"].toInt(), 0);
+    }
 }
 
 // Links to the files, in each of their forms and in the formats that show
