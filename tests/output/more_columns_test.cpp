@@ -280,6 +280,9 @@ TEST_F(MoreColumnsTest, ReadingThreadsChangeNothing) {
     folder_.Write(QStringLiteral("deeper/two/b.png"), kPng);
     rig_.settings.Format = ListFormat::IncludeSubdirectories;
     rig_.settings.ReadThreads = 1;
+    // The first reading of a new folder moves its access time (relatime),
+    // which the Accessed column shows: the listings compared come after it.
+    Listing(OutputKind::Json);
     const QString json = Listing(OutputKind::Json);
     const QString text = Listing(OutputKind::FixedText);
     ASSERT_TRUE(json.contains(QStringLiteral("\"content_type\":\"image/png\"")));
