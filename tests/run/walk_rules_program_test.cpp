@@ -281,7 +281,10 @@ TEST_F(WalkRulesProgramTest, AnOlderFilterFileListsAsBefore) {
                              QStringLiteral("/o"), output, QStringLiteral("/g")},
                             false, &err))
                 << err.toStdString();
-            listings[i] = ReadBytes(output);
+            // The free space may move between the runs while other programs write.
+            QByteArrayList lines = ReadBytes(output).split('\n');
+            lines.removeIf([](const QByteArray& line) { return line.contains(" free of "); });
+            listings[i] = lines.join('\n');
         }
         EXPECT_EQ(listings[0], listings[1]) << format;
         EXPECT_TRUE(listings[0].contains("SECRET.TXT") || format == 0 || format == 3) << format;
