@@ -183,4 +183,18 @@ void WriteReadThreads(const std::string& work, int threads) {
         Die("cannot write the settings file");
 }
 
+void ParseIntOptions(int argc, char** argv, const char* program,
+                     std::initializer_list<IntOption> options) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        const IntOption* option = std::find_if(
+            options.begin(), options.end(), [&key](const IntOption& o) { return key == o.name; });
+        if (option == options.end()) {
+            std::fprintf(stderr, "%s: unknown option %s\n", program, key.c_str());
+            std::exit(2);
+        }
+        *option->value = std::max(option->least, std::atoi(argv[i + 1]));
+    }
+}
+
 }  // namespace bench

@@ -3,6 +3,7 @@
 // What the benchmarks share: a synthetic tree of folders and files, child
 // processes timed (and measured) from start to exit, and best/median figures.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -53,5 +54,17 @@ Figures Summarise(std::vector<double> ms);
 // Writes work/Zorvel/Zorvel 3.0.ini with that ReadThreads setting, for runs
 // whose XDG_CONFIG_HOME is work.
 void WriteReadThreads(const std::string& work, int threads);
+
+// A whole-number option "--name N", kept at least least.
+struct IntOption {
+    const char* name;
+    int* value;
+    int least;
+};
+
+// Reads argv's "--name N" pairs into options; an unknown name ends the
+// benchmark with a message that names program.
+void ParseIntOptions(int argc, char** argv, const char* program,
+                     std::initializer_list<IntOption> options);
 
 }  // namespace bench

@@ -29,22 +29,11 @@ struct Options {
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i];
-        const int value = std::atoi(argv[i + 1]);
-        if (key == "--folders")
-            options.folders = std::max(1, value);
-        else if (key == "--files")
-            options.files = std::max(0, value);
-        else if (key == "--flat")
-            options.flat = std::max(1, value);
-        else if (key == "--reps")
-            options.reps = std::max(1, value);
-        else {
-            std::fprintf(stderr, "walk_rules_bench: unknown option %s\n", key.c_str());
-            std::exit(2);
-        }
-    }
+    bench::ParseIntOptions(argc, argv, "walk_rules_bench",
+                           {{"--folders", &options.folders, 1},
+                            {"--files", &options.files, 0},
+                            {"--flat", &options.flat, 1},
+                            {"--reps", &options.reps, 1}});
     return options;
 }
 

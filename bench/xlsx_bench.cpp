@@ -26,20 +26,10 @@ struct Options {
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i];
-        const int value = std::atoi(argv[i + 1]);
-        if (key == "--folders")
-            options.folders = std::max(1, value);
-        else if (key == "--files")
-            options.files = std::max(0, value);
-        else if (key == "--reps")
-            options.reps = std::max(1, value);
-        else {
-            std::fprintf(stderr, "xlsx_bench: unknown option %s\n", key.c_str());
-            std::exit(2);
-        }
-    }
+    bench::ParseIntOptions(argc, argv, "xlsx_bench",
+                           {{"--folders", &options.folders, 1},
+                            {"--files", &options.files, 0},
+                            {"--reps", &options.reps, 1}});
     return options;
 }
 

@@ -11,6 +11,7 @@
 #include "output/web_page_style.h"
 #include "settings/message_ids.h"
 #include "util/locale_format.h"
+#include "util/path_bytes.h"
 
 namespace zorvel {
 
@@ -73,13 +74,6 @@ void AppendJsonString(QString& out, const QString& text) {
 // The bytes of an entry's name as stored.
 QByteArray NameBytes(const FileRecord& entry) {
     return entry.RawName.isEmpty() ? WebLinkPathBytes(entry.Name) : entry.RawName;
-}
-
-QByteArray JoinedPath(const QByteArray& folder, const QByteArray& name) {
-    QByteArray path = folder;
-    if (!path.endsWith('/'))
-        path += '/';
-    return path + name;
 }
 
 // A name cell's or path's text, a link when the page has links; each name
@@ -441,7 +435,7 @@ QString WebPageWriter::CellText(const FileRecord& entry, int column) const {
 QString WebPageWriter::EntryHref(const FileRecord& entry) const {
     if (!links_ || !links_->Enabled())
         return {};
-    return links_->Href(JoinedPath(folderBytes_, NameBytes(entry)), IsFolderRecord(entry));
+    return links_->Href(JoinedPathBytes(folderBytes_, NameBytes(entry)), IsFolderRecord(entry));
 }
 
 // The tree's entries come in depth-first order: the names of the folders
@@ -454,7 +448,7 @@ QString WebPageWriter::TreeHref(const FileRecord& entry) {
     treeNames_[level] = NameBytes(entry);
     QByteArray path = folderBytes_;
     for (const QByteArray& name : treeNames_)
-        path = JoinedPath(path, name);
+        path = JoinedPathBytes(path, name);
     return links_->Href(path, IsFolderRecord(entry));
 }
 
@@ -752,7 +746,7 @@ void WebPageWriter::WriteFolderSummary(const QString& summaryLine) {
 // written as data, which the page's script draws a window at a time.
 void WebPageWriter::WriteFullPathEntry(const QString& folder, const FileRecord& entry) {
     pathHref_ = links_ && links_->Enabled()
-                    ? links_->Href(JoinedPath(WebLinkPathBytes(folder), NameBytes(entry)),
+                    ? links_->Href(JoinedPathBytes(WebLinkPathBytes(folder), NameBytes(entry)),
                                    IsFolderRecord(entry))
                     : QString();
     FileListingWriter::WriteFullPathEntry(folder, entry);

@@ -16,14 +16,6 @@ QString WithoutClosingSeparator(const QString& path) {
     return result;
 }
 
-// A file's path as the hashing of a checksum column names it.
-QByteArray Joined(QByteArray folder, const QByteArray& name) {
-    if (!folder.endsWith('/'))
-        folder.append('/');
-    folder.append(name);
-    return folder;
-}
-
 }  // namespace
 
 KeepingDirectoryReader::KeepingDirectoryReader(DirectoryReader& inner, CatalogueWriter& writer)
@@ -52,7 +44,7 @@ bool KeepingDirectoryReader::Enter(const QByteArray& rawName) {
         const auto found = chain_.back().folders.find(rawName);
         if (found != chain_.back().folders.end())
             id = found->second;
-        path = Joined(chain_.back().path, rawName);
+        path = JoinedPathBytes(chain_.back().path, rawName);
     }
     chain_.push_back(OpenFolder{id, false, std::move(path), {}});
     return true;
@@ -93,7 +85,7 @@ bool KeepingDirectoryReader::ReadEntries(const std::function<void(FindRecord&)>&
         }
         visiting_ = nullptr;
         if (!checksumKind_.isEmpty() && (entry.attributes & kAttrBitDirectory) == 0)
-            held_.emplace(Joined(folder->path, entry.rawName), std::move(entry));
+            held_.emplace(JoinedPathBytes(folder->path, entry.rawName), std::move(entry));
         else
             writer_.Add(entry);
     });
@@ -209,7 +201,7 @@ bool CatalogueDirectoryReader::Enter(const QByteArray& rawName) {
         if (!walkable || entry.state == CatalogueFolderState::NotRead)
             return false;
         OpenFolder folder = Load(entry.id, entry.state);
-        folder.path = Joined(chain_.back().path, rawName);
+        folder.path = JoinedPathBytes(chain_.back().path, rawName);
         chain_.push_back(std::move(folder));
         return true;
     }
@@ -227,7 +219,7 @@ bool CatalogueDirectoryReader::ReadEntries(const std::function<void(FindRecord&)
     const std::vector<CatalogueEntry>& entries = chain_.back().entries;
     for (const CatalogueEntry& entry : entries) {
         if (!entry.checksumKind.isEmpty()) {
-            checksums_.insert_or_assign(Joined(chain_.back().path, entry.rawName),
+            checksums_.insert_or_assign(JoinedPathBytes(chain_.back().path, entry.rawName),
                                         std::pair(entry.checksumKind, entry.checksum));
         }
         FindRecord record;

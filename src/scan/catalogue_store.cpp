@@ -9,17 +9,11 @@
 #include "scan/name_pattern.h"
 #include "scan/postgres_catalogue_store.h"
 #include "scan/sqlite_catalogue_store.h"
+#include "util/path_bytes.h"
 
 namespace zorvel {
 
 namespace {
-
-QByteArray Joined(QByteArray folder, const QByteArray& name) {
-    if (!folder.endsWith('/'))
-        folder += '/';
-    folder += name;
-    return folder;
-}
 
 bool IsFolder(const CatalogueEntry& entry) {
     return (entry.attributes & 0x10) != 0 && !entry.isLink;
@@ -141,6 +135,13 @@ CatalogueNameRuns PatternRuns(const QStringList& patterns, const QLocale& locale
     return runs;
 }
 
+CatalogueHitCollector::CatalogueHitCollector(const std::vector<CatalogueListing>& listings,
+                                             const std::function<bool(const CatalogueEntry&)>& keep)
+    : keep_(keep) {
+    for (const CatalogueListing& listing : listings)
+        volumes_[listing.id] = listing.volume;
+}
+
 void CatalogueHitCollector::Keep(std::int64_t listing, const CatalogueEntry& entry,
                                  const QByteArray& path) {
     if (keep_(entry))
@@ -159,7 +160,7 @@ void CatalogueHitCollector::Add(std::int64_t listing, const CatalogueEntry& entr
     }
     const auto parent = folders_.find(entry.parent);
     const QByteArray path =
-        Joined(parent != folders_.end() ? parent->second : QByteArray(), entry.rawName);
+        JoinedPathBytes(parent != folders_.end() ? parent->second : QByteArray(), entry.rawName);
     if (IsFolder(entry))
         folders_[entry.id] = path;
     Keep(listing, entry, path);
@@ -182,7 +183,7 @@ QByteArray CatalogueHitCollector::FolderPath(std::int64_t listing, std::int64_t 
     // A folder's entry is kept before its own entries: a parent with a
     // higher id is damage, and ends the climb.
     else if (folder && folder->parent < id)
-        path = Joined(FolderPath(listing, folder->parent, lookup), folder->rawName);
+        path = JoinedPathBytes(FolderPath(listing, folder->parent, lookup), folder->rawName);
     folders_[id] = path;
     return path;
 }
@@ -191,7 +192,7 @@ void CatalogueHitCollector::AddFound(std::int64_t listing, const CatalogueEntry&
                                      const Lookup& lookup) {
     if (entry.parent < 0)
         return;
-    Keep(listing, entry, Joined(FolderPath(listing, entry.parent, lookup), entry.rawName));
+    Keep(listing, entry, JoinedPathBytes(FolderPath(listing, entry.parent, lookup), entry.rawName));
 }
 
 QStringList ListedRoots(CatalogueStore& store, std::int64_t listing) {

@@ -138,9 +138,9 @@ class CatalogueHitCollector {
   public:
     using Lookup = std::function<std::optional<CatalogueEntry>(std::int64_t, std::int64_t)>;
 
-    CatalogueHitCollector(std::unordered_map<std::int64_t, QString> volumes,
-                          const std::function<bool(const CatalogueEntry&)>& keep)
-        : volumes_(std::move(volumes)), keep_(keep) {}
+    // The hits' volumes are named from the store's listings.
+    CatalogueHitCollector(const std::vector<CatalogueListing>& listings,
+                          const std::function<bool(const CatalogueEntry&)>& keep);
     void Add(std::int64_t listing, const CatalogueEntry& entry);
     void AddFound(std::int64_t listing, const CatalogueEntry& entry, const Lookup& lookup);
     std::vector<CatalogueHit> Take() { return std::move(hits_); }

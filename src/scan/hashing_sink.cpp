@@ -26,13 +26,6 @@ QByteArray NameBytes(const FileRecord& record) {
     return record.RawName.isEmpty() ? record.Name.toUtf8() : record.RawName;
 }
 
-QByteArray Joined(QByteArray folder, const QByteArray& name) {
-    if (!folder.endsWith('/'))
-        folder.append('/');
-    folder.append(name);
-    return folder;
-}
-
 }  // namespace
 
 HashingSink::HashingSink(OutputSink& writer, ChecksumKind kind, std::size_t threads,
@@ -69,7 +62,7 @@ void HashingSink::AddJob(FileRecord& record, QByteArray path) {
 void HashingSink::AddJobs(Event& event, const QByteArray& folder) {
     for (FileRecord& record : event.entries) {
         if (Hashed(record))
-            AddJob(record, Joined(folder, NameBytes(record)));
+            AddJob(record, JoinedPathBytes(folder, NameBytes(record)));
     }
     const MutexLock lock(mutex_);
     event.endJob = jobs_.size();
@@ -119,7 +112,7 @@ void HashingSink::WriteFolderHeading(const QString& folderPath) {
 QByteArray HashingSink::TreeFolderBytes(std::int32_t level) const {
     QByteArray folder = treeRoot_;
     for (std::int32_t i = 0; i < level && i < static_cast<std::int32_t>(treeFolders_.size()); ++i)
-        folder = Joined(std::move(folder), treeFolders_[i]);
+        folder = JoinedPathBytes(std::move(folder), treeFolders_[i]);
     return folder;
 }
 

@@ -504,10 +504,7 @@ class PostgresStore final : public CatalogueStore {
     std::vector<CatalogueHit> Search(
         const CatalogueNameRuns& runs,
         const std::function<bool(const CatalogueEntry&)>& keep) override {
-        std::unordered_map<std::int64_t, QString> volumes;
-        for (const CatalogueListing& listing : Listings())
-            volumes[listing.id] = listing.volume;
-        CatalogueHitCollector hits(std::move(volumes), keep);
+        CatalogueHitCollector hits(Listings(), keep);
         const auto likes = IndexableRuns(runs, 3, BreaksSearchedName);
         if (likes.empty()) {
             EachRow(std::string("SELECT listing, ") + kEntryColumns +

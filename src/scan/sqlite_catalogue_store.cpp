@@ -422,10 +422,7 @@ class SqliteStore final : public CatalogueStore {
     std::vector<CatalogueHit> Search(
         const CatalogueNameRuns& runs,
         const std::function<bool(const CatalogueEntry&)>& keep) override {
-        std::unordered_map<std::int64_t, QString> volumes;
-        for (const CatalogueListing& listing : Listings())
-            volumes[listing.id] = listing.volume;
-        CatalogueHitCollector hits(std::move(volumes), keep);
+        CatalogueHitCollector hits(Listings(), keep);
         const auto trigrams = IndexableRuns(runs, 3, [](char) { return false; });
         if (trigrams.empty())
             ReadAll(hits);

@@ -109,4 +109,11 @@ QString PathForDisplay(const QString& path) {
     return shown;
 }
 
+QByteArray JoinedPathBytes(QByteArray folder, const QByteArray& name) {
+    if (!folder.endsWith('/'))
+        folder += '/';
+    folder += name;
+    return folder;
+}
+
 }  // namespace zorvel

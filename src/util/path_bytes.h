@@ -30,4 +30,7 @@ QByteArray PathBytes(const QString& path);
 // path with each escape unit as the replacement character U+FFFD.
 QString PathForDisplay(const QString& path);
 
+// The path of name inside folder, as bytes: one separator between them.
+QByteArray JoinedPathBytes(QByteArray folder, const QByteArray& name);
+
 }  // namespace zorvel
