@@ -92,16 +92,8 @@ class CatalogueProgramTest : public ::testing::Test {
     }
 
     QProcessEnvironment Environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromUtf8(name));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), state_.path());
+        QProcessEnvironment environment = UnattendedRunEnvironment(state_.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), state_.path());
-        SealChildEnvironment(environment, state_.path() + QStringLiteral("/home"));
-        environment.insert(QStringLiteral("CUPS_SERVER"),
-                           state_.path() + QStringLiteral("/no-cups.sock"));
-        environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
         return environment;
     }
 

@@ -70,19 +70,7 @@ class ProgramTest : public ::testing::Test {
         work_.Write(name, "[Zorvel 3.5]\r\n" + keys);
     }
 
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromUtf8(name));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
-        SealChildEnvironment(environment, config_.path() + QStringLiteral("/home"));
-        // No printing system: a printer run must never reach a real printer.
-        environment.insert(QStringLiteral("CUPS_SERVER"),
-                           config_.path() + QStringLiteral("/no-cups.sock"));
-        environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-        return environment;
-    }
+    QProcessEnvironment Environment() const { return UnattendedRunEnvironment(config_.path()); }
 
     void Prepare(QProcess& process, const QStringList& args) const {
         process.setProgram(QStringLiteral(ZORVEL_EXECUTABLE));

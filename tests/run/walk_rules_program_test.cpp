@@ -53,18 +53,7 @@ class WalkRulesProgramTest : public ::testing::Test {
         proc_ = work_.MakeFolder(QStringLiteral("Photos/proc"));
     }
 
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromUtf8(name));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
-        SealChildEnvironment(environment, config_.path() + QStringLiteral("/home"));
-        environment.insert(QStringLiteral("CUPS_SERVER"),
-                           config_.path() + QStringLiteral("/no-cups.sock"));
-        environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-        return environment;
-    }
+    QProcessEnvironment Environment() const { return UnattendedRunEnvironment(config_.path()); }
 
     // The program's arguments, run as they are or, with mounts, in a mount
     // namespace of its own with the tmpfs and /proc mounted first.

@@ -39,4 +39,17 @@ void SealChildEnvironment(QProcessEnvironment& environment, const QString& home)
         environment.remove(QString::fromLatin1(name));
 }
 
+QProcessEnvironment UnattendedRunEnvironment(const QString& state) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromUtf8(name));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), state);
+    SealChildEnvironment(environment, state + QStringLiteral("/home"));
+    // No printing system: a printer run must never reach a real printer.
+    environment.insert(QStringLiteral("CUPS_SERVER"), state + QStringLiteral("/no-cups.sock"));
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    return environment;
+}
+
 }  // namespace zorvel::test

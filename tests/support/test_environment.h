@@ -30,4 +30,9 @@ class TestEnvironment {
 // its home, and no LPDEST or PRINTER.
 void SealChildEnvironment(QProcessEnvironment& environment, const QString& home);
 
+// The environment of an unattended run that a test starts: no display, the
+// settings (XDG_CONFIG_HOME) and home under state, no printing system, UTC
+// and an English UTF-8 locale.
+QProcessEnvironment UnattendedRunEnvironment(const QString& state);
+
 }  // namespace zorvel::test
