@@ -909,6 +909,16 @@ void FillLargeTree(const Tree& tree) {
         tree.File(QStringLiteral("big/f %1.bin").arg(i, 4, 10, QChar(u'0')), i);
 }
 
+// Fills tree as FillLargeTree does and writes its web page in format to
+// page; whether the page was written whole.
+bool WriteLargeTreePage(const Tree& tree, ListFormat format, const QString& page) {
+    FillLargeTree(tree);
+    ListingRig rig;
+    rig.settings.Path = tree.root();
+    rig.UseFormat(format);
+    return rig.Produce(OutputKind::WebPage, page) == RunOutcome::Done;
+}
+
 // The large tree as a tree grid: a window of rows with levels, the keys of
 // a tree grid, and the search of the whole tree, files, folders or both,
 // whose hit goes to its place in the tree.
@@ -917,13 +927,9 @@ TEST(WebPageLargeTreeTest, ATreeGridDrawnFromDataMovesByKeysAndSearchesTheWholeT
     if (!browser.Installed())
         GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
     const Tree tree;
-    FillLargeTree(tree);
-    ListingRig rig;
-    rig.settings.Path = tree.root();
-    rig.UseFormat(ListFormat::TreeStyle);
     const TempFolder pages;
     const QString page = pages.file(QStringLiteral("listing.html"));
-    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    ASSERT_TRUE(WriteLargeTreePage(tree, ListFormat::TreeStyle, page));
     const QString markup = QString::fromUtf8(ReadBytes(page));
     EXPECT_TRUE(markup.contains(QStringLiteral("application/json")));
     EXPECT_TRUE(markup.contains(QStringLiteral("<noscript>")));
@@ -970,13 +976,9 @@ TEST(WebPageLargeTreeTest, TheSearchOfAllFoldersGoesToTheRowOfAHit) {
     if (!browser.Installed())
         GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
     const Tree tree;
-    FillLargeTree(tree);
-    ListingRig rig;
-    rig.settings.Path = tree.root();
-    rig.UseFormat(ListFormat::IncludeSubdirectories);
     const TempFolder pages;
     const QString page = pages.file(QStringLiteral("listing.html"));
-    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    ASSERT_TRUE(WriteLargeTreePage(tree, ListFormat::IncludeSubdirectories, page));
     const std::optional<QJsonObject> found =
         Inspect(browser, page, QStringLiteral("inspectEverywhere"));
     ASSERT_TRUE(found.has_value());
@@ -1300,13 +1302,9 @@ TEST(WebPageLargeTreeTest, APathListDrawnFromDataShowsAWindowAndSearchesItsPaths
     if (!browser.Installed())
         GTEST_SKIP() << "chromium is not installed; tools/install-deps.sh installs it";
     const Tree tree;
-    FillLargeTree(tree);
-    ListingRig rig;
-    rig.settings.Path = tree.root();
-    rig.UseFormat(ListFormat::FullPathList);
     const TempFolder pages;
     const QString page = pages.file(QStringLiteral("listing.html"));
-    ASSERT_EQ(rig.Produce(OutputKind::WebPage, page), RunOutcome::Done);
+    ASSERT_TRUE(WriteLargeTreePage(tree, ListFormat::FullPathList, page));
     const std::optional<QJsonObject> found =
         Inspect(browser, page, QStringLiteral("inspectDrawnPaths"));
     ASSERT_TRUE(found.has_value());
